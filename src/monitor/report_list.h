@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace konnexa {
+
+// The record a row carries; the row owns it.
+class ReportRecord {
+public:
+    virtual ~ReportRecord() = default;
+};
+
+struct ReportColumn {
+    std::string caption;
+    int width = 0;
+    bool alignRight = false;
+};
+
+struct ReportRow {
+    std::string caption;
+    std::vector<std::string> subItems;
+    int imageIndex = -1;
+    std::unique_ptr<ReportRecord> record;
+
+    // Grows with the row's place in the list: rows earlier in the list have smaller stamps.
+    // Kept by the list.
+    std::uint64_t orderStamp = 0;
+};
+
+// Hears every change of a report list, so that a view can show exactly what changed.
+// Column 0 is the caption, columns 1 and up the sub-items; kImageColumn is the image index.
+class ReportListObserver {
+public:
+    static constexpr int kImageColumn = -1;
+
+    virtual ~ReportListObserver() = default;
+
+    virtual void UpdateBegun() {}
+    virtual void UpdateEnded() {}
+    // The row exists now, at the end of the list.
+    virtual void RowAppended(std::size_t /*index*/) {}
+    // The row is about to go; its deletion hook has run.
+    virtual void RowRemoving(std::size_t /*index*/) {}
+    virtual void RowRemoved(std::size_t /*index*/) {}
+    virtual void CellChanged(std::size_t /*index*/, int /*column*/) {}
+    virtual void OrderChanging() {}
+    // oldIndexOfNew[i] is the index that the row now at i had before.
+    virtual void OrderChanged(std::span<const std::size_t> /*oldIndexOfNew*/) {}
+    virtual void ColumnWidthChanged(int /*column*/) {}
+};
+
+// The rows of one list page: captions, sub-item texts, image indexes and owned records, with
+// the column headers. Deleting rows from the last towards the first costs O(1) per row, so a
+// pass that removes many rows stays linear.
+class ReportList {
+public:
+    using DeletionHook = std::function<void(ReportRow&)>;
+
+    explicit ReportList(std::vector<ReportColumn> columns);
+    ~ReportList();
+
+    ReportList(const ReportList&) = delete;
+    ReportList& operator=(const ReportList&) = delete;
+
+    void SetObserver(ReportListObserver* observer) { observer_ = observer; }
+    // Runs for every row that is deleted, before it goes.
+    void SetDeletionHook(DeletionHook hook) { deletionHook_ = std::move(hook); }
+
+    std::size_t ColumnCount() const { return columns_.size(); }
+    const ReportColumn& Column(int column) const;
+    int ColumnWidth(int column) const;
+    void SetColumnWidth(int column, int width);
+
+    std::size_t Count() const { return rows_.size() - GapSize(); }
+    bool Empty() const { return Count() == 0; }
+    const ReportRow& Row(std::size_t index) const { return *rows_[Slot(index)]; }
+    // The text of column 0 (caption) or 1 and up (sub-items); empty for a missing sub-item.
+    std::string_view Text(std::size_t index, int column) const;
+
+    // Appends an empty row with as many sub-items as there are columns after the first.
+    std::size_t Append();
+    void SetCaption(std::size_t index, std::string text);
+    void SetSubItem(std::size_t index, int subItem, std::string text);
+    void SetImageIndex(std::size_t index, int imageIndex);
+    void SetRecord(std::size_t index, std::unique_ptr<ReportRecord> record);
+    ReportRecord* Record(std::size_t index) const { return Row(index).record.get(); }
+
+    void Delete(std::size_t index);
+    void Clear();
+
+    // The index of a row of this list, found by its order stamp.
+    std::size_t IndexOf(const ReportRow& row) const;
+
+    // Puts the rows into a new order: oldIndexOfNew[i] is the present index of the row that is
+    // to stand at i. Must be a permutation of 0 .. Count()-1.
+    void ApplyOrder(std::span<const std::size_t> oldIndexOfNew);
+
+    void BeginUpdate();
+    void EndUpdate();
+    bool Updating() const { return updateDepth_ > 0; }
+
+private:
+    std::size_t GapSize() const { return gapEnd_ - gapStart_; }
+    std::size_t Slot(std::size_t index) const {
+        return index < gapStart_ ? index : index + GapSize();
+    }
+    ReportRow& MutableRow(std::size_t index) { return *rows_[Slot(index)]; }
+    void MoveGapTo(std::size_t index);
+    void CloseGap();
+
+    std::vector<ReportColumn> columns_;
+    // A gap buffer: slots [gapStart_, gapEnd_) hold no row.
+    std::vector<std::unique_ptr<ReportRow>> rows_;
+    std::size_t gapStart_ = 0;
+    std::size_t gapEnd_ = 0;
+    std::uint64_t nextStamp_ = 0;
+    int updateDepth_ = 0;
+    ReportListObserver* observer_ = nullptr;
+    DeletionHook deletionHook_;
+};
+
+}  // namespace konnexa

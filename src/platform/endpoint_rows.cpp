@@ -1,0 +1,25 @@
+#include "platform/endpoint_rows.h"
+
+#include <cstdio>
+
+namespace konnexa {
+
+// "GESCHlOSSEN" really is spelt with a lower-case l.
+const std::array<std::string_view, 13> TcpStateNames = {
+    "unbekannt",          "GESCHlOSSEN", "ABHÖREN",     "SYN_gesendet",      "SYN_empfangen",
+    "HERGESTELLT",        "FIN_WARTEN1", "FIN_WARTEN2", "SCHLIESSEN_WARTEN", "SCHLIESSEN",
+    "LETZTE_BESTÄTIGUNG", "WARTEND",     "LÖSCHE_TCB",
+};
+
+std::string_view TcpStateName(std::uint32_t state) {
+    return state < TcpStateNames.size() ? TcpStateNames[state] : TcpStateNames[0];
+}
+
+std::string FormatIPv4(std::uint32_t address) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", address & 0xFFu, (address >> 8) & 0xFFu,
+                  (address >> 16) & 0xFFu, address >> 24);
+    return text;
+}
+
+}  // namespace konnexa

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace konnexa {
+
+// The answer to one started reverse lookup. error is 0 on success; name is then the host name.
+struct LookupAnswer {
+    std::uint32_t handle = 0;
+    int error = 0;
+    std::string name;
+
+    friend bool operator==(const LookupAnswer&, const LookupAnswer&) = default;
+};
+
+// Asynchronous reverse lookups of IPv4 addresses. Start never blocks. Every started request is
+// answered exactly once unless it was cancelled first; answers are collected on the caller's
+// thread with TakeAnswers, which the owner calls when NotifyHandle becomes readable.
+class ReverseResolver {
+public:
+    virtual ~ReverseResolver() = default;
+
+    // Starts a lookup of an address in network byte order. Returns a nonzero handle, or 0 when
+    // the request cannot be started now.
+    virtual std::uint32_t Start(std::uint32_t address) = 0;
+
+    // Withdraws a request: its answer is never delivered. Unknown or answered handles are
+    // ignored.
+    virtual void Cancel(std::uint32_t handle) = 0;
+
+    // The answers that have arrived since the last call, oldest first.
+    virtual std::vector<LookupAnswer> TakeAnswers() = 0;
+
+    // A file descriptor that is readable while answers wait, or -1 when there is none.
+    virtual int NotifyHandle() const = 0;
+};
+
+}  // namespace konnexa

@@ -1,0 +1,31 @@
+#include "support/file_names.h"
+
+namespace konnexa {
+
+std::string FileBaseName(std::string_view path) {
+    const auto slash = path.rfind('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return std::string(name.substr(0, name.find('.')));
+}
+
+std::string IncludeBackslash(std::string_view path) {
+    std::string result(path);
+    if (result.empty() || result.back() != '/') {
+        result += '/';
+    }
+    return result;
+}
+
+std::string QuoteIfSpaced(std::string_view text) {
+    if (text.find(' ') == std::string_view::npos) {
+        return std::string(text);
+    }
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
+}  // namespace konnexa

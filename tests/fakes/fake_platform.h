@@ -1,0 +1,172 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace konnexa::testing {
+
+// Hands out scripted snapshots, one per read. When the script runs dry the last entry is
+// repeated; an empty script (or a scripted nullopt) is a failed read.
+class FakeEndpointSource : public EndpointTableSource {
+public:
+    void PushTcp(std::optional<TcpEndpointSnapshot> snapshot) {
+        tcp_.push_back(std::move(snapshot));
+    }
+    void PushUdp(std::optional<UdpEndpointSnapshot> snapshot) {
+        udp_.push_back(std::move(snapshot));
+    }
+
+    std::optional<TcpEndpointSnapshot> ReadTcpEndpoints() override {
+        ++tcpReads;
+        return Next(tcp_);
+    }
+    std::optional<UdpEndpointSnapshot> ReadUdpEndpoints() override {
+        ++udpReads;
+        return Next(udp_);
+    }
+
+    int tcpReads = 0;
+    int udpReads = 0;
+
+private:
+    template <typename Snapshot>
+    static std::optional<Snapshot> Next(std::deque<std::optional<Snapshot>>& script) {
+        if (script.empty()) {
+            return std::nullopt;
+        }
+        auto next = script.front();
+        if (script.size() > 1) {
+            script.pop_front();
+        }
+        return next;
+    }
+
+    std::deque<std::optional<TcpEndpointSnapshot>> tcp_;
+    std::deque<std::optional<UdpEndpointSnapshot>> udp_;
+};
+
+// Records every request; the test decides which answers arrive and when.
+class FakeReverseResolver : public ReverseResolver {
+public:
+    std::uint32_t Start(std::uint32_t address) override {
+        if (refuseStarts) {
+            return 0;
+        }
+        const std::uint32_t handle = nextHandle_++;
+        started.emplace_back(handle, address);
+        pending_.insert(handle);
+        return handle;
+    }
+
+    void Cancel(std::uint32_t handle) override {
+        cancelled.push_back(handle);
+        pending_.erase(handle);
+    }
+
+    std::vector<LookupAnswer> TakeAnswers() override { return std::exchange(answers_, {}); }
+
+    int NotifyHandle() const override { return -1; }
+
+    // Queues the answer of a started, uncancelled request; returns false for any other handle.
+    bool Answer(std::uint32_t handle, int error, std::string name) {
+        if (pending_.erase(handle) == 0) {
+            return false;
+        }
+        answers_.push_back({handle, error, std::move(name)});
+        return true;
+    }
+
+    bool IsPending(std::uint32_t handle) const { return pending_.count(handle) != 0; }
+
+    bool refuseStarts = false;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> started;  // handle, address
+    std::vector<std::uint32_t> cancelled;
+
+private:
+    std::uint32_t nextHandle_ = 1;
+    std::set<std::uint32_t> pending_;
+    std::vector<LookupAnswer> answers_;
+};
+
+class FakeServiceNames : public ServiceNameSource {
+public:
+    // protocol in upper case, as the monitor asks.
+    void Add(std::uint16_t port, std::string protocol, std::string name) {
+        names_[{port, std::move(protocol)}] = std::move(name);
+    }
+
+    std::optional<std::string> ServiceName(std::uint16_t port, std::string_view protocol) override {
+        ++lookups;
+        auto found = names_.find({port, std::string(protocol)});
+        if (found == names_.end()) {
+            return std::nullopt;
+        }
+        return found->second;
+    }
+
+    int lookups = 0;
+
+private:
+    std::map<std::pair<std::uint16_t, std::string>, std::string> names_;
+};
+
+class FakeProcessSource : public ProcessSource {
+public:
+    void Add(std::uint32_t pid, ProcessImage image) { images_[pid] = std::move(image); }
+    void Remove(std::uint32_t pid) { images_.erase(pid); }
+
+    std::optional<ProcessImage> ProcessImageOf(std::uint32_t pid) override {
+        ++lookups;
+        auto found = images_.find(pid);
+        if (found == images_.end()) {
+            return std::nullopt;
+        }
+        return found->second;
+    }
+
+    int lookups = 0;
+
+private:
+    std::map<std::uint32_t, ProcessImage> images_;
+};
+
+class FakeHostSystem : public HostSystem {
+public:
+    std::string HostName() override { return hostName; }
+    bool StartSocketLayer() override {
+        ++starts;
+        return socketLayerStarts;
+    }
+    void StopSocketLayer() override { ++stops; }
+    bool EnablePrivilege(std::string_view name, bool enable) override {
+        privileges.emplace_back(std::string(name), enable);
+        return true;
+    }
+
+    std::string hostName = "testhost";
+    bool socketLayerStarts = true;
+    int starts = 0;
+    int stops = 0;
+    std::vector<std::pair<std::string, bool>> privileges;
+};
+
+class FakeConnectionCloser : public ConnectionCloser {
+public:
+    std::uint32_t SetTcpEntry(const MibTcpRow& row) override {
+        calls.push_back(row);
+        return result;
+    }
+
+    std::uint32_t result = 0;
+    std::vector<MibTcpRow> calls;
+};
+
+}  // namespace konnexa::testing
