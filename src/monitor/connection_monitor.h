@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "monitor/report_list.h"
+#include "platform/endpoint_table_source.h"
+#include "platform/process_source.h"
+#include "platform/reverse_resolver.h"
+#include "platform/service_names.h"
+
+namespace konnexa {
+
+// The seams the connection list reads from; they outlive the monitor.
+struct MonitorSeams {
+    EndpointTableSource& endpoints;
+    ReverseResolver& resolver;
+    ServiceNameSource& services;
+    ProcessSource& processes;
+};
+
+// The three view switches of the connection page (checked states of the commands
+// actAllEndpoints, actShowUDP and actByName).
+struct ConnectionSwitches {
+    bool allEndpoints = true;
+    bool showUdp = false;
+    bool byName = true;
+};
+
+// What the last call of UpdateConnectionList did.
+struct RefreshFigures {
+    std::size_t rows = 0;
+    std::size_t added = 0;
+    std::size_t removed = 0;
+};
+
+// The connection list, kept in step with the kernel's socket tables: rows stay, change their
+// state, appear with a running number and go as the endpoints do.
+class ConnectionMonitor {
+public:
+    explicit ConnectionMonitor(MonitorSeams seams);
+    ~ConnectionMonitor();
+
+    ConnectionMonitor(const ConnectionMonitor&) = delete;
+    ConnectionMonitor& operator=(const ConnectionMonitor&) = delete;
+
+    // The list shown on the connection page, seven columns.
+    ReportList& List();
+    const ReportList& List() const;
+
+    ConnectionSwitches switches;
+    // Set when the name switch was toggled since the last refresh; the dispatcher clears it.
+    bool NamesChanged = false;
+    // Set when the all-endpoints switch was toggled since the last refresh; the dispatcher
+    // clears it.
+    bool AllEndpointsChanged = false;
+    // The machine's host name, shown for local addresses when names are on.
+    std::string LocalHostName;
+    // Running number of rows added after a first fill; counts on for the whole run.
+    std::int32_t NewRowCounter = 0;
+
+    // One reconciliation pass; rebuild is true when the list is empty before the call.
+    void UpdateConnectionList(bool rebuild);
+    RefreshFigures LastRefresh() const;
+
+    // Hands every answer the resolver has waiting to HostNameReply; returns how many there were.
+    std::size_t DrainLookupAnswers();
+    // Shows a successful answer in the row that started the lookup, if it still exists.
+    void HostNameReply(const LookupAnswer& answer);
+
+    // Deletes every UDP row, from the last to the first (the UDP switch was turned off).
+    void DeleteUdpRows();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace konnexa
