@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace konnexa {
+
+// An INI file held in memory. Sections and keys are found without regard to upper and lower
+// case. Reading trims every line, drops blank lines and lines starting with ";", and removes
+// the blanks around the first "=". Writing puts CR LF after every line and a blank line after
+// every section; sections keep the order in which they were read, and a section written anew
+// after EraseSection goes to the end.
+class IniFile {
+public:
+    IniFile() = default;
+
+    static IniFile Parse(std::string_view text);
+    // The file's content; an empty file when it cannot be read.
+    static IniFile Load(const std::filesystem::path& path);
+
+    std::string Text() const;
+    // Writes the whole file through a temporary file in the same folder that replaces the old
+    // one only when it was written completely. False when anything failed; the old file is then
+    // left as it was.
+    bool Save(const std::filesystem::path& path) const;
+
+    std::vector<std::string> SectionNames() const;
+    bool HasSection(std::string_view section) const;
+    // The value of a key, or nothing when the section or the key is missing.
+    std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+    // Decimal, or hexadecimal after "$" or "0x"; a text that does not convert gives the default.
+    std::int32_t ReadInteger(std::string_view section, std::string_view key,
+                             std::int32_t defaultValue) const;
+    // An integer that is not 0; the default counts as 1 or 0.
+    bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
+
+    // Line breaks in keys and values become blanks, so that a value can never add lines.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+
+    void EraseSection(std::string_view section);
+
+private:
+    struct Line {
+        std::string key;
+        std::string value;
+        // A line without "=" is kept as it was read, in key.
+        bool hasValue = true;
+    };
+    struct Section {
+        std::string name;
+        std::vector<Line> lines;
+    };
+
+    const Section* FindSection(std::string_view name) const;
+    Section* FindSection(std::string_view name);
+    Section& SectionForWriting(std::string_view name);
+
+    std::vector<Section> sections_;
+};
+
+}  // namespace konnexa
