@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <vector>
+
 #include "views/report_model.h"
 
 namespace konnexa {
@@ -31,24 +33,34 @@ void ConfigureReportView(QTableView& view, ReportModel& model) {
     columns.setSectionsMovable(false);
     columns.setStretchLastSection(false);
     columns.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    std::vector<int> widths;
     const ReportList& list = model.List();
-    int stretched = -1;
     for (int column = 0; column < static_cast<int>(list.ColumnCount()); ++column) {
-        const int width = list.ColumnWidth(column);
-        if (width > 0) {
-            columns.setSectionResizeMode(column, QHeaderView::Interactive);
-            columns.resizeSection(column, width);
-        } else {
-            columns.setSectionResizeMode(column, QHeaderView::Stretch);
-            stretched = column;
-        }
+        widths.push_back(list.ColumnWidth(column));
     }
+    ApplyColumnWidths(view, widths);
     QObject::connect(&model, &ReportModel::columnWidthChanged, &view,
-                     [&view, stretched](int column, int width) {
-                         if (column != stretched && width > 0) {
-                             view.horizontalHeader()->resizeSection(column, width);
+                     [&view](int column, int width) {
+                         QHeaderView& header = *view.horizontalHeader();
+                         if (width > 0 && column < header.count() &&
+                             header.sectionResizeMode(column) != QHeaderView::Stretch) {
+                             header.resizeSection(column, width);
                          }
                      });
+}
+
+void ApplyColumnWidths(QTableView& view, std::span<const int> widths) {
+    QHeaderView& header = *view.horizontalHeader();
+    for (int column = 0; column < static_cast<int>(widths.size()) && column < header.count();
+         ++column) {
+        const int width = widths[static_cast<std::size_t>(column)];
+        if (width > 0) {
+            header.setSectionResizeMode(column, QHeaderView::Interactive);
+            header.resizeSection(column, width);
+        } else {
+            header.setSectionResizeMode(column, QHeaderView::Stretch);
+        }
+    }
 }
 
 }  // namespace konnexa

@@ -1,0 +1,400 @@
+// The window's pages, lists, toolbar, menus, status bar, options page and tray icon.
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "app/command_tool_button.h"
+#include "app/main_form.h"
+#include "monitor/connection_monitor.h"
+#include "views/report_model.h"
+#include "views/report_view.h"
+
+// Resources of a static library are registered by hand, outside any namespace.
+static void InitKonnexaResources() {
+    Q_INIT_RESOURCE(konnexa);
+}
+
+namespace konnexa {
+
+namespace {
+
+QWidget* Page(QTabWidget* pages, const char* name, const QString& caption) {
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(name));
+    pages->addTab(page, caption);
+    return page;
+}
+
+QVBoxLayout* FillLayout(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+ReportColumn Column(const char* caption, int width, bool right = false) {
+    return {caption, width, right};
+}
+
+template <typename Widget>
+Widget* Place(Widget* widget, const char* name, int left, int top, int width = -1,
+              int height = -1) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->adjustSize();
+    widget->move(left, top);
+    if (width > 0 && height > 0) {
+        // Never narrower than the text needs in the desktop's font.
+        widget->resize(std::max(width, widget->sizeHint().width()), height);
+    }
+    return widget;
+}
+
+}  // namespace
+
+void TMainForm::LoadImages() {
+    InitKonnexaResources();
+    const auto load = [](const QString& file) {
+        return QIcon(QStringLiteral(":/icons/") + file + QStringLiteral(".svg"));
+    };
+    for (const char* name :
+         {"tbr_0_save", "tbr_1_refresh", "tbr_2_document", "tbr_3_all_endpoints",
+          "tbr_4_close_connection", "tbr_5_names", "tbr_6_udp", "tbr_7_open", "tbr_8_exit"}) {
+        tbrImages_.append(load(QString::fromLatin1(name)));
+    }
+    for (const char* name : {"list_0_local", "list_1_adapter", "list_2_sort_descending",
+                             "list_3_sort_ascending", "list_4_remote"}) {
+        listViewImages_.append(load(QString::fromLatin1(name)));
+    }
+}
+
+ReportList& TMainForm::AddTableList(std::vector<ReportColumn> columns) {
+    return *tableLists_.emplace_back(std::make_unique<ReportList>(std::move(columns)));
+}
+
+QTableView* TMainForm::CreateList(QWidget* parent, const char* name, ReportList& list,
+                                  const std::vector<int>& widths) {
+    auto* view = new QTableView(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    auto model = std::make_unique<ReportModel>(list);
+    ConfigureReportView(*view, *model);
+    ApplyColumnWidths(*view, widths);
+    models_.emplace_back(view, std::move(model));
+    return view;
+}
+
+void TMainForm::CreatePages() {
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    setCentralWidget(PageControl1);
+
+    TabSheet1 = CreateConnectionPage();
+
+    TabSheet2 = Page(PageControl1, "TabSheet2", QStringLiteral("ARP Tabelle"));
+    lvARP = CreateList(TabSheet2, "lvARP",
+                       AddTableList({Column("IP Adresse", 140), Column("MAC Adresse", 140),
+                                     Column("Typ", 90, true), Column("Interface", 140, true)}),
+                       {});
+    FillLayout(TabSheet2)->addWidget(lvARP);
+
+    TabSheet3 = Page(PageControl1, "TabSheet3", QStringLiteral("IP Adress Tabelle"));
+    lvIPAdress = CreateList(TabSheet3, "lvIPAdress",
+                            AddTableList({Column("IP Adresse", 140), Column("Netzmaske", 140, true),
+                                          Column("Interface", 90, true)}),
+                            {});
+    FillLayout(TabSheet3)->addWidget(lvIPAdress);
+
+    TabSheet4 = Page(PageControl1, "TabSheet4", QStringLiteral("NIC Tabelle"));
+    lvNIC = CreateList(
+        TabSheet4, "lvNIC",
+        AddTableList({Column("Name", 0), Column("MAC Adresse", 140),
+                      Column("Übertragungsrate", 110, true), Column("Nummer", 70, true)}),
+        {});
+    ModelOf(lvNIC).SetImages(listViewImages_);
+    FillLayout(TabSheet4)->addWidget(lvNIC);
+
+    TabSheet5 = Page(PageControl1, "TabSheet5", QStringLiteral("Routing Tabelle"));
+    lvRouting = CreateList(
+        TabSheet5, "lvRouting",
+        AddTableList({Column("Name", 140), Column("Netzmaske", 140, true), Column("Gateway", 140),
+                      Column("Interface", 140), Column("Metrik", 90, true)}),
+        {});
+    FillLayout(TabSheet5)->addWidget(lvRouting);
+
+    TabSheet6 = CreateStatisticsPage();
+    TabSheet8 = CreateOptionsPage();
+
+    for (QTableView* list : {ListView, lvNIC, lvRouting}) {
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this,
+                [this, list](QPoint at) { PopupMenu1->popup(list->viewport()->mapToGlobal(at)); });
+    }
+
+    SetVisiblePageQuietly(6);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (!pageChangeDetached_) {
+            Guarded([this] { PageControl1Change(); });
+        }
+    });
+}
+
+QWidget* TMainForm::CreateConnectionPage() {
+    QWidget* page = Page(PageControl1, "TabSheet1", QStringLiteral("Verbindungen"));
+    QVBoxLayout* layout = FillLayout(page);
+
+    ToolBar1 = new QToolBar(page);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolBar1->setContentsMargins(2, 2, 2, 2);
+    const struct {
+        QAction* command;
+        bool checkButton;
+        QString hint;
+    } buttons[] = {
+        {actAllEndpoints, true, {}},
+        {actShowUDP, false, {}},
+        {actByName, true, {}},
+        {actCloseConnection, false, QStringLiteral("Verbindung trennen (Strg+K)")},
+        {actRefresh, false, {}},
+        {actSave, false, {}},
+    };
+    for (const auto& button : buttons) {
+        ToolBar1->addWidget(
+            new CommandToolButton(button.command, button.checkButton, button.hint, ToolBar1));
+    }
+    layout->addWidget(ToolBar1);
+
+    ListView = CreateList(page, "ListView", monitor_->List(), {110, 140, 100, 140, 100, 140, 0});
+    ReportModel& model = ModelOf(ListView);
+    model.SetImages(listViewImages_);
+    model.SetHighlightImageIndex(4);
+    layout->addWidget(ListView);
+    return page;
+}
+
+QWidget* TMainForm::CreateStatisticsPage() {
+    QWidget* page = Page(PageControl1, "TabSheet6", QStringLiteral("Statistiken"));
+    auto* halves = new QSplitter(Qt::Horizontal, page);
+    halves->setObjectName(QStringLiteral("StatisticsHalves"));
+    FillLayout(page)->addWidget(halves);
+
+    auto* left = new QSplitter(Qt::Vertical, halves);
+    lvInt = CreateList(left, "lvInt",
+                       AddTableList({Column("Interface", 0), Column("Empfangen", 100, true),
+                                     Column("Gesendet", 100, true)}),
+                       {});
+    lvIPstat = CreateList(left, "lvIPstat",
+                          AddTableList({Column("IP", 0), Column("Anzahl", 100, true)}), {});
+    left->setSizes({172, 400});
+
+    auto* right = new QSplitter(Qt::Vertical, halves);
+    auto* rightTop = new QSplitter(Qt::Vertical, right);
+    lvTCPstat = CreateList(rightTop, "lvTCPstat",
+                           AddTableList({Column("TCP", 0), Column("Anzahl", 100, true)}), {});
+    lvUDPStat = CreateList(rightTop, "lvUDPStat",
+                           AddTableList({Column("UDP", 0), Column("Anzahl", 100, true)}), {});
+    rightTop->setSizes({172, 133});
+    lvICMPstat = CreateList(right, "lvICMPstat",
+                            AddTableList({Column("ICMP", 0), Column("Empfangen", 100, true),
+                                          Column("Gesendet", 100, true)}),
+                            {});
+    right->setSizes({305, 300});
+    halves->setSizes({385, 397});
+    for (QSplitter* splitter : {halves, left, right, rightTop}) {
+        splitter->setChildrenCollapsible(false);
+    }
+    return page;
+}
+
+QWidget* TMainForm::CreateOptionsPage() {
+    QWidget* page = Page(PageControl1, "TabSheet8", QStringLiteral("Optionen"));
+    page->installEventFilter(this);
+
+    Panel1 = new QFrame(page);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::Box);
+    Panel1->setFrameShadow(QFrame::Plain);
+    Panel1->resize(641, 361);
+
+    Label2 = Place(
+        new QLabel(QStringLiteral("Zeitvorgabe für Automatisch Aktualisieren in Sekunden"), Panel1),
+        "Label2", 49, 49);
+    TrackBar1 = new QSlider(Qt::Horizontal, Panel1);
+    TrackBar1->setRange(1, 200);
+    TrackBar1->setValue(1);
+    TrackBar1->setStatusTip(QStringLiteral("Zeitvorgabe in Sekunden"));
+    Place(TrackBar1, "TrackBar1", 173, 67, 359, 30);
+    connect(TrackBar1, &QSlider::valueChanged, this,
+            [this] { Guarded([this] { TrackBar1Change(); }); });
+    Label1 = Place(new QLabel(QStringLiteral("Senkunden"), Panel1), "Label1", 49, 74);
+    Label1->setMinimumWidth(110);
+
+    CheckBox1 = Place(new QCheckBox(Panel1), "CheckBox1", 49, 109, 158, 17);
+    BindCheckBox(CheckBox1, actAutoRefresh);
+    CheckBox3 = Place(new QCheckBox(Panel1), "CheckBox3", 49, 134, 336, 17);
+    BindCheckBox(CheckBox3, actAutosave);
+
+    Label3 =
+        Place(new QLabel(QStringLiteral("Protokoll \"Verbindungen\" speichern unter :"), Panel1),
+              "Label3", 49, 192);
+    Edit1 = new QLineEdit(QStringLiteral("Edit1"), Panel1);
+    Edit1->setStatusTip(QStringLiteral("Dateiname für die Protokoll-Datei"));
+    Place(Edit1, "Edit1", 260, 189, 326, 21);
+    Button1 = Place(new QPushButton(QStringLiteral("..."), Panel1), "Button1", 589, 187);
+    Button1->setFixedSize(25, 25);
+    CheckBox2 = Place(new QCheckBox(Panel1), "CheckBox2", 49, 246, 243, 17);
+    BindCheckBox(CheckBox2, actAppend);
+    // Edit1Exit and Button1Click come with the save commands of the log.
+
+    setTabOrder(TrackBar1, CheckBox1);
+    setTabOrder(CheckBox1, Edit1);
+    setTabOrder(Edit1, Button1);
+    setTabOrder(Button1, CheckBox2);
+    setTabOrder(CheckBox2, CheckBox3);
+    return page;
+}
+
+void TMainForm::BindCheckBox(QCheckBox* box, QAction* command) {
+    const auto sync = [box, command] {
+        box->setText(command->text());
+        box->setChecked(command->isChecked());
+        box->setEnabled(command->isEnabled());
+    };
+    sync();
+    connect(command, &QAction::changed, box, sync);
+    // The command decides its check; the box only shows it.
+    connect(box, &QCheckBox::clicked, this, [box, command] {
+        box->setChecked(command->isChecked());
+        command->trigger();
+    });
+}
+
+void TMainForm::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    const auto menu = [this](QMenu* owner) {
+        owner->setSeparatorsCollapsible(false);
+        connect(owner, &QMenu::aboutToShow, this, [this] { Guarded([this] { ACLUpdate(); }); });
+        return owner;
+    };
+    const auto item = [this](const char* name, const QString& caption, const QString& hint = {}) {
+        auto* action = new QAction(caption, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setStatusTip(hint);
+        return action;
+    };
+
+    QMenu* fileMenu = menu(bar->addMenu(QStringLiteral("&Datei")));
+    fileMenu->addAction(actSave);
+    fileMenu->addAction(actSaveAs);
+    fileMenu->addSeparator();
+    actExit->setIcon(tbrImages_[8]);
+    fileMenu->addAction(actExit);
+
+    miAutoHint = item("miAutoHint", QStringLiteral("Hinweise in der Statusbar"),
+                      QStringLiteral("Hinweise in der Statusbar anzeigen"));
+    miAutoHint->setCheckable(true);
+    miAutoHint->setChecked(true);
+    miTrayIcon = item("miTrayIcon", QStringLiteral("In Infobereich minimieren"),
+                      QStringLiteral("In den Infobereich (TNA) minimieren statt das Programm zu "
+                                     "beenden. Ende über Menü im Infobereich!"));
+    miTrayIcon->setCheckable(true);
+    QMenu* viewMenu = menu(bar->addMenu(QStringLiteral("&Ansicht")));
+    viewMenu->addAction(actStatusBar);
+    viewMenu->addAction(miAutoHint);
+    viewMenu->addAction(miTrayIcon);
+    viewMenu->addSeparator();
+    viewMenu->addAction(actAutoRefresh);
+    viewMenu->addSeparator();
+    viewMenu->addAction(actRefresh);
+
+    Tastaturbelegung1 = item("Tastaturbelegung1", QStringLiteral("Tastaturbelegung"));
+    // The shortcut list comes with its dialog.
+    miFirewall = item("miFirewall", QStringLiteral("Windows FireWall Einstellungen"));
+    connect(miFirewall, &QAction::triggered, this,
+            [this] { Guarded([this] { miFirewallClick(); }); });
+    miProgrammOrdner = item("miProgrammOrdner", QStringLiteral("Programm Ordner"));
+    connect(miProgrammOrdner, &QAction::triggered, this,
+            [this] { Guarded([this] { miProgrammOrdnerClick(); }); });
+    miIniFile = item("miIniFile", QStringLiteral("Programm IniFile"));
+    connect(miIniFile, &QAction::triggered, this,
+            [this] { Guarded([this] { miIniFileClick(); }); });
+    QMenu* helpMenu = menu(bar->addMenu(QStringLiteral("&Hilfe")));
+    helpMenu->addAction(actAbout);
+    helpMenu->addSeparator();
+    helpMenu->addAction(Tastaturbelegung1);
+    helpMenu->addSeparator();
+    helpMenu->addAction(miFirewall);
+    helpMenu->addAction(miProgrammOrdner);
+    helpMenu->addAction(miIniFile);
+
+    PopupMenu1 = menu(new QMenu(this));
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(actAllEndpoints);
+    PopupMenu1->addAction(actByName);
+    PopupMenu1->addAction(actShowUDP);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(actCloseConnection);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(actRefresh);
+
+    PopupMenu3 = menu(new QMenu(this));
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    PopupMenu3->addAction(actOpen);
+    PopupMenu3->addSeparator();
+    PopupMenu3->addAction(actTerminate);
+    PopupMenu3->setDefaultAction(actOpen);
+    QFont bold = actOpen->font();
+    bold.setBold(true);
+    actOpen->setFont(bold);
+}
+
+void TMainForm::CreateStatusBar() {
+    sb = statusBar();
+    sb->setObjectName(QStringLiteral("sb"));
+    const int widths[] = {120, 150, 150, 50};
+    const QString designed[] = {QStringLiteral("mal Aktualisiert"),
+                                QStringLiteral("Automatisch aktualisieren"), QString(),
+                                QStringLiteral("Application Hint")};
+    for (int panel = 0; panel < 4; ++panel) {
+        auto* label = new QLabel(designed[panel], sb);
+        label->setObjectName(QStringLiteral("sbPanel%1").arg(panel));
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setMinimumWidth(widths[panel]);
+        if (panel < 3) {
+            label->setMaximumWidth(widths[panel]);
+        }
+        // The last panel takes the rest of the bar, so that long hints fit.
+        sb->addWidget(label, panel == 3 ? 1 : 0);
+        sbPanels[panel] = label;
+    }
+}
+
+void TMainForm::CreateTray() {
+    TrayIcon1 = new QSystemTrayIcon(QIcon(QStringLiteral(":/konnexa.svg")), this);
+    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    TrayIcon1->setToolTip(QStringLiteral("Konnexa"));
+    TrayIcon1->setContextMenu(PopupMenu3);
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger) {
+                    Guarded([this] { actOpenExecute(); });
+                }
+            });
+}
+
+}  // namespace konnexa

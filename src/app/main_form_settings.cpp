@@ -1,0 +1,114 @@
+// The settings of the window: read once at creation, written once at destruction.
+#include <QAction>
+#include <QDir>
+#include <QHeaderView>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "app/main_form.h"
+#include "app/settings_path.h"
+#include "app/texts.h"
+#include "app/window_settings.h"
+#include "support/ini_file.h"
+#include "support/text_fields.h"
+
+namespace konnexa {
+
+namespace {
+
+constexpr std::uint32_t kShortestInterval = 500;
+
+int WindowStateNumber(Qt::WindowStates state) {
+    if (state & Qt::WindowMinimized) {
+        return 1;
+    }
+    if (state & Qt::WindowMaximized) {
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+QString TMainForm::SettingsPath() const {
+    return options_.settingsPath.isEmpty() ? SettingsFilePath() : options_.settingsPath;
+}
+
+void TMainForm::LoadSettings() {
+    const QString path = SettingsPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const MainFormSettings s = ReadMainFormSettings(IniFile::Load(path.toStdString()));
+
+    if (!s.bounds.empty()) {
+        if (ReadIntField(s.bounds, 4, 0) == 2) {
+            setWindowState(windowState() | Qt::WindowMaximized);
+        } else {
+            const int left = ReadIntField(s.bounds, 0, x());
+            const int top = ReadIntField(s.bounds, 1, y());
+            const int width = ReadIntField(s.bounds, 2, this->width());
+            const int height = ReadIntField(s.bounds, 3, this->height());
+            move(left, top);
+            resize(width, height);
+        }
+    }
+
+    sb->setVisible(s.showStatusBar);
+    miTrayIcon->setChecked(s.showTrayIcon);
+    actByName->setChecked(s.showByName);
+    actShowUDP->setChecked(s.showUdp);
+    actAllEndpoints->setChecked(s.showAllEndpoints);
+    actAutoRefresh->setChecked(s.autoRefresh);
+    actAutosave->setChecked(s.autoSave);
+    miAutoHint->setChecked(s.autoHint);
+    actAppend->setChecked(s.appendFile);
+
+    LogFileName = QString::fromStdString(s.lastFile);
+    actSave->setStatusTip(texts::SaveHintPrefix() + LogFileName);
+
+    if (!s.listViewColumns.empty()) {
+        QHeaderView& header = *ListView->horizontalHeader();
+        // The last column takes the remaining width and is never set.
+        for (int column = 0; column < header.count() - 1; ++column) {
+            header.resizeSection(
+                column, ReadIntField(s.listViewColumns, column, header.sectionSize(column)));
+        }
+    }
+
+    CurrentPage = s.action;
+    if (static_cast<std::uint32_t>(CurrentPage) <= 5) {
+        SetVisiblePageQuietly(CurrentPage);
+    }
+
+    SetTimerInterval(std::max(s.interval, kShortestInterval));
+}
+
+void TMainForm::SaveSettings() {
+    const QString path = SettingsPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    IniFile file = IniFile::Load(path.toStdString());
+
+    MainFormSettings s;
+    s.bounds = FormatBounds(x(), y(), width(), height(), WindowStateNumber(windowState()));
+    s.showStatusBar = !sb->isHidden();
+    s.showTrayIcon = miTrayIcon->isChecked();
+    s.showByName = actByName->isChecked();
+    s.showUdp = actShowUDP->isChecked();
+    s.showAllEndpoints = actAllEndpoints->isChecked();
+    s.autoRefresh = actAutoRefresh->isChecked();
+    s.autoSave = actAutosave->isChecked();
+    s.autoHint = miAutoHint->isChecked();
+    s.appendFile = actAppend->isChecked();
+    s.action = CurrentPage;
+    s.interval = timerInterval_;
+    s.lastFile = LogFileName.toStdString();
+    const QHeaderView& header = *ListView->horizontalHeader();
+    for (int column = 0; column < header.count(); ++column) {
+        s.listViewColumns += std::to_string(header.sectionSize(column)) + ';';
+    }
+    WriteMainFormSettings(file, s);
+    // A file that cannot be written keeps its old content.
+    file.Save(path.toStdString());
+}
+
+}  // namespace konnexa

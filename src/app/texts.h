@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace konnexa::texts {
+
+// The program's own texts.
+inline QString SocketLayerFailed() {  // 65292
+    return QStringLiteral(
+        "Winsock konnte nicht initialisiert werden.\r\rDas Programm muss beendet werden");
+}
+inline QString RefreshedTimes() {  // 65293, after the count
+    return QStringLiteral(" mal Aktualisiert");
+}
+inline QString AutoRefreshStatusText(bool checked) {
+    return checked ? QStringLiteral("Automatisch Aktualisieren") : QString();
+}
+inline QString Seconds() {
+    return QStringLiteral(" Sekunden");
+}
+inline QString SaveHintPrefix() {  // two blanks before the file name
+    return QStringLiteral("Speichern  ");
+}
+inline QString ApplicationTitle() {
+    return QStringLiteral("Konnexa");
+}
+// The designed caption; "[x]" becomes the version.
+inline QString DesignedCaption() {
+    return QStringLiteral("Konnexa Version [x] - Verbindungen und Netzwerktabellen im Blick");
+}
+inline QString EstablishedStateName() {
+    return QStringLiteral("HERGESTELLT");
+}
+
+}  // namespace konnexa::texts
