@@ -5,19 +5,19 @@
 
 namespace konnexa {
 
-QAction* CommandTable::Add(QObject* owner, const CommandSpec& spec, const QList<QIcon>& images,
-                           std::function<void()> execute) {
-    auto* action = new QAction(spec.caption, owner);
-    action->setObjectName(QString::fromLatin1(spec.name));
-    action->setStatusTip(spec.hint);
-    action->setShortcut(spec.shortcut);
-    action->setCheckable(spec.checkable);
-    action->setChecked(spec.checked);
-    if (spec.imageIndex >= 0 && spec.imageIndex < images.size()) {
-        action->setIcon(images[spec.imageIndex]);
+QAction* CommandTable::Add(QObject* owner, const CommandDefinition& definition,
+                           const QList<QIcon>& images, std::function<void()> execute) {
+    auto* action = new QAction(definition.caption, owner);
+    action->setObjectName(QString::fromLatin1(definition.name));
+    action->setStatusTip(definition.hint);
+    action->setShortcut(definition.shortcut);
+    action->setCheckable(definition.checkable);
+    action->setChecked(definition.checked);
+    if (definition.imageIndex >= 0 && definition.imageIndex < images.size()) {
+        action->setIcon(images[definition.imageIndex]);
     }
-    commands_.push_back(
-        {action, spec.category, spec.imageIndex, spec.group, spec.tag, std::move(execute)});
+    commands_.push_back({action, definition.category, definition.imageIndex, definition.group,
+                         definition.tag, std::move(execute)});
     return action;
 }
 

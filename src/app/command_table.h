@@ -14,7 +14,7 @@ class QObject;
 namespace konnexa {
 
 // What the window's command list says of one command.
-struct CommandSpec {
+struct CommandDefinition {
     const char* name;  // "actSave"
     QString category;
     QString caption;
@@ -42,7 +42,7 @@ struct Command {
 class CommandTable {
 public:
     // Creates the action as a child of owner, with the picture of its image index.
-    QAction* Add(QObject* owner, const CommandSpec& spec, const QList<QIcon>& images,
+    QAction* Add(QObject* owner, const CommandDefinition& definition, const QList<QIcon>& images,
                  std::function<void()> execute);
 
     void SetUpdatePass(std::function<void()> update) { update_ = std::move(update); }

@@ -28,8 +28,8 @@ void TMainForm::CreateCommands() {
     const QString help = QStringLiteral("Hilfe");
     const QString tray = QStringLiteral("TNA");
     const QString pages = QStringLiteral("Statistik");
-    const auto add = [this](const CommandSpec& spec, std::function<void()> execute) {
-        QAction* action = acl_.Add(this, spec, tbrImages_, std::move(execute));
+    const auto add = [this](const CommandDefinition& definition, std::function<void()> execute) {
+        QAction* action = acl_.Add(this, definition, tbrImages_, std::move(execute));
         connect(action, &QAction::triggered, this,
                 [this, action](bool checked) { OnTriggered(action, checked); });
         // Shortcuts work whenever the window is active, also for commands without a menu entry.
