@@ -55,6 +55,11 @@ private:
     pid_t pid_ = 0;
 };
 
+// A name in the temporary folder that no other running test program uses.
+fs::path TempPath(const std::string& name) {
+    return fs::path(::testing::TempDir()) / (name + "-" + std::to_string(getpid()));
+}
+
 std::uint32_t PidMax() {
     std::ifstream file("/proc/sys/kernel/pid_max");
     std::uint32_t pidMax = 4'194'304;  // the kernel's upper limit
@@ -92,15 +97,15 @@ TEST(ProcfsProcessSource, GivesOnlyTheNameOfAnEndedProcess) {
 }
 
 TEST(ProcfsProcessSource, DropsTheDeletedMarkOfARemovedExecutable) {
-    const auto copy = fs::path(::testing::TempDir()) / "konnexa-sleep-copy";
+    const auto copy = TempPath("konnexa-sleep-copy");
     fs::copy_file("/bin/sleep", copy, fs::copy_options::overwrite_existing);
     Child child({copy.string(), "60"});
-    ASSERT_GT(child.Pid(), 0);
     fs::remove(copy);
+    ASSERT_GT(child.Pid(), 0);
 
     ProcfsProcessSource processes;
     EXPECT_EQ(processes.ProcessImageOf(static_cast<std::uint32_t>(child.Pid())),
-              (ProcessImage{"konnexa-sleep-copy", copy.string()}));
+              (ProcessImage{copy.filename().string(), copy.string()}));
 }
 
 TEST(ProcfsProcessSource, GivesNothingForPidsWithoutAProcess) {
@@ -113,7 +118,7 @@ TEST(ProcfsProcessSource, GivesNothingForPidsWithoutAProcess) {
 class FakeProcTree : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::path(::testing::TempDir()) / "konnexa-fake-root";
+        root_ = TempPath("konnexa-fake-root");
         fs::remove_all(root_);
         fs::create_directories(root_ / "proc");
     }

@@ -1,5 +1,7 @@
 #include "platform/linux/services_database.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,7 +57,8 @@ TEST(ServicesDatabase, AMissingFileGivesNoNames) {
 }
 
 TEST(ServicesDatabase, ReadsTheFileOnlyOnce) {
-    const auto copy = std::filesystem::path(::testing::TempDir()) / "services-read-once";
+    const auto copy = std::filesystem::path(::testing::TempDir()) /
+                      ("services-read-once-" + std::to_string(getpid()));
     std::filesystem::copy_file(kFixture / "services", copy,
                                std::filesystem::copy_options::overwrite_existing);
     ServicesDatabase services(copy);
