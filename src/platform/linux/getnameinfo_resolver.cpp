@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
-#include <system_error>
 #include <utility>
 
 namespace konnexa {
@@ -77,7 +77,7 @@ void GetnameinfoResolver::SpawnWorkerIfNeeded() {
     }
     try {
         workers_.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
         // The workers already running take the request later.
     }
 }

@@ -15,7 +15,8 @@ namespace konnexa {
 // The services database file ("name port/protocol aliases... # comment" lines), read once on
 // the first lookup. Ports are given in host byte order (80 for http). Where the file names a
 // port and protocol twice, the first line counts, as with getservbyport. Lines that do not
-// parse are skipped; a missing file gives no names.
+// parse are skipped; a missing file gives no names. Meant for one thread (the window's): the
+// first lookup fills the table without a lock.
 class ServicesDatabase : public ServiceNameSource {
 public:
     explicit ServicesDatabase(std::filesystem::path path = "/etc/services");
