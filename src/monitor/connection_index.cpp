@@ -1,0 +1,202 @@
+#include "monitor/connection_index.h"
+
+#include <algorithm>
+
+namespace konnexa {
+namespace {
+
+std::uint64_t Mix(std::uint64_t value) {
+    value ^= value >> 30;
+    value *= 0xBF58476D1CE4E5B9ull;
+    value ^= value >> 27;
+    value *= 0x94D049BB133111EBull;
+    value ^= value >> 31;
+    return value;
+}
+
+std::uint64_t Pair(std::uint32_t high, std::uint32_t low) {
+    return (std::uint64_t{high} << 32) | low;
+}
+
+TcpKey KeyOfRecord(const ConnectionItemData& record) {
+    return {record.dwLocalAddr, record.dwLocalPort, record.dwRemoteAddr, record.dwRemotePort};
+}
+
+UdpKey UdpKeyOfRecord(const ConnectionItemData& record) {
+    return {record.dwLocalAddr, record.dwLocalPort};
+}
+
+}  // namespace
+
+std::size_t TcpKeyHash::operator()(const TcpKey& key) const {
+    return static_cast<std::size_t>(Mix(Pair(key.localAddr, key.localPort) ^
+                                        Mix(Pair(key.remoteAddr, key.remotePort))));
+}
+
+std::size_t UdpKeyHash::operator()(const UdpKey& key) const {
+    return static_cast<std::size_t>(Mix(Pair(key.localAddr, key.localPort)));
+}
+
+TcpKey KeyOf(const TcpEndpointRow& row) {
+    return {row.dwLocalAddr, row.dwLocalPort, row.dwRemoteAddr, row.dwRemotePort};
+}
+
+UdpKey KeyOf(const UdpEndpointRow& row) {
+    return {row.dwLocalAddr, row.dwLocalPort};
+}
+
+void RowGroup::Add(ConnectionItemData* record, bool newest, std::uint64_t orderGeneration) {
+    if (Empty()) {
+        single_ = record;
+        return;
+    }
+    if (single_ != nullptr) {
+        many_ = {single_, record};
+        single_ = nullptr;
+        // The newest row stands behind the one member, so the two start out in order.
+        orderedFor_ = newest ? orderGeneration : kUnordered;
+        return;
+    }
+    many_.push_back(record);
+    if (!newest) {
+        orderedFor_ = kUnordered;
+    }
+}
+
+bool RowGroup::Remove(const ConnectionItemData* record, std::uint64_t orderGeneration) {
+    if (single_ != nullptr) {
+        if (single_ != record) {
+            return false;
+        }
+        single_ = nullptr;
+        return true;
+    }
+    // In list order, rows deleted from the last towards the first are found at the back.
+    Order(orderGeneration);
+    const auto found = std::find(many_.rbegin(), many_.rend(), record);
+    if (found == many_.rend()) {
+        return false;
+    }
+    many_.erase(std::next(found).base());
+    if (many_.size() == 1) {
+        single_ = many_.front();
+        many_ = {};
+    }
+    return true;
+}
+
+ConnectionItemData* RowGroup::First(std::uint64_t orderGeneration) {
+    if (single_ != nullptr || many_.empty()) {
+        return single_;
+    }
+    Order(orderGeneration);
+    return many_.front();
+}
+
+ConnectionItemData* RowGroup::Last(std::uint64_t orderGeneration) {
+    if (single_ != nullptr || many_.empty()) {
+        return single_;
+    }
+    Order(orderGeneration);
+    return many_.back();
+}
+
+std::span<ConnectionItemData* const> RowGroup::Members() const {
+    if (single_ != nullptr) {
+        return {&single_, 1};
+    }
+    return many_;
+}
+
+void RowGroup::Order(std::uint64_t orderGeneration) {
+    if (orderedFor_ == orderGeneration) {
+        return;
+    }
+    std::sort(many_.begin(), many_.end(), [](const auto* left, const auto* right) {
+        return left->row_->orderStamp < right->row_->orderStamp;
+    });
+    orderedFor_ = orderGeneration;
+}
+
+template <typename Map, typename Key>
+ConnectionItemData* ConnectionIndex::Find(Map& map, const Key& key, std::uint64_t pass,
+                                          std::uint64_t orderGeneration) {
+    const auto found = map.find(key);
+    if (found == map.end()) {
+        return nullptr;
+    }
+    Entry& entry = found->second;
+    if (entry.seenPass != pass) {
+        entry.seenPass = pass;
+        for (ConnectionItemData* record : entry.rows.Members()) {
+            record->seenPass_ = pass;
+        }
+    }
+    return entry.rows.First(orderGeneration);
+}
+
+template <typename Map, typename Key>
+void ConnectionIndex::EraseFrom(Map& map, const Key& key, ConnectionItemData& record,
+                                std::uint64_t orderGeneration) {
+    const auto found = map.find(key);
+    if (found != map.end() && found->second.rows.Remove(&record, orderGeneration) &&
+        found->second.rows.Empty()) {
+        map.erase(found);
+    }
+}
+
+void ConnectionIndex::Insert(ConnectionItemData& record, std::uint64_t pass,
+                             std::uint64_t orderGeneration) {
+    Entry& entry = record.IsTcp() ? tcp_[KeyOfRecord(record)] : udp_[UdpKeyOfRecord(record)];
+    entry.rows.Add(&record, true, orderGeneration);
+    if (entry.seenPass == pass) {
+        record.seenPass_ = pass;
+    } else {
+        // Marking the whole group keeps "every row with a seen key is marked" true.
+        entry.seenPass = pass;
+        for (ConnectionItemData* member : entry.rows.Members()) {
+            member->seenPass_ = pass;
+        }
+    }
+}
+
+void ConnectionIndex::Erase(ConnectionItemData& record, std::uint64_t orderGeneration) {
+    if (record.IsTcp()) {
+        EraseFrom(tcp_, KeyOfRecord(record), record, orderGeneration);
+    } else {
+        EraseFrom(udp_, UdpKeyOfRecord(record), record, orderGeneration);
+    }
+    if (record.lookupHandle_ != 0) {
+        EraseHandle(record, orderGeneration);
+    }
+}
+
+void ConnectionIndex::EraseHandle(ConnectionItemData& record, std::uint64_t orderGeneration) {
+    const auto found = handles_.find(record.lookupHandle_);
+    if (found != handles_.end() && found->second.Remove(&record, orderGeneration) &&
+        found->second.Empty()) {
+        handles_.erase(found);
+    }
+}
+
+ConnectionItemData* ConnectionIndex::FindTcp(const TcpKey& key, std::uint64_t pass,
+                                             std::uint64_t orderGeneration) {
+    return Find(tcp_, key, pass, orderGeneration);
+}
+
+ConnectionItemData* ConnectionIndex::FindUdp(const UdpKey& key, std::uint64_t pass,
+                                             std::uint64_t orderGeneration) {
+    return Find(udp_, key, pass, orderGeneration);
+}
+
+void ConnectionIndex::InsertHandle(ConnectionItemData& record, std::uint64_t orderGeneration) {
+    // A handle is set while its row is rendered, and that row need not be the newest.
+    handles_[record.lookupHandle_].Add(&record, false, orderGeneration);
+}
+
+RowGroup* ConnectionIndex::HandleGroup(std::uint32_t handle) {
+    const auto found = handles_.find(handle);
+    return found == handles_.end() ? nullptr : &found->second;
+}
+
+}  // namespace konnexa
