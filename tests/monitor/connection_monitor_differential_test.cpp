@@ -10,28 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "fakes/fake_platform.h"
 #include "monitor/connection_monitor.h"
+#include "monitor_test_support.h"
 #include "reference_connection_list.h"
 
 namespace konnexa {
 namespace {
 
+using testing::CurrentTables;
 using testing::FakeProcessSource;
 using testing::FakeReverseResolver;
 using testing::FakeServiceNames;
 using testing::ReferenceConnectionList;
 using testing::ReferenceRecord;
-
-// Both lists read the same tables.
-class SharedSource : public EndpointTableSource {
-public:
-    std::optional<TcpEndpointSnapshot> ReadTcpEndpoints() override { return tcp; }
-    std::optional<UdpEndpointSnapshot> ReadUdpEndpoints() override { return udp; }
-
-    std::optional<TcpEndpointSnapshot> tcp;
-    std::optional<UdpEndpointSnapshot> udp;
-};
 
 class History {
 public:
@@ -239,7 +230,7 @@ private:
     }
 
     std::mt19937 random_;
-    SharedSource source_;
+    CurrentTables source_;  // both lists read the same tables
     FakeServiceNames services_;
     FakeProcessSource processes_;
     FakeReverseResolver monitorResolver_;
