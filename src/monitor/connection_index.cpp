@@ -128,43 +128,65 @@ ConnectionItemData* ConnectionIndex::Find(Map& map, const Key& key, std::uint64_
     Entry& entry = found->second;
     if (entry.seenPass != pass) {
         entry.seenPass = pass;
-        for (ConnectionItemData* record : entry.rows.Members()) {
+        const auto members = entry.rows.Members();
+        for (ConnectionItemData* record : members) {
             record->seenPass_ = pass;
         }
+        CountSeen(pass, members.size());
     }
     return entry.rows.First(orderGeneration);
 }
 
+void ConnectionIndex::CountSeen(std::uint64_t pass, std::size_t records) {
+    if (countedPass_ != pass) {
+        countedPass_ = pass;
+        seenRows_ = 0;
+    }
+    seenRows_ += records;
+}
+
+bool ConnectionIndex::AllSeen(ConnectionProtocol protocol, std::uint64_t pass) const {
+    const std::size_t seen = countedPass_ == pass ? seenRows_ : 0;
+    return seen == (protocol == ConnectionProtocol::Tcp ? tcpRows_ : udpRows_);
+}
+
 template <typename Map, typename Key>
-void ConnectionIndex::EraseFrom(Map& map, const Key& key, ConnectionItemData& record,
+bool ConnectionIndex::EraseFrom(Map& map, const Key& key, ConnectionItemData& record,
                                 std::uint64_t orderGeneration) {
     const auto found = map.find(key);
-    if (found != map.end() && found->second.rows.Remove(&record, orderGeneration) &&
-        found->second.rows.Empty()) {
+    if (found == map.end() || !found->second.rows.Remove(&record, orderGeneration)) {
+        return false;
+    }
+    if (found->second.rows.Empty()) {
         map.erase(found);
     }
+    return true;
 }
 
 void ConnectionIndex::Insert(ConnectionItemData& record, std::uint64_t pass,
                              std::uint64_t orderGeneration) {
     Entry& entry = record.IsTcp() ? tcp_[KeyOfRecord(record)] : udp_[UdpKeyOfRecord(record)];
     entry.rows.Add(&record, true, orderGeneration);
+    ++(record.IsTcp() ? tcpRows_ : udpRows_);
     if (entry.seenPass == pass) {
         record.seenPass_ = pass;
+        CountSeen(pass, 1);
     } else {
         // Marking the whole group keeps "every row with a seen key is marked" true.
         entry.seenPass = pass;
-        for (ConnectionItemData* member : entry.rows.Members()) {
+        const auto members = entry.rows.Members();
+        for (ConnectionItemData* member : members) {
             member->seenPass_ = pass;
         }
+        CountSeen(pass, members.size());
     }
 }
 
 void ConnectionIndex::Erase(ConnectionItemData& record, std::uint64_t orderGeneration) {
     if (record.IsTcp()) {
-        EraseFrom(tcp_, KeyOfRecord(record), record, orderGeneration);
+        tcpRows_ -= EraseFrom(tcp_, KeyOfRecord(record), record, orderGeneration) ? 1 : 0;
     } else {
-        EraseFrom(udp_, UdpKeyOfRecord(record), record, orderGeneration);
+        udpRows_ -= EraseFrom(udp_, UdpKeyOfRecord(record), record, orderGeneration) ? 1 : 0;
     }
     if (record.lookupHandle_ != 0) {
         EraseHandle(record, orderGeneration);

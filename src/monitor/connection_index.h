@@ -81,6 +81,10 @@ public:
     ConnectionItemData* FindUdp(const UdpKey& key, std::uint64_t pass,
                                 std::uint64_t orderGeneration);
 
+    // True when every row of the protocol has been marked as seen in pass, so that no row
+    // needs to go.
+    bool AllSeen(ConnectionProtocol protocol, std::uint64_t pass) const;
+
     // The record's lookup handle was just set.
     void InsertHandle(ConnectionItemData& record, std::uint64_t orderGeneration);
     // The rows whose lookup handle is handle, or null.
@@ -93,16 +97,22 @@ private:
     };
 
     template <typename Map, typename Key>
-    static ConnectionItemData* Find(Map& map, const Key& key, std::uint64_t pass,
-                                    std::uint64_t orderGeneration);
+    ConnectionItemData* Find(Map& map, const Key& key, std::uint64_t pass,
+                             std::uint64_t orderGeneration);
     template <typename Map, typename Key>
-    static void EraseFrom(Map& map, const Key& key, ConnectionItemData& record,
+    static bool EraseFrom(Map& map, const Key& key, ConnectionItemData& record,
                           std::uint64_t orderGeneration);
+    void CountSeen(std::uint64_t pass, std::size_t records);
     void EraseHandle(ConnectionItemData& record, std::uint64_t orderGeneration);
 
     std::unordered_map<TcpKey, Entry, TcpKeyHash> tcp_;
     std::unordered_map<UdpKey, Entry, UdpKeyHash> udp_;
     std::unordered_map<std::uint32_t, RowGroup> handles_;
+    // Rows in the index per protocol, and how many of them the pass countedPass_ has marked.
+    std::size_t tcpRows_ = 0;
+    std::size_t udpRows_ = 0;
+    std::uint64_t countedPass_ = 0;
+    std::size_t seenRows_ = 0;
 };
 
 TcpKey KeyOf(const TcpEndpointRow& row);

@@ -1,5 +1,7 @@
 #include "monitor/connection_item_data.h"
 
+#include <typeinfo>
+
 namespace konnexa {
 
 ConnectionItemData::ConnectionItemData(const TcpEndpointRow& row)
@@ -17,12 +19,19 @@ ConnectionItemData::ConnectionItemData(const UdpEndpointRow& row)
       dwRemotePort(0),
       protocol_(ConnectionProtocol::Udp) {}
 
+// The class is final, so comparing the exact type answers what a dynamic_cast would, faster.
 ConnectionItemData* ConnectionDataOf(ReportRow& row) {
-    return dynamic_cast<ConnectionItemData*>(row.record.get());
+    ReportRecord* record = row.record.get();
+    return record != nullptr && typeid(*record) == typeid(ConnectionItemData)
+               ? static_cast<ConnectionItemData*>(record)
+               : nullptr;
 }
 
 const ConnectionItemData* ConnectionDataOf(const ReportRow& row) {
-    return dynamic_cast<const ConnectionItemData*>(row.record.get());
+    const ReportRecord* record = row.record.get();
+    return record != nullptr && typeid(*record) == typeid(ConnectionItemData)
+               ? static_cast<const ConnectionItemData*>(record)
+               : nullptr;
 }
 
 }  // namespace konnexa

@@ -195,6 +195,9 @@ void ConnectionMonitor::State::RenderTcpAddresses(std::size_t at, ConnectionItem
 
 // Rows of the protocol whose key the pass did not see, from the last to the first.
 void ConnectionMonitor::State::RemoveUnseen(ConnectionProtocol protocol) {
+    if (index.AllSeen(protocol, pass)) {
+        return;
+    }
     for (std::size_t row = list.Count(); row-- > 0;) {
         const ConnectionItemData* record = ConnectionDataOf(list.Row(row));
         if (record != nullptr && record->Protocol() == protocol && record->seenPass_ != pass) {
@@ -208,8 +211,14 @@ std::size_t ConnectionMonitor::State::AttachRecord(std::unique_ptr<ConnectionIte
     const std::size_t at = list.Append();
     ConnectionItemData& record = *owned;
     record.row_ = &list.Row(at);
+    try {
+        index.Insert(record, pass, OrderGeneration());
+    } catch (...) {
+        // No row may stay that the index does not know.
+        list.Delete(at);
+        throw;
+    }
     list.SetRecord(at, std::move(owned));
-    index.Insert(record, pass, OrderGeneration());
     ++figures.added;
     return at;
 }
