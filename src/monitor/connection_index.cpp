@@ -1,7 +1,5 @@
 #include "monitor/connection_index.h"
 
-#include <algorithm>
-
 namespace konnexa {
 namespace {
 
@@ -45,79 +43,6 @@ UdpKey KeyOf(const UdpEndpointRow& row) {
     return {row.dwLocalAddr, row.dwLocalPort};
 }
 
-void RowGroup::Add(ConnectionItemData* record, bool newest, std::uint64_t orderGeneration) {
-    if (Empty()) {
-        single_ = record;
-        return;
-    }
-    if (single_ != nullptr) {
-        many_ = {single_, record};
-        single_ = nullptr;
-        // The newest row stands behind the one member, so the two start out in order.
-        orderedFor_ = newest ? orderGeneration : kUnordered;
-        return;
-    }
-    many_.push_back(record);
-    if (!newest) {
-        orderedFor_ = kUnordered;
-    }
-}
-
-bool RowGroup::Remove(const ConnectionItemData* record, std::uint64_t orderGeneration) {
-    if (single_ != nullptr) {
-        if (single_ != record) {
-            return false;
-        }
-        single_ = nullptr;
-        return true;
-    }
-    // In list order, rows deleted from the last towards the first are found at the back.
-    Order(orderGeneration);
-    const auto found = std::find(many_.rbegin(), many_.rend(), record);
-    if (found == many_.rend()) {
-        return false;
-    }
-    many_.erase(std::next(found).base());
-    if (many_.size() == 1) {
-        single_ = many_.front();
-        many_ = {};
-    }
-    return true;
-}
-
-ConnectionItemData* RowGroup::First(std::uint64_t orderGeneration) {
-    if (single_ != nullptr || many_.empty()) {
-        return single_;
-    }
-    Order(orderGeneration);
-    return many_.front();
-}
-
-ConnectionItemData* RowGroup::Last(std::uint64_t orderGeneration) {
-    if (single_ != nullptr || many_.empty()) {
-        return single_;
-    }
-    Order(orderGeneration);
-    return many_.back();
-}
-
-std::span<ConnectionItemData* const> RowGroup::Members() const {
-    if (single_ != nullptr) {
-        return {&single_, 1};
-    }
-    return many_;
-}
-
-void RowGroup::Order(std::uint64_t orderGeneration) {
-    if (orderedFor_ == orderGeneration) {
-        return;
-    }
-    std::sort(many_.begin(), many_.end(), [](const auto* left, const auto* right) {
-        return left->row_->orderStamp < right->row_->orderStamp;
-    });
-    orderedFor_ = orderGeneration;
-}
-
 template <typename Map, typename Key>
 ConnectionItemData* ConnectionIndex::Find(Map& map, const Key& key, std::uint64_t pass,
                                           std::uint64_t orderGeneration) {
@@ -128,11 +53,8 @@ ConnectionItemData* ConnectionIndex::Find(Map& map, const Key& key, std::uint64_
     Entry& entry = found->second;
     if (entry.seenPass != pass) {
         entry.seenPass = pass;
-        const auto members = entry.rows.Members();
-        for (ConnectionItemData* record : members) {
-            record->seenPass_ = pass;
-        }
-        CountSeen(pass, members.size());
+        CountSeen(pass, entry.rows.ForEach(
+                            [pass](ConnectionItemData* record) { record->seenPass_ = pass; }));
     }
     return entry.rows.First(orderGeneration);
 }
@@ -174,11 +96,8 @@ void ConnectionIndex::Insert(ConnectionItemData& record, std::uint64_t pass,
     } else {
         // Marking the whole group keeps "every row with a seen key is marked" true.
         entry.seenPass = pass;
-        const auto members = entry.rows.Members();
-        for (ConnectionItemData* member : members) {
-            member->seenPass_ = pass;
-        }
-        CountSeen(pass, members.size());
+        CountSeen(pass, entry.rows.ForEach(
+                            [pass](ConnectionItemData* member) { member->seenPass_ = pass; }));
     }
 }
 

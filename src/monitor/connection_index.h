@@ -2,43 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "monitor/connection_item_data.h"
+#include "monitor/row_group.h"
 
 namespace konnexa {
-
-// The records of the rows that share a key or a lookup handle, kept in list order. Almost every
-// group has one member; a group of many (listeners sharing a port) is put back into list order
-// once after the list was reordered, so finding its first or last member stays cheap.
-class RowGroup {
-public:
-    // Adds a record; newest says that its row was appended last and so stands behind every
-    // other row.
-    void Add(ConnectionItemData* record, bool newest, std::uint64_t orderGeneration);
-    // False when the record is no member.
-    bool Remove(const ConnectionItemData* record, std::uint64_t orderGeneration);
-
-    // The members of the first and the last row in list order; null for an empty group.
-    ConnectionItemData* First(std::uint64_t orderGeneration);
-    ConnectionItemData* Last(std::uint64_t orderGeneration);
-
-    // In no particular order.
-    std::span<ConnectionItemData* const> Members() const;
-    bool Empty() const { return single_ == nullptr && many_.empty(); }
-
-private:
-    void Order(std::uint64_t orderGeneration);
-
-    // One member lives in single_; two or more live in many_ and single_ is null.
-    ConnectionItemData* single_ = nullptr;
-    std::vector<ConnectionItemData*> many_;
-    // many_ is in list order while this equals the list's order generation.
-    static constexpr std::uint64_t kUnordered = ~std::uint64_t{0};
-    std::uint64_t orderedFor_ = 0;
-};
 
 struct TcpKey {
     std::uint32_t localAddr = 0;

@@ -76,15 +76,14 @@ void ConnectionMonitor::HostNameReply(const LookupAnswer& answer) {
     }
     // The answer belongs to the row that is waiting for it and is kept there even while names
     // are off, so that switching them on shows it without a new request.
-    for (ConnectionItemData* record : rows->Members()) {
+    rows->ForEach([&answer](ConnectionItemData* record) {
         if (record->lookupPending_) {
             record->lookupPending_ = false;
             if (answer.error == 0) {
                 record->hostName_ = DisplaySafeText(answer.name);
             }
-            break;
         }
-    }
+    });
     if (answer.error != 0 || !switches.byName) {
         return;
     }

@@ -26,7 +26,8 @@ using testing::ReferenceRecord;
 
 class History {
 public:
-    explicit History(unsigned seed) : random_(seed) {
+    // crowded: so few addresses and ports that many rows share each key.
+    History(unsigned seed, bool crowded) : random_(seed), crowded_(crowded) {
         services_.Add(22, "TCP", "ssh");
         services_.Add(80, "TCP", "http");
         services_.Add(443, "TCP", "https");
@@ -121,7 +122,13 @@ private:
             AddressFromOctets(8, 8, 8, 8), AddressFromOctets(1, 2, 3, 4)};
         static const std::vector<std::uint32_t> ports = {
             PortField(22), PortField(80), PortField(443), PortField(5000), PortField(40001)};
+        static const std::vector<std::uint32_t> fewLocal = {0};
+        static const std::vector<std::uint32_t> fewRemote = {0, AddressFromOctets(8, 8, 8, 8)};
+        static const std::vector<std::uint32_t> fewPorts = {PortField(80), PortField(443)};
         static const std::vector<std::uint32_t> pids = {100, 200, 300, 4242, 99999};
+        const auto& localPool = crowded_ ? fewLocal : local;
+        const auto& remotePool = crowded_ ? fewRemote : remote;
+        const auto& portPool = crowded_ ? fewPorts : ports;
 
         std::erase_if(tcp_, [&](const TcpEndpointRow&) { return Chance(0.08); });
         std::erase_if(udp_, [&](const UdpEndpointRow&) { return Chance(0.08); });
@@ -132,8 +139,8 @@ private:
         }
         const int newTcp = std::uniform_int_distribution<int>(0, tcp_.size() < 50 ? 6 : 2)(random_);
         for (int i = 0; i < newTcp; ++i) {
-            TcpEndpointRow row{RandomState(), Pick(local), Pick(ports), Pick(remote), Pick(ports),
-                               Pick(pids)};
+            TcpEndpointRow row{RandomState(),    Pick(localPool), Pick(portPool),
+                               Pick(remotePool), Pick(portPool),  Pick(pids)};
             if (row.dwRemoteAddr == 0) {
                 row.dwRemotePort = 0;
             }
@@ -149,7 +156,7 @@ private:
         }
         const int newUdp = std::uniform_int_distribution<int>(0, udp_.size() < 20 ? 3 : 1)(random_);
         for (int i = 0; i < newUdp; ++i) {
-            udp_.push_back({Pick(local), Pick(ports), Pick(pids)});
+            udp_.push_back({Pick(localPool), Pick(portPool), Pick(pids)});
         }
         if (Chance(0.5)) {
             std::shuffle(tcp_.begin(), tcp_.end(), random_);
@@ -230,6 +237,7 @@ private:
     }
 
     std::mt19937 random_;
+    bool crowded_;
     CurrentTables source_;  // both lists read the same tables
     FakeServiceNames services_;
     FakeProcessSource processes_;
@@ -244,7 +252,15 @@ private:
 
 TEST(ConnectionMonitorDifferential, AgreesWithThePlainListOnRandomHistories) {
     for (unsigned seed = 1; seed <= 8; ++seed) {
-        History history(seed);
+        History history(seed, false);
+        EXPECT_TRUE(history.Run(600)) << "seed " << seed;
+        EXPECT_GT(history.MostRows(), 20u) << "seed " << seed;
+    }
+}
+
+TEST(ConnectionMonitorDifferential, AgreesWhenManyRowsShareEachKey) {
+    for (unsigned seed = 11; seed <= 14; ++seed) {
+        History history(seed, true);
         EXPECT_TRUE(history.Run(600)) << "seed " << seed;
         EXPECT_GT(history.MostRows(), 20u) << "seed " << seed;
     }
