@@ -71,8 +71,8 @@ struct Machine {
         }
         for (std::size_t i = 0; i < udpCount; ++i) {
             const auto n = static_cast<std::uint32_t>(i);
-            udp.rows.push_back({local, PortField(static_cast<std::uint16_t>(20000 + n)),
-                                1000 + n % 50});
+            udp.rows.push_back(
+                {local, PortField(static_cast<std::uint16_t>(20000 + n)), 1000 + n % 50});
         }
         source.PushTcp(std::move(tcp));
         source.PushUdp(std::move(udp));
@@ -120,8 +120,9 @@ void FirstFill(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(calls) * state.range(0));
-    state.counters["allocs/row"] = static_cast<double>(allocated) /
-                                   static_cast<double>(calls * static_cast<std::size_t>(state.range(0)));
+    state.counters["allocs/row"] =
+        static_cast<double>(allocated) /
+        static_cast<double>(calls * static_cast<std::size_t>(state.range(0)));
 }
 
 void SteadyRefresh(benchmark::State& state) {

@@ -33,8 +33,8 @@ void AppendLine(std::string& block, FieldText field, bool blankBeforeLast) {
 
 std::string FormatLogDateTime(const std::tm& time) {
     char text[64];
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", time.tm_mday,
-                  time.tm_mon + 1, time.tm_year + 1900, time.tm_hour, time.tm_min, time.tm_sec);
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", time.tm_mday, time.tm_mon + 1,
+                  time.tm_year + 1900, time.tm_hour, time.tm_min, time.tm_sec);
     return text;
 }
 

@@ -27,8 +27,8 @@ UdpKey UdpKeyOfRecord(const ConnectionItemData& record) {
 }  // namespace
 
 std::size_t TcpKeyHash::operator()(const TcpKey& key) const {
-    return static_cast<std::size_t>(Mix(Pair(key.localAddr, key.localPort) ^
-                                        Mix(Pair(key.remoteAddr, key.remotePort))));
+    return static_cast<std::size_t>(
+        Mix(Pair(key.localAddr, key.localPort) ^ Mix(Pair(key.remoteAddr, key.remotePort))));
 }
 
 std::size_t UdpKeyHash::operator()(const UdpKey& key) const {

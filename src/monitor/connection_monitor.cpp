@@ -177,7 +177,8 @@ void ConnectionMonitor::State::AddUdpRow(const UdpEndpointRow& row, bool ownerPi
 void ConnectionMonitor::State::RenderLocalAddress(std::size_t at, const ConnectionItemData& record,
                                                   std::string_view protocol) {
     SetText(at, SubItemOf(kLocalAddressColumn), AddressText(record.dwLocalAddr, true, nullptr));
-    SetText(at, SubItemOf(kLocalPortColumn), owner.FormatEndpointPort(record.dwLocalPort, protocol));
+    SetText(at, SubItemOf(kLocalPortColumn),
+            owner.FormatEndpointPort(record.dwLocalPort, protocol));
 }
 
 void ConnectionMonitor::State::RenderTcpAddresses(std::size_t at, ConnectionItemData& record) {
@@ -229,8 +230,8 @@ std::string ConnectionMonitor::State::NewCaption(std::string_view protocol, bool
         return std::string(protocol);
     }
     char text[32];
-    std::snprintf(text, sizeof text, "%.*s %6d", static_cast<int>(protocol.size()),
-                  protocol.data(), owner.NewRowCounter);
+    std::snprintf(text, sizeof text, "%.*s %6d", static_cast<int>(protocol.size()), protocol.data(),
+                  owner.NewRowCounter);
     // Counts on across the whole run; wraps like the 32-bit counter it is.
     owner.NewRowCounter =
         static_cast<std::int32_t>(static_cast<std::uint32_t>(owner.NewRowCounter) + 1u);

@@ -48,7 +48,9 @@ public:
     ConnectionMonitor(const ConnectionMonitor&) = delete;
     ConnectionMonitor& operator=(const ConnectionMonitor&) = delete;
 
-    // The list shown on the connection page, seven columns.
+    // The list shown on the connection page, seven columns (monitor/connection_columns.h).
+    // Its rows carry ConnectionItemData records. Others may sort it (ApplyOrder), delete rows
+    // and set a record's dwState; rows are added, and records attached, by the monitor only.
     ReportList& List();
     const ReportList& List() const;
 

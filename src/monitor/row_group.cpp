@@ -40,9 +40,9 @@ bool RowGroup::Remove(const ConnectionItemData* record, std::uint64_t orderGener
     }
     Order(orderGeneration);
     const std::uint64_t stamp = StampOf(record);
-    const auto found =
-        std::lower_bound(many_.begin(), many_.end(), stamp,
-                         [](const Member& member, std::uint64_t value) { return member.stamp < value; });
+    const auto found = std::lower_bound(
+        many_.begin(), many_.end(), stamp,
+        [](const Member& member, std::uint64_t value) { return member.stamp < value; });
     if (found == many_.end() || found->record != record) {
         return false;
     }

@@ -62,7 +62,8 @@ std::string FromColumn(const std::string& line, std::size_t column) {
 
 TEST(ConnectionLogBlock, AnEmptyListGivesTitleHeaderRulerAndAnEmptyLine) {
     ReportList list(ConnectionListColumns());
-    const std::string block = ConnectionLogBlock(list, "Verbindungs Tabelle", "24.12.2008 18:30:05");
+    const std::string block =
+        ConnectionLogBlock(list, "Verbindungs Tabelle", "24.12.2008 18:30:05");
     EXPECT_EQ(block, kTitle + "\r\n" + kHeader + "\r\n" + kRuler + "\r\n\r\n");
     EXPECT_EQ(kHeader.size(), 149u);
     EXPECT_EQ(kRuler.size(), 206u);
@@ -78,7 +79,8 @@ TEST(ConnectionLogBlock, RowsAreFixedColumnsWithTheProcessRightAfterTheStatus) {
     AddRow(list, {"TCP     12", "10.0.0.5", "40002", std::string(45, 'r'), "443", "HERGESTELLT",
                   "12345 /usr/bin/firefox"});
 
-    const auto lines = Lines(ConnectionLogBlock(list, "Verbindungs Tabelle", "24.12.2008 18:30:05"));
+    const auto lines =
+        Lines(ConnectionLogBlock(list, "Verbindungs Tabelle", "24.12.2008 18:30:05"));
     ASSERT_EQ(lines.size(), 3u + 4u);
     EXPECT_EQ(lines[3],
               "TCP        0.0.0.0              22                   0.0.0.0                      "

@@ -62,9 +62,7 @@ public:
     std::size_t MostRows() const { return mostRows_; }
 
 private:
-    bool Chance(double probability) {
-        return std::bernoulli_distribution(probability)(random_);
-    }
+    bool Chance(double probability) { return std::bernoulli_distribution(probability)(random_); }
 
     template <typename T>
     const T& Pick(const std::vector<T>& pool) {
@@ -174,9 +172,9 @@ private:
     }
 
     void Answer() {
-        static const std::vector<std::string> names = {
-            "www.example.org", "dns.example", "bad\r\nname", "\xff\xfe.example", "münchen.example",
-            ""};
+        static const std::vector<std::string> names = {"www.example.org", "dns.example",
+                                                       "bad\r\nname",     "\xff\xfe.example",
+                                                       "münchen.example", ""};
         for (const auto& [handle, address] : monitorResolver_.started) {
             if (!monitorResolver_.IsPending(handle) || !Chance(0.3)) {
                 continue;

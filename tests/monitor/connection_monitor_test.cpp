@@ -55,11 +55,11 @@ TEST_F(ConnectionListTest, HasTheSevenColumns) {
 
 TEST_F(ConnectionListTest, FirstFillMakesEveryEndpointABareRow) {
     monitor.switches.showUdp = true;
-    source.tcp = TcpEndpointSnapshot{{Tcp(kTcpStateListen, kAny, 22, kAny, 0, 100),
-                                        Tcp(kTcpStateEstablished, kLoopback, 5432, kLoopback,
-                                            40001, 200),
-                                        Tcp(kTcpStateSynSent, kLanHost, 40002, kWebHost, 443, 7)},
-                                       true};
+    source.tcp =
+        TcpEndpointSnapshot{{Tcp(kTcpStateListen, kAny, 22, kAny, 0, 100),
+                             Tcp(kTcpStateEstablished, kLoopback, 5432, kLoopback, 40001, 200),
+                             Tcp(kTcpStateSynSent, kLanHost, 40002, kWebHost, 443, 7)},
+                            true};
     source.udp = UdpEndpointSnapshot{{Udp(kAny, 53, 100)}, true};
 
     Refresh();
@@ -81,8 +81,8 @@ TEST_F(ConnectionListTest, FirstFillMakesEveryEndpointABareRow) {
         EXPECT_EQ(monitor.List().Row(row).imageIndex, expected[row].image) << "row " << row;
     }
     EXPECT_EQ(monitor.NewRowCounter, 0);
-    EXPECT_EQ(Record(2).TcpRow(), (MibTcpRow{kTcpStateSynSent, kLanHost, PortField(40002),
-                                             kWebHost, PortField(443)}));
+    EXPECT_EQ(Record(2).TcpRow(),
+              (MibTcpRow{kTcpStateSynSent, kLanHost, PortField(40002), kWebHost, PortField(443)}));
     EXPECT_FALSE(Record(3).IsTcp());
     EXPECT_EQ(Record(3).dwLocalPort, PortField(53));
     const RefreshFigures figures = monitor.LastRefresh();
@@ -142,8 +142,8 @@ TEST_F(ConnectionListTest, ASteadyRefreshChangesNothingButTheLastColumnsWidth) {
     monitor.switches.byName = true;
     monitor.switches.showUdp = true;
     source.tcp = TcpEndpointSnapshot{{Tcp(kTcpStateListen, kAny, 80, kAny, 0),
-                                        Tcp(kTcpStateEstablished, kLanHost, 80, kWebHost, 40000)},
-                                       true};
+                                      Tcp(kTcpStateEstablished, kLanHost, 80, kWebHost, 40000)},
+                                     true};
     source.udp = UdpEndpointSnapshot{{Udp(kAny, 53)}, true};
     Refresh();
     const int width = monitor.List().ColumnWidth(kProcessColumn);

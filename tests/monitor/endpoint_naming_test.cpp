@@ -203,9 +203,12 @@ TEST_F(EndpointNamingTest, FormatEndpointAddressFollowsTheNameSwitch) {
         bool byName;
         std::string text;
     } cases[] = {
-        {kLanHost, true, true, "testhost"},   {kAny, false, true, "testhost"},
-        {kLoopback, false, true, "localhost"}, {kOtherHost, false, true, "8.8.8.8"},
-        {kLanHost, true, false, "10.0.0.5"},  {kLoopback, false, false, "127.0.0.1"},
+        {kLanHost, true, true, "testhost"},
+        {kAny, false, true, "testhost"},
+        {kLoopback, false, true, "localhost"},
+        {kOtherHost, false, true, "8.8.8.8"},
+        {kLanHost, true, false, "10.0.0.5"},
+        {kLoopback, false, false, "127.0.0.1"},
         {0xFFFFFFFF, false, false, "255.255.255.255"},
     };
     for (const auto& c : cases) {
