@@ -61,21 +61,17 @@ bool RowGroup::Remove(const ConnectionItemData* record, std::uint64_t orderGener
 }
 
 ConnectionItemData* RowGroup::First(std::uint64_t orderGeneration) {
-    if (single_ != nullptr || live_ == 0) {
-        return single_;
-    }
-    Order(orderGeneration);
-    SweepHoles();
-    return many_.front().record;
+    return live_ == 0 ? single_ : Ordered(orderGeneration).front().record;
 }
 
 ConnectionItemData* RowGroup::Last(std::uint64_t orderGeneration) {
-    if (single_ != nullptr || live_ == 0) {
-        return single_;
-    }
+    return live_ == 0 ? single_ : Ordered(orderGeneration).back().record;
+}
+
+const std::vector<RowGroup::Member>& RowGroup::Ordered(std::uint64_t orderGeneration) {
     Order(orderGeneration);
     SweepHoles();
-    return many_.back().record;
+    return many_;
 }
 
 void RowGroup::Order(std::uint64_t orderGeneration) {

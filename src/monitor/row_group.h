@@ -49,6 +49,8 @@ private:
     static std::uint64_t StampOf(const ConnectionItemData* record);
     void Order(std::uint64_t orderGeneration);
     void SweepHoles();
+    // The live members of many_ in list order.
+    const std::vector<Member>& Ordered(std::uint64_t orderGeneration);
 
     // One member lives in single_; two or more live in many_, and single_ is null.
     ConnectionItemData* single_ = nullptr;

@@ -104,22 +104,24 @@ TEST(ConnectionLogBlock, RowsAreFixedColumnsWithTheProcessRightAfterTheStatus) {
 }
 
 TEST(ConnectionLogBlock, DateTimeIsDayMonthYearAnd24HourTime) {
-    std::tm time{};
-    time.tm_year = 2008 - 1900;
-    time.tm_mon = 11;
-    time.tm_mday = 24;
-    time.tm_hour = 18;
-    time.tm_min = 30;
-    time.tm_sec = 5;
-    EXPECT_EQ(FormatLogDateTime(time), "24.12.2008 18:30:05");
-    time = {};
-    time.tm_year = 2009 - 1900;
-    time.tm_mon = 1;
-    time.tm_mday = 1;
-    time.tm_hour = 3;
-    time.tm_min = 4;
-    time.tm_sec = 5;
-    EXPECT_EQ(FormatLogDateTime(time), "01.02.2009 03:04:05");
+    const struct {
+        int year, month, day, hour, minute, second;
+        std::string text;
+    } cases[] = {
+        {2008, 12, 24, 18, 30, 5, "24.12.2008 18:30:05"},
+        {2009, 2, 1, 3, 4, 5, "01.02.2009 03:04:05"},
+        {2000, 1, 31, 0, 0, 0, "31.01.2000 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        std::tm time{};
+        time.tm_year = c.year - 1900;
+        time.tm_mon = c.month - 1;
+        time.tm_mday = c.day;
+        time.tm_hour = c.hour;
+        time.tm_min = c.minute;
+        time.tm_sec = c.second;
+        EXPECT_EQ(FormatLogDateTime(time), c.text);
+    }
 }
 
 class ConnectionLogFileTest : public ::testing::Test {
