@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "monitor/connection_item_data.h"
 #include "monitor/report_list.h"
 #include "platform/endpoint_table_source.h"
 #include "platform/process_source.h"
@@ -46,7 +48,9 @@ public:
     ConnectionMonitor(const ConnectionMonitor&) = delete;
     ConnectionMonitor& operator=(const ConnectionMonitor&) = delete;
 
-    // The list shown on the connection page, seven columns.
+    // The list shown on the connection page, seven columns (monitor/connection_columns.h).
+    // Its rows carry ConnectionItemData records. Others may sort it (ApplyOrder), delete rows
+    // and set a record's dwState; rows are added, and records attached, by the monitor only.
     ReportList& List();
     const ReportList& List() const;
 
@@ -72,6 +76,19 @@ public:
 
     // Deletes every UDP row, from the last to the first (the UDP switch was turned off).
     void DeleteUdpRows();
+
+    // The text of an address: the dotted quad with names off; with names on the machine's name
+    // for a local address or 0, "localhost" for 127.0.0.1, else the host name once a lookup
+    // (started here, at most once per row, into record) has answered.
+    std::string FormatEndpointAddress(std::uint32_t address, bool isLocal,
+                                      ConnectionItemData* record);
+    // The port number of a port field, or with names on its service name for the protocol
+    // ("TCP" or "UDP") where the services database has one.
+    std::string FormatEndpointPort(std::uint32_t portField, std::string_view protocol);
+    // The executable's full path, else its file name, else "unbekannt".
+    std::string ProcessNameOf(std::uint32_t pid);
+    // The list's deletion hook: cancels the row's started lookup and releases its record.
+    void ListViewDeletion(ReportRow& row);
 
 private:
     struct State;

@@ -128,8 +128,17 @@ std::size_t ReportList::IndexOf(const ReportRow& row) const {
 }
 
 void ReportList::ApplyOrder(std::span<const std::size_t> oldIndexOfNew) {
+    // Checked before anything moves: a bad order must leave the list and its observer as they
+    // were.
     if (oldIndexOfNew.size() != Count()) {
         throw std::invalid_argument("ReportList::ApplyOrder: not a permutation");
+    }
+    std::vector<bool> taken(oldIndexOfNew.size(), false);
+    for (const std::size_t old : oldIndexOfNew) {
+        if (old >= taken.size() || taken[old]) {
+            throw std::invalid_argument("ReportList::ApplyOrder: not a permutation");
+        }
+        taken[old] = true;
     }
     if (observer_ != nullptr) {
         observer_->OrderChanging();
@@ -138,9 +147,6 @@ void ReportList::ApplyOrder(std::span<const std::size_t> oldIndexOfNew) {
     std::vector<std::unique_ptr<ReportRow>> reordered;
     reordered.reserve(rows_.size());
     for (const std::size_t old : oldIndexOfNew) {
-        if (old >= rows_.size() || !rows_[old]) {
-            throw std::invalid_argument("ReportList::ApplyOrder: not a permutation");
-        }
         reordered.push_back(std::move(rows_[old]));
     }
     rows_ = std::move(reordered);
@@ -151,6 +157,7 @@ void ReportList::ApplyOrder(std::span<const std::size_t> oldIndexOfNew) {
         row->orderStamp = stamp++;
     }
     nextStamp_ = stamp;
+    ++orderGeneration_;
     if (observer_ != nullptr) {
         observer_->OrderChanged(oldIndexOfNew);
     }

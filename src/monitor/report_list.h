@@ -101,6 +101,9 @@ public:
     // Puts the rows into a new order: oldIndexOfNew[i] is the present index of the row that is
     // to stand at i. Must be a permutation of 0 .. Count()-1.
     void ApplyOrder(std::span<const std::size_t> oldIndexOfNew);
+    // Counts the calls of ApplyOrder, so that whoever keeps rows in list order knows when to
+    // order them again.
+    std::uint64_t OrderGeneration() const { return orderGeneration_; }
 
     void BeginUpdate();
     void EndUpdate();
@@ -121,6 +124,7 @@ private:
     std::size_t gapStart_ = 0;
     std::size_t gapEnd_ = 0;
     std::uint64_t nextStamp_ = 0;
+    std::uint64_t orderGeneration_ = 0;
     int updateDepth_ = 0;
     ReportListObserver* observer_ = nullptr;
     DeletionHook deletionHook_;

@@ -165,8 +165,17 @@ TEST(ReportList, ApplyOrderPermutesRowsAndKeepsStampsInListOrder) {
         EXPECT_EQ(list.IndexOf(list.Row(i)), i);
     }
 
-    const std::vector<std::size_t> notAPermutation{0, 0, 1, 2};
-    EXPECT_THROW(list.ApplyOrder(notAPermutation), std::invalid_argument);
+    const auto generation = list.OrderGeneration();
+    observer.events.clear();
+    for (const std::vector<std::size_t>& bad :
+         {std::vector<std::size_t>{0, 0, 1, 2}, std::vector<std::size_t>{0, 1, 2, 4},
+          std::vector<std::size_t>{0, 1, 2}}) {
+        EXPECT_THROW(list.ApplyOrder(bad), std::invalid_argument);
+    }
+    // A refused order leaves every row in place and tells the observer nothing.
+    EXPECT_EQ(Captions(list), (std::vector<std::string>{"d", "b", "c", ""}));
+    EXPECT_TRUE(observer.events.empty());
+    EXPECT_EQ(list.OrderGeneration(), generation);
 }
 
 TEST(ReportList, UpdateBracketsNestAndReportOnlyTheOutermost) {

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Holds N loopback TCP connections, then times konnexa-log against ss in one run:
+#   - a first fill with owners: `konnexa-log --numeric --count 1` against `ss -tanp`;
+#   - a steady refresh (the second refresh's own time from --stats) against `ss -tan`.
+# Runs alternate between the two programs; medians and ratios are printed.
+#
+#   bench/compare_ss.sh N [RUNS]
+#
+# Expects a build in build/ (or the folder named by KONNEXA_BIN).
+set -euo pipefail
+
+connections=${1:?usage: compare_ss.sh N [RUNS]}
+runs=${2:-7}
+bin=${KONNEXA_BIN:-$(dirname "$0")/../build/bin}
+per_process=9000
+
+for program in "$bin/konnexa-log" "$bin/hold_connections"; do
+    [[ -x $program ]] || { echo "missing $program: build the project first" >&2; exit 1; }
+done
+command -v ss >/dev/null || { echo "ss is missing (package iproute2)" >&2; exit 1; }
+
+work=$(mktemp -d)
+holders=()
+cleanup() {
+    exec 9>&- 2>/dev/null || true
+    for pid in "${holders[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The holders run until the write end of this pipe closes.
+mkfifo "$work/keep"
+remaining=$connections
+index=1
+while ((remaining > 0)); do
+    count=$((remaining < per_process ? remaining : per_process))
+    "$bin/hold_connections" "127.0.1.$index" "$count" <"$work/keep" >"$work/ready.$index" &
+    holders+=($!)
+    remaining=$((remaining - count))
+    index=$((index + 1))
+done
+exec 9>"$work/keep"
+
+for ((i = 1; i < index; i++)); do
+    until grep -q ready "$work/ready.$i" 2>/dev/null; do
+        kill -0 "${holders[i - 1]}" 2>/dev/null || { echo "a holder failed" >&2; exit 1; }
+        sleep 0.2
+    done
+done
+echo "holding $connections connections ($((2 * connections)) sockets) in $((index - 1)) processes"
+
+now_us() { echo $(($(date +%s%N) / 1000)); }
+
+time_us() {
+    local start end
+    start=$(now_us)
+    "$@" >/dev/null 2>&1
+    end=$(now_us)
+    echo $((end - start))
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+: >"$work/fill" >"$work/ssp" >"$work/steady" >"$work/ss"
+for ((run = 1; run <= runs; run++)); do
+    time_us "$bin/konnexa-log" --numeric --count 1 >>"$work/fill"
+    time_us ss -tanp >>"$work/ssp"
+    # The second refresh finds nothing changed; its own time is in the second --stats line,
+    # in milliseconds with a decimal comma.
+    "$bin/konnexa-log" --numeric --count 2 --interval 0.1 --stats 2>&1 >/dev/null |
+        sed -n '2s/^Aktualisierung [0-9]*: \([0-9]*\),\([0-9]\) ms.*/\1\200/p' >>"$work/steady"
+    time_us ss -tan >>"$work/ss"
+done
+
+fill=$(median <"$work/fill")
+ssp=$(median <"$work/ssp")
+steady=$(median <"$work/steady")
+ss=$(median <"$work/ss")
+
+awk -v n="$connections" -v runs="$runs" -v fill="$fill" -v ssp="$ssp" -v steady="$steady" -v ss="$ss" 'BEGIN {
+    printf "%d connections, median of %d runs\n", n, runs
+    printf "%-44s %10.1f ms\n", "konnexa-log --numeric --count 1 (first fill)", fill / 1000
+    printf "%-44s %10.1f ms\n", "ss -tanp", ssp / 1000
+    printf "%-44s %10.3f\n", "ratio first fill / ss -tanp", fill / ssp
+    printf "%-44s %10.1f ms\n", "konnexa-log steady refresh (--stats)", steady / 1000
+    printf "%-44s %10.1f ms\n", "ss -tan", ss / 1000
+    printf "%-44s %10.3f\n", "ratio steady refresh / ss -tan", steady / ss
+}'

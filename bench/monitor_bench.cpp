@@ -1,0 +1,162 @@
+// How long UpdateConnectionList takes for a first fill and for a refresh in which nothing
+// changed, at 1,000 to 100,000 endpoints from the scripted endpoint source, with names on (fake
+// resolver and services database) and off. Also counts the heap allocations per call.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "fakes/fake_platform.h"
+#include "monitor/connection_monitor.h"
+
+namespace {
+
+std::atomic<std::size_t> allocations{0};
+
+}  // namespace
+
+// Counts every allocation of the program. Kept out of line, so that the compiler does not pair
+// its own idea of operator new with the free below.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace konnexa {
+namespace {
+
+using testing::FakeEndpointSource;
+using testing::FakeProcessSource;
+using testing::FakeReverseResolver;
+using testing::FakeServiceNames;
+
+// A machine with endpoints endpoints: a tenth UDP, the rest TCP (a few listeners, most of them
+// connections to many hosts), owned by fifty processes, in the order the kernel lists them.
+struct Machine {
+    explicit Machine(std::size_t endpoints) {
+        TcpEndpointSnapshot tcp{{}, true};
+        UdpEndpointSnapshot udp{{}, true};
+        const std::size_t udpCount = endpoints / 10;
+        const std::size_t tcpCount = endpoints - udpCount;
+        const std::uint32_t local = AddressFromOctets(10, 0, 0, 5);
+        for (std::size_t i = 0; i < tcpCount; ++i) {
+            const auto n = static_cast<std::uint32_t>(i);
+            const auto pid = 1000 + n % 50;
+            if (i % 100 == 0) {
+                tcp.rows.push_back({kTcpStateListen, local,
+                                    PortField(static_cast<std::uint16_t>(1000 + i / 100)), 0, 0,
+                                    pid});
+                continue;
+            }
+            const std::uint32_t remote =
+                AddressFromOctets(93, static_cast<std::uint8_t>(n >> 16),
+                                  static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n));
+            tcp.rows.push_back({kTcpStateEstablished, local,
+                                PortField(static_cast<std::uint16_t>(32768 + n % 28000)), remote,
+                                PortField(n % 3 == 0 ? 443 : 80), pid});
+        }
+        for (std::size_t i = 0; i < udpCount; ++i) {
+            const auto n = static_cast<std::uint32_t>(i);
+            udp.rows.push_back(
+                {local, PortField(static_cast<std::uint16_t>(20000 + n)), 1000 + n % 50});
+        }
+        source.PushTcp(std::move(tcp));
+        source.PushUdp(std::move(udp));
+        services.Add(80, "TCP", "http");
+        services.Add(443, "TCP", "https");
+        for (std::uint32_t pid = 1000; pid < 1050; ++pid) {
+            processes.Add(pid, {"worker", "/usr/lib/konnexa-bench/worker-" + std::to_string(pid)});
+        }
+    }
+
+    std::unique_ptr<ConnectionMonitor> NewMonitor(bool byName) {
+        resolver = std::make_unique<FakeReverseResolver>();
+        auto monitor = std::make_unique<ConnectionMonitor>(
+            MonitorSeams{source, *resolver, services, processes});
+        monitor->LocalHostName = "benchhost";
+        monitor->switches.byName = byName;
+        monitor->switches.showUdp = true;
+        return monitor;
+    }
+
+    FakeEndpointSource source;
+    FakeServiceNames services;
+    FakeProcessSource processes;
+    std::unique_ptr<FakeReverseResolver> resolver;
+};
+
+void FirstFill(benchmark::State& state) {
+    Machine machine(static_cast<std::size_t>(state.range(0)));
+    const bool byName = state.range(1) != 0;
+    std::size_t calls = 0;
+    std::size_t allocated = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto monitor = machine.NewMonitor(byName);
+        const std::size_t before = allocations.load();
+        state.ResumeTiming();
+
+        monitor->UpdateConnectionList(true);
+
+        state.PauseTiming();
+        allocated += allocations.load() - before;
+        ++calls;
+        benchmark::DoNotOptimize(monitor->List().Count());
+        monitor.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(calls) * state.range(0));
+    state.counters["allocs/row"] =
+        static_cast<double>(allocated) /
+        static_cast<double>(calls * static_cast<std::size_t>(state.range(0)));
+}
+
+void SteadyRefresh(benchmark::State& state) {
+    Machine machine(static_cast<std::size_t>(state.range(0)));
+    auto monitor = machine.NewMonitor(state.range(1) != 0);
+    monitor->UpdateConnectionList(true);
+    std::size_t calls = 0;
+    const std::size_t before = allocations.load();
+    for (auto _ : state) {
+        monitor->UpdateConnectionList(false);
+        ++calls;
+    }
+    if (monitor->LastRefresh().added + monitor->LastRefresh().removed != 0) {
+        state.SkipWithError("the steady refresh changed the list");
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(calls) * state.range(0));
+    state.counters["allocs/call"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(calls);
+}
+
+void Sizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"endpoints", "names"});
+    for (const std::int64_t endpoints : {1000, 10000, 100000}) {
+        for (const std::int64_t names : {1, 0}) {
+            benchmark->Args({endpoints, names});
+        }
+    }
+    benchmark->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(FirstFill)->Apply(Sizes);
+BENCHMARK(SteadyRefresh)->Apply(Sizes);
+
+}  // namespace
+}  // namespace konnexa
+
+BENCHMARK_MAIN();

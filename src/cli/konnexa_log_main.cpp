@@ -1,0 +1,52 @@
+// konnexa-log: writes the machine's connection list as log blocks, one after each refresh.
+
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "cli/log_command.h"
+#include "cli/log_command_options.h"
+#include "support/version.h"
+
+int main(int argc, char** argv) {
+    using namespace konnexa;
+
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const auto parsed = ParseLogCommandLine(arguments);
+    if (const auto* error = std::get_if<LogCommandError>(&parsed)) {
+        std::fprintf(stderr, "konnexa-log: %s\n\n%s", error->message.c_str(),
+                     LogCommandUsage().c_str());
+        return 2;
+    }
+    const auto& options = std::get<LogCommandOptions>(parsed);
+    if (options.help) {
+        std::fputs(LogCommandUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("konnexa-log %s\n", VersionText(4).c_str());
+        return 0;
+    }
+
+    // SIGINT and SIGTERM end the run after the block being written; a closed pipe is an
+    // ordinary write error.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+    const int stopFd = signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
+    signal(SIGPIPE, SIG_IGN);
+
+    Platform platform = MakeSystemPlatform();
+    const int result = RunLogCommand(options, platform, stdout, stderr, stopFd);
+    if (stopFd >= 0) {
+        close(stopFd);
+    }
+    return result;
+}

@@ -1,0 +1,129 @@
+#include "cli/log_command.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "log/connection_log.h"
+#include "monitor/connection_monitor.h"
+
+namespace konnexa {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The title line's status text: the hint of the connection page's refresh command.
+constexpr std::string_view kStatusText = "Verbindungs Tabelle";
+
+// Waits until the deadline, handing host-name answers to the monitor as they arrive. Returns
+// false when the stop descriptor became readable. With untilResolved, returns early once no
+// lookup is pending.
+bool WaitAndResolve(ConnectionMonitor& monitor, ReverseResolver& resolver, int stopFd,
+                    Clock::time_point deadline, bool untilResolved) {
+    for (;;) {
+        monitor.DrainLookupAnswers();
+        if (untilResolved && monitor.PendingLookups() == 0) {
+            return true;
+        }
+        const auto now = Clock::now();
+        if (now >= deadline) {
+            return true;
+        }
+        pollfd fds[2] = {{stopFd, POLLIN, 0}, {resolver.NotifyHandle(), POLLIN, 0}};
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+        const int ready = poll(fds, 2, static_cast<int>(std::min<long long>(left, 60'000)));
+        if (ready < 0 && errno != EINTR) {
+            return true;
+        }
+        if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
+            return false;
+        }
+    }
+}
+
+std::string LocalDateTimeText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return FormatLogDateTime(local);
+}
+
+// Milliseconds with one decimal, written with a decimal comma like every number of the program.
+std::string FormatMilliseconds(double milliseconds) {
+    const auto tenths = static_cast<long long>(std::llround(milliseconds * 10.0));
+    return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10);
+}
+
+Clock::time_point After(double seconds) {
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                              std::chrono::duration<double>(seconds));
+}
+
+}  // namespace
+
+int RunLogCommand(const LogCommandOptions& options, Platform& platform, std::FILE* out,
+                  std::FILE* err, int stopFd) {
+    ConnectionMonitor monitor(MonitorSeams{*platform.endpoints, *platform.resolver,
+                                           *platform.services, *platform.processes});
+    monitor.switches.allEndpoints = !options.established;
+    monitor.switches.showUdp = !options.noUdp;
+    monitor.switches.byName = !options.numeric;
+    monitor.LocalHostName = platform.host->HostName();
+
+    bool stopping = false;
+    for (long block = 1; options.count == 0 || block <= options.count; ++block) {
+        if (block > 1 && !WaitAndResolve(monitor, *platform.resolver, stopFd,
+                                          After(options.intervalSeconds), false)) {
+            break;
+        }
+
+        const auto started = Clock::now();
+        monitor.UpdateConnectionList(monitor.List().Empty());
+        const std::chrono::duration<double, std::milli> took = Clock::now() - started;
+
+        if (options.stats) {
+            const RefreshFigures figures = monitor.LastRefresh();
+            std::fprintf(err, "Aktualisierung %ld: %s ms, %zu Zeilen, %zu neu, %zu entfernt\n",
+                         block, FormatMilliseconds(took.count()).c_str(), figures.rows,
+                         figures.added, figures.removed);
+            std::fflush(err);
+        }
+
+        if (options.resolveWaitSeconds > 0 && monitor.switches.byName) {
+            stopping = !WaitAndResolve(monitor, *platform.resolver, stopFd,
+                                       After(options.resolveWaitSeconds), true);
+        }
+
+        const std::string dateTime = LocalDateTimeText();
+        if (options.outputFile.empty()) {
+            const std::string text = ConnectionLogBlock(monitor.List(), kStatusText, dateTime);
+            if (std::fwrite(text.data(), 1, text.size(), out) != text.size() ||
+                std::fflush(out) != 0) {
+                std::fprintf(err, "konnexa-log: Die Standardausgabe kann nicht geschrieben "
+                                  "werden: %s\n",
+                             std::strerror(errno));
+                return 1;
+            }
+        } else if (const std::error_code error =
+                       WriteConnectionLog(monitor.List(), kStatusText, 0, options.outputFile,
+                                          !options.replace, dateTime)) {
+            std::fprintf(err, "konnexa-log: Die Datei \"%s\" kann nicht geschrieben werden: %s\n",
+                         options.outputFile.c_str(), error.message().c_str());
+            return 1;
+        }
+
+        if (stopping) {
+            break;
+        }
+    }
+    return 0;
+}
+
+}  // namespace konnexa

@@ -1,0 +1,142 @@
+#include "cli/log_command_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace konnexa {
+
+namespace {
+
+// A decimal number of seconds; a comma is accepted for the decimal point as Germans write it.
+std::optional<double> ParseSeconds(std::string_view text) {
+    std::string normalized(text);
+    for (char& c : normalized) {
+        if (c == ',') {
+            c = '.';
+        }
+    }
+    double value = 0;
+    const char* end = normalized.data() + normalized.size();
+    const auto [stop, error] = std::from_chars(normalized.data(), end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<long> ParseCount(std::string_view text) {
+    long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
+    std::span<const std::string_view> arguments) {
+    LogCommandOptions options;
+    bool replaceGiven = false;
+
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
+        std::string_view name = argument;
+        std::optional<std::string_view> inlineValue;
+        if (argument.starts_with("--")) {
+            if (const auto equals = argument.find('='); equals != std::string_view::npos) {
+                name = argument.substr(0, equals);
+                inlineValue = argument.substr(equals + 1);
+            }
+        }
+
+        const bool takesValue = name == "--interval" || name == "--count" ||
+                                name == "--resolve-wait" || name == "--output";
+        std::string_view value;
+        if (takesValue) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            } else {
+                return LogCommandError{"Die Option " + std::string(name) +
+                                       " braucht einen Wert."};
+            }
+        } else if (inlineValue) {
+            return LogCommandError{"Die Option " + std::string(name) + " nimmt keinen Wert."};
+        }
+
+        if (name == "--interval") {
+            const auto seconds = ParseSeconds(value);
+            if (!seconds || *seconds < 0.1) {
+                return LogCommandError{"Ungültiges Intervall \"" + std::string(value) +
+                                       "\": erwartet wird eine Zahl von Sekunden, mindestens 0.1."};
+            }
+            options.intervalSeconds = *seconds;
+        } else if (name == "--count") {
+            const auto count = ParseCount(value);
+            if (!count) {
+                return LogCommandError{"Ungültige Anzahl \"" + std::string(value) +
+                                       "\": erwartet wird eine ganze Zahl ab 0."};
+            }
+            options.count = *count;
+        } else if (name == "--resolve-wait") {
+            const auto seconds = ParseSeconds(value);
+            if (!seconds || *seconds < 0) {
+                return LogCommandError{"Ungültige Wartezeit \"" + std::string(value) +
+                                       "\": erwartet wird eine Zahl von Sekunden ab 0."};
+            }
+            options.resolveWaitSeconds = *seconds;
+        } else if (name == "--output") {
+            if (value.empty()) {
+                return LogCommandError{"Die Option --output braucht einen Dateinamen."};
+            }
+            options.outputFile = std::string(value);
+        } else if (name == "--numeric") {
+            options.numeric = true;
+        } else if (name == "--established") {
+            options.established = true;
+        } else if (name == "--no-udp") {
+            options.noUdp = true;
+        } else if (name == "--replace") {
+            options.replace = true;
+            replaceGiven = true;
+        } else if (name == "--stats") {
+            options.stats = true;
+        } else if (name == "--help" || name == "-h") {
+            options.help = true;
+        } else if (name == "--version") {
+            options.version = true;
+        } else {
+            return LogCommandError{"Unbekannte Option \"" + std::string(argument) + "\"."};
+        }
+    }
+
+    if (replaceGiven && options.outputFile.empty()) {
+        return LogCommandError{"Die Option --replace gilt nur zusammen mit --output."};
+    }
+    return options;
+}
+
+std::string LogCommandUsage() {
+    return "Aufruf: konnexa-log [Optionen]\n"
+           "Schreibt die Verbindungsliste nach jeder Aktualisierung als Protokollblock.\n"
+           "\n"
+           "  --interval SEKUNDEN      Zeit zwischen zwei Aktualisierungen (ab 0.1, Vorgabe 1)\n"
+           "  --count N                Anzahl der Blöcke (Vorgabe 1, 0 = bis zum Abbruch)\n"
+           "  --numeric                Adressen und Ports als Zahlen (keine Namen auflösen)\n"
+           "  --established            nur hergestellte TCP-Verbindungen\n"
+           "  --no-udp                 keine UDP-Endpunkte\n"
+           "  --resolve-wait SEKUNDEN  Wartezeit auf Rechnernamen vor jedem Block (Vorgabe 2)\n"
+           "  --output DATEI           Blöcke an DATEI anhängen statt auf die Standardausgabe\n"
+           "  --replace                mit --output: DATEI für jeden Block neu anlegen\n"
+           "  --stats                  nach jeder Aktualisierung eine Zeile auf die\n"
+           "                           Standardfehlerausgabe\n"
+           "  --help                   diese Hilfe\n"
+           "  --version                Versionsnummer\n";
+}
+
+}  // namespace konnexa

@@ -1,0 +1,77 @@
+#include "log/connection_log.h"
+
+#include <array>
+#include <cstdio>
+
+#include "monitor/connection_columns.h"
+#include "platform/file_output.h"
+#include "support/utf8_text.h"
+
+namespace konnexa {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+// Widths of the first six fields; the seventh runs to the end of the line.
+constexpr std::array<std::size_t, 6> kFieldWidths = {10, 20, 20, 40, 20, 20};
+constexpr std::size_t kProcessRulerWidth = 70;
+
+// The seven fields padded to their widths. The header and the ruler put a blank before the
+// seventh field; the lines of the rows do not.
+template <typename FieldText>
+void AppendLine(std::string& block, FieldText field, bool blankBeforeLast) {
+    for (std::size_t i = 0; i < kFieldWidths.size(); ++i) {
+        AppendPadded(block, field(i), kFieldWidths[i]);
+        if (i + 1 < kFieldWidths.size() || blankBeforeLast) {
+            block.push_back(' ');
+        }
+    }
+    block.append(field(kFieldWidths.size()));
+    block.append(kLineEnd);
+}
+
+}  // namespace
+
+std::string FormatLogDateTime(const std::tm& time) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", time.tm_mday, time.tm_mon + 1,
+                  time.tm_year + 1900, time.tm_hour, time.tm_min, time.tm_sec);
+    return text;
+}
+
+std::string ConnectionLogBlock(const ReportList& list, std::string_view statusText,
+                               std::string_view dateTimeText) {
+    std::string block;
+    block.append(statusText).append(" ").append(dateTimeText).append(kLineEnd);
+    AppendLine(
+        block, [](std::size_t i) { return kConnectionColumnCaptions[i]; }, true);
+    const std::string ruler(kProcessRulerWidth, '-');
+    AppendLine(
+        block,
+        [&](std::size_t i) {
+            return std::string_view(ruler).substr(
+                0, i < kFieldWidths.size() ? kFieldWidths[i] : kProcessRulerWidth);
+        },
+        true);
+    for (std::size_t row = 0; row < list.Count(); ++row) {
+        AppendLine(
+            block, [&](std::size_t i) { return list.Text(row, static_cast<int>(i)); }, false);
+    }
+    block.append(kLineEnd);
+    return block;
+}
+
+std::error_code WriteConnectionLog(const ReportList& list, std::string_view statusText,
+                                   int currentPage, const std::string& fileName, bool append,
+                                   std::string_view dateTimeText) {
+    if (currentPage != 0) {
+        return {};
+    }
+    const std::string block = ConnectionLogBlock(list, statusText, dateTimeText);
+    if (!append) {
+        // A file that cannot be deleted gets the block added at its end.
+        DeleteFileByName(fileName);
+    }
+    return AppendToFile(fileName, block);
+}
+
+}  // namespace konnexa

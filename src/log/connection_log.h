@@ -1,0 +1,31 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "monitor/report_list.h"
+
+namespace konnexa {
+
+// A date and time as the title line shows it with a day.month.year short date and a 24-hour
+// long time: "24.12.2008 18:30:05".
+std::string FormatLogDateTime(const std::tm& time);
+
+// One block of the connection log: the title line (status text, a blank, the date and time),
+// the column header, the ruler, one line per row of the connection list in its present order,
+// and an empty line; every line ends with CR LF. Columns are padded by characters, never cut.
+std::string ConnectionLogBlock(const ReportList& list, std::string_view statusText,
+                               std::string_view dateTimeText);
+
+// Writes the connection list as one block into the log file, after the last refresh was one of
+// the connection page (currentPage 0); otherwise it does nothing. Without append the file is
+// deleted first, so that it holds the new block alone. Returns an empty code when the block
+// was written (or nothing was to be done), else why not; the window ignores it, the
+// command-line tool reports it.
+std::error_code WriteConnectionLog(const ReportList& list, std::string_view statusText,
+                                   int currentPage, const std::string& fileName, bool append,
+                                   std::string_view dateTimeText);
+
+}  // namespace konnexa

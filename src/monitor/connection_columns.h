@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "monitor/report_list.h"
+
+namespace konnexa {
+
+// Columns of the connection list. Column 0 is a row's caption, columns 1 to 6 its sub-items 0
+// to 5 (SubItemOf gives the sub-item of a column).
+enum ConnectionColumn : int {
+    kProtocolColumn = 0,
+    kLocalAddressColumn = 1,
+    kLocalPortColumn = 2,
+    kRemoteAddressColumn = 3,
+    kRemotePortColumn = 4,
+    kStatusColumn = 5,
+    kProcessColumn = 6,
+};
+
+constexpr int SubItemOf(ConnectionColumn column) {
+    return column - 1;
+}
+
+inline constexpr std::array<std::string_view, 7> kConnectionColumnCaptions = {
+    "Protokoll", "Lokale Adresse", "Port", "Remote Adresse", "Port", "Status", "PID   Prozess",
+};
+
+// The image index tells a row's kind.
+inline constexpr int kLocalTcpImage = 0;   // TCP, remote address 0 or 127.0.0.1
+inline constexpr int kRemoteTcpImage = 4;  // TCP, any other remote address
+inline constexpr int kUdpImage = -1;       // UDP, no image
+
+constexpr bool IsTcpImage(int imageIndex) {
+    return imageIndex == kLocalTcpImage || imageIndex == kRemoteTcpImage;
+}
+
+// The seven columns with their default widths in pixels; the port columns are right-aligned.
+std::vector<ReportColumn> ConnectionListColumns();
+
+}  // namespace konnexa

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "monitor/connection_item_data.h"
+#include "monitor/row_group.h"
+
+namespace konnexa {
+
+struct TcpKey {
+    std::uint32_t localAddr = 0;
+    std::uint32_t localPort = 0;
+    std::uint32_t remoteAddr = 0;
+    std::uint32_t remotePort = 0;
+
+    friend bool operator==(const TcpKey&, const TcpKey&) = default;
+};
+
+struct UdpKey {
+    std::uint32_t localAddr = 0;
+    std::uint32_t localPort = 0;
+
+    friend bool operator==(const UdpKey&, const UdpKey&) = default;
+};
+
+struct TcpKeyHash {
+    std::size_t operator()(const TcpKey& key) const;
+};
+
+struct UdpKeyHash {
+    std::size_t operator()(const UdpKey& key) const;
+};
+
+// Finds the rows of the connection list by endpoint key and by lookup handle in constant time,
+// with the answers a scan of the list in its order would give. It also tells, per pass over a
+// snapshot, which rows' keys the snapshot held.
+class ConnectionIndex {
+public:
+    // The record was just attached to the row appended last; its key counts as seen in pass.
+    void Insert(ConnectionItemData& record, std::uint64_t pass, std::uint64_t orderGeneration);
+    // Forgets the record and its lookup handle; a record that is not known is ignored.
+    void Erase(ConnectionItemData& record, std::uint64_t orderGeneration);
+
+    // The record of the first row in list order with this key, or null. Marks every row with
+    // the key as seen in pass.
+    ConnectionItemData* FindTcp(const TcpKey& key, std::uint64_t pass,
+                                std::uint64_t orderGeneration);
+    ConnectionItemData* FindUdp(const UdpKey& key, std::uint64_t pass,
+                                std::uint64_t orderGeneration);
+
+    // True when every row of the protocol has been marked as seen in pass, so that no row
+    // needs to go.
+    bool AllSeen(ConnectionProtocol protocol, std::uint64_t pass) const;
+
+    // The record's lookup handle was just set.
+    void InsertHandle(ConnectionItemData& record, std::uint64_t orderGeneration);
+    // The rows whose lookup handle is handle, or null.
+    RowGroup* HandleGroup(std::uint32_t handle);
+
+private:
+    struct Entry {
+        RowGroup rows;
+        std::uint64_t seenPass = 0;
+    };
+
+    template <typename Map, typename Key>
+    ConnectionItemData* Find(Map& map, const Key& key, std::uint64_t pass,
+                             std::uint64_t orderGeneration);
+    template <typename Map, typename Key>
+    static bool EraseFrom(Map& map, const Key& key, ConnectionItemData& record,
+                          std::uint64_t orderGeneration);
+    void CountSeen(std::uint64_t pass, std::size_t records);
+    void EraseHandle(ConnectionItemData& record, std::uint64_t orderGeneration);
+
+    std::unordered_map<TcpKey, Entry, TcpKeyHash> tcp_;
+    std::unordered_map<UdpKey, Entry, UdpKeyHash> udp_;
+    std::unordered_map<std::uint32_t, RowGroup> handles_;
+    // Rows in the index per protocol, and how many of them the pass countedPass_ has marked.
+    std::size_t tcpRows_ = 0;
+    std::size_t udpRows_ = 0;
+    std::uint64_t countedPass_ = 0;
+    std::size_t seenRows_ = 0;
+};
+
+TcpKey KeyOf(const TcpEndpointRow& row);
+UdpKey KeyOf(const UdpEndpointRow& row);
+
+}  // namespace konnexa

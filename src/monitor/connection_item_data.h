@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "monitor/report_list.h"
+#include "platform/connection_closer.h"
+#include "platform/endpoint_rows.h"
+
+namespace konnexa {
+
+enum class ConnectionProtocol : std::uint8_t { Tcp, Udp };
+
+// The record of one row of the connection list, in its TCP or its UDP form. The key fields
+// (addresses and ports) are fixed when the row is made; the row owns the record.
+class ConnectionItemData final : public ReportRecord {
+public:
+    // The TCP form: state and key of the endpoint.
+    explicit ConnectionItemData(const TcpEndpointRow& row);
+    // The UDP form: local address and port; the state and remote fields stay 0.
+    explicit ConnectionItemData(const UdpEndpointRow& row);
+
+    ConnectionProtocol Protocol() const { return protocol_; }
+    bool IsTcp() const { return protocol_ == ConnectionProtocol::Tcp; }
+
+    // The endpoint's state as last seen. The close command sets kTcpStateDeleteTcb before it
+    // hands TcpRow() to the platform; the next refresh writes the real state back.
+    std::uint32_t dwState = 0;
+    const std::uint32_t dwLocalAddr;
+    const std::uint32_t dwLocalPort;
+    const std::uint32_t dwRemoteAddr;
+    const std::uint32_t dwRemotePort;
+
+    // State and key as the platform's connection-closing call takes them.
+    MibTcpRow TcpRow() const {
+        return {dwState, dwLocalAddr, dwLocalPort, dwRemoteAddr, dwRemotePort};
+    }
+
+    // 0 until a host-name lookup has been started for the row; from then on that lookup's
+    // handle, whether it is pending, answered or failed.
+    std::uint32_t LookupHandle() const { return lookupHandle_; }
+    // The name a successful lookup answered, checked for display; nothing before that, and for
+    // good after a failed lookup.
+    const std::optional<std::string>& HostName() const { return hostName_; }
+
+private:
+    friend class ConnectionMonitor;
+    friend class ConnectionIndex;
+    friend class RowGroup;
+
+    ConnectionProtocol protocol_;
+    bool lookupPending_ = false;
+    std::uint32_t lookupHandle_ = 0;
+    std::optional<std::string> hostName_;
+    // Bookkeeping of the monitor's index: the row that owns the record, and the last pass
+    // whose snapshot held the record's key.
+    const ReportRow* row_ = nullptr;
+    std::uint64_t seenPass_ = 0;
+};
+
+// The connection record of a row, or null when it carries none.
+ConnectionItemData* ConnectionDataOf(ReportRow& row);
+const ConnectionItemData* ConnectionDataOf(const ReportRow& row);
+
+}  // namespace konnexa

@@ -1,0 +1,123 @@
+#include "monitor/connection_columns.h"
+#include "monitor/connection_monitor.h"
+#include "monitor/connection_monitor_state.h"
+#include "support/utf8_text.h"
+
+namespace konnexa {
+namespace {
+
+constexpr std::uint32_t kLoopbackAddress = 0x0100007F;  // 127.0.0.1
+
+}  // namespace
+
+std::string ConnectionMonitor::FormatEndpointAddress(std::uint32_t address, bool isLocal,
+                                                     ConnectionItemData* record) {
+    return state_->AddressText(address, isLocal, record);
+}
+
+std::string ConnectionMonitor::State::AddressText(std::uint32_t address, bool isLocal,
+                                                  ConnectionItemData* record) {
+    if (!owner.switches.byName) {
+        return FormatIPv4(address);
+    }
+    if (isLocal || address == 0) {
+        return owner.LocalHostName;
+    }
+    if (address == kLoopbackAddress) {
+        return "localhost";
+    }
+    if (record == nullptr || !record->IsTcp()) {
+        return FormatIPv4(address);
+    }
+    if (record->lookupHandle_ == 0) {
+        // Refused requests are tried again at the next rendering; a started one never is.
+        const std::uint32_t handle = seams.resolver.Start(address);
+        if (handle != 0) {
+            record->lookupHandle_ = handle;
+            record->lookupPending_ = true;
+            if (record->row_ != nullptr) {
+                index.InsertHandle(*record, OrderGeneration());
+            }
+        }
+        return FormatIPv4(address);
+    }
+    if (record->hostName_) {
+        return *record->hostName_;
+    }
+    return FormatIPv4(address);
+}
+
+std::string ConnectionMonitor::FormatEndpointPort(std::uint32_t portField,
+                                                  std::string_view protocol) {
+    const std::uint16_t port = PortNumber(portField);
+    if (switches.byName) {
+        if (auto name = state_->seams.services.ServiceName(port, protocol)) {
+            return std::move(*name);
+        }
+    }
+    return std::to_string(port);
+}
+
+std::string ConnectionMonitor::ProcessNameOf(std::uint32_t pid) {
+    const auto image = state_->seams.processes.ProcessImageOf(pid);
+    if (!image) {
+        return "unbekannt";
+    }
+    // File names may hold any byte but "/" and NUL; shown, they must not break a line.
+    return DisplaySafeText(image->fullPath.empty() ? image->fileName : image->fullPath);
+}
+
+void ConnectionMonitor::HostNameReply(const LookupAnswer& answer) {
+    State& state = *state_;
+    RowGroup* rows = state.index.HandleGroup(answer.handle);
+    if (rows == nullptr) {
+        // The row has been deleted meanwhile, or the answer was never ours.
+        return;
+    }
+    // The answer belongs to the row that is waiting for it and is kept there even while names
+    // are off, so that switching them on shows it without a new request.
+    rows->ForEach([&answer](ConnectionItemData* record) {
+        if (record->lookupPending_) {
+            record->lookupPending_ = false;
+            if (answer.error == 0) {
+                record->hostName_ = DisplaySafeText(answer.name);
+            }
+        }
+    });
+    if (answer.error != 0 || !switches.byName) {
+        return;
+    }
+    // The last row in list order that carries the handle shows the name.
+    const ConnectionItemData* shown = rows->Last(state.OrderGeneration());
+    if (shown->hostName_) {
+        state.SetText(state.list.IndexOf(*shown->row_), SubItemOf(kRemoteAddressColumn),
+                      *shown->hostName_);
+    }
+}
+
+std::size_t ConnectionMonitor::DrainLookupAnswers() {
+    const std::vector<LookupAnswer> answers = state_->seams.resolver.TakeAnswers();
+    for (const LookupAnswer& answer : answers) {
+        HostNameReply(answer);
+    }
+    return answers.size();
+}
+
+void ConnectionMonitor::ListViewDeletion(ReportRow& row) {
+    state_->ForgetRow(row);
+}
+
+void ConnectionMonitor::State::ForgetRow(ReportRow& row) {
+    ConnectionItemData* record = ConnectionDataOf(row);
+    if (record == nullptr) {
+        return;
+    }
+    // A started lookup is withdrawn, also one that has answered, so no answer finds the row.
+    if (record->IsTcp() && record->lookupHandle_ != 0) {
+        seams.resolver.Cancel(record->lookupHandle_);
+    }
+    index.Erase(*record, OrderGeneration());
+    row.record.reset();
+}
+
+}  // namespace konnexa

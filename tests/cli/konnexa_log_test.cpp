@@ -1,0 +1,386 @@
+// konnexa-log end to end: the real program on loopback sockets this test opens. Where the test
+// may make a network namespace of its own (as root), the program sees only these sockets, so
+// the list's contents and running numbers are exact.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace konnexa {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kProgram = std::string(KONNEXA_BIN_DIR) + "/konnexa-log";
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~Fd() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// A child process with its standard output and error in pipes.
+class Child {
+public:
+    explicit Child(const std::vector<std::string>& arguments) {
+        int outPipe[2];
+        int errPipe[2];
+        if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
+            throw std::runtime_error("pipe");
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(kProgram.c_str()));
+        for (const auto& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, kProgram.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+            throw std::runtime_error("spawn " + kProgram);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(outPipe[1]);
+        close(errPipe[1]);
+        out_ = Fd(outPipe[0]);
+        err_ = Fd(errPipe[0]);
+    }
+
+    ~Child() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    pid_t Pid() const { return pid_; }
+
+    // Reads both pipes until the child ends (or the deadline passes) and returns its status.
+    int Wait(std::chrono::seconds deadline = 120s) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        bool outOpen = true;
+        bool errOpen = true;
+        while ((outOpen || errOpen) && std::chrono::steady_clock::now() < end) {
+            pollfd fds[2] = {{outOpen ? out_.get() : -1, POLLIN, 0},
+                             {errOpen ? err_.get() : -1, POLLIN, 0}};
+            poll(fds, 2, 200);
+            outOpen = outOpen && Drain(fds[0], out_.get(), stdout_);
+            errOpen = errOpen && Drain(fds[1], err_.get(), stderr_);
+        }
+        if (outOpen || errOpen) {
+            kill(pid_, SIGKILL);
+        }
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        exited_ = true;
+        return status;
+    }
+
+    const std::string& Out() const { return stdout_; }
+    const std::string& Err() const { return stderr_; }
+
+private:
+    static bool Drain(const pollfd& polled, int fd, std::string& into) {
+        if ((polled.revents & (POLLIN | POLLHUP)) == 0) {
+            return true;
+        }
+        char buffer[65536];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            return false;
+        }
+        into.append(buffer, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    Fd out_;
+    Fd err_;
+    std::string stdout_;
+    std::string stderr_;
+};
+
+// Moves this test process into a network namespace of its own with the loopback interface up.
+// Only root may; others test against the machine's own table.
+bool EnterPrivateNetwork() {
+    if (unshare(CLONE_NEWNET) != 0) {
+        return false;
+    }
+    Fd control(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    if (ioctl(control.get(), SIOCGIFFLAGS, &request) != 0) {
+        return false;
+    }
+    request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
+    return ioctl(control.get(), SIOCSIFFLAGS, &request) == 0;
+}
+
+sockaddr_in Loopback(std::uint16_t port = 0) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+std::uint16_t LocalPort(int fd) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+struct Connection {
+    Fd client;
+    Fd server;
+};
+
+Fd Listen() {
+    Fd listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const sockaddr_in address = Loopback();
+    EXPECT_EQ(bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(listen(listener.get(), 16), 0);
+    return listener;
+}
+
+Connection Connect(const Fd& listener) {
+    Connection connection{Fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)), Fd()};
+    const sockaddr_in address = Loopback(LocalPort(listener.get()));
+    EXPECT_EQ(connect(connection.client.get(), reinterpret_cast<const sockaddr*>(&address),
+                      sizeof address),
+              0);
+    connection.server = Fd(accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    return connection;
+}
+
+std::string Pad(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+// The log line of an established loopback connection owned by this process.
+std::string ConnectionLine(const std::string& caption, std::uint16_t localPort,
+                           std::uint16_t remotePort) {
+    char process[64];
+    std::snprintf(process, sizeof process, "%5d ", static_cast<int>(getpid()));
+    return Pad(caption, 10) + " " + Pad("127.0.0.1", 20) + " " +
+           Pad(std::to_string(localPort), 20) + " " + Pad("127.0.0.1", 40) + " " +
+           Pad(std::to_string(remotePort), 20) + " " + Pad("HERGESTELLT", 20) + process +
+           std::filesystem::read_symlink("/proc/self/exe").string();
+}
+
+std::vector<std::string> Blocks(const std::string& text) {
+    std::vector<std::string> blocks;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n\r\n", start)) != std::string::npos;
+         start = end + 4) {
+        blocks.push_back(text.substr(start, end + 4 - start));
+    }
+    return blocks;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class KonnexaLog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        privateNetwork_ = EnterPrivateNetwork();
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("konnexa-log-test-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    bool privateNetwork_ = false;
+    std::filesystem::path folder_;
+};
+
+TEST_F(KonnexaLog, WritesABlockOfTheLiveConnectionsToStandardOutput) {
+    const Fd listener = Listen();
+    const Connection connection = Connect(listener);
+    const std::uint16_t serverPort = LocalPort(listener.get());
+    const std::uint16_t clientPort = LocalPort(connection.client.get());
+
+    Child child({"--numeric", "--no-udp"});
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.Err();
+
+    const auto blocks = Blocks(child.Out());
+    ASSERT_EQ(blocks.size(), 1u) << child.Out();
+    EXPECT_EQ(blocks[0].rfind("Verbindungs Tabelle ", 0), 0u);
+    EXPECT_NE(blocks[0].find("\r\n" + ConnectionLine("TCP", clientPort, serverPort) + "\r\n"),
+              std::string::npos)
+        << blocks[0];
+    EXPECT_NE(blocks[0].find("\r\n" + ConnectionLine("TCP", serverPort, clientPort) + "\r\n"),
+              std::string::npos)
+        << blocks[0];
+    if (privateNetwork_) {
+        // The listener, both ends of the connection, and the four fixed lines.
+        EXPECT_EQ(std::count(blocks[0].begin(), blocks[0].end(), '\n'), 3 + 4);
+    }
+}
+
+TEST_F(KonnexaLog, NumbersAConnectionThatAppearsBetweenTwoBlocks) {
+    const Fd listener = Listen();
+    const Connection first = Connect(listener);
+    const auto file = folder_ / "verbindungen.log";
+
+    // The interval leaves ample time to open the second connection between the two refreshes.
+    Child child({"--numeric", "--no-udp", "--established", "--count", "2", "--interval", "4",
+                 "--output", file.string()});
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (Blocks(ReadFile(file)).empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_EQ(Blocks(ReadFile(file)).size(), 1u) << "the first block did not arrive";
+    const Connection second = Connect(listener);
+
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.Err();
+    const auto blocks = Blocks(ReadFile(file));
+    ASSERT_EQ(blocks.size(), 2u);
+
+    const std::uint16_t serverPort = LocalPort(listener.get());
+    const std::uint16_t firstPort = LocalPort(first.client.get());
+    const std::uint16_t secondPort = LocalPort(second.client.get());
+    for (const auto& block : blocks) {
+        EXPECT_NE(block.find(ConnectionLine("TCP", firstPort, serverPort)), std::string::npos)
+            << block;
+        EXPECT_EQ(block.find("ABHÖREN"), std::string::npos) << "only established connections";
+    }
+    if (privateNetwork_) {
+        EXPECT_EQ(blocks[0].find(std::to_string(secondPort)), std::string::npos);
+        // New rows get the running numbers 0 and 1 in the table's order (by local port).
+        const bool serverFirst = serverPort < secondPort;
+        const std::string serverCaption = serverFirst ? "TCP      0" : "TCP      1";
+        const std::string clientCaption = serverFirst ? "TCP      1" : "TCP      0";
+        EXPECT_NE(blocks[1].find(ConnectionLine(clientCaption, secondPort, serverPort)),
+                  std::string::npos)
+            << blocks[1];
+        EXPECT_NE(blocks[1].find(ConnectionLine(serverCaption, serverPort, secondPort)),
+                  std::string::npos)
+            << blocks[1];
+    } else {
+        EXPECT_NE(blocks[1].find(std::to_string(secondPort)), std::string::npos) << blocks[1];
+    }
+}
+
+TEST_F(KonnexaLog, ReplaceKeepsOnlyTheLastBlock) {
+    const auto file = folder_ / "ersetzt.log";
+    Child child({"--numeric", "--count", "2", "--interval", "0.1", "--output", file.string(),
+                 "--replace"});
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.Err();
+    EXPECT_EQ(Blocks(ReadFile(file)).size(), 1u);
+}
+
+TEST_F(KonnexaLog, StatsReportEachRefresh) {
+    Child child({"--numeric", "--count", "2", "--interval", "0.1", "--stats"});
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.Err();
+    std::istringstream lines(child.Err());
+    std::string line;
+    int refresh = 0;
+    while (std::getline(lines, line)) {
+        ++refresh;
+        const std::string prefix = "Aktualisierung " + std::to_string(refresh) + ": ";
+        ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+        double milliseconds = -1;
+        unsigned rows = 0, added = 0, removed = 0;
+        char comma = 0;
+        unsigned tenths = 0;
+        ASSERT_EQ(std::sscanf(line.c_str() + prefix.size(), "%lf%c%u ms, %u Zeilen, %u neu, %u entfernt",
+                              &milliseconds, &comma, &tenths, &rows, &added, &removed),
+                  6)
+            << line;
+        EXPECT_EQ(comma, ',');
+        if (refresh == 1) {
+            EXPECT_EQ(added, rows) << "a first fill adds every row";
+            EXPECT_EQ(removed, 0u);
+        }
+    }
+    EXPECT_EQ(refresh, 2);
+}
+
+TEST_F(KonnexaLog, RefusesAWrongOptionWithExitCode2) {
+    Child child({"--interval", "0"});
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(child.Err().find("Intervall"), std::string::npos) << child.Err();
+    EXPECT_NE(child.Err().find("Aufruf: konnexa-log"), std::string::npos);
+    EXPECT_TRUE(child.Out().empty());
+}
+
+TEST_F(KonnexaLog, ReportsAFileThatCannotBeWritten) {
+    const auto file = folder_ / "fehlt" / "verbindungen.log";
+    Child child({"--numeric", "--output", file.string()});
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(child.Err().find(file.string()), std::string::npos) << child.Err();
+}
+
+TEST_F(KonnexaLog, EndsCleanlyOnSigterm) {
+    const auto file = folder_ / "endlos.log";
+    Child child({"--numeric", "--count", "0", "--interval", "0.2", "--output", file.string()});
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (Blocks(ReadFile(file)).empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_FALSE(Blocks(ReadFile(file)).empty());
+    kill(child.Pid(), SIGTERM);
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by a signal instead of ending";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string text = ReadFile(file);
+    EXPECT_EQ(text.substr(text.size() - 4), "\r\n\r\n") << "the last block is whole";
+}
+
+}  // namespace
+}  // namespace konnexa

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "log/connection_log.h"
+#include "monitor/connection_columns.h"
+#include "platform/file_output.h"
+
+namespace konnexa {
+namespace {
+
+const std::string kHeader =
+    "Protokoll  Lokale Adresse       Port                 Remote Adresse                      "
+    "     Port                 Status               PID   Prozess";
+const std::string kRuler = std::string(10, '-') + " " + std::string(20, '-') + " " +
+                           std::string(20, '-') + " " + std::string(40, '-') + " " +
+                           std::string(20, '-') + " " + std::string(20, '-') + " " +
+                           std::string(70, '-');
+const std::string kTitle = "Verbindungs Tabelle 24.12.2008 18:30:05";
+
+void AddRow(ReportList& list, const std::vector<std::string>& cells) {
+    const std::size_t row = list.Append();
+    list.SetCaption(row, cells[0]);
+    for (int subItem = 0; subItem < 6; ++subItem) {
+        list.SetSubItem(row, subItem, cells[static_cast<std::size_t>(subItem) + 1]);
+    }
+}
+
+// The lines of a block, each checked to end with CR LF.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        EXPECT_NE(end, std::string::npos) << "a line without CR LF";
+        if (end == std::string::npos) {
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// The text of a line from character position column on (lines here are well-formed UTF-8).
+std::string FromColumn(const std::string& line, std::size_t column) {
+    std::size_t byte = 0;
+    for (std::size_t count = 0; count < column && byte < line.size(); ++count) {
+        do {
+            ++byte;
+        } while (byte < line.size() && (static_cast<unsigned char>(line[byte]) & 0xC0) == 0x80);
+    }
+    return line.substr(byte);
+}
+
+TEST(ConnectionLogBlock, AnEmptyListGivesTitleHeaderRulerAndAnEmptyLine) {
+    ReportList list(ConnectionListColumns());
+    const std::string block =
+        ConnectionLogBlock(list, "Verbindungs Tabelle", "24.12.2008 18:30:05");
+    EXPECT_EQ(block, kTitle + "\r\n" + kHeader + "\r\n" + kRuler + "\r\n\r\n");
+    EXPECT_EQ(kHeader.size(), 149u);
+    EXPECT_EQ(kRuler.size(), 206u);
+    // The status panel is empty before the first refresh.
+    EXPECT_EQ(Lines(ConnectionLogBlock(list, "", "01.02.2009 03:04:05"))[0],
+              " 01.02.2009 03:04:05");
+}
+
+TEST(ConnectionLogBlock, RowsAreFixedColumnsWithTheProcessRightAfterTheStatus) {
+    ReportList list(ConnectionListColumns());
+    AddRow(list, {"TCP", "0.0.0.0", "22", "0.0.0.0", "0", "ABHÖREN", "  100 /usr/sbin/sshd"});
+    AddRow(list, {"UDP      7", "0.0.0.0", "53", "*:*", "", "", "-"});
+    AddRow(list, {"TCP     12", "10.0.0.5", "40002", std::string(45, 'r'), "443", "HERGESTELLT",
+                  "12345 /usr/bin/firefox"});
+
+    const auto lines =
+        Lines(ConnectionLogBlock(list, "Verbindungs Tabelle", "24.12.2008 18:30:05"));
+    ASSERT_EQ(lines.size(), 3u + 4u);
+    EXPECT_EQ(lines[3],
+              "TCP        0.0.0.0              22                   0.0.0.0                      "
+              "            0                    ABHÖREN               100 /usr/sbin/sshd");
+    // A UDP row: fields 5 and 6 are blanks.
+    EXPECT_EQ(lines[4], "UDP      7 0.0.0.0              53                   *:*" +
+                            std::string(37, ' ') + " " + std::string(20, ' ') + " " +
+                            std::string(20, ' ') + "-");
+    EXPECT_EQ(lines[6], "");
+
+    // Widths count characters: "ABHÖREN" pads like seven letters, and the process field
+    // starts at column 135 in a row but "PID   Prozess" at 136 in the header.
+    EXPECT_EQ(FromColumn(lines[3], 135), "  100 /usr/sbin/sshd");
+    EXPECT_EQ(FromColumn(lines[1], 136), "PID   Prozess");
+    EXPECT_EQ(FromColumn(lines[4], 135), "-");
+
+    // A 45-character remote address is written whole and moves what follows 5 columns right.
+    EXPECT_EQ(FromColumn(lines[5], 53), std::string(45, 'r') + " 443" + std::string(17, ' ') +
+                                            " HERGESTELLT         12345 /usr/bin/firefox");
+    EXPECT_EQ(FromColumn(lines[5], 140), "12345 /usr/bin/firefox");
+}
+
+TEST(ConnectionLogBlock, DateTimeIsDayMonthYearAnd24HourTime) {
+    const struct {
+        int year, month, day, hour, minute, second;
+        std::string text;
+    } cases[] = {
+        {2008, 12, 24, 18, 30, 5, "24.12.2008 18:30:05"},
+        {2009, 2, 1, 3, 4, 5, "01.02.2009 03:04:05"},
+        {2000, 1, 31, 0, 0, 0, "31.01.2000 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        std::tm time{};
+        time.tm_year = c.year - 1900;
+        time.tm_mon = c.month - 1;
+        time.tm_mday = c.day;
+        time.tm_hour = c.hour;
+        time.tm_min = c.minute;
+        time.tm_sec = c.second;
+        EXPECT_EQ(FormatLogDateTime(time), c.text);
+    }
+}
+
+class ConnectionLogFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "konnexa-log-XXXXXX");
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        file_ = (folder_ / "verbindungen.log").string();
+        AddRow(list_, {"TCP", "0.0.0.0", "22", "0.0.0.0", "0", "ABHÖREN", "-"});
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::error_code Write(bool append, int currentPage = 0) {
+        return WriteConnectionLog(list_, "Verbindungs Tabelle", currentPage, file_, append,
+                                  "24.12.2008 18:30:05");
+    }
+
+    std::string Contents() const {
+        std::ifstream in(file_, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string Block() const {
+        return ConnectionLogBlock(list_, "Verbindungs Tabelle", "24.12.2008 18:30:05");
+    }
+
+    ReportList list_{ConnectionListColumns()};
+    std::filesystem::path folder_;
+    std::string file_;
+};
+
+TEST_F(ConnectionLogFileTest, AppendingCreatesTheFileAndAddsBlocks) {
+    const mode_t old = ::umask(022);
+    EXPECT_FALSE(Write(true));
+    ::umask(old);
+    EXPECT_EQ(Contents(), Block());
+    struct stat info {};
+    ASSERT_EQ(::stat(file_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+
+    EXPECT_FALSE(Write(true));
+    EXPECT_EQ(Contents(), Block() + Block());
+}
+
+TEST_F(ConnectionLogFileTest, ReplacingLeavesOnlyTheNewBlock) {
+    std::ofstream(file_) << "old contents\r\n";
+    EXPECT_FALSE(Write(false));
+    EXPECT_EQ(Contents(), Block());
+    EXPECT_FALSE(Write(false));
+    EXPECT_EQ(Contents(), Block());
+}
+
+TEST_F(ConnectionLogFileTest, AfterARefreshOfAnotherPageNothingIsWritten) {
+    std::ofstream(file_) << "old contents\r\n";
+    EXPECT_FALSE(Write(false, 1));
+    EXPECT_EQ(Contents(), "old contents\r\n");
+    const std::string missing = (folder_ / "never.log").string();
+    EXPECT_FALSE(WriteConnectionLog(list_, "x", 3, missing, true, "y"));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(ConnectionLogFileTest, AFileThatCannotBeWrittenGivesAnErrorNotAnException) {
+    const struct {
+        std::string name;
+        std::errc error;
+    } cases[] = {
+        {(folder_ / "missing-folder" / "x.log").string(), std::errc::no_such_file_or_directory},
+        {folder_.string(), std::errc::is_a_directory},
+        {"", std::errc::no_such_file_or_directory},
+        {std::string("a\0b", 3), std::errc::invalid_argument},
+    };
+    for (const auto& c : cases) {
+        const std::error_code error =
+            WriteConnectionLog(list_, "Verbindungs Tabelle", 0, c.name, false, "now");
+        EXPECT_EQ(error, std::make_error_code(c.error)) << c.name << ": " << error.message();
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder_));
+}
+
+TEST_F(ConnectionLogFileTest, AppendToFileKeepsWhatIsThere) {
+    EXPECT_FALSE(AppendToFile(file_, "a"));
+    EXPECT_FALSE(AppendToFile(file_, std::string(100000, 'b')));
+    EXPECT_EQ(Contents(), "a" + std::string(100000, 'b'));
+    EXPECT_TRUE(DeleteFileByName(file_));
+    EXPECT_FALSE(DeleteFileByName(file_));
+}
+
+}  // namespace
+}  // namespace konnexa

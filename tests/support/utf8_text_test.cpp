@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/utf8_text.h"
+
+namespace konnexa {
+namespace {
+
+TEST(Utf8Text, CountsCharactersNotBytes) {
+    struct Case {
+        std::string text;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"TCP", 3},
+        {"ABHÖREN", 7},
+        {"LETZTE_BESTÄTIGUNG", 18},
+        {"\xE2\x82\xAC", 1},      // one three-byte character
+        {"\xF0\x9F\x98\x80", 1},  // one four-byte character
+        {"a\xFF"
+         "b",
+         3},              // a stray byte counts as one
+        {"\xC3", 1},      // a sequence cut short
+        {"\xE2\x82", 2},  // a sequence cut short: each byte alone
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CharacterCount(c.text), c.count) << c.text;
+    }
+}
+
+TEST(Utf8Text, PadsByCharactersAndNeverCuts) {
+    std::string out;
+    AppendPadded(out, "ABHÖREN", 10);
+    EXPECT_EQ(out, "ABHÖREN   ");
+    out.clear();
+    AppendPadded(out, "long text", 4);
+    EXPECT_EQ(out, "long text");
+    out = "x";
+    AppendPadded(out, "", 3);
+    EXPECT_EQ(out, "x   ");
+}
+
+TEST(Utf8Text, DisplaySafeTextReplacesControlsAndBrokenSequences) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"host.example", "host.example"},
+        {"münchen.example", "münchen.example"},
+        {"evil\r\nline", "evil??line"},
+        {std::string("nul\0x", 5), "nul?x"},
+        {"tab\there\x1B[2J\x7F", "tab?here?[2J?"},
+        {"c1\xC2\x9B"
+         "31m",
+         "c1?31m"},                                // U+009B, the one-byte CSI
+        {"sep\xE2\x80\xA8", "sep?"},               // U+2028 line separator
+        {"bad\xFF\xFE", "bad??"},                  // bytes that never occur in UTF-8
+        {"over\xC0\xAF", "over??"},                // overlong "/"
+        {"sur\xED\xA0\x80", "sur???"},             // an encoded surrogate
+        {"cut\xE2\x82", "cut??"},                  // a sequence cut short at the end
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // four bytes, well formed
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DisplaySafeText(c.in), c.out);
+    }
+}
+
+}  // namespace
+}  // namespace konnexa
