@@ -16,6 +16,7 @@
 
 #include "app/main_form.h"
 #include "app/texts.h"
+#include "monitor/connection_columns.h"
 #include "monitor/connection_monitor.h"
 #include "views/report_model.h"
 
@@ -24,7 +25,6 @@ namespace konnexa {
 namespace {
 
 constexpr int kOptionsPage = 6;
-constexpr int kStatusColumn = 5;
 
 }  // namespace
 

@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <memory>
 #include <stdexcept>
 
@@ -27,6 +30,43 @@ public:
     bool fail = false;
 };
 
+// A resolver whose answers wake the window's event loop through a pipe, as the system's
+// resolver does through its eventfd.
+class NotifyingResolver : public FakeReverseResolver {
+public:
+    NotifyingResolver() {
+        if (::pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) {
+            throw std::runtime_error("no pipe");
+        }
+    }
+    ~NotifyingResolver() override {
+        ::close(fds_[0]);
+        ::close(fds_[1]);
+    }
+    NotifyingResolver(const NotifyingResolver&) = delete;
+    NotifyingResolver& operator=(const NotifyingResolver&) = delete;
+
+    bool AnswerAndNotify(std::uint32_t handle, std::string name) {
+        if (!Answer(handle, 0, std::move(name))) {
+            return false;
+        }
+        const char byte = 1;
+        return ::write(fds_[1], &byte, 1) == 1;
+    }
+
+    std::vector<LookupAnswer> TakeAnswers() override {
+        char buffer[64];
+        while (::read(fds_[0], buffer, sizeof buffer) > 0) {
+        }
+        return FakeReverseResolver::TakeAnswers();
+    }
+
+    int NotifyHandle() const override { return fds_[0]; }
+
+private:
+    int fds_[2] = {-1, -1};
+};
+
 // A main window on fake seams with its own settings folder; records what it shows and asks.
 struct FormHarness {
     FormHarness() {
@@ -34,7 +74,7 @@ struct FormHarness {
             throw std::runtime_error("no temporary folder");
         }
         auto source = std::make_unique<FailingEndpointSource>();
-        auto resolverFake = std::make_unique<FakeReverseResolver>();
+        auto resolverFake = std::make_unique<NotifyingResolver>();
         auto hostFake = std::make_unique<FakeHostSystem>();
         endpoints = source.get();
         resolver = resolverFake.get();
@@ -71,7 +111,7 @@ struct FormHarness {
     QTemporaryDir folder;
     Platform platform;
     FailingEndpointSource* endpoints = nullptr;
-    FakeReverseResolver* resolver = nullptr;
+    NotifyingResolver* resolver = nullptr;
     FakeHostSystem* host = nullptr;
     QStringList errors;
     QStringList warnings;

@@ -1,10 +1,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -289,6 +291,53 @@ private slots:
         QVERIFY(form.Execute(form.actRefresh));
         QCOMPARE(form.RefreshCount, 2);
         QCOMPARE(form.ListView->model()->rowCount(), 1);
+    }
+
+    void hostNamesArriveBetweenRefreshes() {
+        FormHarness harness;
+        harness.endpoints->PushTcp(Snapshot({Established(7, 5000)}));
+        TMainForm& form = harness.Create();
+        QVERIFY(form.Execute(form.actRefresh));
+        QCOMPARE(harness.resolver->started.size(), std::size_t{1});
+        const QAbstractItemModel& model = *form.ListView->model();
+        const QModelIndex remote = model.index(0, 3);
+        QCOMPARE(model.data(remote).toString(), QStringLiteral("192.0.2.7"));
+        QCOMPARE(model.data(remote, Qt::BackgroundRole).value<QColor>(), QColor(198, 211, 239));
+
+        QVERIFY(harness.resolver->AnswerAndNotify(harness.resolver->started[0].first,
+                                                  "server.example"));
+        QTRY_COMPARE(model.data(remote).toString(), QStringLiteral("server.example"));
+        QCOMPARE(form.RefreshCount, 1);  // shown in place, without a refresh
+    }
+
+    void refreshKeepsTheSelectionAndSetsTheCloseCommand() {
+        FormHarness harness;
+        TcpEndpointRow listening{kTcpStateListen, 0, PortField(22), 0, 0, 0};
+        harness.endpoints->PushTcp(Snapshot({listening, Established(1, 5000)}));
+        harness.endpoints->PushTcp(
+            Snapshot({listening, Established(1, 5000), Established(2, 5001)}));
+        TMainForm& form = harness.Create();
+        QVERIFY(form.Execute(form.actRefresh));
+        QCOMPARE(form.ListView->model()->rowCount(), 2);
+
+        form.ListView->selectRow(1);
+        QVERIFY(form.Execute(form.actRefresh));
+        QCOMPARE(form.ListView->model()->rowCount(), 3);
+        const QModelIndexList selected = form.ListView->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected[0].row(), 1);
+        QVERIFY(form.actCloseConnection->isEnabled());
+
+        form.ListView->selectRow(0);  // listening: "ABHÖREN"
+        QVERIFY(form.Execute(form.actRefresh));
+        QVERIFY(!form.actCloseConnection->isEnabled());
+        form.ListView->clearSelection();
+        form.ListView->selectRow(2);
+        QVERIFY(form.Execute(form.actRefresh));
+        QVERIFY(form.actCloseConnection->isEnabled());
+        form.ListView->clearSelection();
+        QVERIFY(form.Execute(form.actRefresh));
+        QVERIFY(!form.actCloseConnection->isEnabled());
     }
 
     void pageCommandsFromTheOptionsPage() {
