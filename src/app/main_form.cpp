@@ -229,6 +229,21 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
     Guarded([this] { FormResize(); });
 }
 
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shownBefore_) {
+        return;
+    }
+    shownBefore_ = true;
+    // The window's activation refreshes the page; where the desktop does not activate a new
+    // window, the first showing refreshes it instead, once.
+    QTimer::singleShot(0, this, [this] {
+        if (RefreshCount == 0) {
+            Guarded([this] { FormActivate(); });
+        }
+    });
+}
+
 void TMainForm::Guarded(const std::function<void()>& handler) {
     try {
         handler();

@@ -192,6 +192,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Building the window.
@@ -207,7 +208,7 @@ private:
     void CreateMenus();
     void CreateStatusBar();
     void CreateTray();
-    void BindCheckBox(QCheckBox* box, QAction* command);
+    QCheckBox* BindCheckBox(QCheckBox* box, QAction* command);
 
     // FormCreate and FormDestroy with their settings steps.
     void FormCreate();
@@ -238,6 +239,7 @@ private:
     bool pageChangeDetached_ = false;
     bool destroyed_ = false;
     bool wasMinimized_ = false;
+    bool shownBefore_ = false;
     std::uint32_t timerInterval_ = 5000;
 
     CommandTable acl_;

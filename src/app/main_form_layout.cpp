@@ -57,8 +57,9 @@ Widget* Place(Widget* widget, const char* name, int left, int top, int width = -
     widget->adjustSize();
     widget->move(left, top);
     if (width > 0 && height > 0) {
-        // Never narrower than the text needs in the desktop's font.
-        widget->resize(std::max(width, widget->sizeHint().width()), height);
+        // Never smaller than the text needs in the desktop's font.
+        const QSize needed = widget->sizeHint();
+        widget->resize(std::max(width, needed.width()), std::max(height, needed.height()));
     }
     return widget;
 }
@@ -243,21 +244,25 @@ QWidget* TMainForm::CreateOptionsPage() {
     Label1 = Place(new QLabel(QStringLiteral("Senkunden"), Panel1), "Label1", 49, 74);
     Label1->setMinimumWidth(110);
 
-    CheckBox1 = Place(new QCheckBox(Panel1), "CheckBox1", 49, 109, 158, 17);
-    BindCheckBox(CheckBox1, actAutoRefresh);
-    CheckBox3 = Place(new QCheckBox(Panel1), "CheckBox3", 49, 134, 336, 17);
-    BindCheckBox(CheckBox3, actAutosave);
+    CheckBox1 =
+        Place(BindCheckBox(new QCheckBox(Panel1), actAutoRefresh), "CheckBox1", 49, 109, 158, 17);
+    CheckBox3 =
+        Place(BindCheckBox(new QCheckBox(Panel1), actAutosave), "CheckBox3", 49, 134, 336, 17);
 
     Label3 =
         Place(new QLabel(QStringLiteral("Protokoll \"Verbindungen\" speichern unter :"), Panel1),
               "Label3", 49, 192);
     Edit1 = new QLineEdit(QStringLiteral("Edit1"), Panel1);
     Edit1->setStatusTip(QStringLiteral("Dateiname für die Protokoll-Datei"));
-    Place(Edit1, "Edit1", 260, 189, 326, 21);
+    // The field starts after its label where the desktop's font makes the label wider, and
+    // keeps its right edge beside the button.
+    const int editLeft = std::max(260, Label3->geometry().right() + 8);
+    Place(Edit1, "Edit1", editLeft, 189, 260 + 326 - editLeft, 21);
+    Edit1->resize(260 + 326 - editLeft, Edit1->height());
     Button1 = Place(new QPushButton(QStringLiteral("..."), Panel1), "Button1", 589, 187);
     Button1->setFixedSize(25, 25);
-    CheckBox2 = Place(new QCheckBox(Panel1), "CheckBox2", 49, 246, 243, 17);
-    BindCheckBox(CheckBox2, actAppend);
+    CheckBox2 =
+        Place(BindCheckBox(new QCheckBox(Panel1), actAppend), "CheckBox2", 49, 246, 243, 17);
     // Edit1Exit and Button1Click come with the save commands of the log.
 
     setTabOrder(TrackBar1, CheckBox1);
@@ -268,7 +273,7 @@ QWidget* TMainForm::CreateOptionsPage() {
     return page;
 }
 
-void TMainForm::BindCheckBox(QCheckBox* box, QAction* command) {
+QCheckBox* TMainForm::BindCheckBox(QCheckBox* box, QAction* command) {
     const auto sync = [box, command] {
         box->setText(command->text());
         box->setChecked(command->isChecked());
@@ -281,6 +286,7 @@ void TMainForm::BindCheckBox(QCheckBox* box, QAction* command) {
         box->setChecked(command->isChecked());
         command->trigger();
     });
+    return box;
 }
 
 void TMainForm::CreateMenus() {

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <algorithm>
 #include <vector>
 
 #include "views/report_model.h"
@@ -39,14 +40,15 @@ void ConfigureReportView(QTableView& view, ReportModel& model) {
         widths.push_back(list.ColumnWidth(column));
     }
     ApplyColumnWidths(view, widths);
-    QObject::connect(&model, &ReportModel::columnWidthChanged, &view,
-                     [&view](int column, int width) {
-                         QHeaderView& header = *view.horizontalHeader();
-                         if (width > 0 && column < header.count() &&
-                             header.sectionResizeMode(column) != QHeaderView::Stretch) {
-                             header.resizeSection(column, width);
-                         }
-                     });
+    QObject::connect(
+        &model, &ReportModel::columnWidthChanged, &view, [&view](int column, int width) {
+            QHeaderView& header = *view.horizontalHeader();
+            const bool takesTheRest = header.sectionResizeMode(column) == QHeaderView::Stretch ||
+                                      (header.stretchLastSection() && column == header.count() - 1);
+            if (width > 0 && column < header.count() && !takesTheRest) {
+                header.resizeSection(column, width);
+            }
+        });
 }
 
 void ApplyColumnWidths(QTableView& view, std::span<const int> widths) {
@@ -56,7 +58,13 @@ void ApplyColumnWidths(QTableView& view, std::span<const int> widths) {
         const int width = widths[static_cast<std::size_t>(column)];
         if (width > 0) {
             header.setSectionResizeMode(column, QHeaderView::Interactive);
-            header.resizeSection(column, width);
+            // Never narrower than the caption in the view's font.
+            header.resizeSection(column, std::max(width, header.sectionSizeHint(column)));
+        } else if (column == header.count() - 1) {
+            // The last column fills the room the others leave but keeps its own width when
+            // there is none, so that long texts can still be scrolled to.
+            header.setSectionResizeMode(column, QHeaderView::Interactive);
+            header.setStretchLastSection(true);
         } else {
             header.setSectionResizeMode(column, QHeaderView::Stretch);
         }

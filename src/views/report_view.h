@@ -16,7 +16,7 @@ class ReportModel;
 void ConfigureReportView(QTableView& view, ReportModel& model);
 
 // Sets the widths of the first columns; a column whose width is 0 or less takes the width that
-// the others leave.
+// the others leave (the last such column never less than its own width).
 void ApplyColumnWidths(QTableView& view, std::span<const int> widths);
 
 }  // namespace konnexa

@@ -271,7 +271,7 @@ private slots:
         }
         model_->Flush();
         QCOMPARE(view.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-        QCOMPARE(view.horizontalHeader()->sectionResizeMode(2), QHeaderView::Stretch);
+        QVERIFY(view.horizontalHeader()->stretchLastSection());
         QCOMPARE(view.horizontalHeader()->sectionSize(1), 100);
 
         view.selectRow(300);
