@@ -1,6 +1,6 @@
 // Sorting the connection list by a column, as a click on its header does, with 100,000 rows.
-// Each row's padded key and collation key are made once per sort; the per-comparison variant
-// is measured beside it for reference.
+// Each row's padded key and collation key are made once per sort; a sort that makes them in
+// every comparison is measured beside it for reference.
 
 #include <benchmark/benchmark.h>
 
@@ -82,9 +82,22 @@ void Shuffle(ReportList& list, std::mt19937& random) {
     list.ApplyOrder(order);
 }
 
+// The sort as it was before keys were made once: both keys again in every comparison.
+void SortPerComparison(ReportList& list, int data, bool descending, const Collator& collator) {
+    std::vector<std::size_t> order(list.Count());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return ListViewCompare(list.Row(a), list.Row(b), data, descending, collator) < 0;
+    });
+    list.ApplyOrder(order);
+}
+
+using SortFunction = void (*)(ReportList&, int, bool, const Collator&);
+
+// Sorts a freshly shuffled list by the column of the argument, the direction turning each time.
 template <typename CollatorType>
-void BM_SortByColumn(benchmark::State& state) {
-    const int column = static_cast<int>(state.range(0));
+void MeasureSorts(benchmark::State& state, SortFunction sort) {
+    const int data = static_cast<int>(state.range(0)) - 1;
     ReportList list = ConnectionColumns();
     Fill(list);
     const CollatorType collator;
@@ -95,31 +108,19 @@ void BM_SortByColumn(benchmark::State& state) {
         Shuffle(list, random);
         descending = !descending;
         state.ResumeTiming();
-        SortReportList(list, column - 1, descending, collator);
+        sort(list, data, descending, collator);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kRows));
 }
 
-// The same sort with both keys made again in every comparison.
+template <typename CollatorType>
+void BM_SortByColumn(benchmark::State& state) {
+    MeasureSorts<CollatorType>(state, SortReportList);
+}
+
 template <typename CollatorType>
 void BM_SortPerComparison(benchmark::State& state) {
-    const int column = static_cast<int>(state.range(0));
-    ReportList list = ConnectionColumns();
-    Fill(list);
-    const CollatorType collator;
-    std::mt19937 random(7);
-    for (auto _ : state) {
-        state.PauseTiming();
-        Shuffle(list, random);
-        state.ResumeTiming();
-        std::vector<std::size_t> order(list.Count());
-        std::iota(order.begin(), order.end(), std::size_t{0});
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return ListViewCompare(list.Row(a), list.Row(b), column - 1, false, collator) < 0;
-        });
-        list.ApplyOrder(order);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kRows));
+    MeasureSorts<CollatorType>(state, SortPerComparison);
 }
 
 // Columns: 0 protocol (captions), 2 local port, 3 remote address, 5 status, 6 process.
