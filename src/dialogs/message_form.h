@@ -39,8 +39,8 @@ public:
     // The buttons in the order of the button table.
     const std::vector<QPushButton*>& Buttons() const { return buttons_; }
 
-    // The close box, and Escape when nothing else takes it, give ResultCancel; a dialog
-    // without buttons cannot be closed by the user.
+    // The close box gives ResultCancel; a dialog without buttons cannot be closed by the user.
+    // (Escape presses the cancel button instead, see keyPressEvent.)
     void reject() override;
 
 protected:
