@@ -71,6 +71,8 @@ public:
 
     // Hands every answer the resolver has waiting to HostNameReply; returns how many there were.
     std::size_t DrainLookupAnswers();
+    // How many started lookups of present rows have not been answered yet.
+    std::size_t PendingLookups() const;
     // Shows a successful answer in the row that started the lookup, if it still exists.
     void HostNameReply(const LookupAnswer& answer);
 

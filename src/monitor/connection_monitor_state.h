@@ -46,6 +46,8 @@ struct ConnectionMonitor::State {
     // Counts the passes over snapshots; the index marks the keys each pass saw.
     std::uint64_t pass = 0;
     RefreshFigures figures;
+    // Lookups started for rows that are still waiting for their answer.
+    std::size_t pendingLookups = 0;
     // Process texts of the running call: one platform lookup per process and call.
     std::unordered_map<std::uint32_t, std::string> processTexts;
     // Last, so that it goes first: its rows' deletion reaches into the members above.

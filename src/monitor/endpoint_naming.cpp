@@ -35,6 +35,7 @@ std::string ConnectionMonitor::State::AddressText(std::uint32_t address, bool is
         if (handle != 0) {
             record->lookupHandle_ = handle;
             record->lookupPending_ = true;
+            ++pendingLookups;
             if (record->row_ != nullptr) {
                 index.InsertHandle(*record, OrderGeneration());
             }
@@ -76,9 +77,10 @@ void ConnectionMonitor::HostNameReply(const LookupAnswer& answer) {
     }
     // The answer belongs to the row that is waiting for it and is kept there even while names
     // are off, so that switching them on shows it without a new request.
-    rows->ForEach([&answer](ConnectionItemData* record) {
+    rows->ForEach([&answer, &state](ConnectionItemData* record) {
         if (record->lookupPending_) {
             record->lookupPending_ = false;
+            --state.pendingLookups;
             if (answer.error == 0) {
                 record->hostName_ = DisplaySafeText(answer.name);
             }
@@ -103,6 +105,10 @@ std::size_t ConnectionMonitor::DrainLookupAnswers() {
     return answers.size();
 }
 
+std::size_t ConnectionMonitor::PendingLookups() const {
+    return state_->pendingLookups;
+}
+
 void ConnectionMonitor::ListViewDeletion(ReportRow& row) {
     state_->ForgetRow(row);
 }
@@ -115,6 +121,9 @@ void ConnectionMonitor::State::ForgetRow(ReportRow& row) {
     // A started lookup is withdrawn, also one that has answered, so no answer finds the row.
     if (record->IsTcp() && record->lookupHandle_ != 0) {
         seams.resolver.Cancel(record->lookupHandle_);
+    }
+    if (record->lookupPending_) {
+        --pendingLookups;
     }
     index.Erase(*record, OrderGeneration());
     row.record.reset();

@@ -102,4 +102,15 @@ std::string DisplaySafeText(std::string_view text) {
     return safe;
 }
 
+std::string PadLeft(std::string_view text, std::size_t width) {
+    const std::size_t count = CharacterCount(text);
+    std::string padded;
+    if (count < width) {
+        padded.reserve(width - count + text.size());
+        padded.append(width - count, ' ');
+    }
+    padded.append(text);
+    return padded;
+}
+
 }  // namespace konnexa

@@ -14,6 +14,10 @@ std::size_t CharacterCount(std::string_view text);
 // whole.
 void AppendPadded(std::string& out, std::string_view text, std::size_t width);
 
+// The text right-aligned in width characters, filled with blanks on the left; a text of width
+// characters or more comes back unchanged.
+std::string PadLeft(std::string_view text, std::size_t width);
+
 // Text that came from outside (a name server's answer, a file name) made fit to show and to
 // write into one line: control characters (C0, DEL, C1, line and paragraph separators) and
 // bytes that are not well-formed UTF-8 each become "?".

@@ -13,15 +13,16 @@
 
 namespace konnexa::testing {
 
-// Hands out scripted snapshots, one per read. When the script runs dry the last entry is
-// repeated; an empty script (or a scripted nullopt) is a failed read.
+// Hands out scripted snapshots, one per read. Once the script has run dry the last snapshot
+// handed out is repeated until another one is pushed; before the first push (or for a scripted
+// nullopt) the read fails.
 class FakeEndpointSource : public EndpointTableSource {
 public:
     void PushTcp(std::optional<TcpEndpointSnapshot> snapshot) {
-        tcp_.push_back(std::move(snapshot));
+        tcp_.queued.push_back(std::move(snapshot));
     }
     void PushUdp(std::optional<UdpEndpointSnapshot> snapshot) {
-        udp_.push_back(std::move(snapshot));
+        udp_.queued.push_back(std::move(snapshot));
     }
 
     std::optional<TcpEndpointSnapshot> ReadTcpEndpoints() override {
@@ -38,19 +39,22 @@ public:
 
 private:
     template <typename Snapshot>
-    static std::optional<Snapshot> Next(std::deque<std::optional<Snapshot>>& script) {
-        if (script.empty()) {
-            return std::nullopt;
+    struct Script {
+        std::deque<std::optional<Snapshot>> queued;
+        std::optional<Snapshot> last;
+    };
+
+    template <typename Snapshot>
+    static std::optional<Snapshot> Next(Script<Snapshot>& script) {
+        if (!script.queued.empty()) {
+            script.last = std::move(script.queued.front());
+            script.queued.pop_front();
         }
-        auto next = script.front();
-        if (script.size() > 1) {
-            script.pop_front();
-        }
-        return next;
+        return script.last;
     }
 
-    std::deque<std::optional<TcpEndpointSnapshot>> tcp_;
-    std::deque<std::optional<UdpEndpointSnapshot>> udp_;
+    Script<TcpEndpointSnapshot> tcp_;
+    Script<UdpEndpointSnapshot> udp_;
 };
 
 // Records every request; the test decides which answers arrive and when.

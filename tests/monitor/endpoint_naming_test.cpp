@@ -133,13 +133,16 @@ TEST_F(EndpointNamingTest, DeletingARowCancelsItsLookupAndALateAnswerChangesNoth
     FillList();
     const std::uint32_t pending = Record(2).LookupHandle();
     const std::uint32_t answered = Record(3).LookupHandle();
+    EXPECT_EQ(monitor.PendingLookups(), 2u);
     ASSERT_TRUE(resolver.Answer(answered, 0, "www.example.org"));
     monitor.DrainLookupAnswers();
+    EXPECT_EQ(monitor.PendingLookups(), 1u);
 
     monitor.List().Delete(3);
     monitor.List().Delete(2);
     EXPECT_EQ(resolver.cancelled, (std::vector<std::uint32_t>{answered, pending}));
     EXPECT_FALSE(resolver.IsPending(pending));
+    EXPECT_EQ(monitor.PendingLookups(), 0u);
 
     const std::array<std::array<std::string, 7>, 2> before = {Cells(0), Cells(1)};
     monitor.HostNameReply({pending, 0, "late.example"});

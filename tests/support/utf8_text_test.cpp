@@ -68,5 +68,13 @@ TEST(Utf8Text, DisplaySafeTextReplacesControlsAndBrokenSequences) {
     }
 }
 
+TEST(PadLeft, PadsOnTheLeftUpToTheWidthInCharacters) {
+    EXPECT_EQ(PadLeft("80", 5), "   80");
+    EXPECT_EQ(PadLeft("", 3), "   ");
+    EXPECT_EQ(PadLeft("Ö", 3), "  Ö");
+    EXPECT_EQ(PadLeft("65535", 5), "65535");
+    EXPECT_EQ(PadLeft("ABHÖREN", 5), "ABHÖREN");
+}
+
 }  // namespace
 }  // namespace konnexa

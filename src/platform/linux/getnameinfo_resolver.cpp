@@ -29,79 +29,94 @@ int SystemReverseLookup(std::uint32_t address, std::string& name) {
     return 0;
 }
 
+GetnameinfoResolver::Shared::Shared(ReverseLookup lookupFunction, std::size_t maxQueuedRequests)
+    : lookup(std::move(lookupFunction)),
+      maxQueued(maxQueuedRequests),
+      eventFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+GetnameinfoResolver::Shared::~Shared() {
+    if (eventFd >= 0) {
+        close(eventFd);
+    }
+}
+
 GetnameinfoResolver::GetnameinfoResolver(ReverseLookup lookup, std::size_t threadCount,
-                                         std::size_t maxQueued)
-    : lookup_(std::move(lookup)),
-      threadCount_(std::max<std::size_t>(threadCount, 1)),
-      maxQueued_(maxQueued),
-      eventFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+                                         std::size_t maxQueued, OnShutdown onShutdown)
+    : threadCount_(std::max<std::size_t>(threadCount, 1)),
+      onShutdown_(onShutdown),
+      shared_(std::make_shared<Shared>(std::move(lookup), maxQueued)) {}
 
 GetnameinfoResolver::~GetnameinfoResolver() {
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        queued_.clear();
+        std::lock_guard lock(shared_->mutex);
+        shared_->stopping = true;
+        shared_->queued.clear();
     }
-    workReady_.notify_all();
-    // Workers that are inside a lookup finish it first; nothing else is resolved.
+    shared_->workReady.notify_all();
+    // Nothing queued is resolved any more; idle workers end at once, busy ones after their
+    // lookup.
     for (auto& worker : workers_) {
-        worker.join();
-    }
-    if (eventFd_ >= 0) {
-        close(eventFd_);
+        if (onShutdown_ == OnShutdown::WaitForLookups) {
+            worker.join();
+        } else {
+            worker.detach();
+        }
     }
 }
 
 std::uint32_t GetnameinfoResolver::Start(std::uint32_t address) {
-    std::lock_guard lock(mutex_);
-    if (eventFd_ < 0 || stopping_ || queued_.size() >= maxQueued_ ||
-        nextHandle_ > std::numeric_limits<std::uint32_t>::max()) {
+    Shared& shared = *shared_;
+    std::lock_guard lock(shared.mutex);
+    if (shared.eventFd < 0 || shared.stopping || shared.queued.size() >= shared.maxQueued ||
+        shared.nextHandle > std::numeric_limits<std::uint32_t>::max()) {
         return 0;
     }
-    const auto handle = static_cast<std::uint32_t>(nextHandle_);
-    queued_.emplace_hint(queued_.end(), handle, address);
+    const auto handle = static_cast<std::uint32_t>(shared.nextHandle);
+    shared.queued.emplace_hint(shared.queued.end(), handle, address);
     SpawnWorkerIfNeeded();
     if (workers_.empty()) {
         // Without a single worker the request would never be answered.
-        queued_.erase(handle);
+        shared.queued.erase(handle);
         return 0;
     }
-    ++nextHandle_;
-    workReady_.notify_one();
+    ++shared.nextHandle;
+    shared.workReady.notify_one();
     return handle;
 }
 
 void GetnameinfoResolver::SpawnWorkerIfNeeded() {
-    if (queued_.size() <= idleWorkers_ || workers_.size() >= threadCount_) {
+    if (shared_->queued.size() <= shared_->idleWorkers || workers_.size() >= threadCount_) {
         return;
     }
     try {
-        workers_.emplace_back([this] { Work(); });
+        workers_.emplace_back([shared = shared_] { shared->Work(); });
     } catch (const std::exception&) {
         // The workers already running take the request later.
     }
 }
 
 void GetnameinfoResolver::Cancel(std::uint32_t handle) {
-    std::lock_guard lock(mutex_);
-    if (queued_.erase(handle) != 0 || inFlight_.erase(handle) != 0) {
+    Shared& shared = *shared_;
+    std::lock_guard lock(shared.mutex);
+    if (shared.queued.erase(handle) != 0 || shared.inFlight.erase(handle) != 0) {
         return;
     }
-    answered_.erase(handle);
+    shared.answered.erase(handle);
 }
 
 std::vector<LookupAnswer> GetnameinfoResolver::TakeAnswers() {
+    Shared& shared = *shared_;
     std::vector<LookupAnswer> arrived;
     std::unordered_set<std::uint32_t> wanted;
     {
-        std::lock_guard lock(mutex_);
-        if (eventFd_ >= 0) {
+        std::lock_guard lock(shared.mutex);
+        if (shared.eventFd >= 0) {
             // Resets the counter; a worker signals again when it adds to an empty list.
             std::uint64_t count = 0;
-            [[maybe_unused]] const auto ignored = read(eventFd_, &count, sizeof count);
+            [[maybe_unused]] const auto ignored = read(shared.eventFd, &count, sizeof count);
         }
-        arrived.swap(answers_);
-        wanted.swap(answered_);
+        arrived.swap(shared.answers);
+        wanted.swap(shared.answered);
     }
     std::erase_if(arrived, [&wanted](const LookupAnswer& answer) {
         return wanted.count(answer.handle) == 0;
@@ -110,27 +125,27 @@ std::vector<LookupAnswer> GetnameinfoResolver::TakeAnswers() {
 }
 
 int GetnameinfoResolver::NotifyHandle() const {
-    return eventFd_;
+    return shared_->eventFd;
 }
 
-void GetnameinfoResolver::Work() {
-    std::unique_lock lock(mutex_);
+void GetnameinfoResolver::Shared::Work() {
+    std::unique_lock lock(mutex);
     for (;;) {
-        ++idleWorkers_;
-        workReady_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
-        --idleWorkers_;
-        if (stopping_) {
+        ++idleWorkers;
+        workReady.wait(lock, [this] { return stopping || !queued.empty(); });
+        --idleWorkers;
+        if (stopping) {
             return;
         }
-        const auto next = queued_.begin();
+        const auto next = queued.begin();
         LookupAnswer answer{next->first, 0, {}};
         const std::uint32_t address = next->second;
-        queued_.erase(next);
-        inFlight_.insert(answer.handle);
+        queued.erase(next);
+        inFlight.insert(answer.handle);
         lock.unlock();
 
         try {
-            answer.error = lookup_(address, answer.name);
+            answer.error = lookup(address, answer.name);
         } catch (...) {
             answer.error = EAI_FAIL;
         }
@@ -143,19 +158,22 @@ void GetnameinfoResolver::Work() {
         }
 
         lock.lock();
+        if (stopping) {
+            return;
+        }
         Deliver(std::move(answer));
     }
 }
 
-void GetnameinfoResolver::Deliver(LookupAnswer answer) {
-    if (inFlight_.erase(answer.handle) == 0) {
+void GetnameinfoResolver::Shared::Deliver(LookupAnswer answer) {
+    if (inFlight.erase(answer.handle) == 0) {
         return;  // cancelled while the lookup ran
     }
-    answered_.insert(answer.handle);
-    answers_.push_back(std::move(answer));
-    if (answers_.size() == 1) {
+    answered.insert(answer.handle);
+    answers.push_back(std::move(answer));
+    if (answers.size() == 1) {
         const std::uint64_t one = 1;
-        [[maybe_unused]] const auto ignored = write(eventFd_, &one, sizeof one);
+        [[maybe_unused]] const auto ignored = write(eventFd, &one, sizeof one);
     }
 }
 

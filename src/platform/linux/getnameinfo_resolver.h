@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,11 +35,17 @@ public:
     static constexpr std::size_t kDefaultThreadCount = 4;
     static constexpr std::size_t kDefaultMaxQueued = 100'000;
 
+    // What the destructor does about lookups that are under way. A name service that does not
+    // answer can hold a lookup for many seconds; the program's own resolver abandons them so
+    // that closing never waits for the network. Waiting suits lookups that reach into objects
+    // the owner destroys next.
+    enum class OnShutdown { WaitForLookups, AbandonLookups };
+
     explicit GetnameinfoResolver(ReverseLookup lookup = SystemReverseLookup,
                                  std::size_t threadCount = kDefaultThreadCount,
-                                 std::size_t maxQueued = kDefaultMaxQueued);
-    // Stops the workers without resolving what is still queued; waits only for lookups that are
-    // under way.
+                                 std::size_t maxQueued = kDefaultMaxQueued,
+                                 OnShutdown onShutdown = OnShutdown::WaitForLookups);
+    // Stops the workers without resolving what is still queued.
     ~GetnameinfoResolver() override;
 
     GetnameinfoResolver(const GetnameinfoResolver&) = delete;
@@ -50,26 +57,36 @@ public:
     int NotifyHandle() const override;
 
 private:
-    void Work();
+    // Everything the workers touch; an abandoned worker keeps it alive until its lookup ends.
+    struct Shared {
+        Shared(ReverseLookup lookupFunction, std::size_t maxQueuedRequests);
+        ~Shared();
+
+        void Work();
+        void Deliver(LookupAnswer answer);
+
+        const ReverseLookup lookup;
+        const std::size_t maxQueued;
+        const int eventFd;
+
+        std::mutex mutex;
+        std::condition_variable workReady;
+        bool stopping = false;
+        std::uint64_t nextHandle = 1;
+        std::size_t idleWorkers = 0;
+        // Handles rise with every start, so the map's order is the order of arrival.
+        std::map<std::uint32_t, std::uint32_t> queued;  // handle -> address
+        std::unordered_set<std::uint32_t> inFlight;
+        std::vector<LookupAnswer> answers;
+        // Handles in answers that are still wanted; a cancel removes its handle here.
+        std::unordered_set<std::uint32_t> answered;
+    };
+
     void SpawnWorkerIfNeeded();
-    void Deliver(LookupAnswer answer);
 
-    const ReverseLookup lookup_;
     const std::size_t threadCount_;
-    const std::size_t maxQueued_;
-    const int eventFd_;
-
-    std::mutex mutex_;
-    std::condition_variable workReady_;
-    bool stopping_ = false;
-    std::uint64_t nextHandle_ = 1;
-    std::size_t idleWorkers_ = 0;
-    // Handles rise with every start, so the map's order is the order of arrival.
-    std::map<std::uint32_t, std::uint32_t> queued_;  // handle -> address
-    std::unordered_set<std::uint32_t> inFlight_;
-    std::vector<LookupAnswer> answers_;
-    // Handles in answers_ that are still wanted; a cancel removes its handle here.
-    std::unordered_set<std::uint32_t> answered_;
+    const OnShutdown onShutdown_;
+    std::shared_ptr<Shared> shared_;
     std::vector<std::thread> workers_;
 };
 
