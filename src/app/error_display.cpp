@@ -19,14 +19,4 @@ void ShowErrorBox(QWidget* parent, const QString& message) {
     box.exec();
 }
 
-void ShowWarningBox(QWidget* parent, const QString& message) {
-    // The texts break lines with a carriage return alone, which a label does not show.
-    QString shown = message;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(QMessageBox::Warning, texts::ApplicationTitle(), shown, QMessageBox::Ok,
-                    parent);
-    box.exec();
-}
-
 }  // namespace konnexa

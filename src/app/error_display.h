@@ -14,7 +14,4 @@ QString ErrorDisplayText(const QString& message);
 // caption and the message, above parent.
 void ShowErrorBox(QWidget* parent, const QString& message);
 
-// A plain warning box with one OK button, for the one warning of the program's own.
-void ShowWarningBox(QWidget* parent, const QString& message);
-
 }  // namespace konnexa

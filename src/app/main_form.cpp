@@ -18,7 +18,10 @@
 
 #include "app/error_display.h"
 #include "app/texts.h"
+#include "dialogs/message_dialog.h"
+#include "dialogs/qt_collator.h"
 #include "monitor/connection_monitor.h"
+#include "monitor/connection_sort.h"
 #include "platform/platform.h"
 #include "support/version.h"
 #include "views/report_model.h"
@@ -34,7 +37,7 @@ TMainForm::Options WithDefaults(TMainForm::Options options) {
         options.showError = ShowErrorBox;
     }
     if (!options.showWarning) {
-        options.showWarning = ShowWarningBox;
+        options.showWarning = [](QWidget*, const QString& text) { ShowWarning(text, 0); };
     }
     if (!options.openUrl) {
         options.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
@@ -58,6 +61,8 @@ TMainForm::TMainForm(Platform& platform, Options options, QWidget* parent)
     trayAvailable_ = options_.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
     monitor_ = std::make_unique<ConnectionMonitor>(MonitorSeams{
         *platform_.endpoints, *platform_.resolver, *platform_.services, *platform_.processes});
+    collator_ = std::make_unique<QtCollator>();
+    sort_ = std::make_unique<ConnectionSort>(monitor_->List(), *collator_);
 
     LoadImages();
     setWindowIcon(QIcon(QStringLiteral(":/konnexa.svg")));

@@ -35,7 +35,9 @@ class QUrl;
 namespace konnexa {
 
 struct Platform;
+class Collator;
 class ConnectionMonitor;
+class ConnectionSort;
 class ReportList;
 class ReportModel;
 
@@ -75,14 +77,14 @@ public:
 
     // --- Fields of the window (public, as the handlers of other parts read them) ---
     bool Idle = false;
-    bool SortDescending = false;
     std::int32_t CurrentPage = 0;
-    std::int32_t SortColumn = 0;
     QString LogFileName;
     std::int32_t RefreshCount = 0;
     bool TimerBusy = false;
 
     ConnectionMonitor& Monitor() { return *monitor_; }
+    // The sort of the connection list: SortColumn, SortDescending, header marks, shading.
+    ConnectionSort& Sorting() { return *sort_; }
     ReportModel& ModelOf(const QTableView* view);
     const CommandTable& ACL() const { return acl_; }
     const QList<QIcon>& TbrImages() const { return tbrImages_; }
@@ -221,7 +223,7 @@ private:
     // Refresh steps.
     void RefreshPage(int tag);
     void RefreshConnectionPage();
-    void SortConnectionList(int data);
+    void ShowSortMarks();
     void PrepareOptionsPage();
     void CentrePanel1();
     void SetVisiblePageQuietly(int page);
@@ -247,7 +249,9 @@ private:
     QList<QIcon> listViewImages_;
 
     // Lists before the models that observe them, so the models go first.
+    std::unique_ptr<Collator> collator_;
     std::unique_ptr<ConnectionMonitor> monitor_;
+    std::unique_ptr<ConnectionSort> sort_;
     std::vector<std::unique_ptr<ReportList>> tableLists_;
     std::vector<std::pair<const QTableView*, std::unique_ptr<ReportModel>>> models_;
     QSocketNotifier* hostNameNotifier_ = nullptr;

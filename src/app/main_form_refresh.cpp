@@ -18,6 +18,7 @@
 #include "app/texts.h"
 #include "monitor/connection_columns.h"
 #include "monitor/connection_monitor.h"
+#include "monitor/connection_sort.h"
 #include "views/report_model.h"
 
 namespace konnexa {
@@ -95,13 +96,10 @@ void TMainForm::RefreshConnectionPage() {
         monitor_->UpdateConnectionList(wasEmpty);
     }
 
-    if (wasEmpty) {
-        SortColumn = -1;
-        SortDescending = false;
-        MarkSortedColumn(model, -1);
-    } else if (SortColumn != -1 && (list.Count() > before || monitor_->NamesChanged)) {
-        SortConnectionList(SortColumn - 1);
-    }
+    // A list filled from empty has no sort column; one that grew or has new names is sorted
+    // again by it.
+    sort_->AfterRefresh(before, monitor_->NamesChanged);
+    ShowSortMarks();
 
     bool established = false;
     const QModelIndexList selected = ListView->selectionModel()->selectedRows();
@@ -112,9 +110,12 @@ void TMainForm::RefreshConnectionPage() {
     actCloseConnection->setEnabled(established);
 }
 
-void TMainForm::SortConnectionList(int /*data*/) {
-    // The list is sorted by the comparison of its column headers, which comes with them; until
-    // then no column is ever sorted (SortColumn stays -1 after the first fill).
+void TMainForm::ShowSortMarks() {
+    ReportModel& model = ModelOf(ListView);
+    for (int column = 0; column < model.columnCount(); ++column) {
+        model.SetHeaderImage(column, sort_->HeaderImage(column));
+    }
+    MarkSortedColumn(model, sort_->ShadedColumn());
 }
 
 void TMainForm::actRefreshExecute() {

@@ -26,7 +26,9 @@
 #include "app/error_display.h"
 #include "app/settings_path.h"
 #include "app_test_support.h"
+#include "monitor/connection_sort.h"
 #include "support/ini_file.h"
+#include "views/report_model.h"
 
 namespace konnexa {
 namespace {
@@ -249,7 +251,8 @@ private slots:
         QCOMPARE(form.sbPanels[0]->text(), QStringLiteral("3 mal Aktualisiert"));
         QCOMPARE(form.sbPanels[2]->text(), QStringLiteral("Verbindungs Tabelle"));
         QCOMPARE(form.ListView->model()->rowCount(), 2);
-        QCOMPARE(form.SortColumn, -1);
+        QCOMPARE(form.Sorting().SortColumn(), -1);
+        QCOMPARE(form.ModelOf(form.ListView).ShadedColumn(), -1);
 
         // F5 pressed while a refresh lets pending events through: dropped, not counted.
         int nestedAccepted = -1;
@@ -338,6 +341,45 @@ private slots:
         form.ListView->clearSelection();
         QVERIFY(form.Execute(form.actRefresh));
         QVERIFY(!form.actCloseConnection->isEnabled());
+    }
+
+    void refreshSortsAgainOnlyWhenRowsWereAdded() {
+        FormHarness harness;
+        harness.endpoints->PushTcp(Snapshot({Established(1, 5000), Established(2, 5001)}));
+        harness.endpoints->PushTcp(
+            Snapshot({Established(1, 5000), Established(2, 5001), Established(3, 5002)}));
+        harness.endpoints->PushTcp(Snapshot({Established(1, 5000), Established(3, 5002)}));
+        harness.endpoints->PushTcp(Snapshot({}));
+        harness.endpoints->PushTcp(Snapshot({Established(2, 5001)}));
+        TMainForm& form = harness.Create();
+        form.actByName->setChecked(false);  // ports as numbers
+        QVERIFY(form.Execute(form.actRefresh));
+        ReportModel& model = form.ModelOf(form.ListView);
+        const auto ports = [&model] {
+            QStringList texts;
+            for (int row = 0; row < model.rowCount(); ++row) {
+                texts << model.data(model.index(row, 2)).toString();
+            }
+            return texts;
+        };
+
+        form.Sorting().ListViewColumnClick(2);  // as a click on the local port's header
+        QCOMPARE(ports(), QStringList({QStringLiteral("5001"), QStringLiteral("5000")}));
+
+        QVERIFY(form.Execute(form.actRefresh));  // a row more: sorted again
+        QCOMPARE(ports(), QStringList({QStringLiteral("5002"), QStringLiteral("5001"),
+                                       QStringLiteral("5000")}));
+        QCOMPARE(model.HeaderImage(2), 2);
+        QCOMPARE(model.ShadedColumn(), 2);
+
+        QVERIFY(form.Execute(form.actRefresh));  // a row less: not sorted
+        QCOMPARE(ports(), QStringList({QStringLiteral("5002"), QStringLiteral("5000")}));
+
+        QVERIFY(form.Execute(form.actRefresh));  // emptied
+        QVERIFY(form.Execute(form.actRefresh));  // filled from empty: no sort column
+        QCOMPARE(form.Sorting().SortColumn(), -1);
+        QCOMPARE(model.ShadedColumn(), -1);
+        QCOMPARE(model.HeaderImage(2), 2);  // the mark stays
     }
 
     void pageCommandsFromTheOptionsPage() {
