@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
         QApplication::installTranslator(&toolkitTexts);
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    // SIGTERM and SIGINT end the program like "Konnexa beenden"; one that arrives while the
+    // window is made waits until the event loop runs.
+    const auto requests = konnexa::WatchTerminationRequests();
 
     konnexa::Platform platform = konnexa::MakeSystemPlatform();
     konnexa::TMainForm form(platform);
@@ -43,8 +46,6 @@ int main(int argc, char** argv) {
     QObject::connect(&guard, &konnexa::InstanceGuard::showRequested, &form,
                      &konnexa::TMainForm::ShowFromOutside);
 
-    // SIGTERM and SIGINT end the program like "Konnexa beenden".
-    const auto requests = konnexa::WatchTerminationRequests();
     if (requests->NotifyHandle() >= 0) {
         auto* notifier =
             new QSocketNotifier(requests->NotifyHandle(), QSocketNotifier::Read, &form);

@@ -51,10 +51,13 @@ private slots:
         QVERIFY(asked.wait(10'000));
     }
 
-#ifdef KONNEXA_PROGRAM
     // The program started a second time: it asks the running instance (played by this test)
     // to show itself, touches no settings and ends with 0.
     void secondStartOfTheProgram() {
+        const QString program = Program();
+        if (program.isEmpty()) {
+            QSKIP("the window program is not built");
+        }
         QTemporaryDir runtime;
         QTemporaryDir config;
         InstanceGuard first(runtime.path());
@@ -65,7 +68,7 @@ private slots:
         second.setProcessEnvironment(Environment(runtime.path(), config.path()));
         QElapsedTimer clock;
         clock.start();
-        second.start(QStringLiteral(KONNEXA_PROGRAM), {});
+        second.start(program, {});
         QVERIFY(second.waitForStarted(30'000));
         QVERIFY(asked.wait(30'000));
         QVERIFY(second.waitForFinished(30'000));
@@ -78,6 +81,10 @@ private slots:
     // Two real instances: the second ends at once; the first ends on SIGTERM like "Konnexa
     // beenden", with its settings written.
     void twoInstancesAndATermination() {
+        const QString program = Program();
+        if (program.isEmpty()) {
+            QSKIP("the window program is not built");
+        }
         QTemporaryDir runtime;
         QTemporaryDir config;
         const QProcessEnvironment environment = Environment(runtime.path(), config.path());
@@ -85,13 +92,13 @@ private slots:
 
         QProcess first;
         first.setProcessEnvironment(environment);
-        first.start(QStringLiteral(KONNEXA_PROGRAM), {});
+        first.start(program, {});
         QVERIFY(first.waitForStarted(30'000));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(paths.SocketPath()), 30'000);
 
         QProcess second;
         second.setProcessEnvironment(environment);
-        second.start(QStringLiteral(KONNEXA_PROGRAM), {});
+        second.start(program, {});
         QVERIFY(second.waitForFinished(30'000));
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(first.state(), QProcess::Running);
@@ -107,6 +114,14 @@ private slots:
     }
 
 private:
+    static QString Program() {
+#ifdef KONNEXA_PROGRAM
+        return QStringLiteral(KONNEXA_PROGRAM);
+#else
+        return {};
+#endif
+    }
+
     static QProcessEnvironment Environment(const QString& runtime, const QString& config) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
@@ -114,7 +129,6 @@ private:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         return environment;
     }
-#endif
 };
 
 }  // namespace
