@@ -58,7 +58,6 @@ TMainForm::Options WithDefaults(TMainForm::Options options) {
 TMainForm::TMainForm(Platform& platform, Options options, QWidget* parent)
     : QMainWindow(parent), platform_(platform), options_(WithDefaults(std::move(options))) {
     setObjectName(QStringLiteral("MainForm"));
-    trayAvailable_ = options_.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
     monitor_ = std::make_unique<ConnectionMonitor>(MonitorSeams{
         *platform_.endpoints, *platform_.resolver, *platform_.services, *platform_.processes});
     collator_ = std::make_unique<QtCollator>();
@@ -156,6 +155,11 @@ void TMainForm::FormDestroy() {
         // Settings that cannot be written are lost; the program still ends cleanly.
     }
     platform_.host->StopSocketLayer();
+}
+
+bool TMainForm::TrayAvailable() const {
+    // Asked each time: a panel with a notification area may come or go while the program runs.
+    return options_.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
 }
 
 void TMainForm::FormActivate() {

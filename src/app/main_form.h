@@ -219,6 +219,7 @@ private:
     void LoadSettings();
     void SaveSettings();
     QString SettingsPath() const;
+    bool TrayAvailable() const;
 
     // Refresh steps.
     void RefreshPage(int tag);
@@ -237,7 +238,6 @@ private:
     Platform& platform_;
     Options options_;
     bool showMainForm_ = true;
-    bool trayAvailable_ = false;
     bool pageChangeDetached_ = false;
     bool destroyed_ = false;
     bool wasMinimized_ = false;

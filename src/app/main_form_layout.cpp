@@ -222,8 +222,8 @@ QWidget* TMainForm::CreateStatisticsPage() {
 }
 
 QWidget* TMainForm::CreateOptionsPage() {
+    // Its resizing reaches the window's application-wide event filter, which centres Panel1.
     QWidget* page = Page(PageControl1, "TabSheet8", QStringLiteral("Optionen"));
-    page->installEventFilter(this);
 
     Panel1 = new QFrame(page);
     Panel1->setObjectName(QStringLiteral("Panel1"));

@@ -1,7 +1,9 @@
 // The settings of the window: read once at creation, written once at destruction.
 #include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -13,11 +15,20 @@
 #include "support/ini_file.h"
 #include "support/text_fields.h"
 
+#include <algorithm>
+
 namespace konnexa {
 
 namespace {
 
 constexpr std::uint32_t kShortestInterval = 500;
+
+bool OnSomeScreen(const QRect& bounds) {
+    const auto screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [&bounds](const QScreen* screen) {
+        return screen->virtualGeometry().intersects(bounds);
+    });
+}
 
 int WindowStateNumber(Qt::WindowStates state) {
     if (state & Qt::WindowMinimized) {
@@ -48,8 +59,12 @@ void TMainForm::LoadSettings() {
             const int top = ReadIntField(s.bounds, 1, y());
             const int width = ReadIntField(s.bounds, 2, this->width());
             const int height = ReadIntField(s.bounds, 3, this->height());
-            move(left, top);
             resize(width, height);
+            // A place on a screen that is no longer there would leave the window out of reach;
+            // it then keeps its own.
+            if (OnSomeScreen(QRect(left, top, width, height))) {
+                move(left, top);
+            }
         }
     }
 

@@ -17,7 +17,7 @@ void TMainForm::FormCloseQuery(bool& canClose) {
 void TMainForm::ApplicationEvents1Minimize() {
     // Without a notification area the window stays minimised with its taskbar entry, so that
     // it can always be reached.
-    if (!miTrayIcon->isChecked() || !trayAvailable_) {
+    if (!miTrayIcon->isChecked() || !TrayAvailable()) {
         return;
     }
     TrayIcon1->show();

@@ -214,6 +214,14 @@ private slots:
         QCOMPARE(form.PageControl1->currentIndex(), page);
     }
 
+    void placeOffEveryScreenKeepsTheWindowReachable() {
+        FormHarness harness;
+        WriteFile(harness.SettingsPath(), "[MainForm]\nBounds=-50000;-50000;800;600;0;\n");
+        TMainForm& form = harness.Create();
+        QCOMPARE(form.pos(), QPoint(199, 108));
+        QCOMPARE(form.size(), QSize(800, 600));
+    }
+
     void unusableSettingsFileGivesDefaultsAndLosesNothing() {
         FormHarness harness;
         // The file's name is taken by a folder: it can be neither read nor written.
