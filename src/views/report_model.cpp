@@ -117,8 +117,10 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
     const auto rowIndex = static_cast<std::size_t>(listRow);
     const int column = index.column();
     switch (role) {
-        case Qt::DisplayRole:
-            return QString::fromStdString(std::string(list_.Text(rowIndex, column)));
+        case Qt::DisplayRole: {
+            const std::string_view text = list_.Text(rowIndex, column);
+            return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        }
         case Qt::DecorationRole:
             if (column == 0) {
                 const QIcon image = Image(list_.Row(rowIndex).imageIndex);
