@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -86,6 +89,30 @@ TEST_P(ScanSocketOwnersTest, MissingProcFolderFindsNothing) {
     EXPECT_TRUE(ScanSocketOwners(dir.Path() + "/absent", GetParam()).empty());
 }
 
+// On the real /proc, descriptors are asked for by number until all are found; a descriptor far
+// beyond the others must still be found.
+TEST_P(ScanSocketOwnersTest, FindsThisProcessesSocketsInTheRealProc) {
+    const OwnedFd low = testing::BindUdp(testing::kLoopback1);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const int highNumber = static_cast<int>(std::min<rlim_t>(limit.rlim_cur - 1, 1000));
+    ASSERT_GT(highNumber, 200);
+    const OwnedFd high(::dup3(testing::BindUdp(testing::kLoopback1).Get(), highNumber, O_CLOEXEC));
+    ASSERT_TRUE(high.Valid());
+
+    const auto inodeOf = [](int fd) {
+        struct stat info {};
+        EXPECT_EQ(::fstat(fd, &info), 0);
+        return static_cast<std::uint64_t>(info.st_ino);
+    };
+    const auto pid = static_cast<std::uint32_t>(::getpid());
+    const std::vector<SocketOwner> owners = ScanSocketOwners("/proc", GetParam());
+    for (const SocketOwner wanted :
+         {SocketOwner{inodeOf(low.Get()), pid}, SocketOwner{inodeOf(high.Get()), pid}}) {
+        EXPECT_EQ(std::count(owners.begin(), owners.end(), wanted), 1) << wanted.inode;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, ScanSocketOwnersTest, ::testing::Values(1u, 2u, 8u));
 
 std::vector<std::uint32_t> Owners(SocketOwnerIndex& index,
@@ -128,29 +155,29 @@ TEST(SocketOwnerIndex, WalksProcOnlyForSocketsItDoesNotKnow) {
     EXPECT_EQ(index.ScanCount(), 2u);
 }
 
-TEST(SocketOwnerIndex, SocketWithoutVisibleOwnerSettlesAfterTwoWalks) {
+TEST(SocketOwnerIndex, SocketWithoutVisibleOwnerIsNotLookedForAgain) {
     FakeProc proc;
     proc.Link("100", "3", "socket:[123]");
     SocketOwnerIndex index(proc.Path(), 1);
 
     EXPECT_EQ(Owners(index, {123, 555}), (Pids{100, 0}));
-    EXPECT_EQ(index.ScanCount(), 1u);
-    // Not found once: looked for again, since its descriptor may just have been late.
-    EXPECT_EQ(Owners(index, {123, 555}), (Pids{100, 0}));
-    EXPECT_EQ(index.ScanCount(), 2u);
-    // Not found twice: left alone.
     EXPECT_EQ(Owners(index, {123, 555}), (Pids{100, 0}));
     EXPECT_EQ(Owners(index, {555}), (Pids{0}));
-    EXPECT_EQ(index.ScanCount(), 2u);
+    EXPECT_EQ(index.ScanCount(), 1u);
 }
 
-TEST(SocketOwnerIndex, SocketFoundOnTheSecondWalkGetsItsOwner) {
+TEST(SocketOwnerIndex, EveryWalkDecidesEverySocketAnew) {
     FakeProc proc;
     proc.Link("100", "3", "socket:[123]");
     SocketOwnerIndex index(proc.Path(), 1);
-    EXPECT_EQ(Owners(index, {555}), (Pids{0}));
-    proc.Link("100", "4", "socket:[555]");
-    EXPECT_EQ(Owners(index, {555}), (Pids{100}));
+    EXPECT_EQ(Owners(index, {123, 555}), (Pids{100, 0}));
+
+    // The unowned socket is passed on to a process, and the first holds a new one.
+    proc.Link("200", "4", "socket:[555]");
+    proc.Unlink("100", "3");
+    proc.Link("100", "5", "socket:[777]");
+    EXPECT_EQ(Owners(index, {123, 555, 777}), (Pids{0, 200, 100}));
+    EXPECT_EQ(index.ScanCount(), 2u);
 }
 
 TEST(SocketOwnerIndex, UnownedSocketsOfTwoTablesDoNotCauseWalksInTurn) {

@@ -6,15 +6,15 @@
 
 namespace konnexa {
 
-// What is known of one socket inode: the slot of its owning process, or kNoOwner together
-// with how many walks of /proc in a row have not found it.
+// What is known of one socket inode: the slot of its owning process, or kNoOwner when the
+// last walk of /proc found no process holding it.
 struct InodeOwnerEntry {
     static constexpr std::uint32_t kNoOwner = 0xFFFFFFFFu;
 
     std::uint64_t inode = 0;  // 0 marks a free place
     std::uint32_t ownerSlot = kNoOwner;
-    std::uint32_t misses = 0;
-    std::uint64_t lastLookup = 0;
+    // The lookup that last asked for this inode.
+    std::uint32_t lastLookup = 0;
 };
 
 // An open-addressing hash table from socket inode to InodeOwnerEntry, built for 100,000s of

@@ -2,10 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cstddef>
 #include <cstring>
@@ -67,8 +71,56 @@ std::uint64_t SocketInode(std::string_view link) {
     return error == std::errc{} && stop == last ? inode : 0;
 }
 
-// Adds the socket descriptors of one process to owners.
-void ScanProcess(int procFd, std::uint32_t pid, std::vector<char>& buffer,
+// Reads the link of one descriptor and adds it to owners when it names a socket. False when
+// the descriptor cannot be read; errno tells why.
+bool ReadDescriptor(int fdDir, const char* name, std::uint32_t pid,
+                    std::vector<SocketOwner>& owners) {
+    char link[64];
+    const ssize_t length = ::readlinkat(fdDir, name, link, sizeof link);
+    if (length <= 0) {
+        return false;
+    }
+    if (const std::uint64_t inode = SocketInode({link, static_cast<std::size_t>(length)})) {
+        owners.push_back({inode, pid});
+    }
+    return true;
+}
+
+// How far asking for descriptors by number got.
+struct ProbeResult {
+    bool complete = false;          // nothing more to read from this process
+    std::uint32_t probedBelow = 0;  // descriptors below this number have been read
+};
+
+// Asks for descriptors 0, 1, 2, ... until as many were found as the process has open, which
+// spares listing the folder (as costly as reading the links). Gives up on a sparse table and
+// where the folder's size does not tell the number (procfs before Linux 6.2).
+ProbeResult ProbeDescriptors(int fdDir, std::uint32_t pid, std::vector<SocketOwner>& owners) {
+    struct stat info {};
+    if (::fstat(fdDir, &info) != 0 || info.st_size <= 0) {
+        return {};
+    }
+    const auto openCount = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t missLimit = 64 + openCount / 4;
+    std::uint64_t found = 0;
+    std::uint64_t misses = 0;
+    std::uint32_t fd = 0;
+    for (; found < openCount && misses <= missLimit; ++fd) {
+        char name[16];
+        *std::to_chars(name, name + sizeof name - 1, fd).ptr = '\0';
+        if (ReadDescriptor(fdDir, name, pid, owners)) {
+            ++found;
+        } else if (errno == ENOENT) {
+            ++misses;
+        } else {
+            return {true, fd};  // not allowed to read this process's links
+        }
+    }
+    return {found >= openCount, fd};
+}
+
+// Adds the socket descriptors of one process to owners. probe: procDir is a real procfs.
+void ScanProcess(int procFd, bool probe, std::uint32_t pid, std::vector<char>& buffer,
                  std::vector<SocketOwner>& owners) {
     char path[32];
     auto [end, error] = std::to_chars(path, path + sizeof path - 4, pid);
@@ -80,15 +132,16 @@ void ScanProcess(int procFd, std::uint32_t pid, std::vector<char>& buffer,
     if (!fdDir.Valid()) {
         return;
     }
+    const ProbeResult probed = probe ? ProbeDescriptors(fdDir.Get(), pid, owners) : ProbeResult{};
+    if (probed.complete) {
+        return;
+    }
     ForEachEntry(fdDir.Get(), buffer, [&](const char* name) {
-        char link[64];
-        const ssize_t length = ::readlinkat(fdDir.Get(), name, link, sizeof link);
-        if (length <= 0) {
-            return;
+        std::uint32_t fd = 0;
+        if (probed.probedBelow > 0 && ParsePid(name, fd) && fd < probed.probedBelow) {
+            return;  // read already
         }
-        if (const std::uint64_t inode = SocketInode({link, static_cast<std::size_t>(length)})) {
-            owners.push_back({inode, pid});
-        }
+        ReadDescriptor(fdDir.Get(), name, pid, owners);
     });
 }
 
@@ -112,9 +165,12 @@ std::vector<SocketOwner> ScanSocketOwners(const std::string& procDir, unsigned t
     // Workers take the next process as they finish one, since a few processes may hold most
     // of the descriptors.
     std::atomic<std::size_t> nextPid{0};
+    struct statfs fileSystem {};
+    const bool probe =
+        ::fstatfs(procFd.Get(), &fileSystem) == 0 && fileSystem.f_type == PROC_SUPER_MAGIC;
     auto work = [&](std::vector<char>& scratch, std::vector<SocketOwner>& owners) {
         for (std::size_t i = nextPid.fetch_add(1); i < pids.size(); i = nextPid.fetch_add(1)) {
-            ScanProcess(procFd.Get(), pids[i], scratch, owners);
+            ScanProcess(procFd.Get(), probe, pids[i], scratch, owners);
         }
     };
 

@@ -15,10 +15,6 @@ namespace konnexa {
 
 namespace {
 
-// A socket missed by this many walks in a row is taken as unowned without further walks. One
-// miss is not enough: an accepted socket is listed a moment before its descriptor exists.
-constexpr std::uint32_t kMissesUntilSettled = 2;
-
 enum : std::uint8_t { kUnchecked = 0, kAlive = 1, kEnded = 2 };
 
 unsigned DefaultScanThreads() {
@@ -62,11 +58,9 @@ bool SocketOwnerIndex::NeedsScan(std::span<const std::uint64_t> inodes) {
         if (entry == nullptr) {
             return true;
         }
-        if (entry->ownerSlot == InodeOwnerEntry::kNoOwner) {
-            if (entry->misses < kMissesUntilSettled) {
-                return true;
-            }
-        } else if (!SlotAlive(entry->ownerSlot)) {
+        // A socket the last walk found no owner for is not looked for again: the table is
+        // read before /proc, so its descriptor, if any, already existed then.
+        if (entry->ownerSlot != InodeOwnerEntry::kNoOwner && !SlotAlive(entry->ownerSlot)) {
             return true;
         }
     }
@@ -114,25 +108,20 @@ void SocketOwnerIndex::Rescan(std::span<const std::uint64_t> inodes) {
         }
     }
 
-    // Sockets this walk did not find keep their count of misses. Those of recent lookups are
-    // kept (the other protocol's read comes in between); the others are gone.
-    auto noteMiss = [&fresh](std::uint64_t inode, std::uint32_t earlierMisses) {
+    // Sockets without an owner are remembered as such: those of this lookup and those of the
+    // one before (the other protocol's read comes in between); older ones have gone.
+    auto rememberUnowned = [&fresh, this](std::uint64_t inode) {
         InodeOwnerEntry& entry = fresh.FindOrAdd(inode);
-        if (entry.ownerSlot == InodeOwnerEntry::kNoOwner) {
-            entry.misses = std::max(entry.misses, std::min(earlierMisses + 1, kMissesUntilSettled));
-        }
+        entry.lastLookup = lookupCount_;
     };
     table_.ForEach([&](const InodeOwnerEntry& old) {
         if (old.ownerSlot == InodeOwnerEntry::kNoOwner && old.lastLookup + 1 >= lookupCount_) {
-            noteMiss(old.inode, old.misses);
+            rememberUnowned(old.inode);
         }
     });
     for (const std::uint64_t inode : inodes) {
         if (inode != 0) {
-            const InodeOwnerEntry* old = table_.Find(inode);
-            noteMiss(inode, old != nullptr && old->ownerSlot == InodeOwnerEntry::kNoOwner
-                                ? old->misses
-                                : 0);
+            rememberUnowned(inode);
         }
     }
 

@@ -11,9 +11,9 @@ namespace konnexa {
 
 // Finds the process that holds each socket, remembering what one walk of /proc/<pid>/fd found
 // so that a read in which nothing changed costs no walk at all. /proc is walked again only when
-// a socket is not known yet or its known owner has ended; a socket that two walks in a row did
-// not find (another user's process, no process at all) is taken as unowned until it is gone.
-// Not safe for use from several threads at once.
+// a socket is not known yet or its known owner has ended; a socket the walk did not find
+// (another user's process, no process at all) stays unowned until the next walk. Not safe for
+// use from several threads at once.
 class SocketOwnerIndex {
 public:
     // procDir is the proc file system to walk; scanThreads 0 picks a number for the machine.
@@ -37,7 +37,7 @@ private:
     std::vector<std::uint32_t> slotPids_;
     // Per lookup: 0 not checked yet, 1 alive, 2 ended.
     std::vector<std::uint8_t> slotLiveness_;
-    std::uint64_t lookupCount_ = 0;
+    std::uint32_t lookupCount_ = 0;
     std::uint64_t scanCount_ = 0;
     std::size_t lastScanSize_ = 0;
 };
