@@ -59,7 +59,8 @@ bool SocketOwnerIndex::NeedsScan(std::span<const std::uint64_t> inodes) {
             return true;
         }
         // A socket the last walk found no owner for is not looked for again: the table is
-        // read before /proc, so its descriptor, if any, already existed then.
+        // read before /proc is walked, so the descriptor of a listed socket has as good as
+        // always been installed by then (one that has not is found by the next walk).
         if (entry->ownerSlot != InodeOwnerEntry::kNoOwner && !SlotAlive(entry->ownerSlot)) {
             return true;
         }
