@@ -53,43 +53,48 @@ const std::vector<std::uint32_t>& LinuxEndpointSource::FindOwners(
     return pids_;
 }
 
-std::optional<TcpEndpointSnapshot> LinuxEndpointSource::ReadTcpEndpoints() {
-    const auto sockets = ReadSockets(InetProtocol::Tcp);
+template <typename Row, typename ToRow, typename Before>
+std::optional<EndpointSnapshot<Row>> LinuxEndpointSource::ReadSnapshot(InetProtocol protocol,
+                                                                       ToRow toRow, Before before) {
+    const auto sockets = ReadSockets(protocol);
     if (!sockets) {
         return std::nullopt;
     }
     const std::vector<std::uint32_t>& pids = FindOwners(*sockets);
-    TcpEndpointSnapshot snapshot;
+    EndpointSnapshot<Row> snapshot;
     snapshot.OwnerPidsKnown = true;
     snapshot.rows.reserve(sockets->size());
     for (std::size_t i = 0; i < sockets->size(); ++i) {
-        const KernelSocket& socket = (*sockets)[i];
-        const std::uint32_t state = MibTcpState(socket.linuxState);
-        if (state == 0) {
-            continue;  // a state without a MIB number is no endpoint of the table
+        if (const std::optional<Row> row = toRow((*sockets)[i], pids[i])) {
+            snapshot.rows.push_back(*row);
         }
-        snapshot.rows.push_back({state, socket.localAddr, socket.localPort, socket.remoteAddr,
-                                 socket.remotePort, pids[i]});
     }
-    std::sort(snapshot.rows.begin(), snapshot.rows.end(), TcpRowBefore);
+    std::sort(snapshot.rows.begin(), snapshot.rows.end(), before);
     return snapshot;
 }
 
+std::optional<TcpEndpointSnapshot> LinuxEndpointSource::ReadTcpEndpoints() {
+    return ReadSnapshot<TcpEndpointRow>(
+        InetProtocol::Tcp,
+        [](const KernelSocket& socket, std::uint32_t pid) -> std::optional<TcpEndpointRow> {
+            const std::uint32_t state = MibTcpState(socket.linuxState);
+            if (state == 0) {
+                return std::nullopt;  // a state without a MIB number is no endpoint of the table
+            }
+            return TcpEndpointRow{
+                state, socket.localAddr, socket.localPort, socket.remoteAddr, socket.remotePort,
+                pid};
+        },
+        TcpRowBefore);
+}
+
 std::optional<UdpEndpointSnapshot> LinuxEndpointSource::ReadUdpEndpoints() {
-    const auto sockets = ReadSockets(InetProtocol::Udp);
-    if (!sockets) {
-        return std::nullopt;
-    }
-    const std::vector<std::uint32_t>& pids = FindOwners(*sockets);
-    UdpEndpointSnapshot snapshot;
-    snapshot.OwnerPidsKnown = true;
-    snapshot.rows.reserve(sockets->size());
-    for (std::size_t i = 0; i < sockets->size(); ++i) {
-        const KernelSocket& socket = (*sockets)[i];
-        snapshot.rows.push_back({socket.localAddr, socket.localPort, pids[i]});
-    }
-    std::sort(snapshot.rows.begin(), snapshot.rows.end(), UdpRowBefore);
-    return snapshot;
+    return ReadSnapshot<UdpEndpointRow>(
+        InetProtocol::Udp,
+        [](const KernelSocket& socket, std::uint32_t pid) -> std::optional<UdpEndpointRow> {
+            return UdpEndpointRow{socket.localAddr, socket.localPort, pid};
+        },
+        UdpRowBefore);
 }
 
 }  // namespace konnexa

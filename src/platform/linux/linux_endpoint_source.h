@@ -36,6 +36,11 @@ public:
 
 private:
     std::optional<std::vector<KernelSocket>> ReadSockets(InetProtocol protocol) const;
+    // The rows of one protocol's sockets with their owners, in the order of before; toRow
+    // gives nothing for a socket that is no row of the table.
+    template <typename Row, typename ToRow, typename Before>
+    std::optional<EndpointSnapshot<Row>> ReadSnapshot(InetProtocol protocol, ToRow toRow,
+                                                      Before before);
     // The owning pid of each socket, in the same order.
     const std::vector<std::uint32_t>& FindOwners(const std::vector<KernelSocket>& sockets);
 
