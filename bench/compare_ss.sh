@@ -14,41 +14,32 @@ runs=${2:-7}
 bin=${KONNEXA_BIN:-$(dirname "$0")/../build/bin}
 per_process=9000
 
-for program in "$bin/konnexa-log" "$bin/hold_connections"; do
+for program in "$bin/konnexa-log" "$bin/loopback_connections"; do
     [[ -x $program ]] || { echo "missing $program: build the project first" >&2; exit 1; }
 done
 command -v ss >/dev/null || { echo "ss is missing (package iproute2)" >&2; exit 1; }
 
 work=$(mktemp -d)
-holders=()
+holder=
 cleanup() {
     exec 9>&- 2>/dev/null || true
-    for pid in "${holders[@]}"; do kill "$pid" 2>/dev/null || true; done
+    [[ -n $holder ]] && kill "$holder" 2>/dev/null
     wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# The holders run until the write end of this pipe closes.
+# The connections stand until the write end of this pipe closes.
 mkfifo "$work/keep"
-remaining=$connections
-index=1
-while ((remaining > 0)); do
-    count=$((remaining < per_process ? remaining : per_process))
-    "$bin/hold_connections" "127.0.1.$index" "$count" <"$work/keep" >"$work/ready.$index" &
-    holders+=($!)
-    remaining=$((remaining - count))
-    index=$((index + 1))
-done
+processes=$(((connections + per_process - 1) / per_process))
+"$bin/loopback_connections" "$connections" "$processes" <"$work/keep" >"$work/ready" &
+holder=$!
 exec 9>"$work/keep"
-
-for ((i = 1; i < index; i++)); do
-    until grep -q ready "$work/ready.$i" 2>/dev/null; do
-        kill -0 "${holders[i - 1]}" 2>/dev/null || { echo "a holder failed" >&2; exit 1; }
-        sleep 0.2
-    done
+until grep -q ready "$work/ready" 2>/dev/null; do
+    kill -0 "$holder" 2>/dev/null || { echo "the connections could not be made" >&2; exit 1; }
+    sleep 0.2
 done
-echo "holding $connections connections ($((2 * connections)) sockets) in $((index - 1)) processes"
+echo "holding $connections connections ($((2 * connections)) sockets) in $processes processes"
 
 now_us() { echo $(($(date +%s%N) / 1000)); }
 

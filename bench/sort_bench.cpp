@@ -39,7 +39,9 @@ std::string Port(std::mt19937& random) {
 }
 
 // The seven columns of the connection page.
-ReportList ConnectionColumns() { return ReportList(ConnectionListColumns()); }
+ReportList ConnectionColumns() {
+    return ReportList(ConnectionListColumns());
+}
 
 // Rows like the connection page's, in an order that is not sorted by any column.
 void Fill(ReportList& list) {

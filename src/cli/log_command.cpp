@@ -36,8 +36,7 @@ bool WaitAndResolve(ConnectionMonitor& monitor, ReverseResolver& resolver, int s
             return true;
         }
         pollfd fds[2] = {{stopFd, POLLIN, 0}, {resolver.NotifyHandle(), POLLIN, 0}};
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
         const int ready = poll(fds, 2, static_cast<int>(std::min<long long>(left, 60'000)));
         if (ready < 0 && errno != EINTR) {
             return true;
@@ -62,8 +61,8 @@ std::string FormatMilliseconds(double milliseconds) {
 }
 
 Clock::time_point After(double seconds) {
-    return Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                              std::chrono::duration<double>(seconds));
+    return Clock::now() +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 }  // namespace
@@ -80,7 +79,7 @@ int RunLogCommand(const LogCommandOptions& options, Platform& platform, std::FIL
     bool stopping = false;
     for (long block = 1; options.count == 0 || block <= options.count; ++block) {
         if (block > 1 && !WaitAndResolve(monitor, *platform.resolver, stopFd,
-                                          After(options.intervalSeconds), false)) {
+                                         After(options.intervalSeconds), false)) {
             break;
         }
 
@@ -106,8 +105,9 @@ int RunLogCommand(const LogCommandOptions& options, Platform& platform, std::FIL
             const std::string text = ConnectionLogBlock(monitor.List(), kStatusText, dateTime);
             if (std::fwrite(text.data(), 1, text.size(), out) != text.size() ||
                 std::fflush(out) != 0) {
-                std::fprintf(err, "konnexa-log: Die Standardausgabe kann nicht geschrieben "
-                                  "werden: %s\n",
+                std::fprintf(err,
+                             "konnexa-log: Die Standardausgabe kann nicht geschrieben "
+                             "werden: %s\n",
                              std::strerror(errno));
                 return 1;
             }

@@ -62,8 +62,7 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
             } else if (i + 1 < arguments.size()) {
                 value = arguments[++i];
             } else {
-                return LogCommandError{"Die Option " + std::string(name) +
-                                       " braucht einen Wert."};
+                return LogCommandError{"Die Option " + std::string(name) + " braucht einen Wert."};
             }
         } else if (inlineValue) {
             return LogCommandError{"Die Option " + std::string(name) + " nimmt keinen Wert."};

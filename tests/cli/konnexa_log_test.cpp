@@ -312,8 +312,8 @@ TEST_F(KonnexaLog, NumbersAConnectionThatAppearsBetweenTwoBlocks) {
 
 TEST_F(KonnexaLog, ReplaceKeepsOnlyTheLastBlock) {
     const auto file = folder_ / "ersetzt.log";
-    Child child({"--numeric", "--count", "2", "--interval", "0.1", "--output", file.string(),
-                 "--replace"});
+    Child child(
+        {"--numeric", "--count", "2", "--interval", "0.1", "--output", file.string(), "--replace"});
     const int status = child.Wait();
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.Err();
     EXPECT_EQ(Blocks(ReadFile(file)).size(), 1u);
@@ -334,9 +334,10 @@ TEST_F(KonnexaLog, StatsReportEachRefresh) {
         unsigned rows = 0, added = 0, removed = 0;
         char comma = 0;
         unsigned tenths = 0;
-        ASSERT_EQ(std::sscanf(line.c_str() + prefix.size(), "%lf%c%u ms, %u Zeilen, %u neu, %u entfernt",
-                              &milliseconds, &comma, &tenths, &rows, &added, &removed),
-                  6)
+        ASSERT_EQ(
+            std::sscanf(line.c_str() + prefix.size(), "%lf%c%u ms, %u Zeilen, %u neu, %u entfernt",
+                        &milliseconds, &comma, &tenths, &rows, &added, &removed),
+            6)
             << line;
         EXPECT_EQ(comma, ',');
         if (refresh == 1) {

@@ -79,9 +79,9 @@ TEST(LogCommandLine, RefusesBadArgumentsWithAGermanMessage) {
 
 TEST(LogCommandLine, UsageNamesEveryOption) {
     const std::string usage = LogCommandUsage();
-    for (const char* option : {"--interval", "--count", "--numeric", "--established", "--no-udp",
-                               "--resolve-wait", "--output", "--replace", "--stats", "--help",
-                               "--version"}) {
+    for (const char* option :
+         {"--interval", "--count", "--numeric", "--established", "--no-udp", "--resolve-wait",
+          "--output", "--replace", "--stats", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');

@@ -10,7 +10,9 @@
 namespace konnexa::testing {
 
 // An empty list with the seven columns of the connection page.
-inline ReportList ConnectionColumns() { return ReportList(ConnectionListColumns()); }
+inline ReportList ConnectionColumns() {
+    return ReportList(ConnectionListColumns());
+}
 
 // Appends a row with caption and the texts of one column (column 1 and up), or of its caption
 // (column 0); the other sub-items stay empty.

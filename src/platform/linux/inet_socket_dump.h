@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/linux/kernel_socket.h"
+
+namespace konnexa {
+
+enum class InetProtocol { Tcp, Udp };
+
+// Every IPv4 socket of the protocol as the kernel's socket-diagnostics dump lists it: TCP
+// sockets of every state, including TIME_WAIT and the request sockets of listeners. Nothing
+// when netlink is unavailable or the kernel refuses the dump.
+std::optional<std::vector<KernelSocket>> DumpInetSockets(InetProtocol protocol);
+
+}  // namespace konnexa

@@ -1,0 +1,26 @@
+#include <memory>
+
+#include "platform/linux/getnameinfo_resolver.h"
+#include "platform/linux/linux_endpoint_source.h"
+#include "platform/linux/linux_host_system.h"
+#include "platform/linux/netlink_connection_closer.h"
+#include "platform/linux/procfs_process_source.h"
+#include "platform/linux/services_database.h"
+#include "platform/platform.h"
+
+namespace konnexa {
+
+Platform MakeSystemPlatform() {
+    Platform platform;
+    platform.endpoints = std::make_unique<LinuxEndpointSource>();
+    platform.closer = std::make_unique<NetlinkConnectionCloser>();
+    platform.resolver = std::make_unique<GetnameinfoResolver>(
+        SystemReverseLookup, GetnameinfoResolver::kDefaultThreadCount,
+        GetnameinfoResolver::kDefaultMaxQueued, GetnameinfoResolver::OnShutdown::AbandonLookups);
+    platform.services = std::make_unique<ServicesDatabase>();
+    platform.processes = std::make_unique<ProcfsProcessSource>();
+    platform.host = std::make_unique<LinuxHostSystem>();
+    return platform;
+}
+
+}  // namespace konnexa

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/connection_closer.h"
+
+namespace konnexa {
+
+// Tears down one IPv4 TCP connection through the kernel's socket-diagnostics interface
+// (SOCK_DESTROY, which needs CAP_NET_ADMIN); the kernel sends the peer a reset. The socket is
+// first looked up by its four key fields and destroyed by its cookie, so that a connection
+// that has already gone can never take a listener on the same port with it.
+class NetlinkConnectionCloser : public ConnectionCloser {
+public:
+    // 0 when the connection was torn down; EINVAL for a row whose state is not
+    // kTcpStateDeleteTcb; ENOENT when no such connection exists; EPERM without the
+    // privilege; another errno when netlink fails.
+    std::uint32_t SetTcpEntry(const MibTcpRow& row) override;
+};
+
+}  // namespace konnexa

@@ -1,0 +1,148 @@
+#include "platform/linux/proc_net_sockets.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/endpoint_rows.h"
+#include "platform/linux/owned_fd.h"
+
+namespace konnexa {
+
+namespace {
+
+// The columns of a line: "sl local_address rem_address st tx_queue:rx_queue tr:tm->when
+// retrnsmt uid timeout inode ...".
+constexpr std::size_t kLocalColumn = 1;
+constexpr std::size_t kRemoteColumn = 2;
+constexpr std::size_t kStateColumn = 3;
+constexpr std::size_t kInodeColumn = 9;
+constexpr std::size_t kColumnsNeeded = kInodeColumn + 1;
+
+// Parses all of text as a number in the base; false for an empty or partly numeric text.
+template <typename Number>
+bool ParseWhole(std::string_view text, int base, Number& value) {
+    if (text.empty()) {
+        return false;
+    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    return error == std::errc{} && end == text.data() + text.size();
+}
+
+// "0100007F:0050": the address as the kernel's 32-bit word in hexadecimal, whose bytes in
+// memory are the address in network order, and the port number in hexadecimal.
+bool ParseEndpoint(std::string_view text, std::uint32_t& address, std::uint32_t& port) {
+    const std::size_t colon = text.find(':');
+    if (colon != 8 || text.size() != 13) {
+        return false;
+    }
+    std::uint32_t word = 0;
+    std::uint16_t number = 0;
+    if (!ParseWhole(text.substr(0, colon), 16, word) ||
+        !ParseWhole(text.substr(colon + 1), 16, number)) {
+        return false;
+    }
+    address = AddressFieldFromBytes(&word);
+    port = PortField(number);
+    return true;
+}
+
+std::optional<KernelSocket> ParseLine(std::string_view line) {
+    std::array<std::string_view, kColumnsNeeded> columns;
+    std::size_t count = 0;
+    std::size_t position = 0;
+    while (count < columns.size()) {
+        position = line.find_first_not_of(' ', position);
+        if (position == std::string_view::npos) {
+            break;
+        }
+        const std::size_t end = std::min(line.find(' ', position), line.size());
+        columns[count++] = line.substr(position, end - position);
+        position = end;
+    }
+    // The first column is the slot number with a colon; the heading has "sl" there.
+    if (count < kColumnsNeeded || columns[0].size() < 2 || columns[0].back() != ':') {
+        return std::nullopt;
+    }
+    std::uint32_t slot = 0;
+    if (!ParseWhole(columns[0].substr(0, columns[0].size() - 1), 10, slot)) {
+        return std::nullopt;
+    }
+    KernelSocket socket;
+    if (!ParseEndpoint(columns[kLocalColumn], socket.localAddr, socket.localPort) ||
+        !ParseEndpoint(columns[kRemoteColumn], socket.remoteAddr, socket.remotePort) ||
+        columns[kStateColumn].size() > 2 ||
+        !ParseWhole(columns[kStateColumn], 16, socket.linuxState) ||
+        !ParseWhole(columns[kInodeColumn], 10, socket.inode)) {
+        return std::nullopt;
+    }
+    return socket;
+}
+
+// The whole file; proc files report no size, so it is read until its end.
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    const OwnedFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.Valid()) {
+        return std::nullopt;
+    }
+    constexpr std::size_t kChunk = 1 << 20;
+    std::string text;
+    std::size_t used = 0;
+    for (;;) {
+        text.resize(used + kChunk);
+        const ssize_t got = ::read(file.Get(), text.data() + used, kChunk);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        used += static_cast<std::size_t>(got);
+    }
+    text.resize(used);
+    return text;
+}
+
+}  // namespace
+
+std::vector<KernelSocket> ParseProcNetSockets(std::string_view text) {
+    std::vector<KernelSocket> sockets;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        if (const auto socket = ParseLine(text.substr(start, end - start))) {
+            sockets.push_back(*socket);
+        }
+        start = end + 1;
+    }
+    return sockets;
+}
+
+std::optional<std::vector<KernelSocket>> ReadProcNetSockets(const std::string& rootDir,
+                                                            InetProtocol protocol) {
+    const auto text = ReadWholeFile(
+        PathUnderRoot(rootDir, protocol == InetProtocol::Tcp ? "proc/net/tcp" : "proc/net/udp"));
+    if (!text) {
+        return std::nullopt;
+    }
+    return ParseProcNetSockets(*text);
+}
+
+std::string PathUnderRoot(const std::string& rootDir, std::string_view relativePath) {
+    std::string path = rootDir.empty() ? std::string("/") : rootDir;
+    if (path.back() != '/') {
+        path += '/';
+    }
+    path += relativePath;
+    return path;
+}
+
+}  // namespace konnexa

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/linux/inet_socket_dump.h"
+#include "platform/linux/kernel_socket.h"
+
+namespace konnexa {
+
+// The sockets listed in the text of /proc/net/tcp or /proc/net/udp. The heading and every line
+// that does not parse (too few columns, a field that is not hexadecimal) are skipped.
+std::vector<KernelSocket> ParseProcNetSockets(std::string_view text);
+
+// Reads <rootDir>/proc/net/tcp or <rootDir>/proc/net/udp; nothing when the file cannot be read.
+std::optional<std::vector<KernelSocket>> ReadProcNetSockets(const std::string& rootDir,
+                                                            InetProtocol protocol);
+
+// rootDir joined with a path relative to it ("/" and "proc/net/tcp" give "/proc/net/tcp").
+std::string PathUnderRoot(const std::string& rootDir, std::string_view relativePath);
+
+}  // namespace konnexa

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "loopback_sockets.h"
+#include "platform/linux/linux_endpoint_source.h"
+
+namespace konnexa {
+namespace {
+
+using testing::ChildChannels;
+using testing::ChildProcess;
+using testing::ConnectedPair;
+using testing::ConnectTo;
+using testing::kLoopback1;
+using testing::kLoopback2;
+using testing::kLoopback3;
+using testing::ListenTcp;
+using testing::LocalEndpoint;
+using testing::WaitUntil;
+
+const std::uint32_t kThisProcess = static_cast<std::uint32_t>(::getpid());
+
+// The rows with the four key fields of key (its state and pid are not compared).
+std::vector<TcpEndpointRow> RowsLike(const TcpEndpointSnapshot& snapshot,
+                                     const TcpEndpointRow& key) {
+    std::vector<TcpEndpointRow> found;
+    std::copy_if(snapshot.rows.begin(), snapshot.rows.end(), std::back_inserter(found),
+                 [&key](const TcpEndpointRow& row) {
+                     return row.dwLocalAddr == key.dwLocalAddr &&
+                            row.dwLocalPort == key.dwLocalPort &&
+                            row.dwRemoteAddr == key.dwRemoteAddr &&
+                            row.dwRemotePort == key.dwRemotePort;
+                 });
+    return found;
+}
+
+TcpEndpointRow ListenerRow(int listenerFd) {
+    const testing::Endpoint local = LocalEndpoint(listenerFd);
+    return {kTcpStateListen, local.address, local.port, 0, 0, 0};
+}
+
+TcpEndpointRow WithPid(TcpEndpointRow row, std::uint32_t pid) {
+    row.dwOwningPid = pid;
+    return row;
+}
+
+template <typename Row, typename Key>
+bool SortedBy(const std::vector<Row>& rows, Key key) {
+    return std::is_sorted(rows.begin(), rows.end(),
+                          [&key](const Row& a, const Row& b) { return key(a) < key(b); });
+}
+
+auto TcpOrder(const TcpEndpointRow& row) {
+    return std::tuple(AddressOrderValue(row.dwLocalAddr), PortNumber(row.dwLocalPort),
+                      AddressOrderValue(row.dwRemoteAddr), PortNumber(row.dwRemotePort));
+}
+
+auto UdpOrder(const UdpEndpointRow& row) {
+    return std::pair(AddressOrderValue(row.dwLocalAddr), PortNumber(row.dwLocalPort));
+}
+
+// The sockets of the tests below: a listener with an established connection on 127.0.0.1, a
+// connection from 127.0.0.2 to a listener on 127.0.0.3, and a UDP socket.
+class LoopbackSockets {
+public:
+    LoopbackSockets()
+        : listener(ListenTcp(kLoopback1)),
+          pair(ConnectTo(listener.Get())),
+          farListener(ListenTcp(kLoopback3)),
+          farPair(ConnectTo(farListener.Get(), kLoopback2)),
+          udp(testing::BindUdp(kLoopback1)) {}
+
+    std::vector<TcpEndpointRow> ExpectedTcpRows() const {
+        return {
+            WithPid(ListenerRow(listener.Get()), kThisProcess),
+            WithPid(testing::ClientRow(pair, kTcpStateEstablished), kThisProcess),
+            WithPid(testing::ServerRow(pair, kTcpStateEstablished), kThisProcess),
+            WithPid(ListenerRow(farListener.Get()), kThisProcess),
+            WithPid(testing::ClientRow(farPair, kTcpStateEstablished), kThisProcess),
+            WithPid(testing::ServerRow(farPair, kTcpStateEstablished), kThisProcess),
+        };
+    }
+
+    std::vector<TcpEndpointRow> SortedExpectedTcpRows() const {
+        std::vector<TcpEndpointRow> rows = ExpectedTcpRows();
+        std::sort(rows.begin(), rows.end(),
+                  [](const auto& a, const auto& b) { return TcpOrder(a) < TcpOrder(b); });
+        return rows;
+    }
+
+    UdpEndpointRow ExpectedUdpRow() const {
+        const testing::Endpoint local = LocalEndpoint(udp.Get());
+        return {local.address, local.port, kThisProcess};
+    }
+
+    // This test's rows of a snapshot, in the snapshot's order.
+    std::vector<TcpEndpointRow> OwnRows(const TcpEndpointSnapshot& snapshot) const {
+        std::vector<TcpEndpointRow> own;
+        for (const TcpEndpointRow& expected : ExpectedTcpRows()) {
+            const auto found = RowsLike(snapshot, expected);
+            own.insert(own.end(), found.begin(), found.end());
+        }
+        std::sort(own.begin(), own.end(),
+                  [](const auto& a, const auto& b) { return TcpOrder(a) < TcpOrder(b); });
+        return own;
+    }
+
+    OwnedFd listener;
+    ConnectedPair pair;
+    OwnedFd farListener;
+    ConnectedPair farPair;
+    OwnedFd udp;
+};
+
+class LinuxEndpointSourceTest : public ::testing::TestWithParam<bool> {
+protected:
+    LinuxEndpointSourceOptions Options() const {
+        LinuxEndpointSourceOptions options;
+        options.useNetlink = GetParam();
+        return options;
+    }
+};
+
+TEST_P(LinuxEndpointSourceTest, ListsLoopbackSocketsWithStatesAddressesAndOwner) {
+    const LoopbackSockets sockets;
+    LinuxEndpointSource source(Options());
+
+    const auto tcp = source.ReadTcpEndpoints();
+    ASSERT_TRUE(tcp.has_value());
+    EXPECT_TRUE(tcp->OwnerPidsKnown);
+    for (const TcpEndpointRow& expected : sockets.ExpectedTcpRows()) {
+        const auto found = RowsLike(*tcp, expected);
+        ASSERT_EQ(found.size(), 1u)
+            << FormatIPv4(expected.dwLocalAddr) << ':' << PortNumber(expected.dwLocalPort) << " -> "
+            << FormatIPv4(expected.dwRemoteAddr) << ':' << PortNumber(expected.dwRemotePort);
+        EXPECT_EQ(found.front(), expected);
+    }
+    EXPECT_TRUE(SortedBy(tcp->rows, TcpOrder));
+
+    const auto udp = source.ReadUdpEndpoints();
+    ASSERT_TRUE(udp.has_value());
+    EXPECT_TRUE(udp->OwnerPidsKnown);
+    EXPECT_EQ(std::count(udp->rows.begin(), udp->rows.end(), sockets.ExpectedUdpRow()), 1);
+    EXPECT_TRUE(SortedBy(udp->rows, UdpOrder));
+}
+
+TEST_P(LinuxEndpointSourceTest, SocketOfAChildProcessCarriesTheChildsPid) {
+    LinuxEndpointSource source(Options());
+    ASSERT_TRUE(source.ReadTcpEndpoints().has_value());  // owners known before the child
+
+    ChildProcess child([](ChildChannels channels) {
+        const int listener = ListenTcp(kLoopback1).Release();
+        testing::ReportValue(channels.reportFd, LocalEndpoint(listener).port);
+    });
+    const std::uint32_t port = child.ReadValue();
+
+    const auto tcp = source.ReadTcpEndpoints();
+    ASSERT_TRUE(tcp.has_value());
+    const auto found = RowsLike(*tcp, {kTcpStateListen, kLoopback1, port, 0, 0, 0});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front().dwOwningPid, static_cast<std::uint32_t>(child.Pid()));
+}
+
+TEST_P(LinuxEndpointSourceTest, SocketPassesToTheProcessThatOutlivesItsOwner) {
+    LinuxEndpointSource source(Options());
+    // The child opens a listener, starts a grandchild that inherits it, and ends.
+    ChildProcess child([](ChildChannels channels) {
+        const int listener = ListenTcp(kLoopback1).Release();
+        testing::ReportValue(channels.reportFd, LocalEndpoint(listener).port);
+        testing::WaitForSignal(channels.commandFd);
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            testing::WaitForRelease(channels.commandFd);
+            ::_exit(0);
+        }
+        testing::ReportValue(channels.reportFd, static_cast<std::uint32_t>(grandchild));
+        ::_exit(0);
+    });
+    const std::uint32_t port = child.ReadValue();
+    const TcpEndpointRow key{kTcpStateListen, kLoopback1, port, 0, 0, 0};
+    auto tcp = source.ReadTcpEndpoints();
+    ASSERT_TRUE(tcp.has_value());
+    ASSERT_EQ(RowsLike(*tcp, key).size(), 1u);
+    EXPECT_EQ(RowsLike(*tcp, key).front().dwOwningPid, static_cast<std::uint32_t>(child.Pid()));
+
+    child.Signal();
+    const std::uint32_t grandchild = child.ReadValue();
+    child.WaitForExit();
+
+    tcp = source.ReadTcpEndpoints();
+    ASSERT_TRUE(tcp.has_value());
+    ASSERT_EQ(RowsLike(*tcp, key).size(), 1u);
+    EXPECT_EQ(RowsLike(*tcp, key).front().dwOwningPid, grandchild);
+}
+
+TEST_P(LinuxEndpointSourceTest, TimeWaitSocketHasNoOwner) {
+    const OwnedFd listener = ListenTcp(kLoopback1);
+    ConnectedPair pair = ConnectTo(listener.Get());
+    const TcpEndpointRow key = testing::ClientRow(pair, kTcpStateTimeWait);
+    // The side that closes first keeps the connection in TIME_WAIT.
+    pair.client.Reset();
+    pair.server.Reset();
+
+    LinuxEndpointSource source(Options());
+    std::optional<TcpEndpointRow> timeWait;
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto tcp = source.ReadTcpEndpoints();
+        const auto found = tcp ? RowsLike(*tcp, key) : std::vector<TcpEndpointRow>{};
+        if (found.size() == 1 && found.front().dwState == kTcpStateTimeWait) {
+            timeWait = found.front();
+        }
+        return timeWait.has_value();
+    }));
+    ASSERT_TRUE(timeWait.has_value());
+    EXPECT_EQ(*timeWait, key);  // pid 0
+}
+
+INSTANTIATE_TEST_SUITE_P(NetlinkAndProc, LinuxEndpointSourceTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "Netlink" : "ProcFiles";
+                         });
+
+TEST(LinuxEndpointSource, ProcFilesGiveTheSameRowsAsNetlink) {
+    const LoopbackSockets sockets;
+    LinuxEndpointSourceOptions procOptions;
+    procOptions.useNetlink = false;
+    LinuxEndpointSource fromNetlink;
+    LinuxEndpointSource fromProc(procOptions);
+
+    const auto netlinkTcp = fromNetlink.ReadTcpEndpoints();
+    const auto procTcp = fromProc.ReadTcpEndpoints();
+    ASSERT_TRUE(netlinkTcp.has_value());
+    ASSERT_TRUE(procTcp.has_value());
+    EXPECT_EQ(sockets.OwnRows(*netlinkTcp), sockets.SortedExpectedTcpRows());
+    EXPECT_EQ(sockets.OwnRows(*procTcp), sockets.SortedExpectedTcpRows());
+
+    const auto netlinkUdp = fromNetlink.ReadUdpEndpoints();
+    const auto procUdp = fromProc.ReadUdpEndpoints();
+    ASSERT_TRUE(netlinkUdp.has_value());
+    ASSERT_TRUE(procUdp.has_value());
+    const UdpEndpointRow udp = sockets.ExpectedUdpRow();
+    EXPECT_EQ(std::count(netlinkUdp->rows.begin(), netlinkUdp->rows.end(), udp), 1);
+    EXPECT_EQ(std::count(procUdp->rows.begin(), procUdp->rows.end(), udp), 1);
+}
+
+TEST(LinuxEndpointSource, ReadWithoutChangesDoesNotWalkProcAgain) {
+    const LoopbackSockets sockets;
+    LinuxEndpointSource source;
+    ASSERT_TRUE(source.ReadTcpEndpoints().has_value());
+    ASSERT_TRUE(source.ReadUdpEndpoints().has_value());
+    const std::uint64_t scans = source.OwnerScanCount();
+
+    // Other tests may run at the same time and open sockets, which rightly causes walks.
+    // Sockets that stay the same must not: among a few reads, one must do without a walk.
+    bool readWithoutWalk = false;
+    for (int i = 0; i < 20 && !readWithoutWalk; ++i) {
+        const std::uint64_t before = source.OwnerScanCount();
+        const auto tcp = source.ReadTcpEndpoints();
+        ASSERT_TRUE(tcp.has_value());
+        EXPECT_EQ(sockets.OwnRows(*tcp), sockets.SortedExpectedTcpRows());
+        readWithoutWalk = source.OwnerScanCount() == before;
+    }
+    EXPECT_TRUE(readWithoutWalk) << "walks: " << source.OwnerScanCount() - scans;
+}
+
+}  // namespace
+}  // namespace konnexa

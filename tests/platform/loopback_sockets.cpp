@@ -1,0 +1,211 @@
+#include "loopback_sockets.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/linux/kernel_socket.h"
+
+namespace konnexa::testing {
+
+namespace {
+
+sockaddr_in SocketAddress(std::uint32_t address, std::uint16_t port) {
+    sockaddr_in socketAddress{};
+    socketAddress.sin_family = AF_INET;
+    socketAddress.sin_port = htons(port);
+    AddressFieldToBytes(address, &socketAddress.sin_addr.s_addr);
+    return socketAddress;
+}
+
+Endpoint EndpointOf(const sockaddr_in& socketAddress) {
+    return {AddressFieldFromBytes(&socketAddress.sin_addr.s_addr),
+            PortField(ntohs(socketAddress.sin_port))};
+}
+
+void Require(bool condition, const char* what) {
+    if (!condition) {
+        throw std::runtime_error(std::string(what) + ": " + std::to_string(errno));
+    }
+}
+
+OwnedFd BoundSocket(int type, std::uint32_t address) {
+    OwnedFd fd(::socket(AF_INET, type | SOCK_CLOEXEC, 0));
+    Require(fd.Valid(), "socket");
+    const sockaddr_in local = SocketAddress(address, 0);
+    Require(::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0, "bind");
+    return fd;
+}
+
+}  // namespace
+
+OwnedFd ListenTcp(std::uint32_t address) {
+    OwnedFd fd = BoundSocket(SOCK_STREAM, address);
+    Require(::listen(fd.Get(), 16) == 0, "listen");
+    return fd;
+}
+
+OwnedFd BindUdp(std::uint32_t address) {
+    return BoundSocket(SOCK_DGRAM, address);
+}
+
+Endpoint LocalEndpoint(int fd) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    Require(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0, "getsockname");
+    return EndpointOf(address);
+}
+
+Endpoint RemoteEndpoint(int fd) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    Require(::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0, "getpeername");
+    return EndpointOf(address);
+}
+
+ConnectedPair ConnectTo(int listenerFd, std::uint32_t clientAddress) {
+    ConnectedPair pair;
+    if (clientAddress != 0) {
+        pair.client = BoundSocket(SOCK_STREAM, clientAddress);
+    } else {
+        pair.client.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        Require(pair.client.Valid(), "socket");
+    }
+    const Endpoint listener = LocalEndpoint(listenerFd);
+    const sockaddr_in remote = SocketAddress(listener.address, PortNumber(listener.port));
+    Require(::connect(pair.client.Get(), reinterpret_cast<const sockaddr*>(&remote),
+                      sizeof remote) == 0,
+            "connect");
+    pair.server.Reset(::accept4(listenerFd, nullptr, nullptr, SOCK_CLOEXEC));
+    Require(pair.server.Valid(), "accept");
+    return pair;
+}
+
+TcpEndpointRow ClientRow(const ConnectedPair& pair, std::uint32_t state) {
+    const Endpoint local = LocalEndpoint(pair.client.Get());
+    const Endpoint remote = RemoteEndpoint(pair.client.Get());
+    return {state, local.address, local.port, remote.address, remote.port, 0};
+}
+
+TcpEndpointRow ServerRow(const ConnectedPair& pair, std::uint32_t state) {
+    const Endpoint local = LocalEndpoint(pair.server.Get());
+    const Endpoint remote = RemoteEndpoint(pair.server.Get());
+    return {state, local.address, local.port, remote.address, remote.port, 0};
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        if (condition()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void WaitForSignal(int commandFd) {
+    char byte;
+    while (::read(commandFd, &byte, 1) < 0 && errno == EINTR) {
+    }
+}
+
+void WaitForRelease(int commandFd) {
+    char byte;
+    for (;;) {
+        const ssize_t got = ::read(commandFd, &byte, 1);
+        if (got == 0 || (got < 0 && errno != EINTR)) {
+            return;
+        }
+    }
+}
+
+ChildProcess::ChildProcess(const std::function<void(ChildChannels)>& body) {
+    int reportPipe[2];
+    int commandPipe[2];
+    Require(::pipe2(reportPipe, O_CLOEXEC) == 0 && ::pipe2(commandPipe, O_CLOEXEC) == 0, "pipe");
+    pid_ = ::fork();
+    Require(pid_ >= 0, "fork");
+    if (pid_ == 0) {
+        ::close(reportPipe[0]);
+        ::close(commandPipe[1]);
+        // A failure in the child must not go on into the rest of the test program.
+        try {
+            body({reportPipe[1], commandPipe[0]});
+        } catch (...) {
+            ::_exit(2);
+        }
+        WaitForRelease(commandPipe[0]);
+        ::_exit(0);
+    }
+    ::close(reportPipe[1]);
+    ::close(commandPipe[0]);
+    reports_.Reset(reportPipe[0]);
+    commands_.Reset(commandPipe[1]);
+}
+
+ChildProcess::~ChildProcess() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+void ChildProcess::Signal() {
+    const char byte = 1;
+    Require(::write(commands_.Get(), &byte, 1) == 1, "signal child");
+}
+
+void ChildProcess::WaitForExit() {
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+}
+
+std::uint32_t ChildProcess::ReadValue() {
+    std::uint32_t value = 0;
+    std::size_t got = 0;
+    while (got < sizeof value) {
+        const ssize_t part =
+            ::read(reports_.Get(), reinterpret_cast<char*>(&value) + got, sizeof value - got);
+        if (part < 0 && errno == EINTR) {
+            continue;
+        }
+        Require(part > 0, "read from child");
+        got += static_cast<std::size_t>(part);
+    }
+    return value;
+}
+
+void ReportValue(int reportFd, std::uint32_t value) {
+    if (::write(reportFd, &value, sizeof value) != static_cast<ssize_t>(sizeof value)) {
+        ::_exit(3);
+    }
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "konnexa-test-XXXXXX").string();
+    Require(::mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace konnexa::testing
