@@ -54,10 +54,7 @@ private slots:
     // The program started a second time: it asks the running instance (played by this test)
     // to show itself, touches no settings and ends with 0.
     void secondStartOfTheProgram() {
-        const QString program = Program();
-        if (program.isEmpty()) {
-            QSKIP("the window program is not built");
-        }
+        const QString program = QStringLiteral(KONNEXA_PROGRAM);
         QTemporaryDir runtime;
         QTemporaryDir config;
         InstanceGuard first(runtime.path());
@@ -81,10 +78,7 @@ private slots:
     // Two real instances: the second ends at once; the first ends on SIGTERM like "Konnexa
     // beenden", with its settings written.
     void twoInstancesAndATermination() {
-        const QString program = Program();
-        if (program.isEmpty()) {
-            QSKIP("the window program is not built");
-        }
+        const QString program = QStringLiteral(KONNEXA_PROGRAM);
         QTemporaryDir runtime;
         QTemporaryDir config;
         const QProcessEnvironment environment = Environment(runtime.path(), config.path());
@@ -114,14 +108,6 @@ private slots:
     }
 
 private:
-    static QString Program() {
-#ifdef KONNEXA_PROGRAM
-        return QStringLiteral(KONNEXA_PROGRAM);
-#else
-        return {};
-#endif
-    }
-
     static QProcessEnvironment Environment(const QString& runtime, const QString& config) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
