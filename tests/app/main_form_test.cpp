@@ -607,6 +607,14 @@ private slots:
         QVERIFY(!form.TrayIcon1->isVisible());
         QCOMPARE(form.RefreshCount, refreshes + 1);
 
+        // A second start of the program finds the window in the notification area too.
+        QVERIFY(!form.close());
+        QTRY_VERIFY(form.isHidden());
+        form.ShowFromOutside();
+        QVERIFY(!form.isHidden());
+        QVERIFY(!form.isMinimized());
+        QVERIFY(!form.TrayIcon1->isVisible());
+
         // "Konnexa beenden" ends the program also with the tray option on.
         form.actTerminate->trigger();
         QCOMPARE(harness.terminations, 2);
