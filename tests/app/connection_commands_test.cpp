@@ -226,7 +226,7 @@ private slots:
         QTest::addColumn<int>("answer");  // a MessageButton; -1 for the close box
         QTest::addColumn<bool>("selectionLostMeanwhile");
         QTest::addColumn<uint>("closerResult");
-        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closerCalled");
         QTest::addColumn<bool>("closed");
         QTest::newRow("yes") << int(MessageButton::Yes) << false << 0u << true << true;
         QTest::newRow("no") << int(MessageButton::No) << false << 0u << false << false;
@@ -240,7 +240,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, selectionLostMeanwhile);
         QFETCH(uint, closerResult);
-        QFETCH(bool, asked);
+        QFETCH(bool, closerCalled);
         QFETCH(bool, closed);
         FormHarness harness;
         auto& closer = static_cast<testing::FakeConnectionCloser&>(*harness.platform.closer);
@@ -270,7 +270,7 @@ private slots:
         QVERIFY(wasCloseQuestion);
 
         const int row = RowOf(model, kLocalPortColumn, QStringLiteral("5001"));
-        if (asked) {
+        if (closerCalled) {
             QCOMPARE(closer.calls.size(), std::size_t{1});
             QCOMPARE(closer.calls[0],
                      (MibTcpRow{kTcpStateDeleteTcb, AddressFromOctets(10, 0, 0, 1), PortField(5001),
