@@ -19,11 +19,11 @@
 #include "app/error_display.h"
 #include "app/texts.h"
 #include "dialogs/message_dialog.h"
-#include "dialogs/qt_collator.h"
 #include "monitor/connection_monitor.h"
 #include "monitor/connection_sort.h"
 #include "platform/platform.h"
 #include "support/version.h"
+#include "views/qt_collator.h"
 #include "views/report_model.h"
 
 namespace konnexa {

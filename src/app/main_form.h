@@ -185,6 +185,17 @@ public:
     void ApplicationEvents1Restore();
     void actOpenExecute();
     void actTerminateExecute();
+    // The connection list: a click on a column header, the selection, the close command, the
+    // view switches and the popup menu.
+    void ListViewColumnClick(int column);
+    // Enables actCloseConnection exactly while the selected row's status is "HERGESTELLT";
+    // run when the selection changes and after every refresh of the connection page.
+    void ListViewSelectItem();
+    void actCloseConnectionExecute();
+    void actAllEndpointsExecute();
+    void actShowUDPExecute();
+    void actByNameExecute();
+    void PopupMenu1Popup();
     // Hands the host names that have arrived to the connection list.
     void DrainHostNames();
 

@@ -40,8 +40,8 @@ void TMainForm::CreateCommands() {
         return [this, command] { ActionExecute(*command); };
     };
 
-    // Handlers of later parts (saving the log, the connection commands, the about box) are
-    // bound to these commands when those parts arrive; until then executing them does nothing.
+    // Handlers of later parts (saving the log, the about box) are bound to these commands when
+    // those parts arrive; until then executing them does nothing.
     actSave = add({"actSave", file, QStringLiteral("Verbindungen speichern"),
                    QStringLiteral("Speichern"), Keys(Qt::CTRL | Qt::Key_S), 0},
                   {});
@@ -70,19 +70,19 @@ void TMainForm::CreateCommands() {
     actByName = add({"actByName", view, QStringLiteral("Namen auflösen"),
                      QStringLiteral("IPs auflösen und Namen statt IP anzeigen (Strg+N)"),
                      Keys(Qt::CTRL | Qt::Key_N), 5, true, true},
-                    {});
+                    [this] { actByNameExecute(); });
     actAllEndpoints =
         add({"actAllEndpoints", view, QStringLiteral("Alle Endpunkte"),
              QStringLiteral("Zeigt auch die nicht verbundenen Ports (Abhören, Wartend) (Strg+A)"),
              Keys(Qt::CTRL | Qt::Key_A), 3, true, true},
-            {});
+            [this] { actAllEndpointsExecute(); });
     actCloseConnection = add({"actCloseConnection",
                               view,
                               QStringLiteral("Verbindung trennen"),
                               {},
                               Keys(Qt::CTRL | Qt::Key_K),
                               4},
-                             {});
+                             [this] { actCloseConnectionExecute(); });
     actRefresh = add({"actRefresh", view, QStringLiteral("Aktualisieren"),
                       QStringLiteral("Aktualisieren (F5)"), Keys(Qt::Key_F5), 1},
                      [this] { actRefreshExecute(); });
@@ -118,7 +118,7 @@ void TMainForm::CreateCommands() {
     actShowUDP = add({"actShowUDP", view, QStringLiteral("UDP anzeigen"),
                       QStringLiteral("User Datagram Protocol (UDP) anzeigen (Strg+U)"),
                       Keys(Qt::CTRL | Qt::Key_U), 6, true, false},
-                     {});
+                     [this] { actShowUDPExecute(); });
     actAutosave =
         add({"actAutosave",
              file,

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -88,7 +89,7 @@ ReportList& TMainForm::AddTableList(std::vector<ReportColumn> columns) {
 
 QTableView* TMainForm::CreateList(QWidget* parent, const char* name, ReportList& list,
                                   const std::vector<int>& widths) {
-    auto* view = new QTableView(parent);
+    auto* view = new ReportTableView(parent);
     view->setObjectName(QString::fromLatin1(name));
     auto model = std::make_unique<ReportModel>(list);
     ConfigureReportView(*view, *model);
@@ -183,6 +184,11 @@ QWidget* TMainForm::CreateConnectionPage() {
     ReportModel& model = ModelOf(ListView);
     model.SetImages(listViewImages_);
     model.SetHighlightImageIndex(4);
+    connect(ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { Guarded([this] { ListViewSelectItem(); }); });
+    ListView->horizontalHeader()->setSectionsClickable(true);
+    connect(ListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { Guarded([this, column] { ListViewColumnClick(column); }); });
     layout->addWidget(ListView);
     return page;
 }
@@ -347,8 +353,13 @@ void TMainForm::CreateMenus() {
     helpMenu->addAction(miProgrammOrdner);
     helpMenu->addAction(miIniFile);
 
-    PopupMenu1 = menu(new QMenu(this));
+    // The popup menu of the connection, adapter and routing lists brings the commands up to
+    // date through its own handler.
+    PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setSeparatorsCollapsible(false);
+    connect(PopupMenu1, &QMenu::aboutToShow, this,
+            [this] { Guarded([this] { PopupMenu1Popup(); }); });
     PopupMenu1->addAction(actAllEndpoints);
     PopupMenu1->addAction(actByName);
     PopupMenu1->addAction(actShowUDP);

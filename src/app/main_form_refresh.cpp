@@ -2,7 +2,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFrame>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -16,7 +15,6 @@
 
 #include "app/main_form.h"
 #include "app/texts.h"
-#include "monitor/connection_columns.h"
 #include "monitor/connection_monitor.h"
 #include "monitor/connection_sort.h"
 #include "views/report_model.h"
@@ -101,13 +99,8 @@ void TMainForm::RefreshConnectionPage() {
     sort_->AfterRefresh(before, monitor_->NamesChanged);
     ShowSortMarks();
 
-    bool established = false;
-    const QModelIndexList selected = ListView->selectionModel()->selectedRows();
-    if (!selected.isEmpty()) {
-        const QModelIndex status = model.index(selected.first().row(), kStatusColumn);
-        established = model.data(status).toString() == texts::EstablishedStateName();
-    }
-    actCloseConnection->setEnabled(established);
+    // The selected row may have changed its state or gone.
+    ListViewSelectItem();
 }
 
 void TMainForm::ShowSortMarks() {

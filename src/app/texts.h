@@ -28,6 +28,9 @@ inline QString ApplicationTitle() {
 inline QString DesignedCaption() {
     return QStringLiteral("Konnexa Version [x] - Verbindungen und Netzwerktabellen im Blick");
 }
+inline QString CloseConnectionQuestion() {
+    return QStringLiteral("Soll die Verbindung wirklich getrennt werden?");
+}
 inline QString EstablishedStateName() {
     return QStringLiteral("HERGESTELLT");
 }

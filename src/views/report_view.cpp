@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QTableView>
+#include <QItemSelectionModel>
 
 #include <algorithm>
 #include <vector>
@@ -11,6 +11,17 @@
 #include "views/report_model.h"
 
 namespace konnexa {
+
+void ReportTableView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    // A single-selection view would make the next row current, and so selected; without a
+    // current row the removal only takes the selection away.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.parent() == parent && current.row() >= start &&
+        current.row() <= end) {
+        selectionModel()->clearCurrentIndex();
+    }
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
+}
 
 void ConfigureReportView(QTableView& view, ReportModel& model) {
     view.setModel(&model);

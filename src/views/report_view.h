@@ -1,12 +1,25 @@
 #pragma once
 
-#include <span>
+#include <QTableView>
 
-class QTableView;
+#include <span>
 
 namespace konnexa {
 
 class ReportModel;
+
+// The table view of a report list. A selected row that goes takes the selection with it: no
+// neighbour is selected in its place, so that a command on the selected row never reaches
+// another row the user did not choose.
+class ReportTableView : public QTableView {
+    Q_OBJECT
+
+public:
+    using QTableView::QTableView;
+
+protected:
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+};
 
 // Makes a table view look and behave like a report list: grid lines, whole-row single
 // selection, no editing, no row header, the system's fixed-pitch font, rows of one fixed height

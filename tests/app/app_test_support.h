@@ -1,20 +1,101 @@
 #pragma once
 
+#include <QApplication>
 #include <QByteArray>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "app/main_form.h"
 #include "fakes/fake_platform.h"
 #include "platform/platform_error.h"
 
 namespace konnexa::testing {
+
+// An established connection from 10.0.0.1:localPort to 192.0.2.lastOctet:443.
+inline TcpEndpointRow Established(std::uint8_t lastOctet, std::uint16_t localPort) {
+    return {kTcpStateEstablished, AddressFromOctets(10, 0, 0, 1),
+            PortField(localPort), AddressFromOctets(192, 0, 2, lastOctet),
+            PortField(443),       0};
+}
+
+inline TcpEndpointSnapshot Snapshot(std::vector<TcpEndpointRow> rows) {
+    return {std::move(rows), false};
+}
+
+inline bool WriteFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// Acts on the modal dialogs that come up while it lives, one step for each, in the order they
+// come. A dialog for which no step is left, or one still open at the deadline, is ended with
+// -1, so that a failing test cannot hang.
+class ModalSteps {
+public:
+    using Step = std::function<void(QWidget& dialog)>;
+
+    explicit ModalSteps(std::vector<Step> steps) : steps_(steps.begin(), steps.end()) {
+        poll_.setInterval(10);
+        QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
+        poll_.start();
+        deadline_.setSingleShot(true);
+        QObject::connect(&deadline_, &QTimer::timeout, [] { EndModal(); });
+        deadline_.start(60000);
+    }
+
+    // How many steps have run; how many dialogs came without a step.
+    int Done() const { return done_; }
+    int Unexpected() const { return unexpected_; }
+
+private:
+    static void EndModal() {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->done(-1);
+        }
+    }
+
+    void Poll() {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr || dialog == current_) {
+            return;
+        }
+        current_ = dialog;
+        if (steps_.empty()) {
+            ++unexpected_;
+            EndModal();
+            return;
+        }
+        const Step step = std::move(steps_.front());
+        steps_.pop_front();
+        ++done_;
+        step(*dialog);
+    }
+
+    std::deque<Step> steps_;
+    QPointer<QWidget> current_;
+    QTimer poll_;
+    QTimer deadline_;
+    int done_ = 0;
+    int unexpected_ = 0;
+};
 
 // An endpoint source that fails on demand with a platform error, like a table read whose
 // system call went wrong.
@@ -87,11 +168,20 @@ struct FormHarness {
         platform.host = std::move(hostFake);
     }
 
+    // A window over other seams, such as the system's; the fakes' pointers stay null.
+    explicit FormHarness(Platform seams) : platform(std::move(seams)) {
+        if (!folder.isValid()) {
+            throw std::runtime_error("no temporary folder");
+        }
+    }
+
     QString SettingsPath() const { return folder.filePath(QStringLiteral("konnexa/konnexa.ini")); }
 
     TMainForm& Create(std::optional<bool> trayAvailable = false) {
         TMainForm::Options options;
-        options.showError = [this](QWidget*, const QString& text) { errors << text; };
+        if (!realErrorDisplay) {
+            options.showError = [this](QWidget*, const QString& text) { errors << text; };
+        }
         options.showWarning = [this](QWidget*, const QString& text) { warnings << text; };
         options.openUrl = [this](const QUrl& url) {
             opened << url.toLocalFile();
@@ -108,6 +198,9 @@ struct FormHarness {
     // Destroys the window, which writes the settings.
     void Destroy() { form.reset(); }
 
+    // The window shows its errors in the standard error display instead of recording them.
+    bool realErrorDisplay = false;
+
     QTemporaryDir folder;
     Platform platform;
     FailingEndpointSource* endpoints = nullptr;
@@ -119,5 +212,24 @@ struct FormHarness {
     int terminations = 0;
     std::unique_ptr<TMainForm> form;
 };
+
+template <typename Test>
+int RunTest(int argc, char** argv) {
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+// Runs the QtTest classes one after the other in a window program whose settings go to a
+// temporary folder: every window gets its settings file from its test, and nothing may reach
+// the user's own.
+template <typename... Tests>
+int RunTests(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    int status = 0;
+    ((status |= RunTest<Tests>(argc, argv)), ...);
+    return status;
+}
 
 }  // namespace konnexa::testing

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
@@ -33,24 +34,10 @@
 namespace konnexa {
 namespace {
 
+using testing::Established;
 using testing::FormHarness;
-
-TcpEndpointRow Established(std::uint8_t lastOctet, std::uint16_t localPort) {
-    return {kTcpStateEstablished, AddressFromOctets(10, 0, 0, 1),
-            PortField(localPort), AddressFromOctets(192, 0, 2, lastOctet),
-            PortField(443),       0};
-}
-
-TcpEndpointSnapshot Snapshot(std::vector<TcpEndpointRow> rows) {
-    return {std::move(rows), false};
-}
-
-void WriteFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
+using testing::Snapshot;
+using testing::WriteFile;
 
 IniFile ReadSettings(const FormHarness& harness) {
     return IniFile::Load(harness.SettingsPath().toStdString());
@@ -148,21 +135,21 @@ private slots:
 
     void handEditedFileIsReadLikeTheProgramsOwn() {
         FormHarness harness;
-        WriteFile(harness.SettingsPath(),
-                  "; written by hand\n"
-                  "[Tools]\n"
-                  "Editor = vi\n"
-                  "[mainform]\n"
-                  "  bounds = 10;20;800;600;2;\n"
-                  "showstatusbar=0\n"
-                  "SHOWUDP=abc\n"
-                  "AutoSave=0x10\n"
-                  "AutoHint=2\n"
-                  "Interval=200\n"
-                  "Action=7\n"
-                  "ListView_col=50;60\n"
-                  "[Zuletzt]\n"
-                  "x=1\n");
+        QVERIFY(WriteFile(harness.SettingsPath(),
+                          "; written by hand\n"
+                          "[Tools]\n"
+                          "Editor = vi\n"
+                          "[mainform]\n"
+                          "  bounds = 10;20;800;600;2;\n"
+                          "showstatusbar=0\n"
+                          "SHOWUDP=abc\n"
+                          "AutoSave=0x10\n"
+                          "AutoHint=2\n"
+                          "Interval=200\n"
+                          "Action=7\n"
+                          "ListView_col=50;60\n"
+                          "[Zuletzt]\n"
+                          "x=1\n"));
         {
             TMainForm& form = harness.Create();
             QVERIFY(form.windowState() & Qt::WindowMaximized);
@@ -207,7 +194,7 @@ private slots:
         QFETCH(bool, maximized);
         QFETCH(int, page);
         FormHarness harness;
-        WriteFile(harness.SettingsPath(), "[MainForm]\n" + content);
+        QVERIFY(WriteFile(harness.SettingsPath(), "[MainForm]\n" + content));
         TMainForm& form = harness.Create();
         QCOMPARE(form.TimerInterval(), interval);
         QCOMPARE(bool(form.windowState() & Qt::WindowMaximized), maximized);
@@ -216,7 +203,7 @@ private slots:
 
     void placeOffEveryScreenKeepsTheWindowReachable() {
         FormHarness harness;
-        WriteFile(harness.SettingsPath(), "[MainForm]\nBounds=-50000;-50000;800;600;0;\n");
+        QVERIFY(WriteFile(harness.SettingsPath(), "[MainForm]\nBounds=-50000;-50000;800;600;0;\n"));
         TMainForm& form = harness.Create();
         QCOMPARE(form.pos(), QPoint(199, 108));
         QCOMPARE(form.size(), QSize(800, 600));
@@ -371,7 +358,7 @@ private slots:
             return texts;
         };
 
-        form.Sorting().ListViewColumnClick(2);  // as a click on the local port's header
+        form.ListViewColumnClick(2);  // the local port's header
         QCOMPARE(ports(), QStringList({QStringLiteral("5001"), QStringLiteral("5000")}));
 
         QVERIFY(form.Execute(form.actRefresh));  // a row more: sorted again
@@ -392,7 +379,7 @@ private slots:
 
     void pageCommandsFromTheOptionsPage() {
         FormHarness harness;
-        WriteFile(harness.SettingsPath(), "[MainForm]\nAction=6\n");
+        QVERIFY(WriteFile(harness.SettingsPath(), "[MainForm]\nAction=6\n"));
         TMainForm& form = harness.Create();
         QCOMPARE(form.PageControl1->currentIndex(), 6);
         // Shortcuts work in the active window; the page of "Action" 6 is refreshed by nothing.
@@ -481,7 +468,9 @@ private slots:
         form.PageControl1->setCurrentIndex(4);
         // Nothing ran the pass since the page changed.
         form.actByName->setEnabled(true);
-        QMetaObject::invokeMethod(form.PopupMenu1, "aboutToShow");
+        QMenu* viewMenu = form.menuBar()->actions().at(1)->menu();
+        QCOMPARE(viewMenu->title(), QStringLiteral("&Ansicht"));
+        QMetaObject::invokeMethod(viewMenu, "aboutToShow");
         QVERIFY(!form.actByName->isEnabled());
     }
 
@@ -499,8 +488,8 @@ private slots:
         QFETCH(int, position);
         QFETCH(uint, afterwards);
         FormHarness harness;
-        WriteFile(harness.SettingsPath(),
-                  "[MainForm]\nAction=1\nInterval=" + QByteArray::number(interval) + "\n");
+        QVERIFY(WriteFile(harness.SettingsPath(),
+                          "[MainForm]\nAction=1\nInterval=" + QByteArray::number(interval) + "\n"));
         TMainForm& form = harness.Create();
         QCOMPARE(form.TrackBar1->value(), 1);
         form.PageControl1->setCurrentIndex(6);
@@ -515,7 +504,7 @@ private slots:
 
     void optionsPanelStaysCentred() {
         FormHarness harness;
-        WriteFile(harness.SettingsPath(), "[MainForm]\nAction=6\nLastFile=/tmp/k.log\n");
+        QVERIFY(WriteFile(harness.SettingsPath(), "[MainForm]\nAction=6\nLastFile=/tmp/k.log\n"));
         TMainForm& form = harness.Create();
         QCOMPARE(form.Edit1->text(), QStringLiteral("/tmp/k.log"));
         form.show();
@@ -690,20 +679,7 @@ private slots:
 }  // namespace konnexa
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    // Every window gets its settings file from its test; nothing may reach the user's own.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    int status = 0;
-    {
-        konnexa::MainFormTest test;
-        status |= QTest::qExec(&test, argc, argv);
-    }
-    {
-        konnexa::SettingsPathTest test;
-        status |= QTest::qExec(&test, argc, argv);
-    }
-    return status;
+    return konnexa::testing::RunTests<konnexa::MainFormTest, konnexa::SettingsPathTest>(argc, argv);
 }
 
 #include "main_form_test.moc"

@@ -115,6 +115,25 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     }
 }
 
+int ReceiveError(int fd, std::chrono::milliseconds deadline) {
+    int error = -1;
+    WaitUntil(
+        [&] {
+            char byte;
+            if (::recv(fd, &byte, 1, MSG_DONTWAIT) >= 0) {
+                error = 0;
+                return true;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                return false;
+            }
+            error = errno;
+            return true;
+        },
+        deadline);
+    return error;
+}
+
 void WaitForSignal(int commandFd) {
     char byte;
     while (::read(commandFd, &byte, 1) < 0 && errno == EINTR) {

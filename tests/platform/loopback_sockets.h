@@ -43,6 +43,10 @@ ConnectedPair ConnectTo(int listenerFd, std::uint32_t clientAddress = 0);
 TcpEndpointRow ClientRow(const ConnectedPair& pair, std::uint32_t state);
 TcpEndpointRow ServerRow(const ConnectedPair& pair, std::uint32_t state);
 
+// The errno of a receive on fd, waiting until one arrives; 0 when it returned data or the end
+// of the stream, -1 when the deadline passed with nothing.
+int ReceiveError(int fd, std::chrono::milliseconds deadline = std::chrono::seconds(20));
+
 // Polls condition until it holds or the deadline passes; whether it held.
 bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds deadline = std::chrono::seconds(20));

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
 
 #include "loopback_sockets.h"
+#include "net_admin.h"
 #include "platform/linux/linux_endpoint_source.h"
 #include "platform/linux/netlink_connection_closer.h"
 #include "platform/platform_error.h"
@@ -41,42 +39,8 @@ std::optional<std::uint32_t> ListedState(const TcpEndpointRow& key) {
     return std::nullopt;
 }
 
-// The errno of a receive on fd, waiting up to the deadline; 0 when it returned data or end.
-int ReceiveError(int fd) {
-    int error = -1;
-    testing::WaitUntil([&] {
-        char byte;
-        const ssize_t got = ::recv(fd, &byte, 1, MSG_DONTWAIT);
-        if (got >= 0) {
-            error = 0;
-            return true;
-        }
-        error = errno;
-        return errno != EAGAIN && errno != EWOULDBLOCK;
-    });
-    return error;
-}
-
-bool DropNetAdmin() {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-    if (::syscall(SYS_capget, &header, data) != 0) {
-        return false;
-    }
-    data[CAP_NET_ADMIN / 32].effective &= ~(1u << (CAP_NET_ADMIN % 32));
-    data[CAP_NET_ADMIN / 32].permitted &= ~(1u << (CAP_NET_ADMIN % 32));
-    return ::syscall(SYS_capset, &header, data) == 0;
-}
-
-bool HasNetAdmin() {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-    return ::syscall(SYS_capget, &header, data) == 0 &&
-           (data[CAP_NET_ADMIN / 32].effective & (1u << (CAP_NET_ADMIN % 32))) != 0;
-}
-
 TEST(NetlinkConnectionCloser, TearsDownAnEstablishedConnectionAndResetsThePeer) {
-    if (!HasNetAdmin()) {
+    if (!testing::NetAdmin::Has()) {
         GTEST_SKIP() << "closing connections needs CAP_NET_ADMIN";
     }
     const OwnedFd listener = ListenTcp(kLoopback1);
@@ -89,8 +53,8 @@ TEST(NetlinkConnectionCloser, TearsDownAnEstablishedConnectionAndResetsThePeer) 
     EXPECT_EQ(closer.SetTcpEntry(KeyOf(client, kTcpStateDeleteTcb)), 0u);
 
     // The closed side is told the connection was aborted; the peer got a reset.
-    EXPECT_EQ(ReceiveError(pair.client.Get()), ECONNABORTED);
-    EXPECT_EQ(ReceiveError(pair.server.Get()), ECONNRESET);
+    EXPECT_EQ(testing::ReceiveError(pair.client.Get()), ECONNABORTED);
+    EXPECT_EQ(testing::ReceiveError(pair.server.Get()), ECONNRESET);
     EXPECT_FALSE(ListedState(client).has_value());
     EXPECT_FALSE(ListedState(server).has_value());
     // The listener is untouched.
@@ -140,7 +104,7 @@ TEST(NetlinkConnectionCloser, WithoutNetAdminTheConnectionStaysAndEpermIsReturne
     const MibTcpRow key = KeyOf(client, kTcpStateDeleteTcb);
 
     testing::ChildProcess child([&key](testing::ChildChannels channels) {
-        if (!DropNetAdmin()) {
+        if (!testing::NetAdmin::Drop(true)) {
             testing::ReportValue(channels.reportFd, 0xFFFFFFFFu);
             return;
         }

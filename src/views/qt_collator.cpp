@@ -1,4 +1,4 @@
-#include "dialogs/qt_collator.h"
+#include "views/qt_collator.h"
 
 #include <QCollatorSortKey>
 #include <QString>

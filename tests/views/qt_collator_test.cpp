@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/qt_collator.h"
 #include "monitor/list_compare.h"
+#include "views/qt_collator.h"
 
 namespace konnexa {
 namespace {
