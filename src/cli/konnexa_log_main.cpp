@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "cli/log_command.h"
 #include "cli/log_command_options.h"
+#include "platform/platform.h"
 #include "support/version.h"
 
 int main(int argc, char** argv) {
@@ -44,9 +47,14 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
 
     Platform platform = MakeSystemPlatform();
-    const int result = RunLogCommand(options, platform, stdout, stderr, stopFd);
-    if (stopFd >= 0) {
-        close(stopFd);
-    }
-    return result;
+    const auto monitor = std::make_unique<ConnectionMonitor>(MonitorSeams{
+        *platform.endpoints, *platform.resolver, *platform.services, *platform.processes});
+    const int result = RunLogCommand(options, *monitor, *platform.resolver, *platform.host, stdout,
+                                     stderr, stopFd);
+
+    // The process ends right after its last block: tearing down a list of a hundred thousand
+    // rows and the resolver's threads would only delay that.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(result);
 }

@@ -67,19 +67,18 @@ Clock::time_point After(double seconds) {
 
 }  // namespace
 
-int RunLogCommand(const LogCommandOptions& options, Platform& platform, std::FILE* out,
-                  std::FILE* err, int stopFd) {
-    ConnectionMonitor monitor(MonitorSeams{*platform.endpoints, *platform.resolver,
-                                           *platform.services, *platform.processes});
+int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
+                  ReverseResolver& resolver, HostSystem& host, std::FILE* out, std::FILE* err,
+                  int stopFd) {
     monitor.switches.allEndpoints = !options.established;
     monitor.switches.showUdp = !options.noUdp;
     monitor.switches.byName = !options.numeric;
-    monitor.LocalHostName = platform.host->HostName();
+    monitor.LocalHostName = host.HostName();
 
     bool stopping = false;
     for (long block = 1; options.count == 0 || block <= options.count; ++block) {
-        if (block > 1 && !WaitAndResolve(monitor, *platform.resolver, stopFd,
-                                         After(options.intervalSeconds), false)) {
+        if (block > 1 &&
+            !WaitAndResolve(monitor, resolver, stopFd, After(options.intervalSeconds), false)) {
             break;
         }
 
@@ -96,8 +95,8 @@ int RunLogCommand(const LogCommandOptions& options, Platform& platform, std::FIL
         }
 
         if (options.resolveWaitSeconds > 0 && monitor.switches.byName) {
-            stopping = !WaitAndResolve(monitor, *platform.resolver, stopFd,
-                                       After(options.resolveWaitSeconds), true);
+            stopping =
+                !WaitAndResolve(monitor, resolver, stopFd, After(options.resolveWaitSeconds), true);
         }
 
         const std::string dateTime = LocalDateTimeText();

@@ -3,15 +3,19 @@
 #include <cstdio>
 
 #include "cli/log_command_options.h"
-#include "platform/platform.h"
+#include "monitor/connection_monitor.h"
+#include "platform/host_system.h"
+#include "platform/reverse_resolver.h"
 
 namespace konnexa {
 
-// Runs the connection monitor on the platform and writes a log block after each refresh, as
-// the options say. Stops early, after the block being written, once stopFd (a signalfd or any
-// descriptor; -1 for none) becomes readable. Returns the process exit code: 0 when every block
-// was written, 1 when the output could not be written.
-int RunLogCommand(const LogCommandOptions& options, Platform& platform, std::FILE* out,
-                  std::FILE* err, int stopFd);
+// Runs the connection monitor and writes a log block after each refresh, as the options say.
+// The monitor reads through resolver for host names; host names the machine's own name. Stops
+// early, after the block being written, once stopFd (a signalfd or any descriptor; -1 for none)
+// becomes readable. Returns the process exit code: 0 when every block was written, 1 when the
+// output could not be written.
+int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
+                  ReverseResolver& resolver, HostSystem& host, std::FILE* out, std::FILE* err,
+                  int stopFd);
 
 }  // namespace konnexa

@@ -41,6 +41,8 @@ std::string FormatLogDateTime(const std::tm& time) {
 std::string ConnectionLogBlock(const ReportList& list, std::string_view statusText,
                                std::string_view dateTimeText) {
     std::string block;
+    // Most lines are a little over 150 characters; one allocation serves a large list.
+    block.reserve(512 + list.Count() * 192);
     block.append(statusText).append(" ").append(dateTimeText).append(kLineEnd);
     AppendLine(
         block, [](std::size_t i) { return kConnectionColumnCaptions[i]; }, true);

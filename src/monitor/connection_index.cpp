@@ -85,6 +85,14 @@ bool ConnectionIndex::EraseFrom(Map& map, const Key& key, ConnectionItemData& re
     return true;
 }
 
+void ConnectionIndex::Reserve(ConnectionProtocol protocol, std::size_t rows) {
+    if (protocol == ConnectionProtocol::Tcp) {
+        tcp_.reserve(rows);
+    } else {
+        udp_.reserve(rows);
+    }
+}
+
 void ConnectionIndex::Insert(ConnectionItemData& record, std::uint64_t pass,
                              std::uint64_t orderGeneration) {
     Entry& entry = record.IsTcp() ? tcp_[KeyOfRecord(record)] : udp_[UdpKeyOfRecord(record)];

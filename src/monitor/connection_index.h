@@ -41,6 +41,9 @@ class ConnectionIndex {
 public:
     // The record was just attached to the row appended last; its key counts as seen in pass.
     void Insert(ConnectionItemData& record, std::uint64_t pass, std::uint64_t orderGeneration);
+    // Makes room for this many rows of the protocol, so that a large first fill does not grow
+    // the tables step by step.
+    void Reserve(ConnectionProtocol protocol, std::size_t rows);
     // Forgets the record and its lookup handle; a record that is not known is ignored.
     void Erase(ConnectionItemData& record, std::uint64_t orderGeneration);
 

@@ -23,7 +23,18 @@ ConnectionMonitor::State::State(ConnectionMonitor& monitor, MonitorSeams monitor
 ConnectionMonitor::ConnectionMonitor(MonitorSeams seams)
     : state_(std::make_unique<State>(*this, seams)) {}
 
-ConnectionMonitor::~ConnectionMonitor() = default;
+ConnectionMonitor::~ConnectionMonitor() {
+    // The whole list goes at once: its started lookups are withdrawn here, and the rows then
+    // go without keeping the index up to date one by one.
+    ReportList& list = state_->list;
+    for (std::size_t index = 0; index < list.Count(); ++index) {
+        const ConnectionItemData* record = ConnectionDataOf(list.Row(index));
+        if (record != nullptr && record->IsTcp() && record->lookupHandle_ != 0) {
+            state_->seams.resolver.Cancel(record->lookupHandle_);
+        }
+    }
+    list.SetDeletionHook({});
+}
 
 ReportList& ConnectionMonitor::List() {
     return state_->list;
@@ -72,6 +83,7 @@ void ConnectionMonitor::State::TcpPass(const TcpEndpointSnapshot& snapshot, bool
         DropUnestablished();
     }
     ++pass;
+    index.Reserve(ConnectionProtocol::Tcp, snapshot.rows.size());
     for (const TcpEndpointRow& row : snapshot.rows) {
         // Looked up also when the row is left out below: its key still keeps its list rows.
         ConnectionItemData* found =
@@ -92,6 +104,7 @@ void ConnectionMonitor::State::TcpPass(const TcpEndpointSnapshot& snapshot, bool
 
 void ConnectionMonitor::State::UdpPass(const UdpEndpointSnapshot& snapshot, bool rebuild) {
     ++pass;
+    index.Reserve(ConnectionProtocol::Udp, snapshot.rows.size());
     for (const UdpEndpointRow& row : snapshot.rows) {
         ConnectionItemData* found =
             rebuild ? nullptr : index.FindUdp(KeyOf(row), pass, OrderGeneration());
