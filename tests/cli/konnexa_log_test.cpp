@@ -383,5 +383,20 @@ TEST_F(KonnexaLog, EndsCleanlyOnSigterm) {
     EXPECT_EQ(text.substr(text.size() - 4), "\r\n\r\n") << "the last block is whole";
 }
 
+TEST_F(KonnexaLog, AVeryLongIntervalWaitsInsteadOfWritingAtOnce) {
+    const auto file = folder_ / "lang.log";
+    Child child({"--numeric", "--count", "2", "--interval", "1e30", "--output", file.string()});
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (Blocks(ReadFile(file)).empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_FALSE(Blocks(ReadFile(file)).empty());
+    kill(child.Pid(), SIGTERM);
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << child.Err();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Blocks(ReadFile(file)).size(), 1u) << "the second block waits for the interval";
+}
+
 }  // namespace
 }  // namespace konnexa
