@@ -16,7 +16,7 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(konnexa::texts::ApplicationTitle());
-    QApplication::setApplicationDisplayName(konnexa::texts::ApplicationTitle());
+    // No display name: the window system would add it to every window caption.
     QApplication::setDesktopFileName(QStringLiteral("konnexa"));
 
     // A second start asks the first to show itself and ends without a window or settings.
