@@ -16,8 +16,13 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(konnexa::texts::ApplicationTitle());
-    QApplication::setApplicationDisplayName(konnexa::texts::ApplicationTitle());
+    // No display name: the window system would add it to every window caption.
     QApplication::setDesktopFileName(QStringLiteral("konnexa"));
+
+    // SIGTERM and SIGINT end the program like "Konnexa beenden"; one that arrives while the
+    // window is made waits until the event loop runs. Watched before the instance's socket is
+    // open, so that whoever finds the program running can also end it cleanly.
+    const auto requests = konnexa::WatchTerminationRequests();
 
     // A second start asks the first to show itself and ends without a window or settings.
     konnexa::InstanceGuard guard;
@@ -32,9 +37,6 @@ int main(int argc, char** argv) {
         QApplication::installTranslator(&toolkitTexts);
     }
     QApplication::setQuitOnLastWindowClosed(false);
-    // SIGTERM and SIGINT end the program like "Konnexa beenden"; one that arrives while the
-    // window is made waits until the event loop runs.
-    const auto requests = konnexa::WatchTerminationRequests();
 
     konnexa::Platform platform = konnexa::MakeSystemPlatform();
     konnexa::TMainForm form(platform);

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -60,9 +61,13 @@ std::string FormatMilliseconds(double milliseconds) {
     return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10);
 }
 
+// Waits longer than about thirty years are cut to that, so that the time point stays within
+// what the clock can count (a larger one would overflow and the wait would end at once).
+constexpr double kLongestWaitSeconds = 1e9;
+
 Clock::time_point After(double seconds) {
-    return Clock::now() +
-           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                              std::min(seconds, kLongestWaitSeconds)));
 }
 
 }  // namespace

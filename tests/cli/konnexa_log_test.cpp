@@ -226,6 +226,15 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
+// Waits, with a generous deadline, until the file holds at least one whole block.
+bool WaitForABlock(const std::filesystem::path& file) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (Blocks(ReadFile(file)).empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+    }
+    return !Blocks(ReadFile(file)).empty();
+}
+
 class KonnexaLog : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -370,17 +379,24 @@ TEST_F(KonnexaLog, ReportsAFileThatCannotBeWritten) {
 TEST_F(KonnexaLog, EndsCleanlyOnSigterm) {
     const auto file = folder_ / "endlos.log";
     Child child({"--numeric", "--count", "0", "--interval", "0.2", "--output", file.string()});
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (Blocks(ReadFile(file)).empty() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(20ms);
-    }
-    ASSERT_FALSE(Blocks(ReadFile(file)).empty());
+    ASSERT_TRUE(WaitForABlock(file));
     kill(child.Pid(), SIGTERM);
     const int status = child.Wait();
     ASSERT_TRUE(WIFEXITED(status)) << "killed by a signal instead of ending";
     EXPECT_EQ(WEXITSTATUS(status), 0);
     const std::string text = ReadFile(file);
     EXPECT_EQ(text.substr(text.size() - 4), "\r\n\r\n") << "the last block is whole";
+}
+
+TEST_F(KonnexaLog, AVeryLongIntervalWaitsInsteadOfWritingAtOnce) {
+    const auto file = folder_ / "lang.log";
+    Child child({"--numeric", "--count", "2", "--interval", "1e30", "--output", file.string()});
+    ASSERT_TRUE(WaitForABlock(file));
+    kill(child.Pid(), SIGTERM);
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << child.Err();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Blocks(ReadFile(file)).size(), 1u) << "the second block waits for the interval";
 }
 
 }  // namespace
