@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
     const int stopFd = signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (stopFd < 0) {
+        // Without the descriptor the signals keep their default action rather than being lost.
+        sigprocmask(SIG_UNBLOCK, &stopSignals, nullptr);
+    }
     signal(SIGPIPE, SIG_IGN);
 
     Platform platform = MakeSystemPlatform();
