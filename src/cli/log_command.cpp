@@ -109,10 +109,13 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
             const std::string text = ConnectionLogBlock(monitor.List(), kStatusText, dateTime);
             if (std::fwrite(text.data(), 1, text.size(), out) != text.size() ||
                 std::fflush(out) != 0) {
-                std::fprintf(err,
-                             "konnexa-log: Die Standardausgabe kann nicht geschrieben "
-                             "werden: %s\n",
-                             std::strerror(errno));
+                // A reader that has gone (a pipe into head) needs no message.
+                if (errno != EPIPE) {
+                    std::fprintf(err,
+                                 "konnexa-log: Die Standardausgabe kann nicht geschrieben "
+                                 "werden: %s\n",
+                                 std::strerror(errno));
+                }
                 return 1;
             }
         } else if (const std::error_code error =
