@@ -8,13 +8,14 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <stdexcept>
+#include <cerrno>
 
 #include "app/log_file_names.h"
 #include "app/main_form.h"
 #include "app/texts.h"
 #include "log/connection_log.h"
 #include "monitor/connection_monitor.h"
+#include "platform/platform_error.h"
 
 namespace konnexa {
 
@@ -47,7 +48,7 @@ void TMainForm::actSaveAsExecute(QObject* sender) {
     // A name without a folder leaves nothing to create; other folders that cannot be created
     // are left to the dialog.
     if (folder.isEmpty()) {
-        throw std::runtime_error(texts::CannotCreateFolder().toStdString());
+        throw PlatformError(ENOENT, texts::CannotCreateFolder().toStdString());
     }
     if (!QFileInfo(folder).isDir()) {
         QDir().mkpath(folder);

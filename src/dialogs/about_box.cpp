@@ -92,6 +92,7 @@ void TAboutBox::SetText(const QString& text) {
     ProductName->resize(name);
     const int width = std::max(kClientSize.width(), 88 + name.width() + 14 + 13);
     findChild<QFrame*>(QStringLiteral("Panel1"))->resize(width - 13, 161);
+    Comments->resize(width - kClientSize.width() + 348, Comments->height());
     OKButton->move(width - 97, OKButton->y());
     setFixedSize(width, kClientSize.height());
 }
