@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QStatusBar>
@@ -41,6 +43,9 @@ TMainForm::Options WithDefaults(TMainForm::Options options) {
     }
     if (!options.openUrl) {
         options.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    }
+    if (!options.chooseSaveFile) {
+        options.chooseSaveFile = ChooseSaveFile;
     }
     if (!options.startProgram) {
         options.startProgram = [](const QString& program) {
@@ -199,6 +204,14 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Resize:
             if (watched == TabSheet8) {
                 CentrePanel1();
+            }
+            break;
+        case QEvent::FocusOut:
+            // A menu or another window taking the focus for a while does not leave the field.
+            if (const auto reason = static_cast<QFocusEvent*>(event)->reason();
+                watched == static_cast<QObject*>(Edit1) && reason != Qt::PopupFocusReason &&
+                reason != Qt::ActiveWindowFocusReason) {
+                Guarded([this] { Edit1Exit(); });
             }
             break;
         default:

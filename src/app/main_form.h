@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/command_table.h"
+#include "app/save_file_dialog.h"
 #include "monitor/report_list.h"
 
 class QAction;
@@ -54,8 +55,12 @@ public:
         std::function<void(QWidget* parent, const QString& message)> showError;
         // The warning at start when the socket layer cannot start.
         std::function<void(QWidget* parent, const QString& message)> showWarning;
-        // Opens a folder or file with the desktop's default handler.
+        // Opens a folder, a file or a web address with the desktop's default handler.
         std::function<bool(const QUrl& url)> openUrl;
+        // Asks for a file name to save under, confirming before an existing file is replaced;
+        // nothing when the user cancels.
+        std::function<std::optional<QString>(QWidget* parent, const SaveFileRequest& request)>
+            chooseSaveFile;
         // Starts a program found on the search path, with no arguments.
         std::function<bool(const QString& program)> startProgram;
         // Ends the event loop at once; the window is destroyed by whoever owns it.
@@ -198,6 +203,20 @@ public:
     void PopupMenu1Popup();
     // Hands the host names that have arrived to the connection list.
     void DrainHostNames();
+    // The log: the save commands and the options page's file name controls.
+    void actSaveExecute();
+    // With a sender (the command was executed) the chosen file is written; without one only
+    // the name is chosen.
+    void actSaveAsExecute(QObject* sender);
+    void actAppendExecute();
+    void actAutosaveExecute();
+    void Button1Click();
+    void Edit1Exit();
+    // Writes the connection list as one block into fileName; failures are not reported.
+    void WriteConnectionLog(const QString& fileName, bool append);
+    // The dialogs of the help menu.
+    void actAboutExecute();
+    void Tastaturbelegung1Click();
 
 protected:
     bool event(QEvent* event) override;

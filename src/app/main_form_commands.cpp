@@ -40,17 +40,15 @@ void TMainForm::CreateCommands() {
         return [this, command] { ActionExecute(*command); };
     };
 
-    // Handlers of later parts (saving the log, the about box) are bound to these commands when
-    // those parts arrive; until then executing them does nothing.
     actSave = add({"actSave", file, QStringLiteral("Verbindungen speichern"),
                    QStringLiteral("Speichern"), Keys(Qt::CTRL | Qt::Key_S), 0},
-                  {});
+                  [this] { actSaveExecute(); });
     actSaveAs = add({"actSaveAs",
                      file,
                      QStringLiteral("Verbindungen speichern  als..."),
                      QStringLiteral("Speichern als"),
                      {}},
-                    {});
+                    [this] { actSaveAsExecute(actSaveAs); });
     actExit = add({"actExit", file, QStringLiteral("Beenden"), QStringLiteral("Programm beenden"),
                    Keys(Qt::ALT | Qt::Key_F4)},
                   [this] { actExitExecute(); });
@@ -88,7 +86,7 @@ void TMainForm::CreateCommands() {
                      [this] { actRefreshExecute(); });
     actAbout = add({"actAbout", help, QStringLiteral("Info vom Autor"), QStringLiteral("Hilfe"),
                     Keys(Qt::Key_F1)},
-                   {});
+                   [this] { actAboutExecute(); });
     actOpen = add({"actOpen", tray, QStringLiteral("Konnexa öffnen"), {}, {}, 7},
                   [this] { actOpenExecute(); });
     actTerminate = add({"actTerminate", tray, QStringLiteral("Konnexa beenden"), {}, {}, 8},
@@ -127,7 +125,7 @@ void TMainForm::CreateCommands() {
              {},
              -1,
              true},
-            [this] { actAutosave->setChecked(!actAutosave->isChecked()); });
+            [this] { actAutosaveExecute(); });
     actAppend = add({"actAppend",
                      file,
                      QStringLiteral("Datei immer neu erstellen und nicht ergänzen"),
@@ -135,7 +133,7 @@ void TMainForm::CreateCommands() {
                      {},
                      -1,
                      true},
-                    [this] { actAppend->setChecked(!actAppend->isChecked()); });
+                    [this] { actAppendExecute(); });
 }
 
 void TMainForm::ACLUpdate() {

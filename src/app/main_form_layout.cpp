@@ -269,7 +269,8 @@ QWidget* TMainForm::CreateOptionsPage() {
     Button1->setFixedSize(25, 25);
     CheckBox2 =
         Place(BindCheckBox(new QCheckBox(Panel1), actAppend), "CheckBox2", 49, 246, 243, 17);
-    // Edit1Exit and Button1Click come with the save commands of the log.
+    // Leaving Edit1 reaches the window's application-wide event filter, which runs Edit1Exit.
+    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
 
     setTabOrder(TrackBar1, CheckBox1);
     setTabOrder(CheckBox1, Edit1);
@@ -334,7 +335,8 @@ void TMainForm::CreateMenus() {
     viewMenu->addAction(actRefresh);
 
     Tastaturbelegung1 = item("Tastaturbelegung1", QStringLiteral("Tastaturbelegung"));
-    // The shortcut list comes with its dialog.
+    connect(Tastaturbelegung1, &QAction::triggered, this,
+            [this] { Guarded([this] { Tastaturbelegung1Click(); }); });
     miFirewall = item("miFirewall", QStringLiteral("Windows FireWall Einstellungen"));
     connect(miFirewall, &QAction::triggered, this,
             [this] { Guarded([this] { miFirewallClick(); }); });

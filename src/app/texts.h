@@ -31,6 +31,15 @@ inline QString DesignedCaption() {
 inline QString CloseConnectionQuestion() {
     return QStringLiteral("Soll die Verbindung wirklich getrennt werden?");
 }
+inline QString CannotCreateFolder() {
+    return QStringLiteral("Verzeichnis kann nicht erstellt werden");
+}
+inline QString SaveLogTitle() {
+    return QStringLiteral("Dateiname für Protokoll angeben");
+}
+inline QString SaveLogFilter() {
+    return QStringLiteral("Text Dokumente (*.txt)");
+}
 inline QString EstablishedStateName() {
     return QStringLiteral("HERGESTELLT");
 }

@@ -184,9 +184,15 @@ struct FormHarness {
         }
         options.showWarning = [this](QWidget*, const QString& text) { warnings << text; };
         options.openUrl = [this](const QUrl& url) {
-            opened << url.toLocalFile();
+            opened << (url.isLocalFile() ? url.toLocalFile() : url.toString());
             return true;
         };
+        if (chooseSaveFile) {
+            options.chooseSaveFile = [this](QWidget*, const SaveFileRequest& request) {
+                saveRequests.push_back(request);
+                return chooseSaveFile(request);
+            };
+        }
         options.startProgram = [](const QString&) { return true; };
         options.terminate = [this] { ++terminations; };
         options.trayAvailable = trayAvailable;
@@ -200,6 +206,9 @@ struct FormHarness {
 
     // The window shows its errors in the standard error display instead of recording them.
     bool realErrorDisplay = false;
+    // Answers the save dialog in place of the person; the window's own dialog when empty.
+    std::function<std::optional<QString>(const SaveFileRequest&)> chooseSaveFile;
+    std::vector<SaveFileRequest> saveRequests;
 
     QTemporaryDir folder;
     Platform platform;

@@ -1,0 +1,35 @@
+// The dialogs of the help menu: the about box and the shortcut list.
+#include <QAction>
+#include <QUrl>
+
+#include <vector>
+
+#include "app/main_form.h"
+#include "dialogs/about_box.h"
+#include "dialogs/hot_key_form.h"
+#include "views/qt_collator.h"
+
+namespace konnexa {
+
+void TMainForm::actAboutExecute() {
+    if (ShowAboutBox(windowTitle()) == TAboutBox::ResultWebSite) {
+        // Nothing is reported when the browser cannot be started.
+        options_.openUrl(QUrl(WebSiteAddress()));
+    }
+}
+
+void TMainForm::Tastaturbelegung1Click() {
+    // The window's own actions in the order they were made: the commands of the table, and
+    // the menu items that stand for no command.
+    std::vector<ShortcutComponent> components;
+    for (const QAction* action : findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
+        const ShortcutOwnerKind kind =
+            acl_.Find(action) != nullptr ? ShortcutOwnerKind::Command : ShortcutOwnerKind::MenuItem;
+        components.push_back({kind, ShortcutKeyText(action->shortcut()).toStdString(),
+                              action->text().toStdString(), action->statusTip().toStdString()});
+    }
+    const QtCollator caseSensitive(QLocale(), false);
+    ShowShortcutList(this, components, caseSensitive);
+}
+
+}  // namespace konnexa
