@@ -63,8 +63,22 @@ QString TrimBlanksAndControls(const QString& text) {
     return text.mid(first, last - first);
 }
 
+namespace {
+
+// The locale's short date with the year written in full: a log outlives its century's
+// first two digits.
+QString WithFullYear(QString format) {
+    if (!format.contains(QStringLiteral("yyyy"))) {
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    }
+    return format;
+}
+
+}  // namespace
+
 QString LogDateTimeText(const QDateTime& time, const QLocale& locale) {
-    return locale.toString(time.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+    return locale.toString(time.date(), WithFullYear(locale.dateFormat(QLocale::ShortFormat))) +
+           QLatin1Char(' ') +
            locale.toString(time.time(), WithoutZone(locale.timeFormat(QLocale::LongFormat)));
 }
 

@@ -310,10 +310,7 @@ private slots:
 
         const QDateTime christmas(QDate(2008, 12, 24), QTime(18, 30, 5));
         const QLocale german(QLocale::German, QLocale::Germany);
-        QCOMPARE(
-            LogDateTimeText(christmas, german),
-            german.toString(christmas.date(), QLocale::ShortFormat) + QStringLiteral(" 18:30:05"));
-        QVERIFY(LogDateTimeText(christmas, german).startsWith(QStringLiteral("24.12.")));
+        QCOMPARE(LogDateTimeText(christmas, german), QStringLiteral("24.12.2008 18:30:05"));
     }
 
 private:
