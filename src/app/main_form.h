@@ -198,6 +198,17 @@ public:
     void PopupMenu1Popup();
     // Hands the host names that have arrived to the connection list.
     void DrainHostNames();
+    // The fillers of the table pages and the statistics page; a failed read goes on to the
+    // caller.
+    void FillArpTable();
+    void FillAddressTable();
+    void FillNicTable();
+    void FillRouteTable();
+    void FillInterfaceStatistics();
+    void FillIpStatistics();
+    void FillIcmpStatistics();
+    void FillTcpStatistics();
+    void FillUdpStatistics();
 
 protected:
     bool event(QEvent* event) override;

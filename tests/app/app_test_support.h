@@ -157,7 +157,11 @@ struct FormHarness {
         auto source = std::make_unique<FailingEndpointSource>();
         auto resolverFake = std::make_unique<NotifyingResolver>();
         auto hostFake = std::make_unique<FakeHostSystem>();
+        auto tablesFake = std::make_unique<FakeNetworkTables>();
+        auto statisticsFake = std::make_unique<FakeNetworkStatistics>();
         endpoints = source.get();
+        tables = tablesFake.get();
+        statistics = statisticsFake.get();
         resolver = resolverFake.get();
         host = hostFake.get();
         platform.endpoints = std::move(source);
@@ -166,6 +170,8 @@ struct FormHarness {
         platform.services = std::make_unique<FakeServiceNames>();
         platform.processes = std::make_unique<FakeProcessSource>();
         platform.host = std::move(hostFake);
+        platform.tables = std::move(tablesFake);
+        platform.statistics = std::move(statisticsFake);
     }
 
     // A window over other seams, such as the system's; the fakes' pointers stay null.
@@ -206,6 +212,8 @@ struct FormHarness {
     FailingEndpointSource* endpoints = nullptr;
     NotifyingResolver* resolver = nullptr;
     FakeHostSystem* host = nullptr;
+    FakeNetworkTables* tables = nullptr;
+    FakeNetworkStatistics* statistics = nullptr;
     QStringList errors;
     QStringList warnings;
     QStringList opened;
