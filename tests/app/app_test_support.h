@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -96,6 +97,23 @@ private:
     int done_ = 0;
     int unexpected_ = 0;
 };
+
+// What the standard error display showed.
+struct ShownError {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// A step that reads the standard error display and closes it.
+inline ModalSteps::Step ReadErrorBox(ShownError& shown) {
+    return [&shown](QWidget& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            shown = {box->windowTitle(), box->text(), box->icon()};
+        }
+        dialog.close();
+    };
+}
 
 // An endpoint source that fails on demand with a platform error, like a table read whose
 // system call went wrong.
