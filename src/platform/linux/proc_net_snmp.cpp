@@ -162,39 +162,19 @@ std::uint32_t LinuxNetworkStatistics::Read(SnmpCounters& counters) const {
 }
 
 std::uint32_t LinuxNetworkStatistics::GetIpStatistics(MibIpStats& stats) {
-    SnmpCounters counters;
-    const std::uint32_t result = Read(counters);
-    if (result == 0) {
-        stats = IpStatsOf(counters);
-    }
-    return result;
+    return ReadRecord(stats, IpStatsOf);
 }
 
 std::uint32_t LinuxNetworkStatistics::GetIcmpStatistics(MibIcmp& stats) {
-    SnmpCounters counters;
-    const std::uint32_t result = Read(counters);
-    if (result == 0) {
-        stats = IcmpOf(counters);
-    }
-    return result;
+    return ReadRecord(stats, IcmpOf);
 }
 
 std::uint32_t LinuxNetworkStatistics::GetTcpStatistics(MibTcpStats& stats) {
-    SnmpCounters counters;
-    const std::uint32_t result = Read(counters);
-    if (result == 0) {
-        stats = TcpStatsOf(counters);
-    }
-    return result;
+    return ReadRecord(stats, TcpStatsOf);
 }
 
 std::uint32_t LinuxNetworkStatistics::GetUdpStatistics(MibUdpStats& stats) {
-    SnmpCounters counters;
-    const std::uint32_t result = Read(counters);
-    if (result == 0) {
-        stats = UdpStatsOf(counters);
-    }
-    return result;
+    return ReadRecord(stats, UdpStatsOf);
 }
 
 }  // namespace konnexa

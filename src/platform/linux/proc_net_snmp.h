@@ -40,6 +40,17 @@ private:
     // 0 and the counters, or the errno of the failed read.
     std::uint32_t Read(SnmpCounters& counters) const;
 
+    // Fills the record from the counters when they could be read.
+    template <typename Record>
+    std::uint32_t ReadRecord(Record& stats, Record (*recordOf)(const SnmpCounters&)) const {
+        SnmpCounters counters;
+        const std::uint32_t result = Read(counters);
+        if (result == 0) {
+            stats = recordOf(counters);
+        }
+        return result;
+    }
+
     std::string rootDir_;
 };
 

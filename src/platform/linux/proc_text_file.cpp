@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 
@@ -16,11 +17,12 @@ int ReadProcTextFile(const std::string& path, std::string& text) {
     if (!file.Valid()) {
         return errno;
     }
-    constexpr std::size_t kChunk = 64 * 1024;
+    // Small /sys files take one small read; large socket tables double the room each time.
     std::size_t used = 0;
     for (;;) {
-        text.resize(used + kChunk);
-        const ssize_t got = ::read(file.Get(), text.data() + used, kChunk);
+        const std::size_t room = std::max<std::size_t>(4096, used);
+        text.resize(used + room);
+        const ssize_t got = ::read(file.Get(), text.data() + used, room);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
