@@ -217,6 +217,17 @@ public:
     // The dialogs of the help menu.
     void actAboutExecute();
     void Tastaturbelegung1Click();
+    // The fillers of the table pages and the statistics page; a failed read goes on to the
+    // caller.
+    void FillArpTable();
+    void FillAddressTable();
+    void FillNicTable();
+    void FillRouteTable();
+    void FillInterfaceStatistics();
+    void FillIpStatistics();
+    void FillIcmpStatistics();
+    void FillTcpStatistics();
+    void FillUdpStatistics();
 
 protected:
     bool event(QEvent* event) override;

@@ -73,10 +73,28 @@ void TMainForm::RefreshPage(int tag) {
         case 0:
             RefreshConnectionPage();
             break;
-        default:
-            // Pages 1 to 5 get their fillers with the network tables and statistics; tags
-            // above 5 refresh nothing.
+        case 1:
+            FillArpTable();
             break;
+        case 2:
+            FillAddressTable();
+            break;
+        case 3:
+            FillNicTable();
+            break;
+        case 4:
+            FillRouteTable();
+            break;
+        case 5:
+            // A failure ends the page's refresh: the fillers after it wait for the next one.
+            FillInterfaceStatistics();
+            FillIpStatistics();
+            FillIcmpStatistics();
+            FillTcpStatistics();
+            FillUdpStatistics();
+            break;
+        default:
+            break;  // the options page and unknown tags refresh nothing
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/connection_closer.h"
 #include "platform/endpoint_table_source.h"
 #include "platform/host_system.h"
+#include "platform/network_tables.h"
 #include "platform/process_source.h"
 #include "platform/reverse_resolver.h"
 #include "platform/service_names.h"
@@ -19,6 +20,8 @@ struct Platform {
     std::unique_ptr<ServiceNameSource> services;
     std::unique_ptr<ProcessSource> processes;
     std::unique_ptr<HostSystem> host;
+    std::unique_ptr<NetworkTableSource> tables;
+    std::unique_ptr<NetworkStatisticsSource> statistics;
 };
 
 // The seams of the system the program was built for.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -97,6 +98,23 @@ private:
     int unexpected_ = 0;
 };
 
+// What the standard error display showed.
+struct ShownError {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// A step that reads the standard error display and closes it.
+inline ModalSteps::Step ReadErrorBox(ShownError& shown) {
+    return [&shown](QWidget& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            shown = {box->windowTitle(), box->text(), box->icon()};
+        }
+        dialog.close();
+    };
+}
+
 // An endpoint source that fails on demand with a platform error, like a table read whose
 // system call went wrong.
 class FailingEndpointSource : public FakeEndpointSource {
@@ -157,7 +175,11 @@ struct FormHarness {
         auto source = std::make_unique<FailingEndpointSource>();
         auto resolverFake = std::make_unique<NotifyingResolver>();
         auto hostFake = std::make_unique<FakeHostSystem>();
+        auto tablesFake = std::make_unique<FakeNetworkTables>();
+        auto statisticsFake = std::make_unique<FakeNetworkStatistics>();
         endpoints = source.get();
+        tables = tablesFake.get();
+        statistics = statisticsFake.get();
         resolver = resolverFake.get();
         host = hostFake.get();
         platform.endpoints = std::move(source);
@@ -166,6 +188,8 @@ struct FormHarness {
         platform.services = std::make_unique<FakeServiceNames>();
         platform.processes = std::make_unique<FakeProcessSource>();
         platform.host = std::move(hostFake);
+        platform.tables = std::move(tablesFake);
+        platform.statistics = std::move(statisticsFake);
     }
 
     // A window over other seams, such as the system's; the fakes' pointers stay null.
@@ -215,6 +239,8 @@ struct FormHarness {
     FailingEndpointSource* endpoints = nullptr;
     NotifyingResolver* resolver = nullptr;
     FakeHostSystem* host = nullptr;
+    FakeNetworkTables* tables = nullptr;
+    FakeNetworkStatistics* statistics = nullptr;
     QStringList errors;
     QStringList warnings;
     QStringList opened;

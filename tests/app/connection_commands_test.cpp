@@ -34,6 +34,8 @@ using testing::Established;
 using testing::FormHarness;
 using testing::ModalSteps;
 using testing::NetAdmin;
+using testing::ReadErrorBox;
+using testing::ShownError;
 using testing::Snapshot;
 using testing::WriteFile;
 
@@ -111,22 +113,6 @@ ModalSteps::Step Answer(MessageButton button, bool* wasCloseQuestion = nullptr) 
             *wasCloseQuestion = IsCloseQuestion(dialog);
         }
         Press(dialog, button);
-    };
-}
-
-// What the standard error display showed.
-struct ShownError {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-};
-
-ModalSteps::Step ReadErrorBox(ShownError& shown) {
-    return [&shown](QWidget& dialog) {
-        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
-            shown = {box->windowTitle(), box->text(), box->icon()};
-        }
-        dialog.close();
     };
 }
 

@@ -173,4 +173,69 @@ public:
     std::vector<MibTcpRow> calls;
 };
 
+// Hands out the tables it holds; a nonzero result code makes that table's read fail.
+class FakeNetworkTables : public NetworkTableSource {
+public:
+    template <typename Row>
+    struct Table {
+        std::vector<Row> rows;
+        std::uint32_t result = 0;
+        int reads = 0;
+
+        std::uint32_t Read(std::vector<Row>& out) {
+            ++reads;
+            out.clear();
+            if (result == 0) {
+                out = rows;
+            }
+            return result;
+        }
+    };
+
+    std::uint32_t GetIfTable(std::vector<MibIfRow>& table) override { return ifTable.Read(table); }
+    std::uint32_t GetIpNetTable(std::vector<MibIpNetRow>& table) override {
+        return arpTable.Read(table);
+    }
+    std::uint32_t GetIpAddrTable(std::vector<MibIpAddrRow>& table) override {
+        return addressTable.Read(table);
+    }
+    std::uint32_t GetIpForwardTable(std::vector<MibIpForwardRow>& table) override {
+        return routeTable.Read(table);
+    }
+
+    Table<MibIfRow> ifTable;
+    Table<MibIpNetRow> arpTable;
+    Table<MibIpAddrRow> addressTable;
+    Table<MibIpForwardRow> routeTable;
+};
+
+// Hands out the counter records it holds; a nonzero result code makes that read fail.
+class FakeNetworkStatistics : public NetworkStatisticsSource {
+public:
+    template <typename Record>
+    struct Counters {
+        Record record{};
+        std::uint32_t result = 0;
+        int reads = 0;
+
+        std::uint32_t Read(Record& out) {
+            ++reads;
+            if (result == 0) {
+                out = record;
+            }
+            return result;
+        }
+    };
+
+    std::uint32_t GetIpStatistics(MibIpStats& stats) override { return ip.Read(stats); }
+    std::uint32_t GetIcmpStatistics(MibIcmp& stats) override { return icmp.Read(stats); }
+    std::uint32_t GetTcpStatistics(MibTcpStats& stats) override { return tcp.Read(stats); }
+    std::uint32_t GetUdpStatistics(MibUdpStats& stats) override { return udp.Read(stats); }
+
+    Counters<MibIpStats> ip;
+    Counters<MibIcmp> icmp;
+    Counters<MibTcpStats> tcp;
+    Counters<MibUdpStats> udp;
+};
+
 }  // namespace konnexa::testing

@@ -3,7 +3,9 @@
 #include "platform/linux/getnameinfo_resolver.h"
 #include "platform/linux/linux_endpoint_source.h"
 #include "platform/linux/linux_host_system.h"
+#include "platform/linux/linux_network_tables.h"
 #include "platform/linux/netlink_connection_closer.h"
+#include "platform/linux/proc_net_snmp.h"
 #include "platform/linux/procfs_process_source.h"
 #include "platform/linux/services_database.h"
 #include "platform/platform.h"
@@ -20,6 +22,8 @@ Platform MakeSystemPlatform() {
     platform.services = std::make_unique<ServicesDatabase>();
     platform.processes = std::make_unique<ProcfsProcessSource>();
     platform.host = std::make_unique<LinuxHostSystem>();
+    platform.tables = std::make_unique<LinuxNetworkTables>();
+    platform.statistics = std::make_unique<LinuxNetworkStatistics>();
     return platform;
 }
 

@@ -1,16 +1,12 @@
 #include "platform/linux/proc_net_sockets.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/endpoint_rows.h"
-#include "platform/linux/owned_fd.h"
+#include "platform/linux/proc_text_file.h"
 
 namespace konnexa {
 
@@ -84,30 +80,12 @@ std::optional<KernelSocket> ParseLine(std::string_view line) {
     return socket;
 }
 
-// The whole file; proc files report no size, so it is read until its end.
+// The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    const OwnedFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.Valid()) {
+    std::string text;
+    if (ReadProcTextFile(path, text) != 0) {
         return std::nullopt;
     }
-    constexpr std::size_t kChunk = 1 << 20;
-    std::string text;
-    std::size_t used = 0;
-    for (;;) {
-        text.resize(used + kChunk);
-        const ssize_t got = ::read(file.Get(), text.data() + used, kChunk);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return std::nullopt;
-        }
-        if (got == 0) {
-            break;
-        }
-        used += static_cast<std::size_t>(got);
-    }
-    text.resize(used);
     return text;
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/network_table_rows.h"
+
+namespace konnexa {
+
+// The machine's adapter, ARP, address and route tables. Each call replaces the contents of
+// `table` with the current rows in the platform's sorted order and returns 0, or returns a
+// system error code (for CheckPlatformResult) and leaves `table` empty. An empty table is a
+// success with no rows.
+class NetworkTableSource {
+public:
+    virtual ~NetworkTableSource() = default;
+
+    virtual std::uint32_t GetIfTable(std::vector<MibIfRow>& table) = 0;
+    virtual std::uint32_t GetIpNetTable(std::vector<MibIpNetRow>& table) = 0;
+    virtual std::uint32_t GetIpAddrTable(std::vector<MibIpAddrRow>& table) = 0;
+    virtual std::uint32_t GetIpForwardTable(std::vector<MibIpForwardRow>& table) = 0;
+};
+
+// The IPv4 protocol counters. Each call fills the record, which the caller has zero-filled,
+// and returns 0, or returns a system error code.
+class NetworkStatisticsSource {
+public:
+    virtual ~NetworkStatisticsSource() = default;
+
+    virtual std::uint32_t GetIpStatistics(MibIpStats& stats) = 0;
+    virtual std::uint32_t GetIcmpStatistics(MibIcmp& stats) = 0;
+    virtual std::uint32_t GetTcpStatistics(MibTcpStats& stats) = 0;
+    virtual std::uint32_t GetUdpStatistics(MibUdpStats& stats) = 0;
+};
+
+}  // namespace konnexa

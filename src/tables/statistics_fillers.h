@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "monitor/report_list.h"
+#include "platform/network_tables.h"
+
+namespace konnexa {
+
+// Row captions of the five counter lists of the statistics page, in row order.
+extern const std::array<std::string_view, 6> InterfaceStatLabels;
+extern const std::array<std::string_view, 17> IpStatLabels;
+extern const std::array<std::string_view, 13> IcmpStatLabels;
+extern const std::array<std::string_view, 8> TcpStatLabels;
+extern const std::array<std::string_view, 4> UdpStatLabels;
+
+// The fillers of the statistics page. A list's first fill appends one row per label with its
+// numbers; every later fill rewrites only the number texts in place. A failed read raises
+// PlatformError and leaves the list as it was.
+
+// Sums over every adapter (received, sent): bytes, unicast, non-unicast, discarded, faulty
+// packets and packets of unknown protocols (received only). The sums are 64-bit. An empty
+// adapter table leaves the list as it is.
+void FillInterfaceStatistics(ReportList& list, NetworkTableSource& source);
+void FillIpStatistics(ReportList& list, NetworkStatisticsSource& source);
+// Received and sent messages of each ICMP kind.
+void FillIcmpStatistics(ReportList& list, NetworkStatisticsSource& source);
+void FillTcpStatistics(ReportList& list, NetworkStatisticsSource& source);
+void FillUdpStatistics(ReportList& list, NetworkStatisticsSource& source);
+
+}  // namespace konnexa
