@@ -233,20 +233,36 @@ TEST(LinuxEndpointSource, ProcFilesGiveTheSameRowsAsNetlink) {
     LinuxEndpointSource fromNetlink;
     LinuxEndpointSource fromProc(procOptions);
 
-    const auto netlinkTcp = fromNetlink.ReadTcpEndpoints();
-    const auto procTcp = fromProc.ReadTcpEndpoints();
-    ASSERT_TRUE(netlinkTcp.has_value());
-    ASSERT_TRUE(procTcp.has_value());
-    EXPECT_EQ(sockets.OwnRows(*netlinkTcp), sockets.SortedExpectedTcpRows());
-    EXPECT_EQ(sockets.OwnRows(*procTcp), sockets.SortedExpectedTcpRows());
+    // /proc/net/tcp is produced piece by piece while other programs open and close sockets,
+    // so one read can miss or repeat a row; a few reads give our own rows whole.
+    const auto ownTcpRows = [&sockets](LinuxEndpointSource& source) {
+        std::vector<TcpEndpointRow> own;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const auto tcp = source.ReadTcpEndpoints();
+            if (!tcp.has_value()) {
+                return std::vector<TcpEndpointRow>{};
+            }
+            own = sockets.OwnRows(*tcp);
+            if (own == sockets.SortedExpectedTcpRows()) {
+                break;
+            }
+        }
+        return own;
+    };
+    EXPECT_EQ(ownTcpRows(fromNetlink), sockets.SortedExpectedTcpRows());
+    EXPECT_EQ(ownTcpRows(fromProc), sockets.SortedExpectedTcpRows());
 
-    const auto netlinkUdp = fromNetlink.ReadUdpEndpoints();
-    const auto procUdp = fromProc.ReadUdpEndpoints();
-    ASSERT_TRUE(netlinkUdp.has_value());
-    ASSERT_TRUE(procUdp.has_value());
     const UdpEndpointRow udp = sockets.ExpectedUdpRow();
-    EXPECT_EQ(std::count(netlinkUdp->rows.begin(), netlinkUdp->rows.end(), udp), 1);
-    EXPECT_EQ(std::count(procUdp->rows.begin(), procUdp->rows.end(), udp), 1);
+    const auto countUdp = [&udp](LinuxEndpointSource& source) {
+        long found = 0;
+        for (int attempt = 0; attempt < 5 && found != 1; ++attempt) {
+            const auto rows = source.ReadUdpEndpoints();
+            found = rows.has_value() ? std::count(rows->rows.begin(), rows->rows.end(), udp) : -1;
+        }
+        return found;
+    };
+    EXPECT_EQ(countUdp(fromNetlink), 1);
+    EXPECT_EQ(countUdp(fromProc), 1);
 }
 
 TEST(LinuxEndpointSource, ReadWithoutChangesDoesNotWalkProcAgain) {
