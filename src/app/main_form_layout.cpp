@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "app/command_tool_button.h"
+#include "app/iconless_menu_style.h"
 #include "app/main_form.h"
 #include "monitor/connection_monitor.h"
 #include "views/report_model.h"
@@ -369,6 +370,11 @@ void TMainForm::CreateMenus() {
     PopupMenu1->addAction(actCloseConnection);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(actRefresh);
+    // It shows no images. The style is made after the menu, so that the window, which owns
+    // both, lets the menu go first.
+    auto* plainItems = new IconlessMenuStyle();
+    plainItems->setParent(this);
+    PopupMenu1->setStyle(plainItems);
 
     PopupMenu3 = menu(new QMenu(this));
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
