@@ -1,7 +1,6 @@
 #include "platform/linux/proc_net_sockets.h"
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -20,14 +19,14 @@ constexpr std::size_t kStateColumn = 3;
 constexpr std::size_t kInodeColumn = 9;
 constexpr std::size_t kColumnsNeeded = kInodeColumn + 1;
 
-// Parses all of text as a number in the base; false for an empty or partly numeric text.
+// Parses all of text into value; false for an empty, partly numeric or too large text.
 template <typename Number>
-bool ParseWhole(std::string_view text, int base, Number& value) {
-    if (text.empty()) {
-        return false;
+bool ParseInto(std::string_view text, int base, Number& value) {
+    const auto parsed = ParseWholeNumber<Number>(text, base);
+    if (parsed) {
+        value = *parsed;
     }
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    return error == std::errc{} && end == text.data() + text.size();
+    return parsed.has_value();
 }
 
 // "0100007F:0050": the address as the kernel's 32-bit word in hexadecimal, whose bytes in
@@ -39,8 +38,8 @@ bool ParseEndpoint(std::string_view text, std::uint32_t& address, std::uint32_t&
     }
     std::uint32_t word = 0;
     std::uint16_t number = 0;
-    if (!ParseWhole(text.substr(0, colon), 16, word) ||
-        !ParseWhole(text.substr(colon + 1), 16, number)) {
+    if (!ParseInto(text.substr(0, colon), 16, word) ||
+        !ParseInto(text.substr(colon + 1), 16, number)) {
         return false;
     }
     address = AddressFieldFromBytes(&word);
@@ -66,15 +65,15 @@ std::optional<KernelSocket> ParseLine(std::string_view line) {
         return std::nullopt;
     }
     std::uint32_t slot = 0;
-    if (!ParseWhole(columns[0].substr(0, columns[0].size() - 1), 10, slot)) {
+    if (!ParseInto(columns[0].substr(0, columns[0].size() - 1), 10, slot)) {
         return std::nullopt;
     }
     KernelSocket socket;
     if (!ParseEndpoint(columns[kLocalColumn], socket.localAddr, socket.localPort) ||
         !ParseEndpoint(columns[kRemoteColumn], socket.remoteAddr, socket.remotePort) ||
         columns[kStateColumn].size() > 2 ||
-        !ParseWhole(columns[kStateColumn], 16, socket.linuxState) ||
-        !ParseWhole(columns[kInodeColumn], 10, socket.inode)) {
+        !ParseInto(columns[kStateColumn], 16, socket.linuxState) ||
+        !ParseInto(columns[kInodeColumn], 10, socket.inode)) {
         return std::nullopt;
     }
     return socket;

@@ -66,24 +66,4 @@ std::vector<std::string_view> SplitBlanks(std::string_view line) {
     return fields;
 }
 
-std::optional<std::uint64_t> ParseUnsigned(std::string_view field, int base) {
-    std::uint64_t value = 0;
-    const char* end = field.data() + field.size();
-    const auto [stop, error] = std::from_chars(field.data(), end, value, base);
-    if (field.empty() || error != std::errc() || stop != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<std::int64_t> ParseSigned(std::string_view field) {
-    std::int64_t value = 0;
-    const char* end = field.data() + field.size();
-    const auto [stop, error] = std::from_chars(field.data(), end, value);
-    if (field.empty() || error != std::errc() || stop != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 }  // namespace konnexa

@@ -1,9 +1,10 @@
 #include "platform/linux/services_database.h"
 
-#include <charconv>
 #include <fstream>
 #include <functional>
 #include <utility>
+
+#include "platform/linux/proc_text_file.h"
 
 namespace konnexa {
 
@@ -36,16 +37,6 @@ std::string_view NextWord(std::string_view& line) {
     const auto word = line.substr(start, end - start);
     line.remove_prefix(end);
     return word;
-}
-
-std::optional<std::uint16_t> ParsePort(std::string_view text) {
-    std::uint16_t port = 0;
-    const auto* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, port);
-    if (text.empty() || error != std::errc() || stop != end) {
-        return std::nullopt;
-    }
-    return port;
 }
 
 }  // namespace
@@ -82,7 +73,7 @@ void ServicesDatabase::Load() {
             slash + 1 == portAndProtocol.size()) {
             continue;
         }
-        const auto port = ParsePort(portAndProtocol.substr(0, slash));
+        const auto port = ParseWholeNumber<std::uint16_t>(portAndProtocol.substr(0, slash));
         if (!port) {
             continue;
         }
