@@ -90,6 +90,10 @@ TEST(LinuxNetworkTablesFixture, ArpCacheWithTypesFromTheFlags) {
     EXPECT_EQ(rows[2].dwPhysAddrLen, 0u);
     EXPECT_EQ(rows[3].dwAddr, AddressFromOctets(192, 0, 2, 9));
     EXPECT_EQ(rows[3].dwType, kArpTypeStatic);
+    // 192.0.2.50 is published for proxy answers (flags 0xc): no cache entry, so no row.
+    for (const MibIpNetRow& row : rows) {
+        EXPECT_NE(row.dwAddr, AddressFromOctets(192, 0, 2, 50));
+    }
 }
 
 TEST(LinuxNetworkTablesFixture, RoutesFromProcNetRoute) {

@@ -18,6 +18,9 @@ constexpr std::uint32_t kIffUp = 0x1;
 constexpr std::uint32_t kArphrdLoopback = 772;
 constexpr std::uint32_t kAtfComplete = 0x2;
 constexpr std::uint32_t kAtfPermanent = 0x4;
+// Set on an address the host answers for on others' behalf (proxy ARP); the kernel lists it
+// among the neighbours, but it names no neighbour and has no hardware address.
+constexpr std::uint32_t kAtfPublished = 0x8;
 
 // A MIB counter shows the low 32 bits of the kernel's count and wraps like it.
 std::uint32_t Counter32(std::uint64_t value) {
@@ -119,6 +122,9 @@ std::uint32_t LinuxNetworkTables::GetIpNetTable(std::vector<MibIpNetRow>& table)
     }
     IndexCache indexes(rootDir_);
     for (const ArpLine& entry : ParseProcNetArp(text)) {
+        if ((entry.flags & kAtfPublished) != 0) {
+            continue;
+        }
         MibIpNetRow row;
         row.dwIndex = indexes.Of(entry.device);
         row.dwAddr = entry.address;
