@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "support/file_names.h"
@@ -10,13 +11,18 @@ namespace konnexa {
 
 namespace {
 
+// The executable's name up to its first dot. Executables here seldom have one: such a name is
+// taken whole, and one that starts with a dot (or no name at all) gives the program's name.
 QString BaseName(const QString& executablePath) {
-    QString base = QString::fromStdString(FileBaseName(executablePath.toStdString()));
-    // A name that starts with a dot would leave nothing to name the folder and file by.
-    if (base.isEmpty()) {
-        base = QStringLiteral("konnexa");
+    const QString base = QString::fromStdString(FileBaseName(executablePath.toStdString()));
+    if (!base.isEmpty()) {
+        return base;
     }
-    return base;
+    const QString name = QFileInfo(executablePath).fileName();
+    if (name.isEmpty() || name.contains(QLatin1Char('.'))) {
+        return QStringLiteral("konnexa");
+    }
+    return name;
 }
 
 QString IncludeSlash(const QString& path) {

@@ -4,8 +4,9 @@ namespace konnexa {
 
 std::string FileBaseName(std::string_view path) {
     const auto slash = path.rfind('/');
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    return std::string(name.substr(0, name.find('.')));
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const auto dot = name.find('.');
+    return dot == std::string_view::npos ? std::string() : std::string(name.substr(0, dot));
 }
 
 std::string IncludeBackslash(std::string_view path) {

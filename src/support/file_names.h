@@ -6,7 +6,7 @@
 namespace konnexa {
 
 // The file name of a path up to its first ".": /usr/bin/my.tool gives "my". A name without a
-// dot is taken whole, so an executable called konnexa gives "konnexa".
+// dot gives the empty text; callers that need a name choose their own then.
 std::string FileBaseName(std::string_view path);
 
 // The path with one "/" at its end; the empty path gives "/".

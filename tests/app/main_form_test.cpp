@@ -650,6 +650,13 @@ private slots:
         QCOMPARE(SettingsFilePath(QStringLiteral("/home/u/.config/"),
                                   QStringLiteral("/opt/my.tool.bin"), QStringLiteral("/opt")),
                  QStringLiteral("/home/u/.config/my/my.ini"));
+        // A name without a dot is taken whole; one that starts with a dot names nothing.
+        QCOMPARE(SettingsFilePath(QStringLiteral("/home/u/.config"),
+                                  QStringLiteral("/opt/k/konnexa-dev"), QStringLiteral("/opt/k")),
+                 QStringLiteral("/home/u/.config/konnexa-dev/konnexa-dev.ini"));
+        QCOMPARE(SettingsFilePath(QStringLiteral("/home/u/.config"), QStringLiteral("/opt/k/.k"),
+                                  QStringLiteral("/opt/k")),
+                 QStringLiteral("/home/u/.config/konnexa/konnexa.ini"));
         // Only a relative config folder is taken from the program's folder.
         QCOMPARE(SettingsFolder(QStringLiteral("conf"), QStringLiteral("/opt/k/konnexa"),
                                 QStringLiteral("/opt/k")),

@@ -13,11 +13,13 @@ TEST(FileBaseName, TakesTheFileNameUpToItsFirstDot) {
         {"/opt/konnexa/Konnexa.exe", "Konnexa"},
         {"/usr/bin/my.tool.exe", "my"},
         {"my.tool.exe", "my"},
-        {"/usr/bin/konnexa", "konnexa"},  // no dot: the whole name
-        {"konnexa", "konnexa"},
+        {"/usr/bin/konnexa", ""},  // no dot: nothing
+        {"konnexa", ""},
+        {"/usr/bin/.konnexa", ""},
         {"/usr/bin/", ""},
         {"", ""},
-        {"/home/a.b/c", "c"},  // dots of folders do not count
+        {"/home/a.b/c", ""},  // dots of folders do not count
+        {"/home/a.b/c.d", "c"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FileBaseName(c.path), c.expected) << "path " << c.path;
