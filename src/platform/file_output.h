@@ -9,11 +9,37 @@ namespace konnexa {
 // Removes a file by name; false when it could not be removed (it may not exist).
 bool DeleteFileByName(const std::string& fileName);
 
-// Adds text at the end of a file: opens it for writing, creating it when it does not exist
-// (readable by everyone, writable by its owner, as the umask allows) and keeping its contents
-// when it does; writes every byte; forces them to disk; closes it. Other programs may read and
-// write the file meanwhile. Returns an empty code when all of that worked, else the code of
-// the step that failed.
+// Adds text at the end of a file as one whole: opens it for writing, creating it when it does
+// not exist (readable by everyone, writable by its owner, as the umask allows) and keeping its
+// contents when it does; writes every byte after its last byte; forces them to disk; closes it.
+// Other programs may read and write the file meanwhile.
+//
+// The text is written whole or not at all: when any byte of it cannot be written or forced to
+// disk (a full disk, a file size limit, an I/O error), the file is cut back to the size it had
+// before the call, so that it never ends in a part of the text and the next text starts on a
+// line of its own. A file this call created is then left empty. (Another writer that adds to
+// the file at the same moment may lose what it added after this text's start.)
+//
+// Returns an empty code when all of the text is in the file, else the code of the step that
+// failed; nothing of the text is in the file then.
 std::error_code AppendToFile(const std::string& fileName, std::string_view text);
+
+// Reads a whole file into text. Returns an empty code when it was read; the code for "no such
+// file or directory" when there is no file of that name (a link that leads nowhere counts as
+// none); any other code when the file is there but cannot be read (no rights, a folder, a read
+// error). text is empty unless the file was read.
+std::error_code ReadFileContent(const std::string& fileName, std::string& text);
+
+// Replaces the content of a file by text in one step, so that a reader (or a crash at any
+// moment) sees either the old content or the whole new one:
+// - the text goes into a new file of a name no other file has, in the file's own folder;
+// - it gets the old file's permissions (and, where allowed, its owner); a new file gets those
+//   of a newly created file;
+// - it is forced to disk, renamed over the old name, and the folder is forced to disk;
+// - a symbolic link is followed: the file it leads to is replaced (and created when the link
+//   leads nowhere yet); the link itself stays.
+// Returns an empty code when the new content is in place, else the code of the step that
+// failed; the old file is then unchanged and no new file is left behind.
+std::error_code ReplaceFileContent(const std::string& fileName, std::string_view text);
 
 }  // namespace konnexa

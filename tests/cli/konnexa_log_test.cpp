@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -374,6 +375,31 @@ TEST_F(KonnexaLog, ReportsAFileThatCannotBeWritten) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(child.Err().find(file.string()), std::string::npos) << child.Err();
+}
+
+TEST_F(KonnexaLog, OnAFullDiskTheLogKeepsWholeBlocksAndTheProgramFails) {
+    // A file system of two pages, mounted in a namespace of this test's own: only root may.
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("konnexa-test", folder_.c_str(), "tmpfs", 0, "size=8k") != 0) {
+        GTEST_SKIP() << "a small file system cannot be mounted here (needs root)";
+    }
+    const auto file = folder_ / "voll.log";
+    // Room for a little more than one line, not for a block.
+    const std::string before = std::string(8000, '-') + "\r\n\r\n";
+    std::ofstream(file, std::ios::binary) << before;
+
+    Child child({"--numeric", "--count", "1", "--output", file.string()});
+    const int status = child.Wait();
+    const std::string after = ReadFile(file);
+    umount2(folder_.c_str(), MNT_DETACH);
+    EXPECT_EQ(after, before) << "the file must end where it ended before";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(child.Err().find("\"" + file.string() + "\" kann nicht geschrieben werden"),
+              std::string::npos)
+        << child.Err();
+    EXPECT_NE(child.Err().find(std::strerror(ENOSPC)), std::string::npos) << child.Err();
 }
 
 TEST_F(KonnexaLog, EndsCleanlyOnSigterm) {

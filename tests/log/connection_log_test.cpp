@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -211,6 +219,72 @@ TEST_F(ConnectionLogFileTest, AppendToFileKeepsWhatIsThere) {
     EXPECT_TRUE(DeleteFileByName(file_));
     EXPECT_FALSE(DeleteFileByName(file_));
 }
+
+#ifdef __linux__
+// Runs check in a child process and returns its exit status; the child's own steps (limits,
+// mounts) stay its own. kSkip from check means the child could not set up what it needs.
+constexpr int kSkip = 77;
+template <typename Check>
+int InChild(Check check) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(check());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(ConnectionLogFileTest, ABlockBeyondTheFileSizeLimitIsNotWrittenAtAll) {
+    const std::string before = "earlier block\r\n\r\n";
+    std::ofstream(file_) << before;
+    const std::string text(1000, 'x');
+    const int status = InChild([&] {
+        // Without SIGXFSZ ignored the kernel would end the process at the limit.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{before.size() + 100, before.size() + 100};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return kSkip;
+        }
+        return AppendToFile(file_, text) == std::errc::file_too_large ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << "the write did not fail with EFBIG";
+    EXPECT_EQ(Contents(), before);
+    EXPECT_FALSE(AppendToFile(file_, "next\r\n"));
+    EXPECT_EQ(Contents(), before + "next\r\n");
+}
+
+TEST_F(ConnectionLogFileTest, ABlockThatDoesNotFitOnTheDiskIsCutOffAgain) {
+    // A file system of two pages in a mount namespace of the child's own; only root may make one.
+    const std::string before(8000, 'o');
+    const int status = InChild([&]() -> int {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("konnexa-test", folder_.c_str(), "tmpfs", 0, "size=8k") != 0) {
+            return kSkip;
+        }
+        if (AppendToFile(file_, before)) {
+            return 2;
+        }
+        if (AppendToFile(file_, std::string(1000, 'x')) != std::errc::no_space_on_device) {
+            return 3;
+        }
+        if (Contents() != before) {
+            return 4;
+        }
+        // What fits is still added, right after the old end.
+        if (AppendToFile(file_, "next\r\n") || Contents() != before + "next\r\n") {
+            return 5;
+        }
+        return 0;
+    });
+    if (status == kSkip) {
+        GTEST_SKIP() << "a small file system cannot be mounted here (needs root)";
+    }
+    EXPECT_EQ(status, 0) << "2: the first text failed, 3: no ENOSPC for the second, 4: the file "
+                            "kept part of it, 5: the third was not added after the first";
+}
+#endif
 
 }  // namespace
 }  // namespace konnexa

@@ -1,52 +1,266 @@
 #include "platform/file_output.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "platform/linux/owned_fd.h"
 
 namespace konnexa {
 namespace {
+
+// Links of links are followed this often before the name counts as a loop, as the kernel does.
+constexpr int kMostLinksFollowed = 40;
+// Tries at a free name for the new file; another file of the same random name is very unlikely.
+constexpr int kNameTries = 100;
 
 std::error_code LastError() {
     return {errno, std::generic_category()};
 }
 
-}  // namespace
-
-bool DeleteFileByName(const std::string& fileName) {
-    return fileName.find('\0') == std::string::npos && ::unlink(fileName.c_str()) == 0;
+std::error_code ErrorOf(int code) {
+    return {code, std::generic_category()};
 }
 
-std::error_code AppendToFile(const std::string& fileName, std::string_view text) {
-    // A name with a NUL in it would name another file than the one asked for.
-    if (fileName.find('\0') != std::string::npos) {
-        return std::make_error_code(std::errc::invalid_argument);
-    }
-    const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return LastError();
-    }
-    std::error_code result;
+// A name with a NUL in it would name another file than the one asked for.
+bool UsableName(const std::string& fileName) {
+    return !fileName.empty() && fileName.find('\0') == std::string::npos;
+}
+
+std::error_code WriteAll(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            result = LastError();
-            break;
+            return LastError();
         }
         text.remove_prefix(static_cast<std::size_t>(written));
     }
-    // Pipes and terminals cannot be synced, and need not be.
-    if (!result && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-        result = LastError();
+    return {};
+}
+
+// Pipes and terminals cannot be synced, and need not be.
+std::error_code Sync(int fd) {
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+        return LastError();
     }
-    if (::close(fd) != 0 && !result && errno != EINTR) {
+    return {};
+}
+
+// A file that would grow beyond the process's file size limit: the kernel would write part of
+// the text and then refuse (or end the process), so nothing is written at all.
+bool BeyondSizeLimit(off_t sizeBefore, std::size_t length) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return false;
+    }
+    return static_cast<rlim_t>(sizeBefore) + length > limit.rlim_cur;
+}
+
+void CutBack(int fd, off_t size) {
+    while (::ftruncate(fd, size) != 0 && errno == EINTR) {
+    }
+    ::fsync(fd);
+}
+
+// The folder part of a path with its final "/", or "" for a bare name.
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a name leads to after all symbolic links, also when that file does not exist yet.
+std::error_code FollowLinks(std::string path, std::string& target) {
+    for (int hop = 0; hop < kMostLinksFollowed; ++hop) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0) {
+            if (errno != ENOENT) {
+                return LastError();
+            }
+            target = path;
+            return {};
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            target = path;
+            return {};
+        }
+        std::string link(static_cast<std::size_t>(status.st_size) + 1, '\0');
+        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+        if (length < 0) {
+            return LastError();
+        }
+        // The link changed between the two looks: read it again.
+        if (static_cast<std::size_t>(length) >= link.size()) {
+            continue;
+        }
+        link.resize(static_cast<std::size_t>(length));
+        path = !link.empty() && link.front() == '/' ? link : FolderOf(path) + link;
+    }
+    return ErrorOf(ELOOP);
+}
+
+// Creates a file of a new, unused name next to target and opens it for writing.
+std::error_code CreateUniqueFile(const std::string& target, mode_t mode, OwnedFd& fd,
+                                 std::string& name) {
+    const std::string folder = FolderOf(target);
+    const std::string base = target.substr(folder.size());
+    std::random_device random;
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
+        name = folder + "." + base + suffix;
+        fd.Reset(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (fd.Valid()) {
+            return {};
+        }
+        if (errno != EEXIST) {
+            return LastError();
+        }
+    }
+    return ErrorOf(EEXIST);
+}
+
+// Fills the new file and gives it the old one's permissions and owner.
+std::error_code FillNewFile(int fd, std::string_view text, const struct stat* old) {
+    if (old != nullptr) {
+        // Only root may give the file another owner; others keep their own.
+        if (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) {
+            static_cast<void>(::fchown(fd, old->st_uid, old->st_gid));
+        }
+        if (::fchmod(fd, old->st_mode & 07777) != 0) {
+            return LastError();
+        }
+    }
+    if (const std::error_code error = WriteAll(fd, text)) {
+        return error;
+    }
+    return ::fsync(fd) == 0 ? std::error_code() : LastError();
+}
+
+}  // namespace
+
+bool DeleteFileByName(const std::string& fileName) {
+    return UsableName(fileName) && ::unlink(fileName.c_str()) == 0;
+}
+
+std::error_code AppendToFile(const std::string& fileName, std::string_view text) {
+    if (!UsableName(fileName)) {
+        return ErrorOf(fileName.empty() ? ENOENT : EINVAL);
+    }
+    OwnedFd fd(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    if (!fd.Valid()) {
+        return LastError();
+    }
+    // Only a regular file can be cut back; pipes and devices take what they take.
+    struct stat status {};
+    const bool regular = ::fstat(fd.Get(), &status) == 0 && S_ISREG(status.st_mode);
+    if (regular && BeyondSizeLimit(status.st_size, text.size())) {
+        return ErrorOf(EFBIG);
+    }
+    std::error_code result = WriteAll(fd.Get(), text);
+    if (!result) {
+        result = Sync(fd.Get());
+    }
+    if (result && regular) {
+        CutBack(fd.Get(), status.st_size);
+    }
+    if (::close(fd.Release()) != 0 && !result && errno != EINTR) {
         result = LastError();
+        if (regular) {
+            // The bytes may not have reached the disk; the file is opened once more to cut them.
+            const OwnedFd again(::open(fileName.c_str(), O_WRONLY | O_CLOEXEC));
+            if (again.Valid()) {
+                CutBack(again.Get(), status.st_size);
+            }
+        }
     }
     return result;
+}
+
+std::error_code ReadFileContent(const std::string& fileName, std::string& text) {
+    text.clear();
+    if (!UsableName(fileName)) {
+        return ErrorOf(fileName.empty() ? ENOENT : EINVAL);
+    }
+    const OwnedFd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.Valid()) {
+        return LastError();
+    }
+    struct stat status {};
+    if (::fstat(fd.Get(), &status) != 0) {
+        return LastError();
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return ErrorOf(EISDIR);
+    }
+    std::string content;
+    if (S_ISREG(status.st_mode) && status.st_size > 0) {
+        content.reserve(static_cast<std::size_t>(status.st_size));
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return LastError();
+        }
+        if (got == 0) {
+            break;
+        }
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+    text = std::move(content);
+    return {};
+}
+
+std::error_code ReplaceFileContent(const std::string& fileName, std::string_view text) {
+    if (!UsableName(fileName)) {
+        return ErrorOf(fileName.empty() ? ENOENT : EINVAL);
+    }
+    std::string target;
+    if (const std::error_code error = FollowLinks(fileName, target)) {
+        return error;
+    }
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        return ErrorOf(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+    }
+
+    OwnedFd fd;
+    std::string temporary;
+    if (const std::error_code error =
+            CreateUniqueFile(target, exists ? (old.st_mode & 0600) : 0666, fd, temporary)) {
+        return error;
+    }
+    std::error_code result = FillNewFile(fd.Get(), text, exists ? &old : nullptr);
+    if (::close(fd.Release()) != 0 && !result && errno != EINTR) {
+        result = LastError();
+    }
+    if (!result && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        result = LastError();
+    }
+    if (result) {
+        ::unlink(temporary.c_str());
+        return result;
+    }
+    // The new name must reach the disk too; a folder that cannot be synced is taken as it is.
+    const std::string folder = FolderOf(target);
+    const OwnedFd folderFd(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.Valid()) {
+        ::fsync(folderFd.Get());
+    }
+    return {};
 }
 
 }  // namespace konnexa
