@@ -16,6 +16,9 @@
 #include "support/text_fields.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <system_error>
 
 namespace konnexa {
 
@@ -40,6 +43,20 @@ int WindowStateNumber(Qt::WindowStates state) {
     return 0;
 }
 
+// The settings file's content; nothing, with a message on standard error, when it is there
+// but cannot be read.
+std::optional<IniFile> LoadSettingsFile(const QString& path) {
+    std::error_code error;
+    std::optional<IniFile> file = IniFile::Load(path.toStdString(), &error);
+    if (!file) {
+        std::fprintf(stderr,
+                     "konnexa: Die Einstellungsdatei \"%s\" kann nicht gelesen werden: %s; sie "
+                     "wird nicht überschrieben.\n",
+                     qUtf8Printable(path), error.message().c_str());
+    }
+    return file;
+}
+
 }  // namespace
 
 QString TMainForm::SettingsPath() const {
@@ -48,8 +65,18 @@ QString TMainForm::SettingsPath() const {
 
 void TMainForm::LoadSettings() {
     const QString path = SettingsPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const MainFormSettings s = ReadMainFormSettings(IniFile::Load(path.toStdString()));
+    std::optional<IniFile> file;
+    if (path.isEmpty()) {
+        std::fputs(
+            "konnexa: Kein Benutzerordner bekannt; die Einstellungen werden nicht "
+            "gespeichert.\n",
+            stderr);
+    } else {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        file = LoadSettingsFile(path);
+    }
+    // A file that cannot be read gives the defaults; it is not written over at exit.
+    const MainFormSettings s = ReadMainFormSettings(file ? *file : IniFile());
 
     if (!s.bounds.empty()) {
         if (ReadIntField(s.bounds, 4, 0) == 2) {
@@ -100,8 +127,15 @@ void TMainForm::LoadSettings() {
 
 void TMainForm::SaveSettings() {
     const QString path = SettingsPath();
+    if (path.isEmpty()) {
+        return;
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    IniFile file = IniFile::Load(path.toStdString());
+    // The user's other sections are kept only if the file can be read now.
+    std::optional<IniFile> file = LoadSettingsFile(path);
+    if (!file) {
+        return;
+    }
 
     MainFormSettings s;
     s.bounds = FormatBounds(x(), y(), width(), height(), WindowStateNumber(windowState()));
@@ -121,9 +155,13 @@ void TMainForm::SaveSettings() {
     for (int column = 0; column < header.count(); ++column) {
         s.listViewColumns += std::to_string(header.sectionSize(column)) + ';';
     }
-    WriteMainFormSettings(file, s);
+    WriteMainFormSettings(*file, s);
     // A file that cannot be written keeps its old content.
-    file.Save(path.toStdString());
+    if (const std::error_code error = file->Save(path.toStdString())) {
+        std::fprintf(stderr,
+                     "konnexa: Die Einstellungsdatei \"%s\" kann nicht geschrieben werden: %s\n",
+                     qUtf8Printable(path), error.message().c_str());
+    }
 }
 
 }  // namespace konnexa

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "platform/user_folders.h"
 #include "support/file_names.h"
 
 namespace konnexa {
@@ -29,10 +30,25 @@ QString IncludeSlash(const QString& path) {
     return QString::fromStdString(IncludeBackslash(path.toStdString()));
 }
 
+// The per-user config folder. Without HOME the toolkit would take the root folder for the
+// home; the user database knows the real one. Empty when nothing names a home.
+QString ConfigFolder() {
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (QDir::isAbsolutePath(configHome) || !qEnvironmentVariableIsEmpty("HOME")) {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    }
+    const std::string home = UserHomeFolder();
+    return home.empty() ? QString()
+                        : IncludeSlash(QString::fromStdString(home)) + QStringLiteral(".config");
+}
+
 }  // namespace
 
 QString SettingsFolder(const QString& configFolder, const QString& executablePath,
                        const QString& programFolder) {
+    if (configFolder.isEmpty()) {
+        return {};
+    }
     QString folder = IncludeSlash(configFolder);
     if (QDir::isRelativePath(configFolder)) {
         folder = IncludeSlash(programFolder) + folder;
@@ -42,19 +58,20 @@ QString SettingsFolder(const QString& configFolder, const QString& executablePat
 
 QString SettingsFilePath(const QString& configFolder, const QString& executablePath,
                          const QString& programFolder) {
+    if (configFolder.isEmpty()) {
+        return {};
+    }
     return IncludeSlash(SettingsFolder(configFolder, executablePath, programFolder)) +
            BaseName(executablePath) + QStringLiteral(".ini");
 }
 
 QString SettingsFolder() {
-    return SettingsFolder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
-                          QCoreApplication::applicationFilePath(),
+    return SettingsFolder(ConfigFolder(), QCoreApplication::applicationFilePath(),
                           QCoreApplication::applicationDirPath());
 }
 
 QString SettingsFilePath() {
-    return SettingsFilePath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
-                            QCoreApplication::applicationFilePath(),
+    return SettingsFilePath(ConfigFolder(), QCoreApplication::applicationFilePath(),
                             QCoreApplication::applicationDirPath());
 }
 

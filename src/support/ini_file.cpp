@@ -1,11 +1,10 @@
 #include "support/ini_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
+#include "platform/file_output.h"
 #include "support/text_fields.h"
 
 namespace konnexa {
@@ -36,6 +35,13 @@ bool SameName(std::string_view a, std::string_view b) {
            });
 }
 
+// The key of a name in the section index.
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    std::transform(folded.begin(), folded.end(), folded.begin(), LowerAscii);
+    return folded;
+}
+
 std::string OneLine(std::string_view text) {
     std::string line(text);
     std::replace_if(
@@ -60,7 +66,7 @@ IniFile IniFile::Parse(std::string_view text) {
             const std::string_view name = Trim(line.substr(1, line.size() - 2));
             current = file.FindSection(name);
             if (current == nullptr) {
-                current = &file.sections_.emplace_back(Section{std::string(name), {}});
+                current = &file.AddSection(std::string(name));
             }
             continue;
         }
@@ -79,17 +85,19 @@ IniFile IniFile::Parse(std::string_view text) {
     return file;
 }
 
-IniFile IniFile::Load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return {};
+std::optional<IniFile> IniFile::Load(const std::filesystem::path& path, std::error_code* error) {
+    std::string text;
+    const std::error_code readError = ReadFileContent(path.string(), text);
+    if (error != nullptr) {
+        *error = readError;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        return {};
+    if (readError == std::errc::no_such_file_or_directory) {
+        return IniFile();
     }
-    return Parse(content.str());
+    if (readError) {
+        return std::nullopt;
+    }
+    return Parse(text);
 }
 
 std::string IniFile::Text() const {
@@ -111,39 +119,8 @@ std::string IniFile::Text() const {
     return text;
 }
 
-bool IniFile::Save(const std::filesystem::path& path) const {
-    std::error_code error;
-    std::filesystem::path target = path;
-    // Write through a link to the file it names rather than replacing the link.
-    if (std::filesystem::is_symlink(path, error)) {
-        const auto resolved = std::filesystem::weakly_canonical(path, error);
-        if (!error) {
-            target = resolved;
-        }
-    }
-    std::filesystem::path temporary = target;
-    temporary += ".new";
-
-    const std::string text = Text();
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
-        }
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+std::error_code IniFile::Save(const std::filesystem::path& path) const {
+    return ReplaceFileContent(path.string(), Text());
 }
 
 std::vector<std::string> IniFile::SectionNames() const {
@@ -212,13 +189,23 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 }
 
 void IniFile::EraseSection(std::string_view section) {
-    std::erase_if(sections_, [&](const Section& s) { return SameName(s.name, section); });
+    const auto found = sectionIndex_.find(FoldedName(section));
+    if (found == sectionIndex_.end()) {
+        return;
+    }
+    const std::size_t position = found->second;
+    sectionIndex_.erase(found);
+    sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(position));
+    for (auto& [name, index] : sectionIndex_) {
+        if (index > position) {
+            --index;
+        }
+    }
 }
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const {
-    const auto found = std::find_if(sections_.begin(), sections_.end(),
-                                    [&](const Section& s) { return SameName(s.name, name); });
-    return found == sections_.end() ? nullptr : &*found;
+    const auto found = sectionIndex_.find(FoldedName(name));
+    return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
 }
 
 IniFile::Section* IniFile::FindSection(std::string_view name) {
@@ -230,7 +217,12 @@ IniFile::Section& IniFile::SectionForWriting(std::string_view name) {
     if (found != nullptr) {
         return *found;
     }
-    return sections_.emplace_back(Section{OneLine(Trim(name)), {}});
+    return AddSection(OneLine(Trim(name)));
+}
+
+IniFile::Section& IniFile::AddSection(std::string name) {
+    sectionIndex_.emplace(FoldedName(name), sections_.size());
+    return sections_.emplace_back(Section{std::move(name), {}});
 }
 
 }  // namespace konnexa

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <unordered_map>
 #include <vector>
 
 namespace konnexa {
@@ -19,14 +21,17 @@ public:
     IniFile() = default;
 
     static IniFile Parse(std::string_view text);
-    // The file's content; an empty file when it cannot be read.
-    static IniFile Load(const std::filesystem::path& path);
+    // The file's content; an empty file when there is no file of that name. Nothing when the
+    // file is there but cannot be read, with the reason in error when one is asked for: such a
+    // file must not be written over, or the user's other sections would be lost.
+    static std::optional<IniFile> Load(const std::filesystem::path& path,
+                                       std::error_code* error = nullptr);
 
     std::string Text() const;
-    // Writes the whole file through a temporary file in the same folder that replaces the old
-    // one only when it was written completely. False when anything failed; the old file is then
-    // left as it was.
-    bool Save(const std::filesystem::path& path) const;
+    // Replaces the file's content by Text() in one step (the file's permissions kept, a link
+    // followed to its file). An empty code when that worked; otherwise the old file is left as
+    // it was.
+    std::error_code Save(const std::filesystem::path& path) const;
 
     std::vector<std::string> SectionNames() const;
     bool HasSection(std::string_view section) const;
@@ -63,8 +68,12 @@ private:
     const Section* FindSection(std::string_view name) const;
     Section* FindSection(std::string_view name);
     Section& SectionForWriting(std::string_view name);
+    Section& AddSection(std::string name);
 
     std::vector<Section> sections_;
+    // The position in sections_ of each section, by its name in lower case; files with many
+    // sections are read and written in time that grows with their size alone.
+    std::unordered_map<std::string, std::size_t> sectionIndex_;
 };
 
 }  // namespace konnexa

@@ -102,7 +102,8 @@ private slots:
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
         const IniFile settings =
-            IniFile::Load((config.path() + QStringLiteral("/konnexa/konnexa.ini")).toStdString());
+            IniFile::Load((config.path() + QStringLiteral("/konnexa/konnexa.ini")).toStdString())
+                .value_or(IniFile());
         QCOMPARE(settings.SectionNames(), std::vector<std::string>{"MainForm"});
         QCOMPARE(settings.ReadInteger("MainForm", "Interval", 0), 1000);
     }

@@ -1,3 +1,7 @@
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +32,7 @@
 #include "app/settings_path.h"
 #include "app_test_support.h"
 #include "monitor/connection_sort.h"
+#include "support/file_access.h"
 #include "support/ini_file.h"
 #include "views/report_model.h"
 
@@ -39,8 +44,15 @@ using testing::FormHarness;
 using testing::Snapshot;
 using testing::WriteFile;
 
+// The permission bits of a file as the system holds them.
+unsigned ModeOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777u
+                                                                     : ~0u;
+}
+
 IniFile ReadSettings(const FormHarness& harness) {
-    return IniFile::Load(harness.SettingsPath().toStdString());
+    return IniFile::Load(harness.SettingsPath().toStdString()).value_or(IniFile());
 }
 
 class MainFormTest : public QObject {
@@ -217,6 +229,38 @@ private slots:
         QCOMPARE(form.TimerInterval(), 1000u);
         harness.Destroy();
         QVERIFY(QFileInfo(harness.SettingsPath()).isDir());
+    }
+
+    void anUnreadableSettingsFileIsNotWrittenOver() {
+        FormHarness harness;
+        const QString path = harness.SettingsPath();
+        const QByteArray content =
+            "[Tools]\r\nEditor=vi\r\n\r\n[MainForm]\r\nInterval=1500\r\n\r\n";
+        QVERIFY(WriteFile(path, content));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        {
+            const testing::FilePermissionsApply permissionsApply;
+            TMainForm& form = harness.Create();
+            QCOMPARE(form.TimerInterval(), 1000u);
+            harness.Destroy();
+        }
+        QCOMPARE(ModeOf(path), 0u);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    }
+
+    void theSettingsFileKeepsItsPermissions() {
+        FormHarness harness;
+        const QString path = harness.SettingsPath();
+        QVERIFY(WriteFile(path, "[Tools]\r\nEditor=vi\r\n"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        harness.Create();
+        harness.Destroy();
+        QCOMPARE(ModeOf(path), 0600u);
+        QCOMPARE(ReadSettings(harness).ReadString("Tools", "Editor", ""), std::string("vi"));
+        QCOMPARE(ReadSettings(harness).ReadInteger("MainForm", "Interval", 0), 1000);
     }
 
     void socketLayerFailureWarnsOnceAndEnds() {
@@ -669,6 +713,29 @@ private slots:
         QCOMPARE(SettingsFilePath(), config.path() + QLatin1Char('/') + base + QLatin1Char('/') +
                                          base + QStringLiteral(".ini"));
         qputenv("XDG_CONFIG_HOME", before);
+    }
+
+    void withoutHomeTheUserDatabaseNamesTheFolder() {
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        qunsetenv("HOME");
+        qunsetenv("XDG_CONFIG_HOME");
+        const QString path = SettingsFilePath();
+        qputenv("HOME", home);
+        qputenv("XDG_CONFIG_HOME", configHome);
+
+        const passwd* user = getpwuid(getuid());
+        QVERIFY(user != nullptr);
+        QString expected = QString::fromLocal8Bit(user->pw_dir);
+        if (!expected.endsWith(QLatin1Char('/'))) {
+            expected += QLatin1Char('/');
+        }
+        QVERIFY2(path.startsWith(expected + QStringLiteral(".config/")), qPrintable(path));
+
+        // With no config folder at all there is no settings file.
+        QCOMPARE(SettingsFilePath(QString(), QStringLiteral("/usr/bin/konnexa"),
+                                  QStringLiteral("/usr/bin")),
+                 QString());
     }
 
     void errorTextsEndWithAPeriod() {

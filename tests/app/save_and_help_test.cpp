@@ -236,7 +236,7 @@ private slots:
             QTest::mouseClick(form.Button1, Qt::LeftButton);
             settings = harness.SettingsPath();
             harness.Destroy();
-            const IniFile file = IniFile::Load(settings.toStdString());
+            const IniFile file = IniFile::Load(settings.toStdString()).value_or(IniFile());
             QCOMPARE(file.ReadString("MainForm", "LastFile", ""), name.toStdString());
             QCOMPARE(file.ReadString("MainForm", "AppendFile", ""), std::string("1"));
             QCOMPARE(file.ReadString("MainForm", "AutoSave", ""), std::string("1"));

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "support/ini_file.h"
+#ifdef __linux__
+#include "support/file_access.h"
+#endif
 
 namespace konnexa {
 namespace {
@@ -15,6 +19,16 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> FileNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class IniFileOnDisk : public ::testing::Test {
@@ -109,18 +123,23 @@ TEST(IniFile, ValuesCannotAddLines) {
 
 TEST_F(IniFileOnDisk, SavesAndLoadsTheWholeFile) {
     const auto path = folder_ / "konnexa.ini";
-    EXPECT_TRUE(IniFile::Load(path).SectionNames().empty()) << "a missing file is empty";
+    std::error_code error;
+    const auto missing = IniFile::Load(path, &error);
+    ASSERT_TRUE(missing.has_value()) << "a missing file is an empty one";
+    EXPECT_TRUE(missing->SectionNames().empty());
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
 
     IniFile file;
     file.WriteString("Other", "Key", "Wert mit Ümlaut");
     file.WriteInteger("MainForm", "Interval", 1500);
-    ASSERT_TRUE(file.Save(path));
+    ASSERT_FALSE(file.Save(path));
     EXPECT_EQ(ReadWholeFile(path), file.Text());
-    EXPECT_FALSE(std::filesystem::exists(folder_ / "konnexa.ini.new"));
+    EXPECT_EQ(FileNames(folder_), std::vector<std::string>{"konnexa.ini"}) << "nothing left over";
 
-    const IniFile loaded = IniFile::Load(path);
-    EXPECT_EQ(loaded.Text(), file.Text());
-    EXPECT_EQ(loaded.ReadString("other", "key", ""), "Wert mit Ümlaut");
+    const auto loaded = IniFile::Load(path);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->Text(), file.Text());
+    EXPECT_EQ(loaded->ReadString("other", "key", ""), "Wert mit Ümlaut");
 }
 
 TEST_F(IniFileOnDisk, AFailedSaveLeavesEverythingAsItWas) {
@@ -128,18 +147,20 @@ TEST_F(IniFileOnDisk, AFailedSaveLeavesEverythingAsItWas) {
     file.WriteInteger("MainForm", "Action", 2);
 
     // The folder does not exist.
-    EXPECT_FALSE(file.Save(folder_ / "missing" / "konnexa.ini"));
+    EXPECT_TRUE(file.Save(folder_ / "missing" / "konnexa.ini"));
 
     // The name is taken by a folder that holds a file of its own.
     const auto blocked = folder_ / "blocked.ini";
     std::filesystem::create_directories(blocked);
     std::ofstream(blocked / "inside") << "keep";
-    EXPECT_FALSE(file.Save(blocked));
+    EXPECT_TRUE(file.Save(blocked));
     EXPECT_EQ(ReadWholeFile(blocked / "inside"), "keep");
-    EXPECT_FALSE(std::filesystem::exists(folder_ / "blocked.ini.new"));
+    EXPECT_EQ(FileNames(folder_), std::vector<std::string>{"blocked.ini"});
 
-    // Reading a folder gives an empty file instead of an error.
-    EXPECT_TRUE(IniFile::Load(blocked).SectionNames().empty());
+    // A folder is there but cannot be read as a file: that is no empty file.
+    std::error_code error;
+    EXPECT_FALSE(IniFile::Load(blocked, &error).has_value());
+    EXPECT_TRUE(error);
 }
 
 TEST_F(IniFileOnDisk, SavingThroughALinkKeepsTheLink) {
@@ -148,11 +169,97 @@ TEST_F(IniFileOnDisk, SavingThroughALinkKeepsTheLink) {
     std::ofstream(real) << "[A]\r\nx=1\r\n";
     std::filesystem::create_symlink(real, link);
 
-    IniFile file = IniFile::Load(link);
+    IniFile file = IniFile::Load(link).value();
     file.WriteInteger("A", "x", 2);
-    ASSERT_TRUE(file.Save(link));
+    ASSERT_FALSE(file.Save(link));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(IniFile::Load(real).ReadInteger("A", "x", 0), 2);
+    EXPECT_EQ(IniFile::Load(real)->ReadInteger("A", "x", 0), 2);
+}
+
+TEST_F(IniFileOnDisk, ALinkThatLeadsNowhereYetGetsItsFileCreated) {
+    // A relative link to a file in a folder of its own, as a dotfile manager makes them.
+    std::filesystem::create_directories(folder_ / "dotfiles");
+    const auto link = folder_ / "konnexa.ini";
+    std::filesystem::create_symlink("dotfiles/konnexa.ini", link);
+
+    IniFile file = IniFile::Load(link).value();
+    EXPECT_TRUE(file.SectionNames().empty());
+    file.WriteInteger("MainForm", "Interval", 1500);
+    ASSERT_FALSE(file.Save(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_regular_file(
+        std::filesystem::symlink_status(folder_ / "dotfiles" / "konnexa.ini")));
+    EXPECT_EQ(ReadWholeFile(folder_ / "dotfiles" / "konnexa.ini"), file.Text());
+}
+
+TEST_F(IniFileOnDisk, SavingKeepsTheFilesPermissions) {
+    using std::filesystem::perms;
+    const auto path = folder_ / "konnexa.ini";
+    for (const perms mode : {perms::owner_read | perms::owner_write,
+                             perms::owner_read | perms::owner_write | perms::group_read |
+                                 perms::group_write | perms::others_read}) {
+        std::ofstream(path) << "[A]\r\nx=1\r\n";
+        std::filesystem::permissions(path, mode);
+        IniFile file = IniFile::Load(path).value();
+        file.WriteInteger("A", "x", 2);
+        ASSERT_FALSE(file.Save(path));
+        EXPECT_EQ(std::filesystem::status(path).permissions(), mode);
+        EXPECT_EQ(IniFile::Load(path)->ReadInteger("A", "x", 0), 2);
+    }
+}
+
+TEST_F(IniFileOnDisk, AFileOfAnyOtherNameInTheFolderIsLeftAlone) {
+    // Names another program might have picked for a file of its own next to the settings, one
+    // of them a link to a file elsewhere: saving writes through none of them.
+    const auto path = folder_ / "konnexa.ini";
+    const auto elsewhere = folder_ / "elsewhere.txt";
+    std::ofstream(elsewhere) << "keep";
+    std::filesystem::create_symlink(elsewhere, folder_ / "konnexa.ini.new");
+    std::filesystem::create_symlink(elsewhere, folder_ / "konnexa.ini.tmp");
+
+    IniFile file;
+    file.WriteInteger("MainForm", "Action", 2);
+    ASSERT_FALSE(file.Save(path));
+    EXPECT_EQ(ReadWholeFile(elsewhere), "keep");
+    EXPECT_EQ(FileNames(folder_), (std::vector<std::string>{"elsewhere.txt", "konnexa.ini",
+                                                            "konnexa.ini.new", "konnexa.ini.tmp"}));
+}
+
+#ifdef __linux__
+TEST_F(IniFileOnDisk, AFileThatCannotBeReadIsNoEmptyFile) {
+    const auto path = folder_ / "konnexa.ini";
+    std::ofstream(path) << "[Tools]\r\nEditor=vi\r\n";
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+
+    const testing::FilePermissionsApply permissionsApply;
+    std::error_code error;
+    EXPECT_FALSE(IniFile::Load(path, &error).has_value());
+    EXPECT_EQ(error, std::errc::permission_denied);
+}
+#endif
+
+TEST(IniFile, ManySectionsKeepTheirOrderAndAreFoundByAnyCase) {
+    constexpr int kSections = 40000;
+    std::string text;
+    for (int i = 0; i < kSections; ++i) {
+        text += "[Section" + std::to_string(i) + "]\r\nKey=" + std::to_string(i) + "\r\n";
+    }
+    IniFile file = IniFile::Parse(text);
+    EXPECT_EQ(file.ReadInteger("SECTION39999", "key", -1), 39999);
+    EXPECT_EQ(file.ReadInteger("section0", "KEY", -1), 0);
+
+    file.EraseSection("Section20000");
+    file.WriteInteger("section20001", "Key", -2);  // an existing section, found by any case
+    file.WriteInteger("New", "Key", 7);            // a new one goes last
+    const auto names = file.SectionNames();
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(kSections));
+    EXPECT_EQ(names[19999], "Section19999");
+    EXPECT_EQ(names[20000], "Section20001");
+    EXPECT_EQ(names.back(), "New");
+    EXPECT_FALSE(file.HasSection("section20000"));
+    EXPECT_EQ(file.ReadInteger("Section20001", "Key", 0), -2);
+    EXPECT_EQ(file.ReadInteger("Section39999", "Key", 0), 39999);
+    EXPECT_EQ(IniFile::Parse(file.Text()).SectionNames(), names);
 }
 
 }  // namespace
