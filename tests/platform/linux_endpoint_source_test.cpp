@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -148,6 +149,64 @@ TEST_P(LinuxEndpointSourceTest, ListsLoopbackSocketsWithStatesAddressesAndOwner)
     EXPECT_TRUE(udp->OwnerPidsKnown);
     EXPECT_EQ(std::count(udp->rows.begin(), udp->rows.end(), sockets.ExpectedUdpRow()), 1);
     EXPECT_TRUE(SortedBy(udp->rows, UdpOrder));
+}
+
+// Sockets of the IPv6 family that also take IPv4 (the default of many servers): the listener
+// on :: shows as one on 0.0.0.0, and the IPv4 connection it accepted as an IPv4 connection,
+// each with its owner. Sockets of IPv6 alone are no rows.
+TEST_P(LinuxEndpointSourceTest, IpEndpointsOfDualStackSocketsAreIpv4Rows) {
+    const OwnedFd listener = testing::ListenTcp6("::", false);
+    const ConnectedPair pair = ConnectTo(listener.Get());
+    const OwnedFd udp = testing::BindUdp6("::", false);
+    const OwnedFd loopback6 = testing::ListenTcp6("::1", false);
+    const OwnedFd udpLoopback6 = testing::BindUdp6("::1", false);
+    const std::uint32_t listenerPort = LocalEndpoint(listener.Get()).port;
+    LinuxEndpointSource source(Options());
+
+    const std::vector<TcpEndpointRow> expected = {
+        {kTcpStateListen, 0, listenerPort, 0, 0, kThisProcess},
+        WithPid(testing::ServerRow(pair, kTcpStateEstablished), kThisProcess),
+        WithPid(testing::ClientRow(pair, kTcpStateEstablished), kThisProcess),
+    };
+    ASSERT_EQ(expected[1].dwLocalAddr, kLoopback1);
+    ASSERT_EQ(expected[1].dwLocalPort, listenerPort);
+    // The /proc table is made piece by piece while other programs' sockets change; a few reads
+    // give this test's rows whole.
+    std::optional<TcpEndpointSnapshot> tcp;
+    const auto ownRowsListed = [&] {
+        tcp = source.ReadTcpEndpoints();
+        return tcp.has_value() &&
+               std::all_of(expected.begin(), expected.end(), [&](const TcpEndpointRow& row) {
+                   const auto found = RowsLike(*tcp, row);
+                   return found.size() == 1 && found.front() == row;
+               });
+    };
+    EXPECT_TRUE(WaitUntil(ownRowsListed, std::chrono::seconds(5)));
+    ASSERT_TRUE(tcp.has_value());
+    EXPECT_TRUE(SortedBy(tcp->rows, TcpOrder));
+    const std::uint32_t loopback6Port = LocalEndpoint(loopback6.Get()).port;
+    for (const TcpEndpointRow& row : tcp->rows) {
+        EXPECT_FALSE(row.dwLocalPort == loopback6Port && row.dwOwningPid == kThisProcess)
+            << "the listener on ::1 is no IPv4 endpoint";
+    }
+
+    const auto udpRows = source.ReadUdpEndpoints();
+    ASSERT_TRUE(udpRows.has_value());
+    const UdpEndpointRow udpRow{0, LocalEndpoint(udp.Get()).port, kThisProcess};
+    EXPECT_EQ(std::count(udpRows->rows.begin(), udpRows->rows.end(), udpRow), 1);
+    const UdpEndpointRow udpLoopback6Row{0, LocalEndpoint(udpLoopback6.Get()).port, kThisProcess};
+    EXPECT_EQ(std::count(udpRows->rows.begin(), udpRows->rows.end(), udpLoopback6Row), 0);
+    EXPECT_TRUE(SortedBy(udpRows->rows, UdpOrder));
+}
+
+// Only the socket-diagnostics dump tells which sockets on :: are IPv6-only.
+TEST(LinuxEndpointSource, AnIpv6OnlyListenerOnColonColonIsNoRow) {
+    const OwnedFd listener = testing::ListenTcp6("::", true);
+    const std::uint32_t port = LocalEndpoint(listener.Get()).port;
+    LinuxEndpointSource source;
+    const auto tcp = source.ReadTcpEndpoints();
+    ASSERT_TRUE(tcp.has_value());
+    EXPECT_TRUE(RowsLike(*tcp, {kTcpStateListen, 0, port, 0, 0, 0}).empty());
 }
 
 TEST_P(LinuxEndpointSourceTest, SocketOfAChildProcessCarriesTheChildsPid) {

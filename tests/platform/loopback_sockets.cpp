@@ -1,5 +1,6 @@
 #include "loopback_sockets.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -30,6 +32,21 @@ sockaddr_in SocketAddress(std::uint32_t address, std::uint16_t port) {
 Endpoint EndpointOf(const sockaddr_in& socketAddress) {
     return {AddressFieldFromBytes(&socketAddress.sin_addr.s_addr),
             PortField(ntohs(socketAddress.sin_port))};
+}
+
+// An address of either family; an IPv6 one gives the IPv4 address of its mapped form (and 0
+// for ::, which is all the tests use otherwise).
+Endpoint EndpointOf(const sockaddr_storage& socketAddress) {
+    if (socketAddress.ss_family == AF_INET6) {
+        sockaddr_in6 address6{};
+        std::memcpy(&address6, &socketAddress, sizeof address6);
+        const bool mapped = IN6_IS_ADDR_V4MAPPED(&address6.sin6_addr);
+        return {mapped ? AddressFieldFromBytes(&address6.sin6_addr.s6_addr[12]) : 0,
+                PortField(ntohs(address6.sin6_port))};
+    }
+    sockaddr_in address{};
+    std::memcpy(&address, &socketAddress, sizeof address);
+    return EndpointOf(address);
 }
 
 void Require(bool condition, const char* what) {
@@ -58,15 +75,38 @@ OwnedFd BindUdp(std::uint32_t address) {
     return BoundSocket(SOCK_DGRAM, address);
 }
 
+OwnedFd BoundSocket6(int type, const char* address, bool v6Only) {
+    OwnedFd fd(::socket(AF_INET6, type | SOCK_CLOEXEC, 0));
+    Require(fd.Valid(), "socket");
+    const int only = v6Only ? 1 : 0;
+    Require(::setsockopt(fd.Get(), IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof only) == 0,
+            "IPV6_V6ONLY");
+    sockaddr_in6 local{};
+    local.sin6_family = AF_INET6;
+    Require(::inet_pton(AF_INET6, address, &local.sin6_addr) == 1, "inet_pton");
+    Require(::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0, "bind");
+    return fd;
+}
+
+OwnedFd ListenTcp6(const char* address, bool v6Only) {
+    OwnedFd fd = BoundSocket6(SOCK_STREAM, address, v6Only);
+    Require(::listen(fd.Get(), 16) == 0, "listen");
+    return fd;
+}
+
+OwnedFd BindUdp6(const char* address, bool v6Only) {
+    return BoundSocket6(SOCK_DGRAM, address, v6Only);
+}
+
 Endpoint LocalEndpoint(int fd) {
-    sockaddr_in address{};
+    sockaddr_storage address{};
     socklen_t length = sizeof address;
     Require(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0, "getsockname");
     return EndpointOf(address);
 }
 
 Endpoint RemoteEndpoint(int fd) {
-    sockaddr_in address{};
+    sockaddr_storage address{};
     socklen_t length = sizeof address;
     Require(::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0, "getpeername");
     return EndpointOf(address);
@@ -81,7 +121,9 @@ ConnectedPair ConnectTo(int listenerFd, std::uint32_t clientAddress) {
         Require(pair.client.Valid(), "socket");
     }
     const Endpoint listener = LocalEndpoint(listenerFd);
-    const sockaddr_in remote = SocketAddress(listener.address, PortNumber(listener.port));
+    // A listener on :: (or 0.0.0.0) is reached on 127.0.0.1.
+    const sockaddr_in remote = SocketAddress(listener.address != 0 ? listener.address : kLoopback1,
+                                             PortNumber(listener.port));
     Require(::connect(pair.client.Get(), reinterpret_cast<const sockaddr*>(&remote),
                       sizeof remote) == 0,
             "connect");

@@ -27,6 +27,13 @@ OwnedFd ListenTcp(std::uint32_t address);
 // A UDP socket bound to address with a port of the kernel's choice.
 OwnedFd BindUdp(std::uint32_t address);
 
+// Sockets of the IPv6 family bound to address ("::", "::1", ...) with a port of the kernel's
+// choice; v6Only sets IPV6_V6ONLY, without which a socket on :: takes IPv4 as well.
+OwnedFd ListenTcp6(const char* address, bool v6Only);
+OwnedFd BindUdp6(const char* address, bool v6Only);
+
+// The endpoints of a socket of either family; an IPv6 address gives the IPv4 address of its
+// mapped form, and 0 for any other.
 Endpoint LocalEndpoint(int fd);
 Endpoint RemoteEndpoint(int fd);
 
@@ -36,7 +43,8 @@ struct ConnectedPair {
     OwnedFd server;
 };
 
-// Connects to the listener, from clientAddress when it is not 0, and accepts the connection.
+// Connects to the listener over IPv4 (to 127.0.0.1 when it listens on every address), from
+// clientAddress when it is not 0, and accepts the connection.
 ConnectedPair ConnectTo(int listenerFd, std::uint32_t clientAddress = 0);
 
 // The key of the client's side of a connection: its state and four fields, pid left 0.

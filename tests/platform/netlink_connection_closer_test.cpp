@@ -61,6 +61,27 @@ TEST(NetlinkConnectionCloser, TearsDownAnEstablishedConnectionAndResetsThePeer) 
     EXPECT_EQ(ListedState(testing::ClientRow(ConnectTo(listener.Get()), 0)), kTcpStateEstablished);
 }
 
+TEST(NetlinkConnectionCloser, TearsDownAnIpv4ConnectionOfADualStackSocket) {
+    if (!testing::NetAdmin::Has()) {
+        GTEST_SKIP() << "closing connections needs CAP_NET_ADMIN";
+    }
+    // The server's side of the connection belongs to an IPv6 socket that took it over IPv4.
+    const OwnedFd listener = testing::ListenTcp6("::", false);
+    const ConnectedPair pair = ConnectTo(listener.Get());
+    const TcpEndpointRow server = testing::ServerRow(pair, kTcpStateEstablished);
+    ASSERT_EQ(ListedState(server), kTcpStateEstablished);
+
+    NetlinkConnectionCloser closer;
+    EXPECT_EQ(closer.SetTcpEntry(KeyOf(server, kTcpStateDeleteTcb)), 0u);
+    EXPECT_EQ(testing::ReceiveError(pair.server.Get()), ECONNABORTED);
+    EXPECT_EQ(testing::ReceiveError(pair.client.Get()), ECONNRESET);
+    EXPECT_FALSE(ListedState(server).has_value());
+    // Gone means gone: a second try finds nothing, and the listener still takes connections.
+    EXPECT_EQ(closer.SetTcpEntry(KeyOf(server, kTcpStateDeleteTcb)),
+              static_cast<std::uint32_t>(ENOENT));
+    EXPECT_EQ(ListedState(testing::ServerRow(ConnectTo(listener.Get()), 0)), kTcpStateEstablished);
+}
+
 TEST(NetlinkConnectionCloser, RefusesRowsWhoseStateIsNotDeleteTcb) {
     const OwnedFd listener = ListenTcp(kLoopback1);
     const ConnectedPair pair = ConnectTo(listener.Get());

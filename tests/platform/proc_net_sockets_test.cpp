@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,12 @@ TEST(ReadProcNetSockets, ReadsEveryWellFormedLineOfTheTcpTable) {
         Socket(kLocal, 8080, kFar, 54324, 0x09, 38432),
         Socket(kFar, 54325, kLocal, 8080, 0x0B, 38433),
         Socket(kLocal, 22, kLocal, 54326, 0x0D, 38434),
+        // From tcp6: a listener on :: that takes IPv4, and a connection it accepted from
+        // 127.0.0.2, once established and once in TIME_WAIT. Sockets of ::1 and a request
+        // socket with no address at all are no IPv4 endpoints.
+        Socket(kAny, 8081, kAny, 0, 0x0A, 48500),
+        Socket(kLocal, 8081, kSecond, 40016, 0x01, 48501),
+        Socket(kLocal, 8081, kSecond, 40017, 0x06, 0),
     };
     EXPECT_EQ(*sockets, expected);
 }
@@ -55,8 +63,36 @@ TEST(ReadProcNetSockets, ReadsEveryWellFormedLineOfTheUdpTable) {
         Socket(kAny, 68, kAny, 0, 0x07, 38423),
         Socket(kLocal, 5353, kAny, 0, 0x07, 38422),
         Socket(kFifth, 39283, kLocal, 5353, 0x01, 38424),
+        // From udp6: bound to :: (taking IPv4), and connected through mapped addresses.
+        Socket(kAny, 5354, kAny, 0, 0x07, 48510),
+        Socket(kLocal, 5355, kFifth, 39285, 0x01, 48511),
     };
     EXPECT_EQ(*sockets, expected);
+}
+
+TEST(ReadProcNetSockets, WhereSocketsOnColonColonAreIpv6OnlyOnlyMappedAddressesCount) {
+    const testing::TempDir root;
+    fs::create_directories(fs::path(root.Path()) / "proc/sys/net/ipv6");
+    fs::copy(kFixtureRoot + "/proc/net", fs::path(root.Path()) / "proc/net");
+    std::ofstream(fs::path(root.Path()) / "proc/sys/net/ipv6/bindv6only") << "1\n";
+
+    const auto tcp = ReadProcNetSockets(root.Path(), InetProtocol::Tcp);
+    ASSERT_TRUE(tcp.has_value());
+    ASSERT_EQ(tcp->size(), 15u);
+    EXPECT_EQ(tcp->at(13), Socket(kLocal, 8081, kSecond, 40016, 0x01, 48501));
+    const auto udp = ReadProcNetSockets(root.Path(), InetProtocol::Udp);
+    ASSERT_TRUE(udp.has_value());
+    ASSERT_EQ(udp->size(), 4u);
+    EXPECT_EQ(udp->back(), Socket(kLocal, 5355, kFifth, 39285, 0x01, 48511));
+}
+
+TEST(ReadProcNetSockets, WithoutIpv6TablesTheIpv4TablesAreAll) {
+    const testing::TempDir root;
+    fs::create_directories(fs::path(root.Path()) / "proc/net");
+    fs::copy_file(kFixtureRoot + "/proc/net/tcp", fs::path(root.Path()) / "proc/net/tcp");
+    const auto tcp = ReadProcNetSockets(root.Path(), InetProtocol::Tcp);
+    ASSERT_TRUE(tcp.has_value());
+    EXPECT_EQ(tcp->size(), 13u);
 }
 
 TEST(ReadProcNetSockets, MissingFileIsNoTable) {
@@ -95,6 +131,35 @@ TEST(ParseProcNetSockets, SkipsLinesThatDoNotParse) {
     }
 }
 
+TEST(ParseProcNet6Sockets, ReadsAddressesWordByWordAndSkipsLinesThatDoNotParse) {
+    const std::string good =
+        "   0: 0000000000000000FFFF00000100007F:1F91 00000000000000000000000001000000:0016 01 "
+        "00000000:00000000 00:00000000 00000000     0        0 48501 1 0 20 4 30 10 -1\n";
+    const auto sockets = ParseProcNet6Sockets(good);
+    ASSERT_EQ(sockets.size(), 1u);
+    const std::array<std::uint8_t, 16> mapped = {0, 0, 0,    0,    0,   0, 0, 0,
+                                                 0, 0, 0xFF, 0xFF, 127, 0, 0, 1};
+    const std::array<std::uint8_t, 16> loopback6 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    EXPECT_EQ(sockets[0].localAddr, mapped);
+    EXPECT_EQ(sockets[0].localPort, PortField(8081));
+    EXPECT_EQ(sockets[0].remoteAddr, loopback6);
+    EXPECT_EQ(sockets[0].remotePort, PortField(22));
+    EXPECT_EQ(sockets[0].linuxState, 0x01);
+    EXPECT_EQ(sockets[0].inode, 48501u);
+
+    const std::vector<std::string> broken = {
+        "   0: 0100007F:1F91 0100007F:0016 01 0:0 0:0 0 0 0 48501\n",
+        "   0: 0000000000000000FFFF00000100007:1F91 0000000000000000FFFF00000100007F:0016 01 "
+        "0:0 0:0 0 0 0 48501\n",
+        "   0: 0000000000000000FFFF0000-100007F:1F91 0000000000000000FFFF00000100007F:0016 01 "
+        "0:0 0:0 0 0 0 48501\n",
+        "   0: 0000000000000000FFFF00000100007F:1F91 0000000000000000FFFF00000100007F:0016 01\n",
+    };
+    for (const std::string& text : broken) {
+        EXPECT_EQ(ParseProcNet6Sockets(good + text + good).size(), 2u) << text;
+    }
+}
+
 // A root with the fixture tables and a made-up /proc of two processes.
 class FixtureRoot {
 public:
@@ -102,7 +167,11 @@ public:
         fs::create_directories(Proc() / "net");
         fs::copy_file(kFixtureRoot + "/proc/net/tcp", Proc() / "net/tcp");
         fs::copy_file(kFixtureRoot + "/proc/net/udp", Proc() / "net/udp");
+        fs::copy_file(kFixtureRoot + "/proc/net/tcp6", Proc() / "net/tcp6");
+        fs::copy_file(kFixtureRoot + "/proc/net/udp6", Proc() / "net/udp6");
         Link(42, 3, "socket:[38414]");
+        Link(42, 4, "socket:[48500]");
+        Link(43, 7, "socket:[48511]");
         Link(43, 5, "socket:[38416]");
         Link(43, 6, "socket:[38422]");
     }
@@ -136,14 +205,18 @@ TEST(LinuxEndpointSource, ReadsTheProcFilesWhenToldToWithSortedRowsAndOwners) {
         return TcpEndpointRow{
             state, localAddr, PortField(localPort), remoteAddr, PortField(remotePort), pid};
     };
-    // The line in a state without a MIB number (0x0D) is left out.
+    // The line in a state without a MIB number (0x0D) is left out. The IPv4 endpoints of IPv6
+    // sockets take their places in the order like all others.
     const std::vector<TcpEndpointRow> expected = {
         row(kTcpStateListen, kAny, 2222, kAny, 0, 0),
+        row(kTcpStateListen, kAny, 8081, kAny, 0, 42),
         row(kTcpStateListen, kLocal, 8080, kAny, 0, 42),
         row(kTcpStateCloseWait, kLocal, 8080, kLocal, 51166, 0),
         row(kTcpStateEstablished, kLocal, 8080, kSecond, 40000, 0),
         row(kTcpStateSynRcvd, kLocal, 8080, kFar, 54321, 0),
         row(kTcpStateLastAck, kLocal, 8080, kFar, 54324, 0),
+        row(kTcpStateEstablished, kLocal, 8081, kSecond, 40016, 0),
+        row(kTcpStateTimeWait, kLocal, 8081, kSecond, 40017, 0),
         row(kTcpStateTimeWait, kLocal, 51156, kLocal, 8080, 0),
         row(kTcpStateFinWait2, kLocal, 51166, kLocal, 8080, 0),
         row(kTcpStateEstablished, kSecond, 40000, kLocal, 8080, 43),
@@ -156,9 +229,8 @@ TEST(LinuxEndpointSource, ReadsTheProcFilesWhenToldToWithSortedRowsAndOwners) {
     const auto udp = source.ReadUdpEndpoints();
     ASSERT_TRUE(udp.has_value());
     const std::vector<UdpEndpointRow> expectedUdp = {
-        {kAny, PortField(68), 0},
-        {kLocal, PortField(5353), 43},
-        {kFifth, PortField(39283), 0},
+        {kAny, PortField(68), 0},      {kAny, PortField(5354), 0},    {kLocal, PortField(5353), 43},
+        {kLocal, PortField(5355), 43}, {kFifth, PortField(39283), 0},
     };
     EXPECT_EQ(udp->rows, expectedUdp);
 }

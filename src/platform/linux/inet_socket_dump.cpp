@@ -2,10 +2,16 @@
 
 #include <arpa/inet.h>
 #include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
 
+#include <algorithm>
+#include <cstring>
+#include <span>
+
 #include "platform/endpoint_rows.h"
+#include "platform/linux/mapped_ipv4.h"
 #include "platform/linux/sock_diag_socket.h"
 
 namespace konnexa {
@@ -28,15 +34,49 @@ KernelSocket FromDiagMessage(const inet_diag_msg& message) {
     return socket;
 }
 
+// The value of the IPv6-only attribute, which the kernel adds for listeners and unconnected
+// sockets of the IPv6 family; nothing when it is missing.
+std::optional<bool> Ipv6OnlyAttribute(std::span<const std::byte> attributes) {
+    while (attributes.size() >= sizeof(rtattr)) {
+        rtattr header;
+        std::memcpy(&header, attributes.data(), sizeof header);
+        if (header.rta_len < sizeof header || header.rta_len > attributes.size()) {
+            return std::nullopt;
+        }
+        if (header.rta_type == INET_DIAG_SKV6ONLY && header.rta_len > sizeof header) {
+            return attributes[RTA_LENGTH(0)] != std::byte{0};
+        }
+        attributes =
+            attributes.subspan(std::min<std::size_t>(RTA_ALIGN(header.rta_len), attributes.size()));
+    }
+    return std::nullopt;
+}
+
+Inet6Socket FromDiag6Message(const inet_diag_msg& message, std::span<const std::byte> attributes) {
+    Inet6Socket socket;
+    std::memcpy(socket.localAddr.data(), message.id.idiag_src, socket.localAddr.size());
+    socket.localPort = PortField(ntohs(message.id.idiag_sport));
+    std::memcpy(socket.remoteAddr.data(), message.id.idiag_dst, socket.remoteAddr.size());
+    socket.remotePort = PortField(ntohs(message.id.idiag_dport));
+    socket.inode = message.idiag_inode;
+    socket.linuxState = message.idiag_state;
+    socket.takesIpv4 = Ipv6OnlyAttribute(attributes) == false;
+    return socket;
+}
+
+int SendDump(SockDiagSocket& netlink, int family, InetProtocol protocol) {
+    inet_diag_req_v2 request{};
+    request.sdiag_family = static_cast<std::uint8_t>(family);
+    request.sdiag_protocol = protocol == InetProtocol::Tcp ? IPPROTO_TCP : IPPROTO_UDP;
+    request.idiag_states = protocol == InetProtocol::Tcp ? kAllListedTcpStates : kAllUdpStates;
+    return netlink.Send(SOCK_DIAG_BY_FAMILY, NLM_F_REQUEST | NLM_F_DUMP, request);
+}
+
 }  // namespace
 
 std::optional<std::vector<KernelSocket>> DumpInetSockets(InetProtocol protocol) {
     SockDiagSocket netlink;
-    inet_diag_req_v2 request{};
-    request.sdiag_family = AF_INET;
-    request.sdiag_protocol = protocol == InetProtocol::Tcp ? IPPROTO_TCP : IPPROTO_UDP;
-    request.idiag_states = protocol == InetProtocol::Tcp ? kAllListedTcpStates : kAllUdpStates;
-    if (netlink.Send(SOCK_DIAG_BY_FAMILY, NLM_F_REQUEST | NLM_F_DUMP, request) != 0) {
+    if (SendDump(netlink, AF_INET, protocol) != 0) {
         return std::nullopt;
     }
     std::vector<KernelSocket> sockets;
@@ -47,6 +87,22 @@ std::optional<std::vector<KernelSocket>> DumpInetSockets(InetProtocol protocol) 
     });
     if (error != 0) {
         return std::nullopt;
+    }
+    // The IPv4 endpoints of IPv6 sockets. A kernel without IPv6 has none, and refuses the dump.
+    if (SendDump(netlink, AF_INET6, protocol) == 0) {
+        std::vector<KernelSocket> mapped;
+        const int error6 = netlink.Receive(
+            [&mapped](const inet_diag_msg& message, std::span<const std::byte> attributes) {
+                if (message.idiag_family != AF_INET6) {
+                    return;
+                }
+                if (const auto ipv4 = Ipv4EndpointOf(FromDiag6Message(message, attributes))) {
+                    mapped.push_back(*ipv4);
+                }
+            });
+        if (error6 == 0) {
+            sockets.insert(sockets.end(), mapped.begin(), mapped.end());
+        }
     }
     return sockets;
 }

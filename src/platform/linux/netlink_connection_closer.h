@@ -7,7 +7,9 @@ namespace konnexa {
 // Tears down one IPv4 TCP connection through the kernel's socket-diagnostics interface
 // (SOCK_DESTROY, which needs CAP_NET_ADMIN); the kernel sends the peer a reset. The socket is
 // first looked up by its four key fields and destroyed by its cookie, so that a connection
-// that has already gone can never take a listener on the same port with it.
+// that has already gone can never take a listener on the same port with it. A connection
+// accepted by (or made from) an IPv6 socket that also takes IPv4 is found there, under its
+// IPv4-mapped addresses.
 class NetlinkConnectionCloser : public ConnectionCloser {
 public:
     // 0 when the connection was torn down; EINVAL for a row whose state is not

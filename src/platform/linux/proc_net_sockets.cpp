@@ -47,7 +47,31 @@ bool ParseEndpoint(std::string_view text, std::uint32_t& address, std::uint32_t&
     return true;
 }
 
-std::optional<KernelSocket> ParseLine(std::string_view line) {
+// "00000000000000000000FFFF0100007F:1F90": the address as the kernel's four 32-bit words in
+// hexadecimal, whose bytes in memory are the address in network order, and the port.
+bool ParseEndpoint6(std::string_view text, std::array<std::uint8_t, 16>& address,
+                    std::uint32_t& port) {
+    const std::size_t colon = text.find(':');
+    if (colon != 32 || text.size() != 37) {
+        return false;
+    }
+    for (std::size_t word = 0; word < 4; ++word) {
+        std::uint32_t value = 0;
+        if (!ParseInto(text.substr(word * 8, 8), 16, value)) {
+            return false;
+        }
+        std::memcpy(&address[word * 4], &value, sizeof value);
+    }
+    std::uint16_t number = 0;
+    if (!ParseInto(text.substr(colon + 1), 16, number)) {
+        return false;
+    }
+    port = PortField(number);
+    return true;
+}
+
+// The columns a line needs, or nothing for the heading and for lines with too few columns.
+std::optional<std::array<std::string_view, kColumnsNeeded>> SplitLine(std::string_view line) {
     std::array<std::string_view, kColumnsNeeded> columns;
     std::size_t count = 0;
     std::size_t position = 0;
@@ -68,15 +92,52 @@ std::optional<KernelSocket> ParseLine(std::string_view line) {
     if (!ParseInto(columns[0].substr(0, columns[0].size() - 1), 10, slot)) {
         return std::nullopt;
     }
+    return columns;
+}
+
+// State and inode, the same in both tables.
+template <typename Socket>
+bool ParseStateAndInode(const std::array<std::string_view, kColumnsNeeded>& columns,
+                        Socket& socket) {
+    return columns[kStateColumn].size() <= 2 &&
+           ParseInto(columns[kStateColumn], 16, socket.linuxState) &&
+           ParseInto(columns[kInodeColumn], 10, socket.inode);
+}
+
+std::optional<KernelSocket> ParseLine(std::string_view line) {
+    const auto columns = SplitLine(line);
     KernelSocket socket;
-    if (!ParseEndpoint(columns[kLocalColumn], socket.localAddr, socket.localPort) ||
-        !ParseEndpoint(columns[kRemoteColumn], socket.remoteAddr, socket.remotePort) ||
-        columns[kStateColumn].size() > 2 ||
-        !ParseInto(columns[kStateColumn], 16, socket.linuxState) ||
-        !ParseInto(columns[kInodeColumn], 10, socket.inode)) {
+    if (!columns || !ParseEndpoint((*columns)[kLocalColumn], socket.localAddr, socket.localPort) ||
+        !ParseEndpoint((*columns)[kRemoteColumn], socket.remoteAddr, socket.remotePort) ||
+        !ParseStateAndInode(*columns, socket)) {
         return std::nullopt;
     }
     return socket;
+}
+
+std::optional<Inet6Socket> ParseLine6(std::string_view line) {
+    const auto columns = SplitLine(line);
+    Inet6Socket socket;
+    if (!columns || !ParseEndpoint6((*columns)[kLocalColumn], socket.localAddr, socket.localPort) ||
+        !ParseEndpoint6((*columns)[kRemoteColumn], socket.remoteAddr, socket.remotePort) ||
+        !ParseStateAndInode(*columns, socket)) {
+        return std::nullopt;
+    }
+    return socket;
+}
+
+template <typename Socket, typename Parse>
+std::vector<Socket> ParseLines(std::string_view text, Parse parse) {
+    std::vector<Socket> sockets;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        if (const auto socket = parse(text.substr(start, end - start))) {
+            sockets.push_back(*socket);
+        }
+        start = end + 1;
+    }
+    return sockets;
 }
 
 // The whole file, or nothing when it cannot be read.
@@ -91,26 +152,39 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }  // namespace
 
 std::vector<KernelSocket> ParseProcNetSockets(std::string_view text) {
-    std::vector<KernelSocket> sockets;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        if (const auto socket = ParseLine(text.substr(start, end - start))) {
-            sockets.push_back(*socket);
-        }
-        start = end + 1;
-    }
-    return sockets;
+    return ParseLines<KernelSocket>(text, ParseLine);
+}
+
+std::vector<Inet6Socket> ParseProcNet6Sockets(std::string_view text) {
+    return ParseLines<Inet6Socket>(text, ParseLine6);
 }
 
 std::optional<std::vector<KernelSocket>> ReadProcNetSockets(const std::string& rootDir,
                                                             InetProtocol protocol) {
-    const auto text = ReadWholeFile(
-        PathUnderRoot(rootDir, protocol == InetProtocol::Tcp ? "proc/net/tcp" : "proc/net/udp"));
+    const bool tcp = protocol == InetProtocol::Tcp;
+    const auto text = ReadWholeFile(PathUnderRoot(rootDir, tcp ? "proc/net/tcp" : "proc/net/udp"));
     if (!text) {
         return std::nullopt;
     }
-    return ParseProcNetSockets(*text);
+    std::vector<KernelSocket> sockets = ParseProcNetSockets(*text);
+
+    // The IPv4 endpoints of IPv6 sockets; a system without IPv6 has no such table. The table
+    // does not tell which sockets are IPv6-only: those bound to :: follow the system's default.
+    const auto text6 =
+        ReadWholeFile(PathUnderRoot(rootDir, tcp ? "proc/net/tcp6" : "proc/net/udp6"));
+    if (text6) {
+        const auto v6OnlyDefault =
+            ReadWholeFile(PathUnderRoot(rootDir, "proc/sys/net/ipv6/bindv6only"));
+        const bool takesIpv4 =
+            !v6OnlyDefault || v6OnlyDefault->empty() || (*v6OnlyDefault)[0] == '0';
+        for (Inet6Socket& socket : ParseProcNet6Sockets(*text6)) {
+            socket.takesIpv4 = takesIpv4;
+            if (const auto ipv4 = Ipv4EndpointOf(socket)) {
+                sockets.push_back(*ipv4);
+            }
+        }
+    }
+    return sockets;
 }
 
 std::string PathUnderRoot(const std::string& rootDir, std::string_view relativePath) {

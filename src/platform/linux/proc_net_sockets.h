@@ -7,6 +7,7 @@
 
 #include "platform/linux/inet_socket_dump.h"
 #include "platform/linux/kernel_socket.h"
+#include "platform/linux/mapped_ipv4.h"
 
 namespace konnexa {
 
@@ -14,7 +15,13 @@ namespace konnexa {
 // that does not parse (too few columns, a field that is not hexadecimal) are skipped.
 std::vector<KernelSocket> ParseProcNetSockets(std::string_view text);
 
-// Reads <rootDir>/proc/net/tcp or <rootDir>/proc/net/udp; nothing when the file cannot be read.
+// The IPv6 sockets listed in the text of /proc/net/tcp6 or /proc/net/udp6, skipping lines as
+// above.
+std::vector<Inet6Socket> ParseProcNet6Sockets(std::string_view text);
+
+// Reads <rootDir>/proc/net/tcp or <rootDir>/proc/net/udp, and adds the IPv4 endpoints of the
+// IPv6 sockets of tcp6 or udp6 (those bound to :: count as taking IPv4 unless
+// proc/sys/net/ipv6/bindv6only says otherwise). Nothing when the IPv4 table cannot be read.
 std::optional<std::vector<KernelSocket>> ReadProcNetSockets(const std::string& rootDir,
                                                             InetProtocol protocol);
 

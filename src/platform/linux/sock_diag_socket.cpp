@@ -149,6 +149,7 @@ SockDiagSocket::MessageView SockDiagSocket::NextMessage(std::span<const std::byt
         case SOCK_DIAG_BY_FAMILY:
             if (payloadLength >= sizeof(inet_diag_msg)) {
                 view.diag = payload;
+                view.diagLength = payloadLength;
             }
             return view;
         default:

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "platform/linux/owned_fd.h"
@@ -27,8 +28,9 @@ public:
     int Send(std::uint16_t type, std::uint16_t flags, const inet_diag_req_v2& request);
 
     // Reads the answers to the last request and hands every inet_diag_msg to onMessage until
-    // the kernel ends them (end of a dump, or an acknowledgement). Returns 0, the kernel's
-    // errno for the request, or the errno of a failed receive.
+    // the kernel ends them (end of a dump, or an acknowledgement); an onMessage that takes a
+    // second argument gets the message's attributes (a run of rtattr) with it. Returns 0, the
+    // kernel's errno for the request, or the errno of a failed receive.
     template <typename OnMessage>
     int Receive(OnMessage&& onMessage) {
         for (;;) {
@@ -50,7 +52,14 @@ public:
                 if (message.diag != nullptr) {
                     inet_diag_msg diag;
                     std::memcpy(&diag, message.diag, sizeof diag);
-                    onMessage(diag);
+                    if constexpr (std::is_invocable_v<OnMessage, const inet_diag_msg&,
+                                                      std::span<const std::byte>>) {
+                        onMessage(diag,
+                                  std::span<const std::byte>(message.diag + sizeof diag,
+                                                             message.diagLength - sizeof diag));
+                    } else {
+                        onMessage(diag);
+                    }
                 }
             }
         }
@@ -59,6 +68,7 @@ public:
 private:
     struct MessageView {
         const std::byte* diag = nullptr;  // an inet_diag_msg of this request, else null
+        std::size_t diagLength = 0;       // with its attributes
         bool ended = false;               // done or acknowledged; error holds the result
         bool malformed = false;
         int error = 0;
