@@ -47,8 +47,9 @@ TEST(ReadProcNetSockets, ReadsEveryWellFormedLineOfTheTcpTable) {
         Socket(kFar, 54325, kLocal, 8080, 0x0B, 38433),
         Socket(kLocal, 22, kLocal, 54326, 0x0D, 38434),
         // From tcp6: a listener on :: that takes IPv4, and a connection it accepted from
-        // 127.0.0.2, once established and once in TIME_WAIT. Sockets of ::1 and a request
-        // socket with no address at all are no IPv4 endpoints.
+        // 127.0.0.2, once established and once in TIME_WAIT. Sockets of ::1, a request socket
+        // with no address at all and a listener on :: beside the one on 0.0.0.0 of port 2222
+        // (which must be IPv6-only) are no IPv4 endpoints.
         Socket(kAny, 8081, kAny, 0, 0x0A, 48500),
         Socket(kLocal, 8081, kSecond, 40016, 0x01, 48501),
         Socket(kLocal, 8081, kSecond, 40017, 0x06, 0),
@@ -63,7 +64,8 @@ TEST(ReadProcNetSockets, ReadsEveryWellFormedLineOfTheUdpTable) {
         Socket(kAny, 68, kAny, 0, 0x07, 38423),
         Socket(kLocal, 5353, kAny, 0, 0x07, 38422),
         Socket(kFifth, 39283, kLocal, 5353, 0x01, 38424),
-        // From udp6: bound to :: (taking IPv4), and connected through mapped addresses.
+        // From udp6: bound to :: (taking IPv4), and connected through mapped addresses; the
+        // one on :: beside 0.0.0.0 of port 68 is left out.
         Socket(kAny, 5354, kAny, 0, 0x07, 48510),
         Socket(kLocal, 5355, kFifth, 39285, 0x01, 48511),
     };

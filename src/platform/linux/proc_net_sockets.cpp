@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/endpoint_rows.h"
 #include "platform/linux/proc_text_file.h"
@@ -169,7 +170,10 @@ std::optional<std::vector<KernelSocket>> ReadProcNetSockets(const std::string& r
     std::vector<KernelSocket> sockets = ParseProcNetSockets(*text);
 
     // The IPv4 endpoints of IPv6 sockets; a system without IPv6 has no such table. The table
-    // does not tell which sockets are IPv6-only: those bound to :: follow the system's default.
+    // does not tell which sockets are IPv6-only: those bound to :: follow the system's default,
+    // except where an IPv4 socket on 0.0.0.0 holds the same port, which a socket on :: taking
+    // IPv4 could not have been bound beside (servers that listen on both make the IPv6 one
+    // IPv6-only).
     const auto text6 =
         ReadWholeFile(PathUnderRoot(rootDir, tcp ? "proc/net/tcp6" : "proc/net/udp6"));
     if (text6) {
@@ -177,8 +181,14 @@ std::optional<std::vector<KernelSocket>> ReadProcNetSockets(const std::string& r
             ReadWholeFile(PathUnderRoot(rootDir, "proc/sys/net/ipv6/bindv6only"));
         const bool takesIpv4 =
             !v6OnlyDefault || v6OnlyDefault->empty() || (*v6OnlyDefault)[0] == '0';
+        std::unordered_set<std::uint32_t> wildcardPorts;
+        for (const KernelSocket& socket : sockets) {
+            if (socket.localAddr == 0 && socket.remoteAddr == 0) {
+                wildcardPorts.insert(socket.localPort);
+            }
+        }
         for (Inet6Socket& socket : ParseProcNet6Sockets(*text6)) {
-            socket.takesIpv4 = takesIpv4;
+            socket.takesIpv4 = takesIpv4 && !wildcardPorts.contains(socket.localPort);
             if (const auto ipv4 = Ipv4EndpointOf(socket)) {
                 sockets.push_back(*ipv4);
             }

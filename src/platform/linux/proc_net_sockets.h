@@ -21,7 +21,8 @@ std::vector<Inet6Socket> ParseProcNet6Sockets(std::string_view text);
 
 // Reads <rootDir>/proc/net/tcp or <rootDir>/proc/net/udp, and adds the IPv4 endpoints of the
 // IPv6 sockets of tcp6 or udp6 (those bound to :: count as taking IPv4 unless
-// proc/sys/net/ipv6/bindv6only says otherwise). Nothing when the IPv4 table cannot be read.
+// proc/sys/net/ipv6/bindv6only says otherwise or an IPv4 socket on 0.0.0.0 holds their port).
+// Nothing when the IPv4 table cannot be read.
 std::optional<std::vector<KernelSocket>> ReadProcNetSockets(const std::string& rootDir,
                                                             InetProtocol protocol);
 
