@@ -103,9 +103,9 @@ int SockDiagSocket::ReceiveDatagram() {
     }
 }
 
-SockDiagSocket::MessageView SockDiagSocket::NextMessage(std::span<const std::byte> datagram,
-                                                        std::size_t& offset) const {
-    MessageView view;
+SockDiagMessage DecodeSockDiagMessage(std::span<const std::byte> datagram, std::size_t& offset,
+                                      std::uint32_t sequence) {
+    SockDiagMessage view;
     nlmsghdr header;
     if (datagram.size() - offset < sizeof header) {
         view.malformed = true;
@@ -122,7 +122,7 @@ SockDiagSocket::MessageView SockDiagSocket::NextMessage(std::span<const std::byt
     if (offset > datagram.size()) {
         offset = datagram.size();
     }
-    if (header.nlmsg_seq != sequence_) {
+    if (header.nlmsg_seq != sequence) {
         return view;  // a late answer to an earlier request
     }
     switch (header.nlmsg_type) {
