@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/linux/netlink_error.h"
+
 namespace konnexa {
 
 namespace {
@@ -132,7 +134,7 @@ SockDiagMessage DecodeSockDiagMessage(std::span<const std::byte> datagram, std::
             if (payloadLength >= sizeof status) {
                 std::memcpy(&status, payload, sizeof status);
             }
-            view.error = status < 0 ? -status : 0;
+            view.error = status < 0 ? NetlinkErrno(status) : 0;
             return view;
         }
         case NLMSG_ERROR: {
@@ -143,7 +145,7 @@ SockDiagMessage DecodeSockDiagMessage(std::span<const std::byte> datagram, std::
                 return view;
             }
             std::memcpy(&error.error, payload, sizeof error.error);
-            view.error = error.error < 0 ? -error.error : error.error;
+            view.error = NetlinkErrno(error.error);
             return view;
         }
         case SOCK_DIAG_BY_FAMILY:
