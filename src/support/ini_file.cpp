@@ -25,28 +25,47 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-char LowerAscii(char c) {
+// A name's character as lookups compare it: without case, and a line break inside a name
+// counts as the blank that writing makes of it.
+char FoldedNameCharacter(char c) {
+    if (c == '\r' || c == '\n') {
+        return ' ';
+    }
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerAscii(x) == LowerAscii(y);
+               return FoldedNameCharacter(x) == FoldedNameCharacter(y);
            });
 }
 
-// The key of a name in the section index.
-std::string FoldedName(std::string_view name) {
-    std::string folded(name);
-    std::transform(folded.begin(), folded.end(), folded.begin(), LowerAscii);
-    return folded;
-}
 
 std::string OneLine(std::string_view text) {
     std::string line(text);
     std::replace_if(
         line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return line;
+}
+
+// A name or value as reading the written line gives it back: no blanks around it, and no line
+// breaks in it.
+std::string AsRead(std::string_view text) {
+    return OneLine(Trim(text));
+}
+
+// The key of a name in the section index: the name as reading gives it, compared without case.
+std::string FoldedName(std::string_view name) {
+    std::string folded = AsRead(name);
+    std::transform(folded.begin(), folded.end(), folded.begin(), FoldedNameCharacter);
+    return folded;
+}
+
+// A key that reading would take for something else: a section header or a comment (leading
+// "[" or ";"), a key cut short at its "=", or a line without a key.
+bool IsAmbiguousKey(std::string_view key) {
+    return key.empty() || key.front() == '[' || key.front() == ';' ||
+           key.find('=') != std::string_view::npos;
 }
 
 }  // namespace
@@ -141,6 +160,7 @@ std::optional<std::string> IniFile::Value(std::string_view section, std::string_
     if (found == nullptr) {
         return std::nullopt;
     }
+    key = Trim(key);
     for (const Line& line : found->lines) {
         if (line.hasValue && SameName(line.key, key)) {
             return line.value;
@@ -168,24 +188,28 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defa
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string cleanKey = AsRead(key);
+    if (IsAmbiguousKey(cleanKey)) {
+        return false;
+    }
     Section& target = SectionForWriting(section);
-    const std::string cleanKey = OneLine(Trim(key));
     for (Line& line : target.lines) {
         if (line.hasValue && SameName(line.key, cleanKey)) {
-            line.value = OneLine(value);
-            return;
+            line.value = AsRead(value);
+            return true;
         }
     }
-    target.lines.push_back({cleanKey, OneLine(value), true});
+    target.lines.push_back({cleanKey, AsRead(value), true});
+    return true;
 }
 
-void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
-    WriteString(section, key, std::to_string(value));
+bool IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
+    return WriteString(section, key, std::to_string(value));
 }
 
-void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
-    WriteString(section, key, value ? "1" : "0");
+bool IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+    return WriteString(section, key, value ? "1" : "0");
 }
 
 void IniFile::EraseSection(std::string_view section) {
@@ -217,7 +241,7 @@ IniFile::Section& IniFile::SectionForWriting(std::string_view name) {
     if (found != nullptr) {
         return *found;
     }
-    return AddSection(OneLine(Trim(name)));
+    return AddSection(AsRead(name));
 }
 
 IniFile::Section& IniFile::AddSection(std::string name) {

@@ -16,6 +16,13 @@ namespace konnexa {
 // the blanks around the first "=". Writing puts CR LF after every line and a blank line after
 // every section; sections keep the order in which they were read, and a section written anew
 // after EraseSection goes to the end.
+//
+// Whatever is written reads back the same from the file's text. Section names, keys and values
+// are therefore taken as reading would give them: without blanks (and control characters)
+// around them, and with every line break inside turned into a blank; names are looked up the
+// same way, so " MainForm" is the section "MainForm". A key that reading would take for
+// something else is refused and nothing is written: an empty key, a key starting with "["
+// (a section header) or ";" (a comment), or a key holding "=" (reading cuts the key there).
 class IniFile {
 public:
     IniFile() = default;
@@ -46,10 +53,11 @@ public:
     // An integer that is not 0; the default counts as 1 or 0.
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
 
-    // Line breaks in keys and values become blanks, so that a value can never add lines.
-    void WriteString(std::string_view section, std::string_view key, std::string_view value);
-    void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
-    void WriteBool(std::string_view section, std::string_view key, bool value);
+    // Line breaks in names and values become blanks, so that a value can never add lines.
+    // False, and nothing written, for a key that could not be read back (see above).
+    bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+    bool WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+    bool WriteBool(std::string_view section, std::string_view key, bool value);
 
     void EraseSection(std::string_view section);
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/endpoint_rows.h"
+#include "platform/linux/netlink_error.h"
 #include "platform/linux/owned_fd.h"
 
 namespace konnexa {
@@ -117,7 +118,7 @@ AddressDumpState ParseAddressDatagram(std::span<const std::byte> datagram,
                 if (failure.error == 0) {
                     return AddressDumpState::Done;  // an acknowledgement
                 }
-                error = -failure.error;
+                error = NetlinkErrno(failure.error);
                 return AddressDumpState::Failed;
             }
             case RTM_NEWADDR: {

@@ -39,18 +39,16 @@ std::string TrimmedLine(std::string text) {
     return text;
 }
 
-std::optional<std::string> ReadSysFile(const std::string& rootDir, const std::string& name,
-                                       const char* file) {
-    std::string text;
-    if (ReadProcTextFile(PathUnderRoot(rootDir, "sys/class/net/" + name + "/" + file), text) != 0) {
+std::optional<std::string> ReadSysFile(const SysFileReader& readFile, const char* file) {
+    auto text = readFile(file);
+    if (!text) {
         return std::nullopt;
     }
-    return TrimmedLine(std::move(text));
+    return TrimmedLine(std::move(*text));
 }
 
-std::optional<std::int64_t> ReadSysNumber(const std::string& rootDir, const std::string& name,
-                                          const char* file) {
-    const auto text = ReadSysFile(rootDir, name, file);
+std::optional<std::int64_t> ReadSysNumber(const SysFileReader& readFile, const char* file) {
+    const auto text = ReadSysFile(readFile, file);
     if (!text) {
         return std::nullopt;
     }
@@ -64,6 +62,18 @@ std::optional<std::int64_t> ReadSysNumber(const std::string& rootDir, const std:
 // A name that cannot climb out of /sys/class/net.
 bool PlainName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// The files of /sys/class/net/<name>/ under rootDir.
+SysFileReader SysNetFolder(const std::string& rootDir, const std::string& name) {
+    return [folder = PathUnderRoot(rootDir, "sys/class/net/" + name + "/")](
+               const char* file) -> std::optional<std::string> {
+        std::string text;
+        if (ReadProcTextFile(folder + file, text) != 0) {
+            return std::nullopt;
+        }
+        return text;
+    };
 }
 
 }  // namespace
@@ -170,11 +180,15 @@ std::vector<RouteLine> ParseProcNetRoute(std::string_view text) {
 }
 
 SysNetFacts ReadSysNetFacts(const std::string& rootDir, const std::string& name) {
-    SysNetFacts facts;
     if (!PlainName(name)) {
-        return facts;
+        return {};
     }
-    const auto index = ReadSysNumber(rootDir, name, "ifindex");
+    return ParseSysNetFacts(SysNetFolder(rootDir, name));
+}
+
+SysNetFacts ParseSysNetFacts(const SysFileReader& readFile) {
+    SysNetFacts facts;
+    const auto index = ReadSysNumber(readFile, "ifindex");
     if (!index || *index < 0 || *index > 0xFFFFFFFF) {
         return facts;
     }
@@ -184,18 +198,18 @@ SysNetFacts ReadSysNetFacts(const std::string& rootDir, const std::string& name)
         return static_cast<std::uint32_t>(
             std::clamp<std::int64_t>(value.value_or(0), 0, 0xFFFFFFFF));
     };
-    facts.arpHardwareType = clamp32(ReadSysNumber(rootDir, name, "type"));
-    facts.mtu = clamp32(ReadSysNumber(rootDir, name, "mtu"));
-    facts.flags = clamp32(ReadSysNumber(rootDir, name, "flags"));
-    facts.speedMbits = ReadSysNumber(rootDir, name, "speed").value_or(-1);
-    if (const auto address = ReadSysFile(rootDir, name, "address")) {
+    facts.arpHardwareType = clamp32(ReadSysNumber(readFile, "type"));
+    facts.mtu = clamp32(ReadSysNumber(readFile, "mtu"));
+    facts.flags = clamp32(ReadSysNumber(readFile, "flags"));
+    facts.speedMbits = ReadSysNumber(readFile, "speed").value_or(-1);
+    if (const auto address = ReadSysFile(readFile, "address")) {
         ParseHardwareAddress(*address, facts.address, facts.addressLength);
     }
-    if (const auto length = ReadSysNumber(rootDir, name, "addr_len")) {
+    if (const auto length = ReadSysNumber(readFile, "addr_len")) {
         facts.addressLength = std::min<std::uint32_t>(facts.addressLength, clamp32(*length));
     }
-    facts.operState = ReadSysFile(rootDir, name, "operstate").value_or(std::string());
-    if (const auto noHandler = ReadSysFile(rootDir, name, "statistics/rx_nohandler")) {
+    facts.operState = ReadSysFile(readFile, "operstate").value_or(std::string());
+    if (const auto noHandler = ReadSysFile(readFile, "statistics/rx_nohandler")) {
         facts.rxNoHandler = ParseUnsigned(*noHandler).value_or(0);
     }
     return facts;
@@ -205,7 +219,7 @@ std::uint32_t InterfaceIndexOf(const std::string& rootDir, const std::string& na
     if (!PlainName(name)) {
         return 0;
     }
-    const auto index = ReadSysNumber(rootDir, name, "ifindex");
+    const auto index = ReadSysNumber(SysNetFolder(rootDir, name), "ifindex");
     return index && *index > 0 && *index <= 0xFFFFFFFF ? static_cast<std::uint32_t>(*index) : 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +64,13 @@ struct SysNetFacts {
 };
 
 SysNetFacts ReadSysNetFacts(const std::string& rootDir, const std::string& name);
+
+// The text of one file of an adapter's folder by its name relative to the folder ("mtu",
+// "statistics/rx_nohandler"), or nothing when it cannot be read.
+using SysFileReader = std::function<std::optional<std::string>(const char* file)>;
+
+// The facts that the files of an adapter's folder tell, whatever their content.
+SysNetFacts ParseSysNetFacts(const SysFileReader& readFile);
 
 // The interface index of an adapter name; 0 when it cannot be read.
 std::uint32_t InterfaceIndexOf(const std::string& rootDir, const std::string& name);

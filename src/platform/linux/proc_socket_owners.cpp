@@ -147,6 +147,10 @@ void ScanProcess(int procFd, bool probe, std::uint32_t pid, std::vector<char>& b
 
 }  // namespace
 
+std::uint64_t SocketInodeOfLink(std::string_view link) {
+    return SocketInode(link);
+}
+
 std::vector<SocketOwner> ScanSocketOwners(const std::string& procDir, unsigned threadCount,
                                           std::size_t sizeHint) {
     const OwnedFd procFd(::open(procDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace konnexa {
@@ -13,6 +14,9 @@ struct SocketOwner {
 
     friend bool operator==(const SocketOwner&, const SocketOwner&) = default;
 };
+
+// The inode of a descriptor's link text "socket:[12345]"; 0 for any other text.
+std::uint64_t SocketInodeOfLink(std::string_view link);
 
 // Walks <procDir>/<pid>/fd of every process and lists each descriptor that links to
 // "socket:[inode]", in no particular order; a socket held by several descriptors or processes

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/linux/netlink_error.h"
+
 namespace konnexa {
 
 namespace {
@@ -103,9 +105,9 @@ int SockDiagSocket::ReceiveDatagram() {
     }
 }
 
-SockDiagSocket::MessageView SockDiagSocket::NextMessage(std::span<const std::byte> datagram,
-                                                        std::size_t& offset) const {
-    MessageView view;
+SockDiagMessage DecodeSockDiagMessage(std::span<const std::byte> datagram, std::size_t& offset,
+                                      std::uint32_t sequence) {
+    SockDiagMessage view;
     nlmsghdr header;
     if (datagram.size() - offset < sizeof header) {
         view.malformed = true;
@@ -122,7 +124,7 @@ SockDiagSocket::MessageView SockDiagSocket::NextMessage(std::span<const std::byt
     if (offset > datagram.size()) {
         offset = datagram.size();
     }
-    if (header.nlmsg_seq != sequence_) {
+    if (header.nlmsg_seq != sequence) {
         return view;  // a late answer to an earlier request
     }
     switch (header.nlmsg_type) {
@@ -132,7 +134,7 @@ SockDiagSocket::MessageView SockDiagSocket::NextMessage(std::span<const std::byt
             if (payloadLength >= sizeof status) {
                 std::memcpy(&status, payload, sizeof status);
             }
-            view.error = status < 0 ? -status : 0;
+            view.error = status < 0 ? NetlinkErrno(status) : 0;
             return view;
         }
         case NLMSG_ERROR: {
@@ -143,7 +145,7 @@ SockDiagSocket::MessageView SockDiagSocket::NextMessage(std::span<const std::byt
                 return view;
             }
             std::memcpy(&error.error, payload, sizeof error.error);
-            view.error = error.error < 0 ? -error.error : error.error;
+            view.error = NetlinkErrno(error.error);
             return view;
         }
         case SOCK_DIAG_BY_FAMILY:

@@ -14,6 +14,20 @@
 
 namespace konnexa {
 
+// One message of a socket-diagnostics answer as the reader sees it.
+struct SockDiagMessage {
+    const std::byte* diag = nullptr;  // an inet_diag_msg of this request, else null
+    std::size_t diagLength = 0;       // with its attributes
+    bool ended = false;               // done or acknowledged; error holds the result
+    bool malformed = false;
+    int error = 0;
+};
+
+// Decodes the message at offset of a received datagram and moves offset past it. Messages
+// whose sequence number is not the request's are answers to an earlier one and pass over.
+SockDiagMessage DecodeSockDiagMessage(std::span<const std::byte> datagram, std::size_t& offset,
+                                      std::uint32_t sequence);
+
 // A netlink socket of the kernel's socket-diagnostics family: sends one inet_diag request at a
 // time and reads the kernel's answers to it.
 class SockDiagSocket {
@@ -42,7 +56,7 @@ public:
                                                       static_cast<std::size_t>(received));
             std::size_t offset = 0;
             while (offset < datagram.size()) {
-                const MessageView message = NextMessage(datagram, offset);
+                const SockDiagMessage message = DecodeSockDiagMessage(datagram, offset, sequence_);
                 if (message.malformed) {
                     return EBADMSG;
                 }
@@ -66,19 +80,8 @@ public:
     }
 
 private:
-    struct MessageView {
-        const std::byte* diag = nullptr;  // an inet_diag_msg of this request, else null
-        std::size_t diagLength = 0;       // with its attributes
-        bool ended = false;               // done or acknowledged; error holds the result
-        bool malformed = false;
-        int error = 0;
-    };
-
     // Receives one datagram into buffer_; its length, or a negative errno.
     int ReceiveDatagram();
-
-    // Decodes the message at offset and moves offset past it.
-    MessageView NextMessage(std::span<const std::byte> datagram, std::size_t& offset) const;
 
     OwnedFd fd_;
     int error_ = 0;

@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets into fuzz/corpus/<target>/.
+
+Text seeds come from the captured files under tests/fixtures; the netlink seeds are datagrams as
+the kernel sends them. Inputs of findings are kept in the corpus by hand and are not made here.
+Run from anywhere; it overwrites only the files it writes.
+"""
+import os
+import struct
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CORPUS = os.path.join(ROOT, "fuzz", "corpus")
+FIXTURES = os.path.join(ROOT, "tests", "fixtures")
+
+
+def write(target, name, data):
+    folder = os.path.join(CORPUS, target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write(data)
+
+
+def fixture(*parts):
+    with open(os.path.join(FIXTURES, *parts), "rb") as f:
+        return f.read()
+
+
+def provider_strings(*texts):
+    """Strings as FuzzedDataProvider::ConsumeRandomLengthString reads them."""
+    out = b""
+    for text in texts:
+        data = text.encode("utf-8") if isinstance(text, str) else text
+        out += data.replace(b"\\", b"\\\\") + b"\\;"
+    return out
+
+
+# --- Netlink -------------------------------------------------------------------------------
+NLMSG_ERROR, NLMSG_DONE = 2, 3
+SOCK_DIAG_BY_FAMILY = 20
+RTM_NEWADDR = 20
+AF_INET, AF_INET6 = 2, 10
+IFA_ADDRESS, IFA_LOCAL, IFA_LABEL, IFA_BROADCAST = 1, 2, 3, 4
+
+
+def align(data):
+    return data + b"\0" * (-len(data) % 4)
+
+
+def message(kind, payload, sequence=1, flags=2):
+    return align(struct.pack("=IHHII", 16 + len(payload), kind, flags, sequence, 0) + payload)
+
+
+def error_payload(code):
+    # nlmsgerr: the code, then the header of the request it answers.
+    return struct.pack("=i", code) + struct.pack("=IHHII", 88, SOCK_DIAG_BY_FAMILY, 5, 1, 0)
+
+
+def diag_record(state, local, lport, remote, rport, inode):
+    def address(octets):
+        return bytes(octets) + b"\0" * 12
+
+    socket_id = struct.pack(">HH", lport, rport) + address(local) + address(remote)
+    socket_id += struct.pack("=I", 0) + struct.pack("=II", 0x1234, 0)
+    return (struct.pack("=BBBB", AF_INET, state, 0, 0) + socket_id +
+            struct.pack("=IIIII", 0, 0, 0, 1000, inode))
+
+
+def address_message(family, index, prefix, attributes):
+    payload = struct.pack("=BBBBI", family, prefix, 0, 0, index)
+    for kind, data in attributes:
+        payload += align(struct.pack("=HH", 4 + len(data), kind) + data)
+    return message(RTM_NEWADDR, payload)
+
+
+def netlink_seeds():
+    listen = diag_record(10, (127, 0, 0, 1), 8080, (0, 0, 0, 0), 0, 38414)
+    established = diag_record(1, (127, 0, 0, 1), 40000, (127, 0, 0, 1), 8080, 38420)
+    done = message(NLMSG_DONE, struct.pack("=i", 0))
+    write("sock_diag", "dump", message(SOCK_DIAG_BY_FAMILY, listen) +
+          message(SOCK_DIAG_BY_FAMILY, established) + done)
+    write("sock_diag", "acknowledged", message(NLMSG_ERROR, error_payload(0)))
+    write("sock_diag", "refused", message(NLMSG_ERROR, error_payload(-1)))
+    write("sock_diag", "late_answer_then_done",
+          message(NLMSG_ERROR, error_payload(-2), sequence=7) + done)
+    write("sock_diag", "failed_dump", message(NLMSG_DONE, struct.pack("=i", -4)))
+    # The most negative code cannot be negated.
+    write("sock_diag", "error_int_min", message(NLMSG_ERROR, error_payload(-2**31)))
+    write("sock_diag", "failed_dump_int_min", message(NLMSG_DONE, struct.pack("=i", -2**31)))
+
+    loopback = address_message(AF_INET, 1, 8, [(IFA_ADDRESS, bytes([127, 0, 0, 1])),
+                                               (IFA_LOCAL, bytes([127, 0, 0, 1])),
+                                               (IFA_LABEL, b"lo\0")])
+    ethernet = address_message(AF_INET, 2, 24, [(IFA_ADDRESS, bytes([192, 0, 2, 10])),
+                                                (IFA_LOCAL, bytes([192, 0, 2, 10])),
+                                                (IFA_BROADCAST, bytes([192, 0, 2, 255]))])
+    peer = address_message(AF_INET, 3, 32, [(IFA_ADDRESS, bytes([10, 0, 0, 2])),
+                                            (IFA_LOCAL, bytes([10, 0, 0, 1]))])
+    ipv6 = address_message(AF_INET6, 1, 128, [(IFA_ADDRESS, bytes(15) + b"\1")])
+    write("address_dump", "dump", loopback + ethernet + peer + ipv6 +
+          message(NLMSG_DONE, struct.pack("=i", 0)))
+    write("address_dump", "more", loopback + ethernet)
+    write("address_dump", "refused", message(NLMSG_ERROR, error_payload(-1)))
+    write("address_dump", "cut", (loopback + ethernet)[:-8])
+    write("address_dump", "error_int_min", loopback + message(NLMSG_ERROR, error_payload(-2**31)))
+
+
+# --- Texts ---------------------------------------------------------------------------------
+SETTINGS = (
+    "[Tools]\r\nEditor = vi\r\njust a line\r\n\r\n"
+    "[MainForm]\r\nBounds=10;20;800;600;0;\r\nShowStatusBar=1\r\nShowTrayIcon=0\r\n"
+    "ShowByName=1\r\nShowUDP=1\r\nShowAllEndpoints=1\r\nAutoRefresh=0\r\nAutoSave=0\r\n"
+    "AutoHint=1\r\nAppendFile=0\r\nAction=0\r\nInterval=1000\r\n"
+    "LastFile=C:\\Users\\u\\Documents\\Verbindungen.log\r\n"
+    "ListView_col=60;120;50;120;50;90;200;\r\n\r\n")
+
+
+def text_seeds():
+    write("ini_file", "settings", provider_strings(SETTINGS))
+    write("ini_file", "hand_edited", provider_strings(
+        "; comment\nbefore=any section\n[ mainform ]\n showstatusbar = 0x10 \n"
+        "[MAINFORM]\nInterval=$1F4\n=no key\n[b\r]\nk = a = b\n"))
+    write("ini_file", "settings_written", provider_strings(
+        SETTINGS, "MainForm", "Interval", "1500", "MainForm", "LastFile", "/home/u/log file.txt",
+        "Other", "Key", "Wert mit Ümlaut"))
+    # Names that reading would take for something else.
+    write("ini_file", "ambiguous_names", provider_strings(
+        "[MainForm]\r\nAction=2\r\n", " MainForm", "Interval", "1500", "S", "[Evil", "x]",
+        "S", ";Interval", "1", "S", "a=b", "c", "Tools\r\n", " Editor ", " vi "))
+
+    write("proc_net_sockets", "tcp", fixture("linux_endpoints", "proc", "net", "tcp"))
+    write("proc_net_sockets", "udp", fixture("linux_endpoints", "proc", "net", "udp"))
+    write("proc_net_sockets", "fd_links", "socket:[38414]\npipe:[12]\nsocket:[]\n/dev/null\n"
+          "anon_inode:[eventfd]\nsocket:[18446744073709551615]\n")
+
+    for name in ("dev", "arp", "route"):
+        write("proc_net_tables", name, fixture("linux_tables", "proc", "net", name))
+    write("proc_net_snmp", "snmp", fixture("linux_tables", "proc", "net", "snmp"))
+
+    files = ["ifindex", "type", "mtu", "flags", "speed", "address", "addr_len", "operstate",
+             "statistics/rx_nohandler"]
+    for adapter in ("eth0", "eth1", "lo", "tun0"):
+        parts = []
+        for name in files:
+            path = os.path.join(FIXTURES, "linux_tables", "sys", "class", "net", adapter, name)
+            parts.append(open(path, "rb").read() if os.path.exists(path) else b"\x01")
+        write("sys_net_facts", adapter, b"\0".join(parts))
+
+    write("utf8_text", "state_names", b"\x14ABH\xc3\x96REN HERGESTELLT")
+    write("utf8_text", "malformed", b"\x05\xc3\x28\xe2\x82\x28\xf0\x9f\x98\x80\xed\xa0\x80\xc0\xaf")
+    write("utf8_text", "controls", b"\x08line\r\nbreak\x7f\xc2\x85\xe2\x80\xa8")
+
+    write("text_fields", "bounds", b";\x04" + b"10;20;800;600;2;")
+    write("text_fields", "columns", b";\x07" + b"60;120;50;120;50;90;200;")
+    write("text_fields", "numbers", b",\x02" + b"  12,$FFFFFFFF,0x10,-2147483648,12 ")
+
+    write("log_command_options", "interval_count",
+          b"--interval\x002,5\x00--count\x000\x00--numeric\x00--no-udp")
+    write("log_command_options", "output_replace",
+          b"--output=verbindungen.log\x00--replace\x00--stats\x00--resolve-wait=0")
+    write("log_command_options", "refused", b"--interval=0.05\x00--bogus")
+
+
+if __name__ == "__main__":
+    netlink_seeds()
+    text_seeds()
