@@ -4,11 +4,13 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTranslator>
 
 #include <cstdio>
 
+#include "app/exit_hook.h"
 #include "app/instance_guard.h"
 #include "app/main_form.h"
 #include "app/texts.h"
@@ -67,8 +69,20 @@ int main(int argc, char** argv) {
         });
     }
 
+    // The end of the desktop session ends the program like "Konnexa beenden".
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &form,
+                     [&form](QSessionManager&) { form.actTerminateExecute(); });
+
     form.show();
-    QApplication::exec();
+    {
+        // A broken display connection ends the process through exit(), past the destructors
+        // here: the settings and the guard's files are then looked after on the way out.
+        const konnexa::ExitHook abruptEnd([&form, &guard] {
+            form.FormDestroy();
+            guard.Release();
+        });
+        QApplication::exec();
+    }
     // From here second starts wait for the lock instead of asking a window that is going.
     guard.StopListening();
     return 0;

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -417,6 +418,46 @@ private slots:
         QVERIFY(program.waitForFinished(kWait));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
+        QVERIFY(SettingsWritten(config.path()));
+        QVERIFY2(EntriesOf(runtime_->path()).isEmpty(),
+                 qPrintable(EntriesOf(runtime_->path()).join(u',')));
+    }
+
+    // The display going away (the session ends, the X server dies) still writes the settings
+    // and removes the guard's files.
+    void lostDisplayStillWritesSettings() {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+            QSKIP("Xvfb is not installed");
+        }
+        QProcess server;
+        server.start(QStringLiteral("Xvfb"),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                      QStringLiteral("0"), QStringLiteral("1024x768x24")});
+        QVERIFY(server.waitForStarted(kWait));
+        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine() || (server.waitForReadyRead(10), false),
+                                 kWait);
+        const QByteArray display = server.readLine().trimmed();
+        QVERIFY(!display.isEmpty());
+
+        const QTemporaryDir& config = *config_;
+        QProcessEnvironment environment = Environment(config.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), u':' + QString::fromLatin1(display));
+        environment.remove(QStringLiteral("XAUTHORITY"));
+        environment.remove(QStringLiteral("SESSION_MANAGER"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(Program(), {});
+        QVERIFY(program.waitForStarted(kWait));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(RuntimeSocket()), kWait);
+        QTest::qWait(1000);  // the window is up and the event loop runs
+
+        server.kill();
+        QVERIFY(server.waitForFinished(kWait));
+        QVERIFY(program.waitForFinished(kWait));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY(SettingsWritten(config.path()));
         QVERIFY2(EntriesOf(runtime_->path()).isEmpty(),
                  qPrintable(EntriesOf(runtime_->path()).join(u',')));
