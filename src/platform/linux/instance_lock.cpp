@@ -24,6 +24,10 @@ namespace {
 // rounds than this mean something keeps replacing the file.
 constexpr int kAttempts = 16;
 
+std::string InFolder(const std::string& folder, const std::string& name) {
+    return folder.ends_with('/') ? folder + name : folder + '/' + name;
+}
+
 std::string ErrorAt(const std::string& path, int error) {
     return path + ": " + SystemErrorText(static_cast<std::uint32_t>(error));
 }
@@ -77,7 +81,7 @@ OwnedFd OpenLockFile(const std::string& path) {
 }
 
 InstanceLockAttempt TryInFolder(const std::string& folder, std::string_view name) {
-    const std::string path = folder + '/' + std::string(name) + ".lock";
+    const std::string path = InFolder(folder, std::string(name) + ".lock");
     InstanceLockAttempt attempt;
     for (int round = 0; round < kAttempts; ++round) {
         OwnedFd fd = OpenLockFile(path);
@@ -153,7 +157,7 @@ InstanceLockAttempt TryInstanceLock(std::string_view name) {
     if (temporary.empty()) {
         temporary = "/tmp";
     }
-    const std::string fallback = temporary + "/konnexa-" + std::to_string(::geteuid());
+    const std::string fallback = InFolder(temporary, "konnexa-" + std::to_string(::geteuid()));
     InstanceLockAttempt attempt = tryFolder(fallback, MakePrivateFolder(fallback));
     if (attempt.outcome != InstanceLockAttempt::Outcome::Unavailable) {
         return attempt;
