@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -430,24 +431,13 @@ private slots:
             QSKIP("Xvfb is not installed");
         }
         QProcess server;
-        server.start(QStringLiteral("Xvfb"),
-                     {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                      QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                      QStringLiteral("0"), QStringLiteral("1024x768x24")});
-        QVERIFY(server.waitForStarted(kWait));
-        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine() || (server.waitForReadyRead(10), false),
-                                 kWait);
-        const QByteArray display = server.readLine().trimmed();
-        QVERIFY(!display.isEmpty());
-
-        const QTemporaryDir& config = *config_;
-        QProcessEnvironment environment = Environment(config.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("DISPLAY"), u':' + QString::fromLatin1(display));
-        environment.remove(QStringLiteral("XAUTHORITY"));
-        environment.remove(QStringLiteral("SESSION_MANAGER"));
+        QString display;
+        StartDisplay(server, display);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QProcess program;
-        program.setProcessEnvironment(environment);
+        program.setProcessEnvironment(DisplayEnvironment(display));
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(Program(), {});
         QVERIFY(program.waitForStarted(kWait));
@@ -458,15 +448,71 @@ private slots:
         QVERIFY(server.waitForFinished(kWait));
         QVERIFY(program.waitForFinished(kWait));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QVERIFY(SettingsWritten(config.path()));
+        QVERIFY(SettingsWritten(config_->path()));
         QVERIFY2(EntriesOf(runtime_->path()).isEmpty(),
                  qPrintable(EntriesOf(runtime_->path()).join(u',')));
     }
 
-private:
-    static QString Program() { return QStringLiteral(KONNEXA_PROGRAM); }
+    // The desktop's session manager says the session ends (a logout): the program ends like
+    // "Konnexa beenden" by itself, without waiting to be killed.
+    void endOfTheSessionEndsTheProgram() {
+#ifndef KONNEXA_SESSION_MANAGER
+        QSKIP("built without the session management library");
+#else
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+            QSKIP("Xvfb is not installed");
+        }
+        QProcess server;
+        QString display;
+        StartDisplay(server, display);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QProcess manager;
+        manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        manager.start(QStringLiteral(KONNEXA_SESSION_MANAGER), {});
+        QVERIFY(manager.waitForStarted(kWait));
+        // Ended by the end of its input, so that it removes its socket also when a check fails.
+        const auto endManager = qScopeGuard([&manager] {
+            manager.closeWriteChannel();
+            manager.waitForFinished(kWait);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(manager.canReadLine() || (manager.waitForReadyRead(10), false),
+                                 kWait);
+        const QString address = QString::fromLocal8Bit(manager.readLine().trimmed());
+        QVERIFY(!address.isEmpty());
 
-    QString RuntimeSocket() const { return runtime_->filePath(QStringLiteral("Konnexa.socket")); }
+        QProcessEnvironment environment = DisplayEnvironment(display);
+        environment.insert(QStringLiteral("SESSION_MANAGER"), address);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(Program(), {});
+        QVERIFY(program.waitForStarted(kWait));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(RuntimeSocket()), kWait);
+        QTest::qWait(1000);  // registered with the session manager, event loop running
+
+        manager.write("end\n");
+        QVERIFY(manager.waitForBytesWritten(kWait));
+        QVERIFY(program.waitForFinished(kWait));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(SettingsWritten(config_->path()));
+        QVERIFY2(EntriesOf(runtime_->path()).isEmpty(),
+                 qPrintable(EntriesOf(runtime_->path()).join(u',')));
+        server.kill();
+        server.waitForFinished(kWait);
+#endif
+    }
+
+private:
+    static QString Program() {
+        return QStringLiteral(KONNEXA_PROGRAM);
+    }
+
+    QString RuntimeSocket() const {
+        return runtime_->filePath(QStringLiteral("Konnexa.socket"));
+    }
 
     QProcessEnvironment Environment(const QString& config) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -475,6 +521,29 @@ private:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
         environment.insert(QStringLiteral("HOME"), config);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return environment;
+    }
+
+    // A private X server; `display` is its name, such as ":5".
+    static void StartDisplay(QProcess& server, QString& display) {
+        server.start(QStringLiteral("Xvfb"),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                      QStringLiteral("0"), QStringLiteral("1024x768x24")});
+        QVERIFY(server.waitForStarted(kWait));
+        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine() || (server.waitForReadyRead(10), false),
+                                 kWait);
+        const QByteArray number = server.readLine().trimmed();
+        QVERIFY(!number.isEmpty());
+        display = u':' + QString::fromLatin1(number);
+    }
+
+    QProcessEnvironment DisplayEnvironment(const QString& display) const {
+        QProcessEnvironment environment = Environment(config_->path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.remove(QStringLiteral("XAUTHORITY"));
+        environment.remove(QStringLiteral("SESSION_MANAGER"));
         return environment;
     }
 
