@@ -15,10 +15,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/instance_guard.h"
+#include "platform/instance_lock.h"
 #include "support/ini_file.h"
 
 namespace konnexa {
@@ -144,6 +147,40 @@ private slots:
         QVERIFY(second.IsAlreadyRunning());
         QVERIFY(asked.wait(kWait));
         QVERIFY(EntriesOf(current_->path()).isEmpty());
+    }
+
+    // A holder of the lock that does not answer is starting or ending: a second start waits
+    // for it to answer or to let go, and ends with a word when neither happens.
+    void silentHolderOfTheLock_data() {
+        QTest::addColumn<int>("letsGoAfterMs");
+        QTest::newRow("lets go soon") << 300;
+        QTest::newRow("never answers") << -1;
+    }
+
+    void silentHolderOfTheLock() {
+        QFETCH(int, letsGoAfterMs);
+        InstanceLockAttempt holder = TryInstanceLock("Konnexa");
+        QCOMPARE(holder.outcome, InstanceLockAttempt::Outcome::Acquired);
+        std::thread lettingGo;
+        if (letsGoAfterMs >= 0) {
+            lettingGo = std::thread([&holder, letsGoAfterMs] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(letsGoAfterMs));
+                holder.lock.reset();
+            });
+        }
+        InstanceGuard guard;
+        const bool alreadyRunning = guard.IsAlreadyRunning();
+        if (lettingGo.joinable()) {
+            lettingGo.join();
+        }
+        QCOMPARE(alreadyRunning, letsGoAfterMs < 0);
+        QCOMPARE(guard.Warning().isEmpty(), letsGoAfterMs >= 0);
+        if (!alreadyRunning) {
+            QSignalSpy asked(&guard, &InstanceGuard::showRequested);
+            InstanceGuard second;
+            QVERIFY(second.IsAlreadyRunning());
+            QVERIFY(asked.wait(kWait));
+        }
     }
 
     // A runtime folder that others may enter, or that is missing, never holds the guard's
