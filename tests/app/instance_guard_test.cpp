@@ -581,6 +581,11 @@ private:
         environment.insert(QStringLiteral("DISPLAY"), display);
         environment.remove(QStringLiteral("XAUTHORITY"));
         environment.remove(QStringLiteral("SESSION_MANAGER"));
+        // Only matters in the sanitizer build.
+        const QString leaks = environment.value(QStringLiteral("LSAN_OPTIONS"));
+        environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                           (leaks.isEmpty() ? QString() : leaks + u':') +
+                               QStringLiteral("suppressions=" KONNEXA_DESKTOP_LEAKS));
         return environment;
     }
 
