@@ -1,61 +1,110 @@
 #include "app/instance_guard.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QThread>
+
+#include "platform/instance_lock.h"
 
 namespace konnexa {
 
 namespace {
 
+constexpr char kLockName[] = "Konnexa";
 constexpr char kShowRequest[] = "show\n";
 constexpr int kTalkTimeoutMs = 2000;
+// How long a second start waits for the holder of the lock to answer or to let go: a first
+// instance listens right after taking the lock and stops listening only on its way out.
+constexpr int kAnswerWaitMs = 5000;
+constexpr unsigned long kRetryMs = 50;
 
 }  // namespace
 
-InstanceGuard::InstanceGuard(QString folder, QObject* parent)
-    : QObject(parent), folder_(std::move(folder)) {
-    if (folder_.isEmpty()) {
-        folder_ = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    }
+InstanceGuard::InstanceGuard(QObject* parent) : QObject(parent) {}
+
+InstanceGuard::~InstanceGuard() {
+    Release();
 }
 
-InstanceGuard::~InstanceGuard() = default;
-
 QString InstanceGuard::LockPath() const {
-    return QDir(folder_).filePath(QStringLiteral("Konnexa.lock"));
+    return folder_.isEmpty() ? QString() : QDir(folder_).filePath(QStringLiteral("Konnexa.lock"));
 }
 
 QString InstanceGuard::SocketPath() const {
-    return QDir(folder_).filePath(QStringLiteral("Konnexa.socket"));
+    return folder_.isEmpty() ? QString() : QDir(folder_).filePath(QStringLiteral("Konnexa.socket"));
 }
 
 bool InstanceGuard::IsAlreadyRunning() {
-    QDir().mkpath(folder_);
-    lock_ = std::make_unique<QLockFile>(LockPath());
-    // Only a lock whose process has gone counts as stale, however old it is.
-    lock_->setStaleLockTime(0);
-    if (!lock_->tryLock(0)) {
-        lock_.reset();
-        AskRunningInstanceToShow();
-        return true;
+    const QDeadlineTimer deadline(kAnswerWaitMs);
+    while (true) {
+        InstanceLockAttempt attempt = TryInstanceLock(kLockName);
+        switch (attempt.outcome) {
+            case InstanceLockAttempt::Outcome::Unavailable:
+                folder_.clear();
+                warning_ = QStringLiteral(
+                               "Konnexa: Die Sperre gegen einen zweiten Start ist nicht "
+                               "verfügbar (%1). Das Programm läuft ohne sie.")
+                               .arg(QString::fromStdString(attempt.problem));
+                return false;
+            case InstanceLockAttempt::Outcome::Acquired:
+                folder_ = QString::fromStdString(attempt.folder);
+                lock_ = std::move(attempt.lock);
+                Listen();
+                return false;
+            case InstanceLockAttempt::Outcome::Held:
+                folder_ = QString::fromStdString(attempt.folder);
+                if (AskRunningInstanceToShow()) {
+                    return true;
+                }
+                break;
+        }
+        // The holder is alive (the system would have let go of its lock otherwise) but not
+        // listening: it is starting or ending. Either it answers or the lock comes free.
+        if (deadline.hasExpired()) {
+            warning_ = QStringLiteral("Konnexa läuft bereits, antwortet aber nicht.");
+            return true;
+        }
+        QThread::msleep(kRetryMs);
     }
+}
+
+void InstanceGuard::Listen() {
     // The lock is ours, so a socket file left behind by a crashed run can go.
     QLocalServer::removeServer(SocketPath());
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &InstanceGuard::ReadRequests);
-    server_->listen(SocketPath());
-    return false;
+    if (!server_->listen(SocketPath())) {
+        warning_ = QStringLiteral(
+                       "Konnexa: Ein zweiter Start kann dieses Programm nicht "
+                       "erreichen (%1: %2).")
+                       .arg(SocketPath(), server_->errorString());
+    }
 }
 
-void InstanceGuard::AskRunningInstanceToShow() const {
-    // While the first instance is still starting it may not listen yet: then nothing happens.
+void InstanceGuard::StopListening() {
+    if (server_ != nullptr) {
+        server_->close();  // removes the socket file
+        delete server_;
+        server_ = nullptr;
+    }
+}
+
+void InstanceGuard::Release() {
+    StopListening();
+    if (lock_) {
+        lock_->Release();
+        lock_.reset();
+    }
+}
+
+bool InstanceGuard::AskRunningInstanceToShow() const {
     QLocalSocket socket;
     socket.connectToServer(SocketPath());
     if (!socket.waitForConnected(kTalkTimeoutMs)) {
-        return;
+        return false;
     }
     socket.write(kShowRequest);
     socket.waitForBytesWritten(kTalkTimeoutMs);
@@ -63,6 +112,7 @@ void InstanceGuard::AskRunningInstanceToShow() const {
     if (socket.state() != QLocalSocket::UnconnectedState) {
         socket.waitForDisconnected(kTalkTimeoutMs);
     }
+    return true;
 }
 
 void InstanceGuard::ReadRequests() {

@@ -4,9 +4,13 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTranslator>
 
+#include <cstdio>
+
+#include "app/exit_hook.h"
 #include "app/instance_guard.h"
 #include "app/main_form.h"
 #include "app/texts.h"
@@ -19,15 +23,22 @@ int main(int argc, char** argv) {
     // No display name: the window system would add it to every window caption.
     QApplication::setDesktopFileName(QStringLiteral("konnexa"));
 
-    // SIGTERM and SIGINT end the program like "Konnexa beenden"; one that arrives while the
-    // window is made waits until the event loop runs. Watched before the instance's socket is
-    // open, so that whoever finds the program running can also end it cleanly.
+    // SIGTERM, SIGINT and SIGHUP end the program like "Konnexa beenden"; one that arrives
+    // while the window is made waits until the event loop runs. Watched before the instance's
+    // socket is open, so that whoever finds the program running can also end it cleanly.
     const auto requests = konnexa::WatchTerminationRequests();
 
     // A second start asks the first to show itself and ends without a window or settings.
+    // When the guard cannot work the program runs all the same: one instance is a
+    // convenience, not a reason to refuse the user.
     konnexa::InstanceGuard guard;
-    if (guard.IsAlreadyRunning()) {
-        return 0;
+    const bool alreadyRunning = guard.IsAlreadyRunning();
+    if (!guard.Warning().isEmpty()) {
+        std::fprintf(stderr, "%s\n", guard.Warning().toLocal8Bit().constData());
+    }
+    if (alreadyRunning) {
+        // A running instance that did not answer was not shown: that is no success.
+        return guard.Warning().isEmpty() ? 0 : 1;
     }
 
     // The window speaks German, the toolkit's own texts (key names, buttons) too.
@@ -58,7 +69,21 @@ int main(int argc, char** argv) {
         });
     }
 
+    // The end of the desktop session ends the program like "Konnexa beenden".
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &form,
+                     [&form](QSessionManager&) { form.actTerminateExecute(); });
+
     form.show();
-    QApplication::exec();
+    {
+        // A broken display connection ends the process through exit(), past the destructors
+        // here: the settings and the guard's files are then looked after on the way out.
+        const konnexa::ExitHook abruptEnd([&form, &guard] {
+            form.FormDestroy();
+            guard.Release();
+        });
+        QApplication::exec();
+    }
+    // From here second starts wait for the lock instead of asking a window that is going.
+    guard.StopListening();
     return 0;
 }

@@ -79,6 +79,9 @@ public:
     bool ShowMainForm() const { return showMainForm_; }
     // Asked by a second start of the program: bring the window back, in front and active.
     void ShowFromOutside();
+    // The destroy handler: writes the settings, once. Run by the destructor, and earlier by
+    // whoever sees the process end without it.
+    void FormDestroy();
 
     // --- Fields of the window (public, as the handlers of other parts read them) ---
     bool Idle = false;
@@ -255,7 +258,6 @@ private:
 
     // FormCreate and FormDestroy with their settings steps.
     void FormCreate();
-    void FormDestroy();
     void FormActivate();
     void LoadSettings();
     void SaveSettings();

@@ -4,8 +4,9 @@
 
 namespace konnexa {
 
-// Requests from outside the program to end it (on Linux the signals SIGTERM and SIGINT), made
-// visible on the window thread: NotifyHandle becomes readable when one has arrived.
+// Requests from outside the program to end it (on Linux the signals SIGTERM and SIGINT, and
+// SIGHUP when the session hangs up), made visible on the window thread: NotifyHandle becomes
+// readable when one has arrived.
 class TerminationRequests {
 public:
     virtual ~TerminationRequests() = default;

@@ -28,5 +28,14 @@ TEST(TerminationRequests, SignalsBecomeReadableRequests) {
     EXPECT_FALSE(requests->Take());
 }
 
+// The end of the session (its terminal or its login hanging up) is a request to end too.
+TEST(TerminationRequests, HangUpIsARequest) {
+    const auto requests = WatchTerminationRequests();
+    ASSERT_EQ(::raise(SIGHUP), 0);
+    EXPECT_TRUE(Readable(requests->NotifyHandle()));
+    EXPECT_TRUE(requests->Take());
+    EXPECT_FALSE(requests->Take());
+}
+
 }  // namespace
 }  // namespace konnexa

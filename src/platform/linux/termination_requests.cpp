@@ -44,6 +44,7 @@ public:
         action.sa_flags = SA_RESTART;
         ::sigaction(SIGTERM, &action, &oldTerm_);
         ::sigaction(SIGINT, &action, &oldInt_);
+        ::sigaction(SIGHUP, &action, &oldHup_);
     }
 
     ~SignalPipe() override {
@@ -52,6 +53,7 @@ public:
         }
         ::sigaction(SIGTERM, &oldTerm_, nullptr);
         ::sigaction(SIGINT, &oldInt_, nullptr);
+        ::sigaction(SIGHUP, &oldHup_, nullptr);
         signalPipeWriteEnd.store(-1);
         ::close(readEnd_);
         ::close(writeEnd_);
@@ -86,6 +88,7 @@ private:
     int writeEnd_ = -1;
     struct sigaction oldTerm_ {};
     struct sigaction oldInt_ {};
+    struct sigaction oldHup_ {};
 };
 
 }  // namespace
