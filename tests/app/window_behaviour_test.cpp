@@ -2,22 +2,29 @@
 #include <QApplication>
 #include <QApplicationStateChangeEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QSplitter>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cerrno>
 
+#include "app/command_tool_button.h"
 #include "app_test_support.h"
 #include "support/ini_file.h"
 
@@ -185,6 +192,95 @@ private slots:
         } else {
             QCOMPARE(placed, expected);
         }
+    }
+
+    void toolbarShowsEveryButtonAtTheDesignedSize() {
+        FormHarness harness;
+        TMainForm& form = harness.Create();
+        form.PageControl1->setCurrentIndex(0);
+        form.resize(782, 633);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const auto buttons = form.ToolBar1->findChildren<CommandToolButton*>();
+        QCOMPARE(buttons.size(), 6);
+        for (const CommandToolButton* button : buttons) {
+            QVERIFY2(button->isVisible(), qPrintable(button->text()));
+            QVERIFY2(form.ToolBar1->rect().contains(button->geometry()),
+                     qPrintable(button->text()));
+        }
+        auto* overflow =
+            form.ToolBar1->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY(overflow == nullptr || !overflow->isVisible());
+
+        // Narrower, the last buttons go to the overflow menu, whose items run their commands.
+        form.resize(420, 633);
+        QTRY_VERIFY(overflow != nullptr && overflow->isVisible());
+        QVERIFY(overflow->menu() != nullptr);
+        QMenu& menu = *overflow->menu();
+        emit menu.aboutToShow();
+        QAction* save = nullptr;
+        QAction* refresh = nullptr;
+        for (QAction* item : menu.actions()) {
+            if (item->text() == QStringLiteral("Verbindungen speichern")) {
+                save = item;
+            } else if (item->text() == QStringLiteral("Aktualisieren")) {
+                refresh = item;
+            }
+        }
+        QVERIFY(save != nullptr);
+        QVERIFY(refresh != nullptr);
+        const int before = form.RefreshCount;
+        refresh->trigger();
+        QCOMPARE(form.RefreshCount, before + 1);
+    }
+
+    void textsFitWhereTheyAreShown() {
+        FormHarness harness;
+        TMainForm& form = harness.Create();
+        form.resize(782, 633);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.actAutoRefresh->setChecked(true);
+        form.ACLUpdate();
+        QLabel& panel = *form.sbPanels[1];
+        QCOMPARE(panel.text(), QStringLiteral("Automatisch Aktualisieren"));
+        QTRY_VERIFY(panel.contentsRect().width() - 2 * panel.margin() >=
+                    panel.fontMetrics().horizontalAdvance(panel.text()));
+        QVERIFY(panel.width() >= 150);  // never narrower than designed
+        form.actAutoRefresh->setChecked(false);
+        form.ACLUpdate();
+
+        // The statistics page: every caption of its lists shows whole, and the dividers are
+        // 3 pixels wide.
+        harness.tables->ifTable.rows = {MibIfRow{}};
+        form.actInterface->trigger();
+        QCOMPARE(form.PageControl1->currentIndex(), 5);
+        QCoreApplication::processEvents();
+        for (QTableView* list :
+             {form.lvInt, form.lvIPstat, form.lvTCPstat, form.lvUDPStat, form.lvICMPstat}) {
+            const QAbstractItemModel& model = *list->model();
+            QVERIFY(model.rowCount() > 0);
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QString caption = model.data(model.index(row, 0)).toString();
+                const int needed = list->fontMetrics().horizontalAdvance(caption);
+                QVERIFY2(list->columnWidth(0) >= needed + 6,
+                         qPrintable(caption + QStringLiteral(" ") +
+                                    QString::number(list->columnWidth(0)) + QStringLiteral(" < ") +
+                                    QString::number(needed)));
+            }
+        }
+        // The TCP and ICMP counters show all their rows without scrolling.
+        for (QTableView* list : {form.lvTCPstat, form.lvICMPstat}) {
+            const int last = list->model()->rowCount() - 1;
+            QVERIFY(list->rowViewportPosition(last) + list->rowHeight(last) <=
+                    list->viewport()->height());
+        }
+        for (const QSplitter* splitter : form.TabSheet6->findChildren<QSplitter*>()) {
+            QCOMPARE(splitter->handleWidth(), 3);
+        }
+        const auto* halves =
+            form.TabSheet6->findChild<QSplitter*>(QStringLiteral("StatisticsHalves"));
+        QVERIFY(halves->sizes().at(0) >= 385);
     }
 
     void trayIconKeepsItsTooltip() {
