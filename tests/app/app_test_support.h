@@ -103,13 +103,14 @@ struct ShownError {
     QString caption;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::WindowFlags frame;
 };
 
 // A step that reads the standard error display and closes it.
 inline ModalSteps::Step ReadErrorBox(ShownError& shown) {
     return [&shown](QWidget& dialog) {
         if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
-            shown = {box->windowTitle(), box->text(), box->icon()};
+            shown = {box->windowTitle(), box->text(), box->icon(), box->windowFlags()};
         }
         dialog.close();
     };
