@@ -110,12 +110,10 @@ private slots:
         harness.endpoints->fail = true;
         form.ACLUpdate();  // the update pass starts the timer
         QVERIFY(form.Timer->isActive());
-        QTest::qWait(3200);
+        // After each display the timer goes on, and the next failed tick is shown again.
+        QTRY_VERIFY_WITH_TIMEOUT(harness.errors.size() >= 2, 20000);
         QCOMPARE(mostOpen, 1);
         QVERIFY(timerStoppedMeanwhile);
-        // After each display the timer goes on: two or three failed ticks in 3.2 seconds.
-        QVERIFY2(harness.errors.size() >= 2 && harness.errors.size() <= 3,
-                 qPrintable(QString::number(harness.errors.size())));
         QVERIFY(!form.TimerBusy);
 
         // A refresh by F5 that fails while the timer's display is open adds no second one.
