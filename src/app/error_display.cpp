@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "app/texts.h"
+#include "dialogs/dialog_frame.h"
 
 namespace konnexa {
 
@@ -16,6 +17,7 @@ QString ErrorDisplayText(const QString& message) {
 void ShowErrorBox(QWidget* parent, const QString& message) {
     QMessageBox box(QMessageBox::Critical, texts::ApplicationTitle(), ErrorDisplayText(message),
                     QMessageBox::Ok, parent);
+    UseDialogFrame(box);
     box.exec();
 }
 

@@ -13,25 +13,6 @@ QString WithSlash(QString folder) {
     return folder;
 }
 
-// A time format without its zone fields ("t", "tt", ...) and the blanks before them; text in
-// single quotes is kept as it is.
-QString WithoutZone(const QString& format) {
-    QString result;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('\'')) {
-            quoted = !quoted;
-        } else if (!quoted && c == QLatin1Char('t')) {
-            while (result.endsWith(QLatin1Char(' '))) {
-                result.chop(1);
-            }
-            continue;
-        }
-        result += c;
-    }
-    return result.trimmed();
-}
-
 }  // namespace
 
 QString ExpandPathPlaceholders(const QString& path) {
@@ -61,25 +42,6 @@ QString TrimBlanksAndControls(const QString& text) {
         --last;
     }
     return text.mid(first, last - first);
-}
-
-namespace {
-
-// The locale's short date with the year written in full: a log outlives its century's
-// first two digits.
-QString WithFullYear(QString format) {
-    if (!format.contains(QStringLiteral("yyyy"))) {
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    }
-    return format;
-}
-
-}  // namespace
-
-QString LogDateTimeText(const QDateTime& time, const QLocale& locale) {
-    return locale.toString(time.date(), WithFullYear(locale.dateFormat(QLocale::ShortFormat))) +
-           QLatin1Char(' ') +
-           locale.toString(time.time(), WithoutZone(locale.timeFormat(QLocale::LongFormat)));
 }
 
 }  // namespace konnexa

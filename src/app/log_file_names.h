@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QDateTime>
-#include <QLocale>
 #include <QString>
 
 namespace konnexa {
@@ -16,10 +14,5 @@ QString FolderPart(const QString& fileName);
 
 // The text without leading and trailing blanks and control characters.
 QString TrimBlanksAndControls(const QString& text);
-
-// The date and time of a log block's title line: the locale's short date, a blank, its long
-// time. The zone name that Qt's long time formats carry is left out, as a log title shows the
-// local time alone.
-QString LogDateTimeText(const QDateTime& time, const QLocale& locale);
 
 }  // namespace konnexa

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QApplicationStateChangeEvent>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFocusEvent>
@@ -134,9 +135,10 @@ void TMainForm::FormCreate() {
 
     platform_.host->EnablePrivilege("SeDebugPrivilege", true);
 
-    // A window that starts on the options page shows it prepared.
+    // A window that starts on the options page shows the values it holds; the page is
+    // prepared only when a person chooses it, so the stored interval stays as it is.
     if (PageControl1->currentIndex() == 6) {
-        PrepareOptionsPage();
+        ShowOptionsValues();
     }
 
     const int notifyHandle = platform_.resolver->NotifyHandle();
@@ -186,13 +188,35 @@ ReportModel& TMainForm::ModelOf(const QTableView* view) {
 }
 
 bool TMainForm::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) {
+    if (event->type() == QEvent::WindowActivate && activation_.MainWindowActivated()) {
         Guarded([this] { FormActivate(); });
     }
     return QMainWindow::event(event);
 }
 
+void TMainForm::WatchActivation(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ApplicationStateChange) {
+        if (static_cast<QApplicationStateChangeEvent*>(event)->applicationState() !=
+            Qt::ApplicationActive) {
+            activation_.ProgramDeactivated();
+        }
+        return;
+    }
+    // The program's own dialogs and message boxes; menus and tooltips take no activation.
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    if (widget == nullptr || widget == this || !widget->isWindow() ||
+        widget->windowType() == Qt::Popup || widget->windowType() == Qt::ToolTip) {
+        return;
+    }
+    if (event->type() == QEvent::WindowActivate) {
+        activation_.OwnWindowActivated();
+    } else if (event->type() == QEvent::Hide) {
+        activation_.OwnWindowClosed();
+    }
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    WatchActivation(watched, event);
     switch (event->type()) {
         case QEvent::StatusTip: {
             const QString hint = static_cast<QStatusTipEvent*>(event)->tip();
@@ -200,7 +224,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
             return true;  // the status bar's own message would hide its panels
         }
         case QEvent::ToolTip:
-            return true;
+            // The window shows none; the tray icon, a window of its own, keeps its own.
+            if (const auto* widget = qobject_cast<const QWidget*>(watched);
+                widget != nullptr && widget->window() == this) {
+                return true;
+            }
+            break;
         case QEvent::Resize:
             if (watched == TabSheet8) {
                 CentrePanel1();
@@ -253,17 +282,11 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (shownBefore_) {
-        return;
+    // The first showing refreshes the page once, after the window has been drawn; the
+    // activation that the desktop gives the new window belongs to it.
+    if (activation_.WindowShown()) {
+        QTimer::singleShot(0, this, [this] { Guarded([this] { FormActivate(); }); });
     }
-    shownBefore_ = true;
-    // The window's activation refreshes the page; where the desktop does not activate a new
-    // window, the first showing refreshes it instead, once.
-    QTimer::singleShot(0, this, [this] {
-        if (RefreshCount == 0) {
-            Guarded([this] { FormActivate(); });
-        }
-    });
 }
 
 void TMainForm::Guarded(const std::function<void()>& handler) {
@@ -277,7 +300,8 @@ void TMainForm::Guarded(const std::function<void()>& handler) {
 }
 
 void TMainForm::ShowFailure(const std::exception& failure) {
-    options_.showError(this, QString::fromStdString(failure.what()));
+    const QString message = QString::fromStdString(failure.what());
+    errorDisplay_.Show([this, &message] { options_.showError(this, message); });
 }
 
 void TMainForm::OnTriggered(QAction* command, bool checked) {

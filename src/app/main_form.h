@@ -12,8 +12,10 @@
 #include <optional>
 #include <vector>
 
+#include "app/activation_refresh.h"
 #include "app/command_table.h"
 #include "app/save_file_dialog.h"
+#include "app/timer_tick.h"
 #include "monitor/report_list.h"
 
 class QAction;
@@ -269,12 +271,16 @@ private:
     void RefreshConnectionPage();
     void ShowSortMarks();
     void PrepareOptionsPage();
+    // The options page's interval and file name as they stand, without changing either.
+    void ShowOptionsValues();
     void CentrePanel1();
     void SetVisiblePageQuietly(int page);
 
     // Runs an event handler so that no failure leaves it: a failure is shown by the standard
     // error display.
     void Guarded(const std::function<void()>& handler);
+    // Tells the activation rule what the program's windows do.
+    void WatchActivation(QObject* watched, QEvent* event);
     void ShowFailure(const std::exception& failure);
     void OnTriggered(QAction* command, bool checked);
 
@@ -284,7 +290,8 @@ private:
     bool pageChangeDetached_ = false;
     bool destroyed_ = false;
     bool wasMinimized_ = false;
-    bool shownBefore_ = false;
+    ActivationRefresh activation_;
+    SingleErrorDisplay errorDisplay_;
     std::uint32_t timerInterval_ = 5000;
 
     CommandTable acl_;

@@ -12,9 +12,9 @@
 namespace konnexa {
 
 void TMainForm::actAboutExecute() {
-    if (ShowAboutBox(windowTitle()) == TAboutBox::ResultWebSite) {
-        // Nothing is reported when the browser cannot be started.
-        options_.openUrl(QUrl(WebSiteAddress()));
+    if (ShowAboutBox(windowTitle()) == TAboutBox::ResultDocumentation) {
+        // The desktop's program for the file shows it; nothing is reported when there is none.
+        options_.openUrl(QUrl::fromLocalFile(DocumentationFile()));
     }
 }
 

@@ -4,6 +4,9 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 
+#include <cerrno>
+#include <cstdint>
+
 #include "app/main_form.h"
 #include "app/texts.h"
 #include "dialogs/message_dialog.h"
@@ -16,6 +19,13 @@
 #include "views/report_model.h"
 
 namespace konnexa {
+
+namespace {
+
+// The closer's answer when no such connection exists (any more).
+constexpr std::uint32_t kNoSuchConnection = ENOENT;
+
+}  // namespace
 
 void TMainForm::ListViewColumnClick(int column) {
     // The list is reordered in place; the view follows through a layout change that keeps
@@ -63,7 +73,12 @@ void TMainForm::actCloseConnectionExecute() {
     }
     // Left at 12 when closing fails; the next refresh writes the real state back.
     record->dwState = kTcpStateDeleteTcb;
-    CheckPlatformResult(platform_.closer->SetTcpEntry(record->TcpRow()));
+    const std::uint32_t result = platform_.closer->SetTcpEntry(record->TcpRow());
+    if (result == kNoSuchConnection) {
+        // It ended while the question was open; the next refresh takes its row away.
+        throw PlatformError(result, texts::ConnectionGone().toStdString());
+    }
+    CheckPlatformResult(result);
     list.Delete(index);
     model.Flush();
     ListViewSelectItem();

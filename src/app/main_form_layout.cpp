@@ -18,10 +18,16 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "app/command_tool_button.h"
 #include "app/iconless_menu_style.h"
 #include "app/main_form.h"
+#include "app/texts.h"
 #include "monitor/connection_monitor.h"
+#include "tables/statistics_fillers.h"
 #include "views/report_model.h"
 #include "views/report_view.h"
 
@@ -64,6 +70,29 @@ Widget* Place(Widget* widget, const char* name, int left, int top, int width = -
         widget->resize(std::max(width, needed.width()), std::max(height, needed.height()));
     }
     return widget;
+}
+
+// The width a statistics list needs to show its longest caption whole beside its number
+// columns (100 pixels each).
+template <std::size_t N>
+int NeededWidth(QTableView& list, const std::array<std::string_view, N>& captions,
+                int numberColumns) {
+    constexpr int kCellPadding = 12;
+    int caption = list.fontMetrics().horizontalAdvance(
+        list.model()->headerData(0, Qt::Horizontal).toString());
+    for (const std::string_view text : captions) {
+        caption = std::max(caption, list.fontMetrics().horizontalAdvance(QString::fromUtf8(
+                                        text.data(), static_cast<qsizetype>(text.size()))));
+    }
+    // The lists show all their rows at the designed size, so no scroll bar takes room.
+    return caption + kCellPadding + numberColumns * 100 + 2 * list.frameWidth();
+}
+
+// The height a list needs to show its header and rows without scrolling.
+int NeededHeight(const QTableView& list, std::size_t rows) {
+    return list.horizontalHeader()->sizeHint().height() +
+           static_cast<int>(rows) * list.verticalHeader()->defaultSectionSize() +
+           2 * list.frameWidth();
 }
 
 }  // namespace
@@ -162,7 +191,8 @@ QWidget* TMainForm::CreateConnectionPage() {
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setIconSize(QSize(16, 16));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    ToolBar1->setContentsMargins(2, 2, 2, 2);
+    // The toolbar's own layout leaves the small margin around the buttons.
+    ToolBar1->setContentsMargins(0, 0, 0, 0);
     const struct {
         QAction* command;
         bool checkButton;
@@ -176,9 +206,11 @@ QWidget* TMainForm::CreateConnectionPage() {
         {actSave, false, {}},
     };
     for (const auto& button : buttons) {
-        ToolBar1->addWidget(
-            new CommandToolButton(button.command, button.checkButton, button.hint, ToolBar1));
+        ToolBar1->addAction(
+            new CommandButtonAction(button.command, button.checkButton, button.hint, ToolBar1));
     }
+    // The buttons stand close together, so that all six fit the designed width.
+    ToolBar1->layout()->setSpacing(0);
     layout->addWidget(ToolBar1);
 
     ListView = CreateList(page, "ListView", monitor_->List(), {110, 140, 100, 140, 100, 140, 0});
@@ -215,15 +247,36 @@ QWidget* TMainForm::CreateStatisticsPage() {
                            AddTableList({Column("TCP", 0), Column("Anzahl", 100, true)}), {});
     lvUDPStat = CreateList(rightTop, "lvUDPStat",
                            AddTableList({Column("UDP", 0), Column("Anzahl", 100, true)}), {});
-    rightTop->setSizes({172, 133});
+    // The TCP and ICMP counters show all their rows, also where the desktop's font makes them
+    // taller or its bars leave the page shorter than designed: the UDP list, which has room to
+    // spare, gives way.
+    const int tcpHeight = std::max(172, NeededHeight(*lvTCPstat, TcpStatLabels.size()));
+    rightTop->setSizes({tcpHeight, 133});
     lvICMPstat = CreateList(right, "lvICMPstat",
                             AddTableList({Column("ICMP", 0), Column("Empfangen", 100, true),
                                           Column("Gesendet", 100, true)}),
                             {});
-    right->setSizes({305, 300});
-    halves->setSizes({385, 397});
+    right->setSizes({305 - 172 + tcpHeight, NeededHeight(*lvICMPstat, IcmpStatLabels.size())});
+
+    // The captions of the counters show whole at the window's designed size: a half of the page
+    // grows beyond its designed width where the desktop's font needs it.
+    const int leftWidth = std::max({385, NeededWidth(*lvInt, InterfaceStatLabels, 2),
+                                    NeededWidth(*lvIPstat, IpStatLabels, 1)});
+    const int rightWidth = std::max({397, NeededWidth(*lvTCPstat, TcpStatLabels, 1),
+                                     NeededWidth(*lvUDPStat, UdpStatLabels, 1),
+                                     NeededWidth(*lvICMPstat, IcmpStatLabels, 2)});
+    halves->setSizes({leftWidth, rightWidth});
+    for (QSplitter* splitter : {halves, left, rightTop}) {
+        // The left and upper parts keep their sizes; the other takes what the window adds or
+        // takes away.
+        splitter->setStretchFactor(0, 0);
+        splitter->setStretchFactor(1, 1);
+    }
+    right->setStretchFactor(0, 1);
+    right->setStretchFactor(1, 0);
     for (QSplitter* splitter : {halves, left, right, rightTop}) {
         splitter->setChildrenCollapsible(false);
+        splitter->setHandleWidth(3);
     }
     return page;
 }
@@ -394,14 +447,28 @@ void TMainForm::CreateStatusBar() {
     const QString designed[] = {QStringLiteral("mal Aktualisiert"),
                                 QStringLiteral("Automatisch aktualisieren"), QString(),
                                 QStringLiteral("Application Hint")};
+    // The longest texts each panel shows; where the desktop's font needs more room than the
+    // designed width, the panel grows so that they are never cut.
+    const QStringList longest[] = {
+        {designed[0], QStringLiteral("9999999") + texts::RefreshedTimes()},
+        {designed[1], texts::AutoRefreshStatusText(true)},
+        {actConnections->statusTip(), actARP->statusTip(), actIPAddress->statusTip(),
+         actNIC->statusTip(), actRoute->statusTip(), actInterface->statusTip()},
+        {designed[3]}};
     for (int panel = 0; panel < 4; ++panel) {
         auto* label = new QLabel(designed[panel], sb);
         label->setObjectName(QStringLiteral("sbPanel%1").arg(panel));
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        label->setMinimumWidth(widths[panel]);
+        int width = widths[panel];
+        for (const QString& text : longest[panel]) {
+            label->setText(text);
+            width = std::max(width, label->sizeHint().width());
+        }
+        label->setText(designed[panel]);
+        label->setMinimumWidth(width);
         if (panel < 3) {
-            label->setMaximumWidth(widths[panel]);
+            label->setMaximumWidth(width);
         }
         // The last panel takes the rest of the bar, so that long hints fit.
         sb->addWidget(label, panel == 3 ? 1 : 0);

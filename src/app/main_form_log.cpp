@@ -1,7 +1,6 @@
 // The connection log's save commands and the options page's file name controls.
 #include <QAction>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +8,7 @@
 #include <QLineEdit>
 
 #include <cerrno>
+#include <ctime>
 
 #include "app/log_file_names.h"
 #include "app/main_form.h"
@@ -20,11 +20,10 @@
 namespace konnexa {
 
 void TMainForm::WriteConnectionLog(const QString& fileName, bool append) {
-    const QString dateTime = LogDateTimeText(QDateTime::currentDateTime(), QLocale::system());
     // The window does not report a log that could not be written.
     (void)konnexa::WriteConnectionLog(monitor_->List(), sbPanels[2]->text().toStdString(),
                                       CurrentPage, QFile::encodeName(fileName).toStdString(),
-                                      append, dateTime.toStdString());
+                                      append, LocalLogDateTime(std::time(nullptr)));
 }
 
 void TMainForm::actSaveExecute() {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableView>
@@ -139,20 +140,18 @@ void TMainForm::actRefreshExecute() {
 }
 
 void TMainForm::TimerTimer() {
-    if (TimerBusy) {
-        return;
-    }
-    TimerBusy = true;
-    Timer->stop();
-    // Also when the refresh or the save fails, the timer runs again.
-    const auto restart = qScopeGuard([this] {
-        Timer->start();
-        TimerBusy = false;
-    });
-    Execute(actRefresh);
-    if (actAutosave->isChecked() && !LogFileName.isEmpty()) {
-        Execute(actSave);
-    }
+    // A failure is shown before the timer runs again, so that the display's own event loop
+    // cannot let the next tick fail once more.
+    RunTimerTick(TimerBusy, errorDisplay_.IsOpen(),
+                 {[this] { Timer->stop(); },
+                  [this] {
+                      Execute(actRefresh);
+                      if (actAutosave->isChecked() && !LogFileName.isEmpty()) {
+                          Execute(actSave);
+                      }
+                  },
+                  [this](const std::exception& failure) { ShowFailure(failure); },
+                  [this] { Timer->start(); }});
 }
 
 void TMainForm::actAutoRefreshExecute() {
@@ -191,6 +190,17 @@ void TMainForm::PrepareOptionsPage() {
     const int position = static_cast<int>(seconds);
     if (position != TrackBar1->value()) {
         TrackBar1->setValue(position);  // runs TrackBar1Change
+    }
+    Label1->setText(QString::number(TrackBar1->value()) + texts::Seconds());
+    Edit1->setText(LogFileName);
+}
+
+void TMainForm::ShowOptionsValues() {
+    CentrePanel1();
+    const auto seconds = std::clamp<std::uint32_t>(timerInterval_ / 1000u, 1u, 200u);
+    {
+        const QSignalBlocker quiet(TrackBar1);  // TrackBar1Change would set the interval
+        TrackBar1->setValue(static_cast<int>(seconds));
     }
     Label1->setText(QString::number(TrackBar1->value()) + texts::Seconds());
     Edit1->setText(LogFileName);

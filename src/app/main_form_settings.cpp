@@ -11,6 +11,7 @@
 #include "app/main_form.h"
 #include "app/settings_path.h"
 #include "app/texts.h"
+#include "app/window_bounds.h"
 #include "app/window_settings.h"
 #include "support/ini_file.h"
 #include "support/text_fields.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 namespace konnexa {
 
@@ -26,11 +28,29 @@ namespace {
 
 constexpr std::uint32_t kShortestInterval = 500;
 
-bool OnSomeScreen(const QRect& bounds) {
-    const auto screens = QGuiApplication::screens();
-    return std::any_of(screens.begin(), screens.end(), [&bounds](const QScreen* screen) {
-        return screen->virtualGeometry().intersects(bounds);
-    });
+// Room for the desktop's frame around the window (borders and title bar), which is not known
+// before the window is shown; the window's place is its frame's, its size that of its inside.
+constexpr int kFrameWidth = 2 * 8;
+constexpr int kFrameHeight = 32 + 8;
+
+// The usable areas of the screens for the inside of the window, the primary screen first.
+std::vector<WindowRect> ScreenAreas() {
+    std::vector<WindowRect> areas;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const auto add = [&areas](const QScreen* screen) {
+        const QRect area = screen->availableGeometry();
+        areas.push_back(
+            {area.x(), area.y(), area.width() - kFrameWidth, area.height() - kFrameHeight});
+    };
+    if (primary != nullptr) {
+        add(primary);
+    }
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != primary) {
+            add(screen);
+        }
+    }
+    return areas;
 }
 
 int WindowStateNumber(Qt::WindowStates state) {
@@ -82,16 +102,16 @@ void TMainForm::LoadSettings() {
         if (ReadIntField(s.bounds, 4, 0) == 2) {
             setWindowState(windowState() | Qt::WindowMaximized);
         } else {
-            const int left = ReadIntField(s.bounds, 0, x());
-            const int top = ReadIntField(s.bounds, 1, y());
-            const int width = ReadIntField(s.bounds, 2, this->width());
-            const int height = ReadIntField(s.bounds, 3, this->height());
-            resize(width, height);
-            // A place on a screen that is no longer there would leave the window out of reach;
-            // it then keeps its own.
-            if (OnSomeScreen(QRect(left, top, width, height))) {
-                move(left, top);
-            }
+            const WindowRect designed{x(), y(), width(), height()};
+            const WindowRect stored{ReadIntField(s.bounds, 0, designed.left),
+                                    ReadIntField(s.bounds, 1, designed.top),
+                                    ReadIntField(s.bounds, 2, designed.width),
+                                    ReadIntField(s.bounds, 3, designed.height)};
+            // A hand-edited or outdated file must not leave the window larger than the screen
+            // or out of reach.
+            const WindowRect bounds = StartBounds(stored, designed, ScreenAreas());
+            resize(bounds.width, bounds.height);
+            move(bounds.left, bounds.top);
         }
     }
 

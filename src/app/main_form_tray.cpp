@@ -37,6 +37,8 @@ void TMainForm::ApplicationEvents1Restore() {
 }
 
 void TMainForm::actOpenExecute() {
+    // The refresh at the end is the one of coming back; the activation adds none.
+    activation_.ReturnRefreshed();
     if (isVisible()) {
         activateWindow();
     } else {

@@ -31,6 +31,10 @@ inline QString DesignedCaption() {
 inline QString CloseConnectionQuestion() {
     return QStringLiteral("Soll die Verbindung wirklich getrennt werden?");
 }
+// The error display adds the final ".".
+inline QString ConnectionGone() {
+    return QStringLiteral("Die Verbindung besteht nicht mehr");
+}
 inline QString CannotCreateFolder() {
     return QStringLiteral("Verzeichnis kann nicht erstellt werden");
 }

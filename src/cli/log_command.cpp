@@ -48,13 +48,6 @@ bool WaitAndResolve(ConnectionMonitor& monitor, ReverseResolver& resolver, int s
     }
 }
 
-std::string LocalDateTimeText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return FormatLogDateTime(local);
-}
-
 // Milliseconds with one decimal, written with a decimal comma like every number of the program.
 std::string FormatMilliseconds(double milliseconds) {
     const auto tenths = static_cast<long long>(std::llround(milliseconds * 10.0));
@@ -104,7 +97,7 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
                 !WaitAndResolve(monitor, resolver, stopFd, After(options.resolveWaitSeconds), true);
         }
 
-        const std::string dateTime = LocalDateTimeText();
+        const std::string dateTime = LocalLogDateTime(std::time(nullptr));
         if (options.outputFile.empty()) {
             const std::string text = ConnectionLogBlock(monitor.List(), kStatusText, dateTime);
             if (std::fwrite(text.data(), 1, text.size(), out) != text.size() ||

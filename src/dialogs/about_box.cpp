@@ -1,5 +1,8 @@
 #include "dialogs/about_box.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
@@ -9,6 +12,8 @@
 #include <QScreen>
 
 #include <algorithm>
+
+#include "dialogs/dialog_frame.h"
 
 namespace konnexa {
 
@@ -23,28 +28,48 @@ Widget* Place(Widget* widget, const char* name, QRect bounds) {
     return widget;
 }
 
+// The path with a break allowed after every "/", so that a long one wraps in the greeting.
+QString Breakable(QString path) {
+    return path.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+}
+
 QString Greeting() {
     return QStringLiteral(
                "Konnexa zeigt, welche Verbindungen dieser Rechner unterhält und welche Programme "
                "dahinter stehen, dazu die ARP-, Adress-, Adapter- und Routing-Tabellen und die "
                "Zähler der Protokolle.\n\n"
-               "Neuigkeiten, Hinweise und neue Versionen gibt es auf der Seite des Projekts:\n") +
-           WebSiteCaption();
+               "Die Beschreibung des Programms liegt unter\n") +
+           Breakable(QDir::toNativeSeparators(DocumentationFile()));
 }
 
 }  // namespace
 
-QString WebSiteAddress() {
-    return QStringLiteral("https://konnexa.invalid/");
+QStringList DocumentationCandidates(const QString& programFolder) {
+    QStringList candidates{
+        QDir::cleanPath(programFolder + QStringLiteral("/" KONNEXA_DOC_FROM_PROGRAM "/README.md"))};
+#ifdef KONNEXA_SOURCE_README
+    candidates << QStringLiteral(KONNEXA_SOURCE_README);
+#endif
+    return candidates;
 }
 
-QString WebSiteCaption() {
-    return QStringLiteral("konnexa.invalid");
+QString DocumentationFile() {
+    const QStringList candidates = DocumentationCandidates(QCoreApplication::applicationDirPath());
+    for (const QString& candidate : candidates) {
+        if (QFileInfo(candidate).isFile()) {
+            return candidate;
+        }
+    }
+    return candidates.front();
+}
+
+QString DocumentationCaption() {
+    return QStringLiteral("Dokumentation öffnen");
 }
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    UseDialogFrame(*this);
 
     auto* panel = Place(new QFrame(this), "Panel1", {7, 8, 453, 161});
     panel->setFrameShape(QFrame::Panel);
@@ -68,13 +93,13 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     Comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     OKButton = Place(new QPushButton(QStringLiteral("ok"), this), "OKButton", {369, 175, 75, 25});
-    Button1 = Place(new QPushButton(WebSiteCaption(), this), "Button1", {37, 175, 170, 25});
+    Button1 = Place(new QPushButton(DocumentationCaption(), this), "Button1", {37, 175, 170, 25});
     // Enter presses the button with the focus; the default mark decides only without one.
     OKButton->setAutoDefault(true);
     Button1->setAutoDefault(true);
     Button1->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, [this] { done(ResultOk); });
-    connect(Button1, &QPushButton::clicked, this, [this] { done(ResultWebSite); });
+    connect(Button1, &QPushButton::clicked, this, [this] { done(ResultDocumentation); });
     setTabOrder(OKButton, Button1);
 
     // Designed texts, replaced before the box is shown.

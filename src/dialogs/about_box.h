@@ -2,18 +2,28 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 class QPushButton;
 
 namespace konnexa {
 
-// The program's web site: the target and caption of the about box's link button.
-QString WebSiteAddress();
-QString WebSiteCaption();
+// The places where the program's documentation (its README) may be, most fitting first: the
+// documentation folder of an installation beside programFolder, then, for a program run from
+// its build tree, the README of its sources.
+QStringList DocumentationCandidates(const QString& programFolder);
 
-// The about box: the program's picture, its name and version in bold, a short greeting, a
-// button that closes it and one that closes it to open the web site.
+// The program's documentation: the first candidate that exists, else the installed place, so
+// that the about box can say where the file belongs.
+QString DocumentationFile();
+
+// The caption of the about box's button that opens the documentation.
+QString DocumentationCaption();
+
+// The about box: the program's picture, its name and version in bold, a short greeting that
+// says where the documentation is, a button that closes it and one that closes it to open the
+// documentation.
 class TAboutBox : public QDialog {
     Q_OBJECT
 
@@ -21,7 +31,7 @@ public:
     // Result codes of the box.
     static constexpr int ResultOk = 1;
     static constexpr int ResultCancel = 2;
-    static constexpr int ResultWebSite = 4;
+    static constexpr int ResultDocumentation = 4;
 
     explicit TAboutBox(QWidget* parent = nullptr);
 
@@ -43,8 +53,8 @@ protected:
 };
 
 // Shows the about box modally with text as its caption and name line, centred on the screen,
-// and returns how it ended: ResultOk for the "ok" button or Escape, ResultWebSite for the link
-// button, ResultCancel for the close box.
+// and returns how it ended: ResultOk for the "ok" button or Escape, ResultDocumentation for the
+// documentation button, ResultCancel for the close box.
 int ShowAboutBox(const QString& text);
 
 }  // namespace konnexa

@@ -7,6 +7,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "dialogs/dialog_frame.h"
+
 namespace konnexa {
 
 namespace {
@@ -85,7 +87,7 @@ QString ShortcutKeyText(const QKeySequence& shortcut) {
 TfrmHotKey::TfrmHotKey(QWidget* owner, const std::vector<ShortcutRow>& rows) : QDialog(owner) {
     setObjectName(QStringLiteral("frmHotKey"));
     setWindowTitle(QStringLiteral("   Tastaturbelegung"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    UseDialogFrame(*this);
     setFixedSize(415, 344);
 
     auto* layout = new QVBoxLayout(this);

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <string>
 
+#include "dialogs/dialog_frame.h"
 #include "dialogs/message_layout.h"
 #include "dialogs/message_text.h"
 
@@ -108,11 +109,7 @@ TMessageForm::TMessageForm(QWidget* owner, const QString& text, MessageKind kind
     : QDialog(owner), text_(text), buttonSet_(buttons) {
     setFont(QApplication::font("QMessageBox"));
     // A dialog frame; a waiting notice has no close box.
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (!buttons.Empty()) {
-        flags |= Qt::WindowCloseButtonHint;
-    }
-    setWindowFlags(flags);
+    UseDialogFrame(*this, !buttons.Empty());
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);

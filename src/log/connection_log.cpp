@@ -38,6 +38,12 @@ std::string FormatLogDateTime(const std::tm& time) {
     return text;
 }
 
+std::string LocalLogDateTime(std::time_t moment) {
+    std::tm local{};
+    localtime_r(&moment, &local);
+    return FormatLogDateTime(local);
+}
+
 std::string ConnectionLogBlock(const ReportList& list, std::string_view statusText,
                                std::string_view dateTimeText) {
     std::string block;

@@ -13,6 +13,11 @@ namespace konnexa {
 // long time: "24.12.2008 18:30:05".
 std::string FormatLogDateTime(const std::tm& time);
 
+// The title line's date and time of a moment, in the local time zone. The window and the
+// command-line tool both write it, whatever the system's locale, so that a German log never
+// carries English month names.
+std::string LocalLogDateTime(std::time_t moment);
+
 // One block of the connection log: the title line (status text, a blank, the date and time),
 // the column header, the ruler, one line per row of the connection list in its present order,
 // and an empty line; every line ends with CR LF. Columns are padded by characters, never cut.

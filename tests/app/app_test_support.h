@@ -103,13 +103,14 @@ struct ShownError {
     QString caption;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::WindowFlags frame;
 };
 
 // A step that reads the standard error display and closes it.
 inline ModalSteps::Step ReadErrorBox(ShownError& shown) {
     return [&shown](QWidget& dialog) {
         if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
-            shown = {box->windowTitle(), box->text(), box->icon()};
+            shown = {box->windowTitle(), box->text(), box->icon(), box->windowFlags()};
         }
         dialog.close();
     };
@@ -204,7 +205,12 @@ struct FormHarness {
     TMainForm& Create(std::optional<bool> trayAvailable = false) {
         TMainForm::Options options;
         if (!realErrorDisplay) {
-            options.showError = [this](QWidget*, const QString& text) { errors << text; };
+            options.showError = [this](QWidget*, const QString& text) {
+                errors << text;
+                if (errorDisplay) {
+                    errorDisplay(text);
+                }
+            };
         }
         options.showWarning = [this](QWidget*, const QString& text) { warnings << text; };
         options.openUrl = [this](const QUrl& url) {
@@ -230,6 +236,8 @@ struct FormHarness {
 
     // The window shows its errors in the standard error display instead of recording them.
     bool realErrorDisplay = false;
+    // Runs while a recorded error is shown, in place of the person reading it.
+    std::function<void(const QString&)> errorDisplay;
     // Answers the save dialog in place of the person; the window's own dialog when empty.
     std::function<std::optional<QString>(const SaveFileRequest&)> chooseSaveFile;
     std::vector<SaveFileRequest> saveRequests;

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "app/error_display.h"
 #include "app_test_support.h"
 #include "dialogs/message_form.h"
 #include "monitor/connection_columns.h"
@@ -220,7 +221,7 @@ private slots:
         QTest::newRow("selection lost while asking")
             << int(MessageButton::Yes) << true << 0u << false << false;
         QTest::newRow("closing fails")
-            << int(MessageButton::Yes) << false << uint(ENOENT) << true << false;
+            << int(MessageButton::Yes) << false << uint(EPERM) << true << false;
     }
     void closeCommand() {
         QFETCH(int, answer);
@@ -287,6 +288,32 @@ private slots:
         QCOMPARE(RecordAt(form, row).dwState, kTcpStateEstablished);
         QCOMPARE(model.data(model.index(row, kStatusColumn)).toString(), kEstablished);
         QVERIFY(form.actCloseConnection->isEnabled());
+    }
+
+    void closingAConnectionThatEndedWhileAsking() {
+        FormHarness harness;
+        auto& closer = static_cast<testing::FakeConnectionCloser&>(*harness.platform.closer);
+        closer.result = ENOENT;  // the kernel no longer knows it
+        harness.endpoints->PushTcp(Snapshot({Established(1, 5000), Established(2, 5001)}));
+        TMainForm& form = harness.Create();
+        form.actByName->setChecked(false);
+        QVERIFY(form.Execute(form.actRefresh));
+        const QAbstractItemModel& model = *form.ListView->model();
+        form.ListView->selectRow(RowOf(model, kLocalPortColumn, QStringLiteral("5001")));
+
+        const ModalSteps steps({[&](QWidget& dialog) { Press(dialog, MessageButton::Yes); }});
+        form.actCloseConnection->trigger();
+        QCOMPARE(steps.Done(), 1);
+        // Said in the program's words, not in the system's "No such file or directory".
+        QCOMPARE(harness.errors, QStringList{QStringLiteral("Die Verbindung besteht nicht mehr")});
+        QCOMPARE(ErrorDisplayText(harness.errors[0]),
+                 QStringLiteral("Die Verbindung besteht nicht mehr."));
+        // The next refresh, which no longer finds it, takes the row away.
+        QCOMPARE(model.rowCount(), 2);
+        harness.endpoints->PushTcp(Snapshot({Established(1, 5000)}));
+        QVERIFY(form.Execute(form.actRefresh));
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(RowOf(model, kLocalPortColumn, QStringLiteral("5001")), -1);
     }
 
     void switchingUdpOffRemovesUdpRowsAtOnce_data() {

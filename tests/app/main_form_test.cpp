@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QApplicationStateChangeEvent>
 #include <QCheckBox>
 #include <QColor>
 #include <QDir>
@@ -305,10 +306,14 @@ private slots:
         QCOMPARE(form.RefreshCount, 4);
         QVERIFY(form.Idle);
 
-        // The window's activation refreshes too.
+        // The first showing refreshes, and so does the return from another program.
+        form.show();
+        QTRY_COMPARE(form.RefreshCount, 5);
+        QApplicationStateChangeEvent away(Qt::ApplicationInactive);
+        QApplication::sendEvent(qApp, &away);
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(&form, &activate);
-        QCOMPARE(form.RefreshCount, 5);
+        QCOMPARE(form.RefreshCount, 6);
     }
 
     void failedRefreshIsShownAndTheCycleGoesOn() {

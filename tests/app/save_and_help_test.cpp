@@ -7,15 +7,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
+#include <ctime>
+
 #include "app/log_file_names.h"
 #include "app_test_support.h"
 #include "dialogs/about_box.h"
 #include "dialogs/hot_key_form.h"
+#include "log/connection_log.h"
 #include "support/ini_file.h"
 #include "support/version.h"
 
@@ -299,7 +303,7 @@ private slots:
         QCOMPARE(BlockCount(form.LogFileName), 1);
     }
 
-    void pathsAndTheDateOfTheTitleLine() {
+    void pathsOfTheLogOptions() {
         QCOMPARE(ExpandPathPlaceholders(QStringLiteral("%MyDocuments%log.txt")),
                  DocumentsFolder() + QStringLiteral("/log.txt"));
         QCOMPARE(ExpandPathPlaceholders(QStringLiteral("%appdata%k/k.ini")),
@@ -307,10 +311,27 @@ private slots:
                      QStringLiteral("/k/k.ini"));
         QCOMPARE(FolderPart(QStringLiteral("/a/b/c.txt")), QStringLiteral("/a/b/"));
         QCOMPARE(FolderPart(QStringLiteral("c.txt")), QString());
+    }
 
-        const QDateTime christmas(QDate(2008, 12, 24), QTime(18, 30, 5));
-        const QLocale german(QLocale::German, QLocale::Germany);
-        QCOMPARE(LogDateTimeText(christmas, german), QStringLiteral("24.12.2008 18:30:05"));
+    void titleLineDateIsTheLogToolsWhateverTheLocale() {
+        // The title line carries the same day.month.year date and 24-hour time as the
+        // command-line tool's, also where the system's locale would write month names.
+        SaveHarness harness({DocumentsFolder() + QStringLiteral("/titel.txt")});
+        const std::time_t before = std::time(nullptr);
+        QVERIFY(harness.form->Execute(harness.form->actSave));
+        const std::time_t after = std::time(nullptr);
+        const QByteArray title =
+            ReadAll(DocumentsFolder() + QStringLiteral("/titel.txt")).split('\n').value(0);
+        QStringList allowed;
+        for (std::time_t t = before; t <= after; ++t) {
+            allowed << QStringLiteral("Verbindungs Tabelle ") +
+                           QString::fromStdString(LocalLogDateTime(t)) + QLatin1Char('\r');
+        }
+        QVERIFY2(allowed.contains(QString::fromUtf8(title)), title.constData());
+        QVERIFY(QRegularExpression(QStringLiteral("^Verbindungs Tabelle \\d\\d\\.\\d\\d\\.\\d{4} "
+                                                  "\\d\\d:\\d\\d:\\d\\d\r$"))
+                    .match(QString::fromUtf8(title))
+                    .hasMatch());
     }
 
 private:
@@ -374,19 +395,21 @@ private slots:
         QVERIFY(focusOnOk);
     }
 
-    void theWindowShowsItsCaptionAndOpensTheSiteOnRequest() {
+    void theWindowShowsItsCaptionAndOpensTheDocumentationOnRequest() {
         FormHarness harness;
         TMainForm& form = harness.Create();
         QVERIFY(form.windowTitle().contains(QString::fromStdString(VersionText(2))));
         QString title;
+        QString greeting;
         ModalSteps steps({[&](QWidget& dialog) {
                               title = dialog.windowTitle();
                               dynamic_cast<TAboutBox&>(dialog).OKButton->click();
                           },
                           [](QWidget& dialog) { dialog.close(); },
-                          [](QWidget& dialog) {
+                          [&](QWidget& dialog) {
                               auto& box = dynamic_cast<TAboutBox&>(dialog);
-                              QCOMPARE(box.Button1->text(), WebSiteCaption());
+                              QCOMPARE(box.Button1->text(), QStringLiteral("Dokumentation öffnen"));
+                              greeting = box.Comments->text();
                               box.Button1->click();
                           }});
         for (int i = 0; i < 3; ++i) {
@@ -395,8 +418,26 @@ private slots:
         }
         QCOMPARE(steps.Done(), 3);
         QCOMPARE(title, form.windowTitle());
-        QCOMPARE(harness.opened, QStringList({QStringLiteral("https://konnexa.invalid/")}));
+        // The documentation that exists for this program: run from the build tree, the
+        // README of its sources. The box says where it is.
+        QCOMPARE(harness.opened, QStringList({DocumentationFile()}));
+        QVERIFY(QFileInfo(DocumentationFile()).isFile());
+        QCOMPARE(QFileInfo(DocumentationFile()).fileName(), QStringLiteral("README.md"));
+        QVERIFY(greeting.remove(QChar(0x200B)).endsWith(DocumentationFile()));
         QVERIFY(form.actAbout->shortcut() == QKeySequence(Qt::Key_F1));
+    }
+
+    void documentationIsLookedForInTheInstallationFirst() {
+        const QStringList candidates = DocumentationCandidates(QStringLiteral("/opt/k/bin"));
+        QVERIFY(candidates.size() >= 1);
+        QCOMPARE(candidates.front(), QStringLiteral("/opt/k/share/doc/Konnexa/README.md"));
+        // In the build tree no installation is found, and the sources' README is taken.
+        QVERIFY(candidates.size() == 2);
+        QVERIFY(candidates.back().endsWith(QStringLiteral("/README.md")));
+        QVERIFY(!QFileInfo::exists(
+            DocumentationCandidates(QCoreApplication::applicationDirPath()).front()));
+        QCOMPARE(DocumentationFile(),
+                 DocumentationCandidates(QCoreApplication::applicationDirPath()).back());
     }
 };
 

@@ -172,6 +172,11 @@ private slots:
         QCOMPARE(shown.text, QString::fromStdString(SystemErrorText(EACCES)) + QLatin1Char('.'));
         QCOMPARE(shown.caption, QStringLiteral("Konnexa"));
         QCOMPARE(shown.icon, QMessageBox::Critical);
+        // A dialog frame that asks for the close box alone.
+        QVERIFY(shown.frame.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(shown.frame.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!shown.frame.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!shown.frame.testFlag(Qt::WindowMaximizeButtonHint));
         // The list keeps its rows; the refresh still ended properly.
         QCOMPARE(form.lvARP->model()->rowCount(), 2);
         QVERIFY(form.Idle);

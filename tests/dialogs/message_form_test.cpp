@@ -9,7 +9,10 @@
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 
+#include "dialogs/about_box.h"
+#include "dialogs/hot_key_form.h"
 #include "dialogs/message_dialog.h"
 #include "dialogs/message_form.h"
 #include "dialogs/message_layout.h"
@@ -79,7 +82,30 @@ private slots:
     void countdownEndsWithOk();
     void waitingNoticeCannotBeClosed();
     void layoutFollowsTheText();
+    void dialogsHaveOnlyACloseBox();
 };
+
+void MessageFormTest::dialogsHaveOnlyACloseBox() {
+    TMessageForm message(nullptr, QStringLiteral("Text"), MessageKind::Information,
+                         MessageButtons{B::OK});
+    TAboutBox about;
+    TfrmHotKey shortcuts(nullptr, {});
+    for (const QDialog* dialog :
+         std::initializer_list<const QDialog*>{&message, &about, &shortcuts}) {
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        // The frame asks for what it shows, so the window manager adds nothing.
+        QVERIFY2(flags.testFlag(Qt::CustomizeWindowHint), qPrintable(dialog->objectName()));
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(dialog->windowType(), Qt::Dialog);
+    }
+    // A waiting notice has no close box either.
+    TMessageForm waiting(nullptr, QStringLiteral("Bitte warten"), MessageKind::Information, {});
+    QVERIFY(!waiting.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!waiting.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+}
 
 void MessageFormTest::keysAndCloseBox_data() {
     QTest::addColumn<quint16>("buttons");

@@ -11,6 +11,7 @@
 #endif
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -130,6 +131,31 @@ TEST(ConnectionLogBlock, DateTimeIsDayMonthYearAnd24HourTime) {
         time.tm_sec = c.second;
         EXPECT_EQ(FormatLogDateTime(time), c.text);
     }
+}
+
+TEST(ConnectionLogBlock, MomentIsWrittenInTheLocalZone) {
+    const char* const before = std::getenv("TZ");
+    const std::string saved = before != nullptr ? before : "";
+    const struct {
+        const char* zone;
+        std::time_t moment;
+        std::string text;
+    } cases[] = {
+        {"UTC0", 1230143405, "24.12.2008 18:30:05"},
+        {"CET-1", 1230143405, "24.12.2008 19:30:05"},
+        {"UTC0", 1767323045, "02.01.2026 03:04:05"},
+    };
+    for (const auto& c : cases) {
+        ::setenv("TZ", c.zone, 1);
+        ::tzset();
+        EXPECT_EQ(LocalLogDateTime(c.moment), c.text) << c.zone;
+    }
+    if (before != nullptr) {
+        ::setenv("TZ", saved.c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
 }
 
 class ConnectionLogFileTest : public ::testing::Test {
