@@ -40,7 +40,6 @@ bool SameName(std::string_view a, std::string_view b) {
            });
 }
 
-
 std::string OneLine(std::string_view text) {
     std::string line(text);
     std::replace_if(

@@ -156,7 +156,8 @@ private slots:
         QCOMPARE(form.TrackBar1->value(), 2);
         QCOMPARE(form.Label1->text(), QStringLiteral("2 Sekunden"));
         harness.Destroy();
-        const IniFile file = IniFile::Load(harness.SettingsPath().toStdString()).value_or(IniFile());
+        const IniFile file =
+            IniFile::Load(harness.SettingsPath().toStdString()).value_or(IniFile());
         QCOMPARE(file.ReadInteger("MainForm", "Interval", 0), 2500);
         QCOMPARE(file.ReadInteger("MainForm", "Action", 0), 6);
     }
