@@ -1,9 +1,5 @@
 // konnexa-log: writes the machine's connection list as log blocks, one after each refresh.
 
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +10,8 @@
 #include "cli/log_command.h"
 #include "cli/log_command_options.h"
 #include "platform/platform.h"
+#include "platform/standard_streams.h"
+#include "platform/termination_requests.h"
 #include "support/version.h"
 
 int main(int argc, char** argv) {
@@ -36,25 +34,23 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // SIGINT and SIGTERM end the run after the block being written; a closed pipe is an
-    // ordinary write error.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
-    const int stopFd = signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (stopFd < 0) {
-        // Without the descriptor the signals keep their default action rather than being lost.
-        sigprocmask(SIG_UNBLOCK, &stopSignals, nullptr);
-    }
-    signal(SIGPIPE, SIG_IGN);
+    // The system's termination requests (SIGINT and SIGTERM; on Windows Ctrl+C and the
+    // console's close) end the run after the block being written. Where they cannot be watched
+    // they keep their default action rather than being lost.
+    const auto stopRequests = WatchTerminationRequests();
+    PrepareStandardOutput();
 
     Platform platform = MakeSystemPlatform();
+    // Names are asked for only once the socket layer runs.
+    if (!platform.host->StartSocketLayer()) {
+        std::fputs("konnexa-log: Die Netzwerkschnittstelle konnte nicht gestartet werden.\n",
+                   stderr);
+        return 1;
+    }
     const auto monitor = std::make_unique<ConnectionMonitor>(MonitorSeams{
         *platform.endpoints, *platform.resolver, *platform.services, *platform.processes});
     const int result = RunLogCommand(options, *monitor, *platform.resolver, *platform.host, stdout,
-                                     stderr, stopFd);
+                                     stderr, stopRequests->Notifier());
 
     // The process ends right after its last block: tearing down a list of a hundred thousand
     // rows and the resolver's threads would only delay that.

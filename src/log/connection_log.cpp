@@ -5,6 +5,7 @@
 
 #include "monitor/connection_columns.h"
 #include "platform/file_output.h"
+#include "platform/file_text.h"
 #include "support/utf8_text.h"
 
 namespace konnexa {
@@ -73,7 +74,7 @@ std::error_code WriteConnectionLog(const ReportList& list, std::string_view stat
         // A file that cannot be deleted gets the block added at its end.
         DeleteFileByName(fileName);
     }
-    return AppendToFile(fileName, block);
+    return AppendToFile(fileName, FileText(block));
 }
 
 }  // namespace konnexa

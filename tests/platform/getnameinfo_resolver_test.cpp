@@ -1,7 +1,6 @@
 #include "platform/linux/getnameinfo_resolver.h"
 
 #include <netdb.h>
-#include <poll.h>
 
 #include <gtest/gtest.h>
 
@@ -78,18 +77,18 @@ struct OpenOnExit {
     ~OpenOnExit() { gate.Open(); }
 };
 
-bool WaitReadable(int fd, std::chrono::milliseconds timeout) {
-    pollfd entry{fd, POLLIN, 0};
-    return poll(&entry, 1, static_cast<int>(timeout.count())) == 1 && (entry.revents & POLLIN);
+bool WaitRaised(const Notification* notification, std::chrono::milliseconds timeout) {
+    const Notification* const watched[] = {notification};
+    return WaitForNotification(watched, timeout).has_value();
 }
 
-// Collects answers, waiting on the notification handle, until one for the handle `until`
+// Collects answers, waiting on the notification, until one for the handle `until`
 // has arrived or the deadline passes.
 std::vector<LookupAnswer> CollectUntil(ReverseResolver& resolver, std::uint32_t until) {
     std::vector<LookupAnswer> answers;
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (!WaitReadable(resolver.NotifyHandle(), 1s)) {
+        if (!WaitRaised(resolver.Notifier(), 1s)) {
             continue;
         }
         for (auto& answer : resolver.TakeAnswers()) {
@@ -108,7 +107,7 @@ std::vector<LookupAnswer> CollectCount(ReverseResolver& resolver, std::size_t co
     std::vector<LookupAnswer> answers;
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
     while (answers.size() < count && std::chrono::steady_clock::now() < deadline) {
-        if (WaitReadable(resolver.NotifyHandle(), 1s)) {
+        if (WaitRaised(resolver.Notifier(), 1s)) {
             for (auto& answer : resolver.TakeAnswers()) {
                 answers.push_back(std::move(answer));
             }
@@ -130,7 +129,7 @@ std::size_t ThreadCount() {
     return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
 }
 
-TEST(GetnameinfoResolver, AnswersThroughTheNotifyHandleOldestFirst) {
+TEST(GetnameinfoResolver, AnswersThroughTheNotificationOldestFirst) {
     // One worker answers in the order of the requests; each address has its own outcome.
     const auto lookup = [](std::uint32_t address, std::string& name) -> int {
         switch (address) {
@@ -149,7 +148,7 @@ TEST(GetnameinfoResolver, AnswersThroughTheNotifyHandleOldestFirst) {
         }
     };
     GetnameinfoResolver resolver(lookup, 1);
-    ASSERT_GE(resolver.NotifyHandle(), 0);
+    ASSERT_TRUE(resolver.Notifier() != nullptr && resolver.Notifier()->Valid());
     EXPECT_TRUE(resolver.TakeAnswers().empty());
 
     std::vector<std::uint32_t> handles;
@@ -166,8 +165,8 @@ TEST(GetnameinfoResolver, AnswersThroughTheNotifyHandleOldestFirst) {
     EXPECT_EQ(answers[3].name, "");
     EXPECT_EQ(answers[4], (LookupAnswer{handles[4], EAI_AGAIN, ""}));
 
-    // Everything has been taken: the handle is no longer readable.
-    EXPECT_FALSE(WaitReadable(resolver.NotifyHandle(), 0ms));
+    // Everything has been taken: the notification is no longer raised.
+    EXPECT_FALSE(WaitRaised(resolver.Notifier(), 0ms));
     EXPECT_TRUE(resolver.TakeAnswers().empty());
 }
 
@@ -230,7 +229,7 @@ TEST(GetnameinfoResolver, CancelWithdrawsAnAnswerThatWaitsToBeTaken) {
         1);
     const auto withdrawn = resolver.Start(20);
     const auto kept = resolver.Start(21);
-    ASSERT_TRUE(WaitReadable(resolver.NotifyHandle(), kDeadline));
+    ASSERT_TRUE(WaitRaised(resolver.Notifier(), kDeadline));
     resolver.Cancel(withdrawn);
     resolver.Cancel(withdrawn);  // twice is harmless
 
@@ -300,7 +299,7 @@ TEST(GetnameinfoResolver, AFloodUsesOnlyThePoolAndAnswersEachRequestOnce) {
         EXPECT_EQ(answer.name, FakeName(expected[answer.handle]));
     }
     // Nothing else follows.
-    EXPECT_FALSE(WaitReadable(resolver.NotifyHandle(), 200ms));
+    EXPECT_FALSE(WaitRaised(resolver.Notifier(), 200ms));
     EXPECT_LE(ThreadCount(), threadsBefore + kThreads);
 }
 
