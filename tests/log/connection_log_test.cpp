@@ -181,7 +181,7 @@ TEST_F(ConnectionLogFileTest, AppendingCreatesTheFileAndAddsBlocks) {
 }
 
 TEST_F(ConnectionLogFileTest, ReplacingLeavesOnlyTheNewBlock) {
-    std::ofstream(file_) << "old contents\r\n";
+    std::ofstream(file_, std::ios::binary) << "old contents\r\n";
     EXPECT_FALSE(Write(false));
     EXPECT_EQ(Contents(), Block());
     EXPECT_FALSE(Write(false));
@@ -189,7 +189,7 @@ TEST_F(ConnectionLogFileTest, ReplacingLeavesOnlyTheNewBlock) {
 }
 
 TEST_F(ConnectionLogFileTest, AfterARefreshOfAnotherPageNothingIsWritten) {
-    std::ofstream(file_) << "old contents\r\n";
+    std::ofstream(file_, std::ios::binary) << "old contents\r\n";
     EXPECT_FALSE(Write(false, 1));
     EXPECT_EQ(Contents(), "old contents\r\n");
     const std::string missing = (folder_ / "never.log").string();

@@ -142,6 +142,8 @@ TEST_F(IniFileOnDisk, AFailedSaveLeavesEverythingAsItWas) {
     EXPECT_TRUE(IniFile::Load(blocked).SectionNames().empty());
 }
 
+// Symbolic links are a Linux matter: on Windows they need a privilege that users lack.
+#ifndef _WIN32
 TEST_F(IniFileOnDisk, SavingThroughALinkKeepsTheLink) {
     const auto real = folder_ / "real.ini";
     const auto link = folder_ / "link.ini";
@@ -154,6 +156,7 @@ TEST_F(IniFileOnDisk, SavingThroughALinkKeepsTheLink) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(IniFile::Load(real).ReadInteger("A", "x", 0), 2);
 }
+#endif
 
 }  // namespace
 }  // namespace konnexa
