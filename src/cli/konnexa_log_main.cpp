@@ -9,6 +9,7 @@
 
 #include "cli/log_command.h"
 #include "cli/log_command_options.h"
+#include "platform/file_text.h"
 #include "platform/platform.h"
 #include "platform/standard_streams.h"
 #include "platform/termination_requests.h"
@@ -20,13 +21,14 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const auto parsed = ParseLogCommandLine(arguments);
     if (const auto* error = std::get_if<LogCommandError>(&parsed)) {
-        std::fprintf(stderr, "konnexa-log: %s\n\n%s", error->message.c_str(),
-                     LogCommandUsage().c_str());
+        // Messages are in the platform's text encoding, like the log itself.
+        std::fputs(FileText("konnexa-log: " + error->message + "\n\n" + LogCommandUsage()).c_str(),
+                   stderr);
         return 2;
     }
     const auto& options = std::get<LogCommandOptions>(parsed);
     if (options.help) {
-        std::fputs(LogCommandUsage().c_str(), stdout);
+        std::fputs(FileText(LogCommandUsage()).c_str(), stdout);
         return 0;
     }
     if (options.version) {

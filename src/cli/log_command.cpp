@@ -119,8 +119,10 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
         } else if (const std::error_code error =
                        WriteConnectionLog(monitor.List(), kStatusText, 0, options.outputFile,
                                           !options.replace, dateTime)) {
-            std::fprintf(err, "konnexa-log: Die Datei \"%s\" kann nicht geschrieben werden: %s\n",
-                         options.outputFile.c_str(), error.message().c_str());
+            const std::string message = "konnexa-log: Die Datei \"" + options.outputFile +
+                                        "\" kann nicht geschrieben werden: " + error.message() +
+                                        "\n";
+            std::fputs(FileText(message).c_str(), err);
             return 1;
         }
 
