@@ -1,5 +1,7 @@
 // Files on Windows: appended as Windows-1252 text under Unicode names.
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 
 #include "platform/file_output.h"
 #include "platform/file_text.h"
+#include "platform/windows/unique_handle.h"
 #include "platform/windows/wide_text.h"
 
 namespace konnexa {
@@ -60,6 +63,39 @@ TEST_F(WindowsTextFilesTest, AFileOpenElsewhereCanStillBeAppendedTo) {
     EXPECT_FALSE(AppendToFile(Utf8FromWide(file.wstring()), "b"));
     reader.close();
     EXPECT_EQ(Bytes(file), "ab");
+}
+
+// Wine does not hold writes to the locks of other handles, so only Windows itself shows this.
+bool RunningUnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+TEST_F(WindowsTextFilesTest, AWriteThatFailsAddsNothing) {
+    if (RunningUnderWine()) {
+        GTEST_SKIP() << "Wine does not enforce byte-range locks on writes";
+    }
+    const std::filesystem::path file = folder_ / "gesperrt.log";
+    std::ofstream(file, std::ios::binary) << "first block\r\n";
+    // Another program locks a range that the next block would cover.
+    const UniqueFileHandle other(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(other);
+    OVERLAPPED range{};
+    range.Offset = 500;
+    ASSERT_TRUE(LockFileEx(other.Get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 10,
+                           0, &range));
+
+    const std::error_code error =
+        AppendToFile(Utf8FromWide(file.wstring()), std::string(1000, 'x'));
+    EXPECT_TRUE(error);
+    EXPECT_FALSE(error.message().empty());
+    EXPECT_EQ(Bytes(file), "first block\r\n");
+
+    UnlockFileEx(other.Get(), 0, 10, 0, &range);
+    EXPECT_FALSE(AppendToFile(Utf8FromWide(file.wstring()), "second\r\n"));
+    EXPECT_EQ(Bytes(file), "first block\r\nsecond\r\n");
 }
 
 }  // namespace
