@@ -129,7 +129,7 @@ TEST(InstanceMutex, ASecondHolderIsRefusedUntilTheFirstHasGone) {
         const InstanceMutex first(name);
         EXPECT_TRUE(first.Held());
         const InstanceMutex second(name);
-        EXPECT_EQ(second.GetState(), InstanceMutex::State::Refused);
+        EXPECT_EQ(second.GetState(), InstanceLock::State::Refused);
         // The name stays taken as long as any handle is open, also the refused one's.
         const InstanceMutex third(name);
         EXPECT_FALSE(third.Held());
