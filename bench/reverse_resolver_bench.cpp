@@ -2,8 +2,6 @@
 // of a busy connection list) and taking their answers, with a lookup that answers at once so
 // that only the resolver's own work is measured.
 
-#include <poll.h>
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,7 +19,7 @@ int InstantLookup(std::uint32_t address, std::string& name) {
     return 0;
 }
 
-// Starts `requests` lookups, then waits on the notify handle and takes answers until all have
+// Starts `requests` lookups, then waits on the notification and takes answers until all have
 // arrived. Reports the time spent inside Start and inside TakeAnswers per request.
 void StartAndTakeAnswers(benchmark::State& state) {
     const auto requests = static_cast<std::uint32_t>(state.range(0));
@@ -40,8 +38,8 @@ void StartAndTakeAnswers(benchmark::State& state) {
 
         std::uint32_t answered = 0;
         while (answered < requests) {
-            pollfd entry{resolver.NotifyHandle(), POLLIN, 0};
-            poll(&entry, 1, 1000);
+            const Notification* const answers[] = {resolver.Notifier()};
+            WaitForNotification(answers, std::chrono::milliseconds(1000));
             const auto takeBegin = Clock::now();
             answered += static_cast<std::uint32_t>(resolver.TakeAnswers().size());
             inTake += Clock::now() - takeBegin;

@@ -59,9 +59,9 @@ int main(int argc, char** argv) {
     QObject::connect(&guard, &konnexa::InstanceGuard::showRequested, &form,
                      &konnexa::TMainForm::ShowFromOutside);
 
-    if (requests->NotifyHandle() >= 0) {
+    if (const konnexa::Notification* notification = requests->Notifier()) {
         auto* notifier =
-            new QSocketNotifier(requests->NotifyHandle(), QSocketNotifier::Read, &form);
+            new QSocketNotifier(notification->NativeHandle(), QSocketNotifier::Read, &form);
         QObject::connect(notifier, &QSocketNotifier::activated, &form, [&requests, &form] {
             if (requests->Take()) {
                 form.actTerminateExecute();

@@ -141,9 +141,9 @@ void TMainForm::FormCreate() {
         ShowOptionsValues();
     }
 
-    const int notifyHandle = platform_.resolver->NotifyHandle();
-    if (notifyHandle >= 0) {
-        hostNameNotifier_ = new QSocketNotifier(notifyHandle, QSocketNotifier::Read, this);
+    if (const Notification* notification = platform_.resolver->Notifier()) {
+        hostNameNotifier_ =
+            new QSocketNotifier(notification->NativeHandle(), QSocketNotifier::Read, this);
         connect(hostNameNotifier_, &QSocketNotifier::activated, this,
                 [this] { Guarded([this] { DrainHostNames(); }); });
     }

@@ -1,9 +1,5 @@
 // konnexa-log: writes the machine's connection list as log blocks, one after each refresh.
 
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -13,7 +9,10 @@
 
 #include "cli/log_command.h"
 #include "cli/log_command_options.h"
+#include "platform/file_text.h"
 #include "platform/platform.h"
+#include "platform/standard_streams.h"
+#include "platform/termination_requests.h"
 #include "support/version.h"
 
 int main(int argc, char** argv) {
@@ -22,13 +21,14 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const auto parsed = ParseLogCommandLine(arguments);
     if (const auto* error = std::get_if<LogCommandError>(&parsed)) {
-        std::fprintf(stderr, "konnexa-log: %s\n\n%s", error->message.c_str(),
-                     LogCommandUsage().c_str());
+        // Messages are in the platform's text encoding, like the log itself.
+        std::fputs(FileText("konnexa-log: " + error->message + "\n\n" + LogCommandUsage()).c_str(),
+                   stderr);
         return 2;
     }
     const auto& options = std::get<LogCommandOptions>(parsed);
     if (options.help) {
-        std::fputs(LogCommandUsage().c_str(), stdout);
+        std::fputs(FileText(LogCommandUsage()).c_str(), stdout);
         return 0;
     }
     if (options.version) {
@@ -36,25 +36,23 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // SIGINT and SIGTERM end the run after the block being written; a closed pipe is an
-    // ordinary write error.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
-    const int stopFd = signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (stopFd < 0) {
-        // Without the descriptor the signals keep their default action rather than being lost.
-        sigprocmask(SIG_UNBLOCK, &stopSignals, nullptr);
-    }
-    signal(SIGPIPE, SIG_IGN);
+    // The system's termination requests (SIGINT and SIGTERM; on Windows Ctrl+C and the
+    // console's close) end the run after the block being written. Where they cannot be watched
+    // they keep their default action rather than being lost.
+    const auto stopRequests = WatchTerminationRequests();
+    PrepareStandardOutput();
 
     Platform platform = MakeSystemPlatform();
+    // Names are asked for only once the socket layer runs.
+    if (!platform.host->StartSocketLayer()) {
+        std::fputs("konnexa-log: Die Netzwerkschnittstelle konnte nicht gestartet werden.\n",
+                   stderr);
+        return 1;
+    }
     const auto monitor = std::make_unique<ConnectionMonitor>(MonitorSeams{
         *platform.endpoints, *platform.resolver, *platform.services, *platform.processes});
     const int result = RunLogCommand(options, *monitor, *platform.resolver, *platform.host, stdout,
-                                     stderr, stopFd);
+                                     stderr, stopRequests->Notifier());
 
     // The process ends right after its last block: tearing down a list of a hundred thousand
     // rows and the resolver's threads would only delay that.

@@ -1,7 +1,5 @@
 #include "cli/log_command.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -12,20 +10,23 @@
 
 #include "log/connection_log.h"
 #include "monitor/connection_monitor.h"
+#include "platform/file_text.h"
+#include "platform/notification.h"
 
 namespace konnexa {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 // The title line's status text: the hint of the connection page's refresh command.
 constexpr std::string_view kStatusText = "Verbindungs Tabelle";
 
 // Waits until the deadline, handing host-name answers to the monitor as they arrive. Returns
-// false when the stop descriptor became readable. With untilResolved, returns early once no
+// false when the stop notification was raised. With untilResolved, returns early once no
 // lookup is pending.
-bool WaitAndResolve(ConnectionMonitor& monitor, ReverseResolver& resolver, int stopFd,
+bool WaitAndResolve(ConnectionMonitor& monitor, ReverseResolver& resolver, const Notification* stop,
                     Clock::time_point deadline, bool untilResolved) {
     for (;;) {
         monitor.DrainLookupAnswers();
@@ -36,13 +37,11 @@ bool WaitAndResolve(ConnectionMonitor& monitor, ReverseResolver& resolver, int s
         if (now >= deadline) {
             return true;
         }
-        pollfd fds[2] = {{stopFd, POLLIN, 0}, {resolver.NotifyHandle(), POLLIN, 0}};
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-        const int ready = poll(fds, 2, static_cast<int>(std::min<long long>(left, 60'000)));
-        if (ready < 0 && errno != EINTR) {
-            return true;
-        }
-        if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
+        const Notification* const watched[] = {stop, resolver.Notifier()};
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+        const auto ready =
+            WaitForNotification(watched, std::min<std::chrono::milliseconds>(left, 60'000ms));
+        if (ready == 0u) {
             return false;
         }
     }
@@ -67,7 +66,7 @@ Clock::time_point After(double seconds) {
 
 int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
                   ReverseResolver& resolver, HostSystem& host, std::FILE* out, std::FILE* err,
-                  int stopFd) {
+                  const Notification* stop) {
     monitor.switches.allEndpoints = !options.established;
     monitor.switches.showUdp = !options.noUdp;
     monitor.switches.byName = !options.numeric;
@@ -76,7 +75,7 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
     bool stopping = false;
     for (long block = 1; options.count == 0 || block <= options.count; ++block) {
         if (block > 1 &&
-            !WaitAndResolve(monitor, resolver, stopFd, After(options.intervalSeconds), false)) {
+            !WaitAndResolve(monitor, resolver, stop, After(options.intervalSeconds), false)) {
             break;
         }
 
@@ -94,12 +93,13 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
 
         if (options.resolveWaitSeconds > 0 && monitor.switches.byName) {
             stopping =
-                !WaitAndResolve(monitor, resolver, stopFd, After(options.resolveWaitSeconds), true);
+                !WaitAndResolve(monitor, resolver, stop, After(options.resolveWaitSeconds), true);
         }
 
         const std::string dateTime = LocalLogDateTime(std::time(nullptr));
         if (options.outputFile.empty()) {
-            const std::string text = ConnectionLogBlock(monitor.List(), kStatusText, dateTime);
+            const std::string text =
+                FileText(ConnectionLogBlock(monitor.List(), kStatusText, dateTime));
             if (std::fwrite(text.data(), 1, text.size(), out) != text.size() ||
                 std::fflush(out) != 0) {
                 // A reader that has gone (a pipe into head) needs no message.
@@ -114,8 +114,10 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
         } else if (const std::error_code error =
                        WriteConnectionLog(monitor.List(), kStatusText, 0, options.outputFile,
                                           !options.replace, dateTime)) {
-            std::fprintf(err, "konnexa-log: Die Datei \"%s\" kann nicht geschrieben werden: %s\n",
-                         options.outputFile.c_str(), error.message().c_str());
+            const std::string message = "konnexa-log: Die Datei \"" + options.outputFile +
+                                        "\" kann nicht geschrieben werden: " + error.message() +
+                                        "\n";
+            std::fputs(FileText(message).c_str(), err);
             return 1;
         }
 

@@ -5,6 +5,8 @@
 
 #include "monitor/connection_columns.h"
 #include "platform/file_output.h"
+#include "platform/file_text.h"
+#include "platform/local_time.h"
 #include "support/utf8_text.h"
 
 namespace konnexa {
@@ -39,9 +41,7 @@ std::string FormatLogDateTime(const std::tm& time) {
 }
 
 std::string LocalLogDateTime(std::time_t moment) {
-    std::tm local{};
-    localtime_r(&moment, &local);
-    return FormatLogDateTime(local);
+    return FormatLogDateTime(LocalTime(moment));
 }
 
 std::string ConnectionLogBlock(const ReportList& list, std::string_view statusText,
@@ -79,7 +79,7 @@ std::error_code WriteConnectionLog(const ReportList& list, std::string_view stat
         // A file that cannot be deleted gets the block added at its end.
         DeleteFileByName(fileName);
     }
-    return AppendToFile(fileName, block);
+    return AppendToFile(fileName, FileText(block));
 }
 
 }  // namespace konnexa

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/notification.h"
+
 namespace konnexa {
 
 // The answer to one started reverse lookup. error is 0 on success; name is then the host name.
@@ -17,7 +19,7 @@ struct LookupAnswer {
 
 // Asynchronous reverse lookups of IPv4 addresses. Start never blocks. Every started request is
 // answered exactly once unless it was cancelled first; answers are collected on the caller's
-// thread with TakeAnswers, which the owner calls when NotifyHandle becomes readable.
+// thread with TakeAnswers, which the owner calls when the notification is raised.
 class ReverseResolver {
 public:
     virtual ~ReverseResolver() = default;
@@ -33,8 +35,8 @@ public:
     // The answers that have arrived since the last call, oldest first.
     virtual std::vector<LookupAnswer> TakeAnswers() = 0;
 
-    // A file descriptor that is readable while answers wait, or -1 when there is none.
-    virtual int NotifyHandle() const = 0;
+    // Raised while answers wait; null when the resolver has none.
+    virtual const Notification* Notifier() const = 0;
 };
 
 }  // namespace konnexa

@@ -2,17 +2,19 @@
 
 #include <memory>
 
+#include "platform/notification.h"
+
 namespace konnexa {
 
 // Requests from outside the program to end it (on Linux the signals SIGTERM and SIGINT, and
-// SIGHUP when the session hangs up), made visible on the window thread: NotifyHandle becomes
-// readable when one has arrived.
+// SIGHUP when the session hangs up; on Windows the console's Ctrl+C, Ctrl+Break and close),
+// made visible on the window thread: the notification is raised when one has arrived.
 class TerminationRequests {
 public:
     virtual ~TerminationRequests() = default;
 
-    // A file descriptor that is readable while a request waits, or -1 when there is none.
-    virtual int NotifyHandle() const = 0;
+    // Raised while a request waits; null when requests cannot be watched.
+    virtual const Notification* Notifier() const = 0;
     // Consumes the waiting requests; true when there was at least one.
     virtual bool Take() = 0;
 };

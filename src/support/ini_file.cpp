@@ -67,6 +67,13 @@ bool IsAmbiguousKey(std::string_view key) {
            key.find('=') != std::string_view::npos;
 }
 
+// The path as the file routines take it: UTF-8 on every system (a narrow string() would be in
+// the ANSI code page on Windows).
+std::string Utf8Path(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 }  // namespace
 
 IniFile IniFile::Parse(std::string_view text) {
@@ -105,7 +112,7 @@ IniFile IniFile::Parse(std::string_view text) {
 
 std::optional<IniFile> IniFile::Load(const std::filesystem::path& path, std::error_code* error) {
     std::string text;
-    const std::error_code readError = ReadFileContent(path.string(), text);
+    const std::error_code readError = ReadFileContent(Utf8Path(path), text);
     if (error != nullptr) {
         *error = readError;
     }
@@ -138,7 +145,7 @@ std::string IniFile::Text() const {
 }
 
 std::error_code IniFile::Save(const std::filesystem::path& path) const {
-    return ReplaceFileContent(path.string(), Text());
+    return ReplaceFileContent(Utf8Path(path), Text());
 }
 
 std::vector<std::string> IniFile::SectionNames() const {

@@ -23,4 +23,13 @@ std::string PadLeft(std::string_view text, std::size_t width);
 // bytes that are not well-formed UTF-8 each become "?".
 std::string DisplaySafeText(std::string_view text);
 
+// The single-byte Windows-1252 form of a UTF-8 text, the encoding of the program's files on
+// Windows: every character the code page lacks, and every byte that is not well-formed UTF-8,
+// becomes "?". Each character becomes exactly one byte.
+std::string Utf8ToWindows1252(std::string_view text);
+
+// The UTF-8 text of Windows-1252 bytes; the five bytes the code page leaves unassigned become
+// "?".
+std::string Windows1252ToUtf8(std::string_view bytes);
+
 }  // namespace konnexa

@@ -14,9 +14,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <deque>
 #include <functional>
 #include <memory>
@@ -130,41 +127,33 @@ public:
     bool fail = false;
 };
 
-// A resolver whose answers wake the window's event loop through a pipe, as the system's
-// resolver does through its eventfd.
+// A resolver whose answers wake the window's event loop through its notification, as the
+// system's resolver does.
 class NotifyingResolver : public FakeReverseResolver {
 public:
     NotifyingResolver() {
-        if (::pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) {
-            throw std::runtime_error("no pipe");
+        if (!notification_.Valid()) {
+            throw std::runtime_error("no notification");
         }
     }
-    ~NotifyingResolver() override {
-        ::close(fds_[0]);
-        ::close(fds_[1]);
-    }
-    NotifyingResolver(const NotifyingResolver&) = delete;
-    NotifyingResolver& operator=(const NotifyingResolver&) = delete;
 
     bool AnswerAndNotify(std::uint32_t handle, std::string name) {
         if (!Answer(handle, 0, std::move(name))) {
             return false;
         }
-        const char byte = 1;
-        return ::write(fds_[1], &byte, 1) == 1;
+        notification_.Raise();
+        return true;
     }
 
     std::vector<LookupAnswer> TakeAnswers() override {
-        char buffer[64];
-        while (::read(fds_[0], buffer, sizeof buffer) > 0) {
-        }
+        notification_.Clear();
         return FakeReverseResolver::TakeAnswers();
     }
 
-    int NotifyHandle() const override { return fds_[0]; }
+    const Notification* Notifier() const override { return &notification_; }
 
 private:
-    int fds_[2] = {-1, -1};
+    Notification notification_;
 };
 
 // A main window on fake seams with its own settings folder; records what it shows and asks.

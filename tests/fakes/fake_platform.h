@@ -77,7 +77,7 @@ public:
 
     std::vector<LookupAnswer> TakeAnswers() override { return std::exchange(answers_, {}); }
 
-    int NotifyHandle() const override { return -1; }
+    const Notification* Notifier() const override { return nullptr; }
 
     // Queues the answer of a started, uncancelled request; returns false for any other handle.
     bool Answer(std::uint32_t handle, int error, std::string name) {

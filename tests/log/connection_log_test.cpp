@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -9,11 +10,13 @@
 
 #include <csignal>
 #endif
+#endif
 
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "log/connection_log.h"
 #include "monitor/connection_columns.h"
 #include "platform/file_output.h"
+#include "platform/file_text.h"
 
 namespace konnexa {
 namespace {
@@ -133,6 +137,8 @@ TEST(ConnectionLogBlock, DateTimeIsDayMonthYearAnd24HourTime) {
     }
 }
 
+#ifndef _WIN32
+// The zone is chosen through TZ, as POSIX systems read it.
 TEST(ConnectionLogBlock, MomentIsWrittenInTheLocalZone) {
     const char* const before = std::getenv("TZ");
     const std::string saved = before != nullptr ? before : "";
@@ -157,13 +163,15 @@ TEST(ConnectionLogBlock, MomentIsWrittenInTheLocalZone) {
     }
     ::tzset();
 }
+#endif
 
 class ConnectionLogFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "konnexa-log-XXXXXX");
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        std::random_device random;
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("konnexa-log-" + std::to_string(random()) + std::to_string(random()));
+        ASSERT_TRUE(std::filesystem::create_directory(folder_));
         file_ = (folder_ / "verbindungen.log").string();
         AddRow(list_, {"TCP", "0.0.0.0", "22", "0.0.0.0", "0", "ABHÖREN", "-"});
     }
@@ -181,8 +189,9 @@ protected:
         return text.str();
     }
 
+    // The block as the file holds it, in the platform's text encoding.
     std::string Block() const {
-        return ConnectionLogBlock(list_, "Verbindungs Tabelle", "24.12.2008 18:30:05");
+        return FileText(ConnectionLogBlock(list_, "Verbindungs Tabelle", "24.12.2008 18:30:05"));
     }
 
     ReportList list_{ConnectionListColumns()};
@@ -191,6 +200,10 @@ protected:
 };
 
 TEST_F(ConnectionLogFileTest, AppendingCreatesTheFileAndAddsBlocks) {
+#ifdef _WIN32
+    EXPECT_FALSE(Write(true));
+    EXPECT_EQ(Contents(), Block());
+#else
     const mode_t old = ::umask(022);
     EXPECT_FALSE(Write(true));
     ::umask(old);
@@ -198,13 +211,14 @@ TEST_F(ConnectionLogFileTest, AppendingCreatesTheFileAndAddsBlocks) {
     struct stat info {};
     ASSERT_EQ(::stat(file_.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
+#endif
 
     EXPECT_FALSE(Write(true));
     EXPECT_EQ(Contents(), Block() + Block());
 }
 
 TEST_F(ConnectionLogFileTest, ReplacingLeavesOnlyTheNewBlock) {
-    std::ofstream(file_) << "old contents\r\n";
+    std::ofstream(file_, std::ios::binary) << "old contents\r\n";
     EXPECT_FALSE(Write(false));
     EXPECT_EQ(Contents(), Block());
     EXPECT_FALSE(Write(false));
@@ -212,7 +226,7 @@ TEST_F(ConnectionLogFileTest, ReplacingLeavesOnlyTheNewBlock) {
 }
 
 TEST_F(ConnectionLogFileTest, AfterARefreshOfAnotherPageNothingIsWritten) {
-    std::ofstream(file_) << "old contents\r\n";
+    std::ofstream(file_, std::ios::binary) << "old contents\r\n";
     EXPECT_FALSE(Write(false, 1));
     EXPECT_EQ(Contents(), "old contents\r\n");
     const std::string missing = (folder_ / "never.log").string();
@@ -221,6 +235,24 @@ TEST_F(ConnectionLogFileTest, AfterARefreshOfAnotherPageNothingIsWritten) {
 }
 
 TEST_F(ConnectionLogFileTest, AFileThatCannotBeWrittenGivesAnErrorNotAnException) {
+#ifdef _WIN32
+    // The system's own codes, whose texts the command-line tool shows.
+    const struct {
+        std::string name;
+        std::error_code error;
+    } cases[] = {
+        {(folder_ / "missing-folder" / "x.log").string(), {3, std::system_category()}},
+        {folder_.string(), {5, std::system_category()}},
+        {"", std::make_error_code(std::errc::invalid_argument)},
+        {std::string("a\0b", 3), std::make_error_code(std::errc::invalid_argument)},
+    };
+    for (const auto& c : cases) {
+        const std::error_code error =
+            WriteConnectionLog(list_, "Verbindungs Tabelle", 0, c.name, false, "now");
+        EXPECT_EQ(error.value(), c.error.value()) << c.name << ": " << error.message();
+        EXPECT_FALSE(error.message().empty());
+    }
+#else
     const struct {
         std::string name;
         std::errc error;
@@ -235,6 +267,7 @@ TEST_F(ConnectionLogFileTest, AFileThatCannotBeWrittenGivesAnErrorNotAnException
             WriteConnectionLog(list_, "Verbindungs Tabelle", 0, c.name, false, "now");
         EXPECT_EQ(error, std::make_error_code(c.error)) << c.name << ": " << error.message();
     }
+#endif
     EXPECT_TRUE(std::filesystem::is_directory(folder_));
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/platform_error.h"
 
@@ -12,12 +13,21 @@ TEST(CheckPlatformResult, AcceptsZero) {
 }
 
 TEST(CheckPlatformResult, RaisesTheSystemTextOfTheCode) {
+#ifdef _WIN32
+    // The system's own code and text, in the system's language.
+    const std::uint32_t code = 5;  // ERROR_ACCESS_DENIED
+    const std::string text = SystemErrorText(code);
+    ASSERT_FALSE(text.empty());
+#else
+    const std::uint32_t code = EPERM;
+    const char* const text = "Operation not permitted";
+#endif
     try {
-        CheckPlatformResult(EPERM);
+        CheckPlatformResult(code);
         FAIL() << "no error raised";
     } catch (const PlatformError& error) {
-        EXPECT_EQ(error.Code(), static_cast<std::uint32_t>(EPERM));
-        EXPECT_STREQ(error.what(), "Operation not permitted");
+        EXPECT_EQ(error.Code(), code);
+        EXPECT_EQ(error.what(), std::string(text));
     }
 }
 

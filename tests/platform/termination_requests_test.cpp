@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <signal.h>
 
 #include "platform/termination_requests.h"
@@ -8,23 +7,18 @@
 namespace konnexa {
 namespace {
 
-bool Readable(int fd) {
-    pollfd entry{fd, POLLIN, 0};
-    return ::poll(&entry, 1, 0) == 1 && (entry.revents & POLLIN) != 0;
-}
-
-TEST(TerminationRequests, SignalsBecomeReadableRequests) {
+TEST(TerminationRequests, SignalsBecomeRaisedRequests) {
     const auto requests = WatchTerminationRequests();
-    ASSERT_GE(requests->NotifyHandle(), 0);
-    EXPECT_FALSE(Readable(requests->NotifyHandle()));
+    ASSERT_NE(requests->Notifier(), nullptr);
+    EXPECT_FALSE(requests->Notifier()->IsRaised());
     EXPECT_FALSE(requests->Take());
 
     // Handled by the watcher instead of ending the test program.
     ASSERT_EQ(::raise(SIGTERM), 0);
     ASSERT_EQ(::raise(SIGINT), 0);
-    EXPECT_TRUE(Readable(requests->NotifyHandle()));
+    EXPECT_TRUE(requests->Notifier()->IsRaised());
     EXPECT_TRUE(requests->Take());
-    EXPECT_FALSE(Readable(requests->NotifyHandle()));
+    EXPECT_FALSE(requests->Notifier()->IsRaised());
     EXPECT_FALSE(requests->Take());
 }
 
@@ -32,7 +26,7 @@ TEST(TerminationRequests, SignalsBecomeReadableRequests) {
 TEST(TerminationRequests, HangUpIsARequest) {
     const auto requests = WatchTerminationRequests();
     ASSERT_EQ(::raise(SIGHUP), 0);
-    EXPECT_TRUE(Readable(requests->NotifyHandle()));
+    EXPECT_TRUE(requests->Notifier()->IsRaised());
     EXPECT_TRUE(requests->Take());
     EXPECT_FALSE(requests->Take());
 }

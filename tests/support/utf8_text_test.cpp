@@ -76,5 +76,48 @@ TEST(PadLeft, PadsOnTheLeftUpToTheWidthInCharacters) {
     EXPECT_EQ(PadLeft("ABHÖREN", 5), "ABHÖREN");
 }
 
+TEST(Windows1252, EachCharacterBecomesOneByteOrAQuestionMark) {
+    const struct {
+        std::string utf8;
+        std::string bytes;
+    } cases[] = {
+        {"", ""},
+        {"TCP 0.0.0.0\r\n", "TCP 0.0.0.0\r\n"},
+        {"ABHÖREN", "ABH\xD6REN"},
+        {"LETZTE_BESTÄTIGUNG", "LETZTE_BEST\xC4TIGUNG"},
+        {"Übertragungsrate ungültig ß",
+         "\xDC"
+         "bertragungsrate ung\xFCltig \xDF"},
+        {"€ ‚ „ … ™ Ÿ ž", "\x80 \x82 \x84 \x85 \x99 \x9F \x9E"},  // the code page's 0x80 to 0x9F
+        {"\xC2\xA0\xC3\xBF", "\xA0\xFF"},                         // the ends of the Latin-1 range
+        {"日本 Ā", "?? ?"},                                       // characters the code page lacks
+        {"\xF0\x9F\x98\x80", "?"},  // one character outside the basic plane
+        {"\xC2\x81", "?"},          // a C1 control the code page has no byte for
+        {"bad\xFF", "bad?"},        // not UTF-8 at all
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8ToWindows1252(c.utf8), c.bytes) << c.utf8;
+    }
+    // Fixed columns count bytes in the file as they count characters in the program.
+    EXPECT_EQ(Utf8ToWindows1252("ABHÖREN").size(), CharacterCount("ABHÖREN"));
+}
+
+TEST(Windows1252, ReadsBackAsUtf8) {
+    std::string every;
+    for (int byte = 1; byte < 256; ++byte) {
+        every.push_back(static_cast<char>(byte));
+    }
+    const std::string text = Windows1252ToUtf8(every);
+    // Every byte but the five unassigned ones comes back unchanged.
+    const std::string back = Utf8ToWindows1252(text);
+    ASSERT_EQ(back.size(), every.size());
+    for (int byte = 1; byte < 256; ++byte) {
+        const bool unassigned =
+            byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+        EXPECT_EQ(back[byte - 1], unassigned ? '?' : every[byte - 1]) << byte;
+    }
+    EXPECT_EQ(Windows1252ToUtf8("ABH\xD6REN \x80"), "ABHÖREN €");
+}
+
 }  // namespace
 }  // namespace konnexa

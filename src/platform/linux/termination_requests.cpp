@@ -1,8 +1,6 @@
 #include "platform/termination_requests.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -11,32 +9,26 @@ namespace konnexa {
 
 namespace {
 
-// The write end of the pipe the signal handler reports to; -1 while nobody watches.
-std::atomic<int> signalPipeWriteEnd{-1};
+// The notification the signal handler raises; null while nobody watches.
+std::atomic<const Notification*> signalNotification{nullptr};
 
 extern "C" void OnTerminationSignal(int /*signal*/) {
     const int savedErrno = errno;
-    const int fd = signalPipeWriteEnd.load();
-    if (fd >= 0) {
-        const char byte = 1;
-        // A full pipe already holds a waiting request, so a failed write loses nothing.
-        [[maybe_unused]] const auto written = ::write(fd, &byte, 1);
+    if (const Notification* notification = signalNotification.load()) {
+        notification->Raise();
     }
     errno = savedErrno;
 }
 
-// The handler only writes to a pipe, which is safe in a signal handler and works whichever
-// thread the signal is delivered to.
-class SignalPipe : public TerminationRequests {
+// The handler only raises a notification (a write to an eventfd), which is safe in a signal
+// handler and works whichever thread the signal is delivered to.
+class SignalWatcher : public TerminationRequests {
 public:
-    SignalPipe() {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    SignalWatcher() {
+        if (!notification_.Valid()) {
             return;
         }
-        readEnd_ = fds[0];
-        writeEnd_ = fds[1];
-        signalPipeWriteEnd.store(writeEnd_);
+        signalNotification.store(&notification_);
 
         struct sigaction action {};
         action.sa_handler = OnTerminationSignal;
@@ -47,45 +39,27 @@ public:
         ::sigaction(SIGHUP, &action, &oldHup_);
     }
 
-    ~SignalPipe() override {
-        if (readEnd_ < 0) {
+    ~SignalWatcher() override {
+        if (!notification_.Valid()) {
             return;
         }
         ::sigaction(SIGTERM, &oldTerm_, nullptr);
         ::sigaction(SIGINT, &oldInt_, nullptr);
         ::sigaction(SIGHUP, &oldHup_, nullptr);
-        signalPipeWriteEnd.store(-1);
-        ::close(readEnd_);
-        ::close(writeEnd_);
+        signalNotification.store(nullptr);
     }
 
-    SignalPipe(const SignalPipe&) = delete;
-    SignalPipe& operator=(const SignalPipe&) = delete;
+    SignalWatcher(const SignalWatcher&) = delete;
+    SignalWatcher& operator=(const SignalWatcher&) = delete;
 
-    int NotifyHandle() const override { return readEnd_; }
-
-    bool Take() override {
-        if (readEnd_ < 0) {
-            return false;
-        }
-        bool any = false;
-        char buffer[64];
-        while (true) {
-            const auto count = ::read(readEnd_, buffer, sizeof buffer);
-            if (count > 0) {
-                any = true;
-                continue;
-            }
-            if (count < 0 && errno == EINTR) {
-                continue;
-            }
-            return any;
-        }
+    const Notification* Notifier() const override {
+        return notification_.Valid() ? &notification_ : nullptr;
     }
+
+    bool Take() override { return notification_.Clear(); }
 
 private:
-    int readEnd_ = -1;
-    int writeEnd_ = -1;
+    Notification notification_;
     struct sigaction oldTerm_ {};
     struct sigaction oldInt_ {};
     struct sigaction oldHup_ {};
@@ -94,7 +68,7 @@ private:
 }  // namespace
 
 std::unique_ptr<TerminationRequests> WatchTerminationRequests() {
-    return std::make_unique<SignalPipe>();
+    return std::make_unique<SignalWatcher>();
 }
 
 }  // namespace konnexa

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "platform/windows/unique_handle.h"
+
+namespace konnexa {
+
+// The endpoint-table functions of the IP Helper library, looked up by name because a system
+// may lack any of them (the extended tables with owner process ids came later than the plain
+// ones). Each pointer is null when the function is absent.
+struct EndpointTableFunctions {
+    using PlainTable = DWORD(WINAPI*)(void* table, ULONG* size, BOOL order);
+    using ExtendedTable = DWORD(WINAPI*)(void* table, DWORD* size, BOOL order, ULONG family,
+                                         int tableClass, ULONG reserved);
+
+    PlainTable GetTcpTable = nullptr;
+    ExtendedTable GetExtendedTcpTable = nullptr;
+    PlainTable GetUdpTable = nullptr;
+    ExtendedTable GetExtendedUdpTable = nullptr;
+};
+
+// Loads "iphlpapi.dll" and binds the four functions by name at construction; frees the library
+// when destroyed. A library or name that is not found leaves its functions absent, silently.
+class IpHelperBinding {
+public:
+    IpHelperBinding();
+
+    const EndpointTableFunctions& Functions() const { return functions_; }
+
+    bool HasGetTcpTable() const { return functions_.GetTcpTable != nullptr; }
+    bool HasGetExtendedTcpTable() const { return functions_.GetExtendedTcpTable != nullptr; }
+    bool HasGetUdpTable() const { return functions_.GetUdpTable != nullptr; }
+    bool HasGetExtendedUdpTable() const { return functions_.GetExtendedUdpTable != nullptr; }
+
+private:
+    UniqueModule library_;
+    EndpointTableFunctions functions_;
+};
+
+}  // namespace konnexa

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/endpoint_table_source.h"
+#include "platform/windows/ip_helper_binding.h"
+
+namespace konnexa {
+
+// The endpoint tables of the IP Helper library: the extended tables with owner process ids
+// where the system has them, else the plain tables without. Each read sizes its buffer by the
+// system's answer and allocates it once more; a table that grew in between makes the extended
+// read fall back to the plain one, and the plain one fail. Rows come in the system's order.
+class IpHelperEndpointSource : public EndpointTableSource {
+public:
+    // Binds the system's library.
+    IpHelperEndpointSource();
+    // Reads through the given functions (absent ones are skipped).
+    explicit IpHelperEndpointSource(const EndpointTableFunctions& functions);
+
+    std::optional<TcpEndpointSnapshot> ReadTcpEndpoints() override;
+    std::optional<UdpEndpointSnapshot> ReadUdpEndpoints() override;
+
+private:
+    std::optional<IpHelperBinding> binding_;
+    EndpointTableFunctions functions_;
+};
+
+}  // namespace konnexa

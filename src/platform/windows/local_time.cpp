@@ -1,0 +1,11 @@
+#include "platform/local_time.h"
+
+namespace konnexa {
+
+std::tm LocalTime(std::time_t moment) {
+    std::tm local{};
+    localtime_s(&local, &moment);
+    return local;
+}
+
+}  // namespace konnexa

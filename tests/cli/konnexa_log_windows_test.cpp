@@ -1,0 +1,166 @@
+// konnexa-log.exe on Windows (under Wine in CI): the log on the standard output and in a file,
+// with CR LF line ends and Windows-1252 text, around a listener of the test's own.
+
+// clang-format off
+#include <winsock2.h>
+#include <windows.h>
+// clang-format on
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "platform/windows/unique_handle.h"
+
+namespace konnexa {
+namespace {
+
+std::filesystem::path ProgramFolder() {
+    wchar_t path[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+    return std::filesystem::path(std::wstring(path, length)).parent_path();
+}
+
+struct RunResult {
+    DWORD exitCode = 0;
+    std::string output;  // the standard output's bytes
+};
+
+// Runs konnexa-log.exe with the arguments and collects its standard output.
+RunResult RunKonnexaLog(const std::wstring& arguments) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+        ADD_FAILURE() << "no pipe";
+        return {};
+    }
+    const UniqueHandle reader(readEnd);
+    UniqueHandle writer(writeEnd);
+    SetHandleInformation(reader.Get(), HANDLE_FLAG_INHERIT, 0);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writer.Get();
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    const std::wstring program = (ProgramFolder() / L"konnexa-log.exe").wstring();
+    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        nullptr, &startup, &process)) {
+        ADD_FAILURE() << "konnexa-log.exe cannot be started: " << GetLastError();
+        return {};
+    }
+    const UniqueHandle processHandle(process.hProcess);
+    const UniqueHandle threadHandle(process.hThread);
+    writer.Reset();  // the child holds the only write end now
+
+    RunResult run;
+    char buffer[4096];
+    DWORD count = 0;
+    while (ReadFile(reader.Get(), buffer, sizeof buffer, &count, nullptr) && count > 0) {
+        run.output.append(buffer, count);
+    }
+    WaitForSingleObject(processHandle.Get(), INFINITE);
+    GetExitCodeProcess(processHandle.Get(), &run.exitCode);
+    return run;
+}
+
+// A listener of the test's own on 127.0.0.1; port in host byte order.
+class Listener {
+public:
+    Listener() {
+        WSADATA data{};
+        WSAStartup(MAKEWORD(2, 2), &data);
+        socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int length = sizeof address;
+        if (socket_ != INVALID_SOCKET &&
+            bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            listen(socket_, 1) == 0 &&
+            getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port = ntohs(address.sin_port);
+        }
+    }
+    ~Listener() {
+        if (socket_ != INVALID_SOCKET) {
+            closesocket(socket_);
+        }
+        WSACleanup();
+    }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    std::uint16_t port = 0;
+
+private:
+    SOCKET socket_ = INVALID_SOCKET;
+};
+
+// The log line of the listener: "TCP", "127.0.0.1", its port, and the state in Windows-1252.
+std::string ListenerLineStart(std::uint16_t port) {
+    std::string line = "TCP        127.0.0.1            " + std::to_string(port);
+    return line;
+}
+
+TEST(KonnexaLogWindows, WritesTheBlockToTheStandardOutputAsWindows1252WithCrLf) {
+    const Listener listener;
+    ASSERT_NE(listener.port, 0);
+    const RunResult run = RunKonnexaLog(L"--numeric --no-udp --count 1");
+    EXPECT_EQ(run.exitCode, 0u);
+    const std::string& out = run.output;
+    ASSERT_FALSE(out.empty());
+    EXPECT_NE(out.find("Protokoll  Lokale Adresse"), std::string::npos) << out;
+    const auto line = out.find(ListenerLineStart(listener.port));
+    ASSERT_NE(line, std::string::npos) << out;
+    EXPECT_EQ(out.substr(out.find("ABH", line), 8), "ABH\xD6REN ");
+    // Every line ends with CR LF, none with a doubled CR; the block ends with a blank line.
+    EXPECT_EQ(out.find("\r\r"), std::string::npos);
+    for (std::size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at + 1)) {
+        ASSERT_GT(at, 0u);
+        EXPECT_EQ(out[at - 1], '\r') << "at byte " << at;
+    }
+    EXPECT_TRUE(out.ends_with("\r\n\r\n"));
+}
+
+TEST(KonnexaLogWindows, AppendsBlocksToAFile) {
+    const Listener listener;
+    ASSERT_NE(listener.port, 0);
+    std::random_device random;
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("konnexa-log-" + std::to_string(random()) + ".log");
+    const std::wstring arguments =
+        L"--numeric --no-udp --count 2 --interval 0.1 --output \"" + file.wstring() + L"\"";
+    const RunResult run = RunKonnexaLog(arguments);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.output, "");
+
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    in.close();
+    std::filesystem::remove(file);
+    const std::string text = bytes.str();
+    const auto first = text.find(ListenerLineStart(listener.port));
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_NE(text.find(ListenerLineStart(listener.port), first + 1), std::string::npos);
+    EXPECT_NE(text.find("ABH\xD6REN"), std::string::npos);
+    EXPECT_EQ(text.find("\xC3\x96"), std::string::npos);  // no UTF-8 "Ö"
+}
+
+TEST(KonnexaLogWindows, AnUnknownOptionIsRefused) {
+    const RunResult run = RunKonnexaLog(L"--no-such-option");
+    EXPECT_EQ(run.exitCode, 2u);
+    EXPECT_EQ(run.output, "");
+}
+
+}  // namespace
+}  // namespace konnexa

@@ -1,0 +1,90 @@
+// The IP Helper network tables and counters of the running system (under Wine in CI).
+
+// clang-format off
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <iphlpapi.h>
+// clang-format on
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "platform/endpoint_rows.h"
+#include "platform/windows/ip_helper_network_tables.h"
+#include "winsock_loopback.h"
+
+namespace konnexa {
+namespace {
+
+constexpr std::uint32_t kLoopback = 0x0100007F;
+
+TEST(IpHelperNetworkTables, AdaptersAndAddressesAreConsistent) {
+    IpHelperNetworkTables tables;
+    std::vector<MibIfRow> adapters;
+    ASSERT_EQ(tables.GetIfTable(adapters), 0u);
+    ASSERT_FALSE(adapters.empty());
+    std::set<std::uint32_t> indexes;
+    for (const auto& adapter : adapters) {
+        EXPECT_TRUE(indexes.insert(adapter.dwIndex).second) << "index twice: " << adapter.dwIndex;
+        EXPECT_LE(adapter.dwPhysAddrLen, 8u);
+        EXPECT_LE(adapter.dwDescrLen, 256u);
+    }
+
+    std::vector<MibIpAddrRow> addresses;
+    ASSERT_EQ(tables.GetIpAddrTable(addresses), 0u);
+    ASSERT_FALSE(addresses.empty());
+    for (const auto& address : addresses) {
+        // Every address belongs to an adapter, and a mask is contiguous ones from the top.
+        EXPECT_EQ(indexes.count(address.dwIndex), 1u) << FormatIPv4(address.dwAddr);
+        const std::uint32_t hostBits = ~AddressOrderValue(address.dwMask);
+        EXPECT_EQ(hostBits & (hostBits + 1), 0u) << FormatIPv4(address.dwMask);
+    }
+    EXPECT_TRUE(std::any_of(addresses.begin(), addresses.end(),
+                            [](const MibIpAddrRow& row) { return row.dwAddr == kLoopback; }));
+}
+
+TEST(IpHelperNetworkTables, RoutesAndTheArpCacheCanBeRead) {
+    IpHelperNetworkTables tables;
+    std::vector<MibIpForwardRow> routes;
+    ASSERT_EQ(tables.GetIpForwardTable(routes), 0u);
+    for (const auto& route : routes) {
+        // A destination has no bits outside its mask.
+        EXPECT_EQ(route.dwForwardDest & ~route.dwForwardMask, 0u)
+            << FormatIPv4(route.dwForwardDest);
+    }
+    std::vector<MibIpNetRow> arp;
+    ASSERT_EQ(tables.GetIpNetTable(arp), 0u);
+    for (const auto& entry : arp) {
+        EXPECT_LE(entry.dwPhysAddrLen, 8u);
+    }
+}
+
+TEST(IpHelperNetworkStatistics, CountersFollowTheTestsOwnTraffic) {
+    IpHelperNetworkStatistics statistics;
+    MibTcpStats before{};
+    ASSERT_EQ(statistics.GetTcpStatistics(before), 0u);
+    MibTcpStats after{};
+    {
+        const LoopbackSockets sockets;
+        ASSERT_TRUE(sockets.Ready());
+        ASSERT_EQ(statistics.GetTcpStatistics(after), 0u);
+        // Our own connection is one of those established now.
+        EXPECT_GE(after.dwCurrEstab, 1u);
+    }
+    EXPECT_GE(after.dwActiveOpens, before.dwActiveOpens);
+
+    MibIpStats ip{};
+    ASSERT_EQ(statistics.GetIpStatistics(ip), 0u);
+    EXPECT_GE(ip.dwNumAddr, 1u);
+    EXPECT_GE(ip.dwNumIf, 1u);
+    MibIcmp icmp{};
+    EXPECT_EQ(statistics.GetIcmpStatistics(icmp), 0u);
+    MibUdpStats udp{};
+    EXPECT_EQ(statistics.GetUdpStatistics(udp), 0u);
+}
+
+}  // namespace
+}  // namespace konnexa
