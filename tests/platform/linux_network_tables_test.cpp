@@ -68,6 +68,7 @@ TEST(LinuxNetworkTablesFixture, AdaptersFromProcNetDevAndSys) {
     const MibIfRow& tun0 = rows[2];
     EXPECT_EQ(tun0.dwIndex, 4u);
     EXPECT_EQ(tun0.dwType, 1u);
+    EXPECT_EQ(tun0.dwSpeed, 0xFFFFFFFFu);  // an absurd speed saturates too, never wraps
     EXPECT_EQ(tun0.dwPhysAddrLen, 0u);
     EXPECT_EQ(tun0.dwOutOctets, 20u);
 }

@@ -31,7 +31,9 @@ std::uint32_t SpeedBits(std::int64_t megabits) {
     if (megabits <= 0) {
         return 0;
     }
-    const std::uint64_t bits = static_cast<std::uint64_t>(megabits) * 1000000u;
+    // Anything above 4295 Mbit/s saturates the gauge; the cap also keeps the product in range.
+    const std::uint64_t bits =
+        static_cast<std::uint64_t>(std::min<std::int64_t>(megabits, 4295)) * 1000000u;
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(bits, 0xFFFFFFFFu));
 }
 
