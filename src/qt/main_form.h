@@ -12,10 +12,10 @@
 #include <optional>
 #include <vector>
 
-#include "qt/activation_refresh.h"
+#include "shell/activation_refresh.h"
 #include "qt/command_table.h"
 #include "qt/save_file_dialog.h"
-#include "qt/timer_tick.h"
+#include "shell/timer_tick.h"
 #include "monitor/report_list.h"
 
 class QAction;

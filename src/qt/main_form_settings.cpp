@@ -11,7 +11,7 @@
 #include "qt/main_form.h"
 #include "qt/settings_path.h"
 #include "qt/texts.h"
-#include "qt/window_bounds.h"
+#include "shell/window_bounds.h"
 #include "qt/window_settings.h"
 #include "support/ini_file.h"
 #include "support/text_fields.h"

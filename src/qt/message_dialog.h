@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "qt/message_kinds.h"
+#include "shell/message_kinds.h"
 
 namespace konnexa {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-#include "qt/message_kinds.h"
+#include "shell/message_kinds.h"
 #include "qt/message_layout.h"
 
 class QKeyEvent;

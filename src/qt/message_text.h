@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "qt/message_kinds.h"
+#include "shell/message_kinds.h"
 
 namespace konnexa {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "qt/message_kinds.h"
+#include "shell/message_kinds.h"
 #include "qt/message_layout.h"
 #include "qt/message_text.h"
 

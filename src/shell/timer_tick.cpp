@@ -1,4 +1,4 @@
-#include "qt/timer_tick.h"
+#include "shell/timer_tick.h"
 
 #include <stdexcept>
 

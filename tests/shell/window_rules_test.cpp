@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "qt/activation_refresh.h"
-#include "qt/timer_tick.h"
-#include "qt/window_bounds.h"
+#include "shell/activation_refresh.h"
+#include "shell/timer_tick.h"
+#include "shell/window_bounds.h"
 
 namespace konnexa {
 namespace {

@@ -1,4 +1,4 @@
-#include "qt/window_bounds.h"
+#include "shell/window_bounds.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "qt/message_kinds.h"
+#include "shell/message_kinds.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "qt/activation_refresh.h"
+#include "shell/activation_refresh.h"
 
 namespace konnexa {
 
