@@ -2,8 +2,8 @@
 
 #include <QMessageBox>
 
-#include "qt/texts.h"
 #include "qt/dialog_frame.h"
+#include "qt/texts.h"
 
 namespace konnexa {
 

@@ -10,12 +10,12 @@
 
 #include <cstdio>
 
+#include "platform/platform.h"
+#include "platform/termination_requests.h"
 #include "qt/exit_hook.h"
 #include "qt/instance_guard.h"
 #include "qt/main_form.h"
 #include "qt/texts.h"
-#include "platform/platform.h"
-#include "platform/termination_requests.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

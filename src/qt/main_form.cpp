@@ -19,15 +19,15 @@
 
 #include <stdexcept>
 
-#include "qt/error_display.h"
-#include "qt/texts.h"
-#include "qt/message_dialog.h"
 #include "monitor/connection_monitor.h"
 #include "monitor/connection_sort.h"
 #include "platform/platform.h"
-#include "support/version.h"
+#include "qt/error_display.h"
+#include "qt/message_dialog.h"
 #include "qt/qt_collator.h"
 #include "qt/report_model.h"
+#include "qt/texts.h"
+#include "support/version.h"
 
 namespace konnexa {
 
@@ -188,7 +188,7 @@ ReportModel& TMainForm::ModelOf(const QTableView* view) {
 }
 
 bool TMainForm::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && activation_.MainWindowActivated()) {
+    if (event->type() == QEvent::WindowActivate && cycle_.Activation().MainWindowActivated()) {
         Guarded([this] { FormActivate(); });
     }
     return QMainWindow::event(event);
@@ -198,7 +198,7 @@ void TMainForm::WatchActivation(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ApplicationStateChange) {
         if (static_cast<QApplicationStateChangeEvent*>(event)->applicationState() !=
             Qt::ApplicationActive) {
-            activation_.ProgramDeactivated();
+            cycle_.Activation().ProgramDeactivated();
         }
         return;
     }
@@ -209,9 +209,9 @@ void TMainForm::WatchActivation(QObject* watched, QEvent* event) {
         return;
     }
     if (event->type() == QEvent::WindowActivate) {
-        activation_.OwnWindowActivated();
+        cycle_.Activation().OwnWindowActivated();
     } else if (event->type() == QEvent::Hide) {
-        activation_.OwnWindowClosed();
+        cycle_.Activation().OwnWindowClosed();
     }
 }
 
@@ -284,7 +284,7 @@ void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // The first showing refreshes the page once, after the window has been drawn; the
     // activation that the desktop gives the new window belongs to it.
-    if (activation_.WindowShown()) {
+    if (cycle_.Activation().WindowShown()) {
         QTimer::singleShot(0, this, [this] { Guarded([this] { FormActivate(); }); });
     }
 }
@@ -300,8 +300,7 @@ void TMainForm::Guarded(const std::function<void()>& handler) {
 }
 
 void TMainForm::ShowFailure(const std::exception& failure) {
-    const QString message = QString::fromStdString(failure.what());
-    errorDisplay_.Show([this, &message] { options_.showError(this, message); });
+    cycle_.ShowFailure(failure);
 }
 
 void TMainForm::OnTriggered(QAction* command, bool checked) {

@@ -12,11 +12,11 @@
 #include <optional>
 #include <vector>
 
-#include "shell/activation_refresh.h"
-#include "qt/command_table.h"
-#include "qt/save_file_dialog.h"
-#include "shell/timer_tick.h"
 #include "monitor/report_list.h"
+#include "qt/command_table.h"
+#include "qt/qt_window_port.h"
+#include "qt/save_file_dialog.h"
+#include "shell/refresh_cycle.h"
 
 class QAction;
 class QCheckBox;
@@ -49,6 +49,11 @@ class ReportModel;
 // drives every page; the settings, read at creation and written at destruction; the tray.
 class TMainForm : public QMainWindow {
     Q_OBJECT
+
+    // The shell's refresh cycle and the port through which it reaches this window. First, as
+    // the window's fields below are the cycle's.
+    QtWindowPort port_{*this};
+    RefreshCycle cycle_{port_};
 
 public:
     // How the window reaches the world outside it; tests replace these.
@@ -86,11 +91,11 @@ public:
     void FormDestroy();
 
     // --- Fields of the window (public, as the handlers of other parts read them) ---
-    bool Idle = false;
-    std::int32_t CurrentPage = 0;
+    bool& Idle = cycle_.Idle;
+    std::int32_t& CurrentPage = cycle_.CurrentPage;
     QString LogFileName;
-    std::int32_t RefreshCount = 0;
-    bool TimerBusy = false;
+    std::int32_t& RefreshCount = cycle_.RefreshCount;
+    bool& TimerBusy = cycle_.TimerBusy;
 
     ConnectionMonitor& Monitor() { return *monitor_; }
     // The sort of the connection list: SortColumn, SortDescending, header marks, shading.
@@ -100,7 +105,7 @@ public:
     const QList<QIcon>& TbrImages() const { return tbrImages_; }
     const QList<QIcon>& ListViewImages() const { return listViewImages_; }
     // The refresh timer's interval in milliseconds.
-    std::uint32_t TimerInterval() const { return timerInterval_; }
+    std::uint32_t TimerInterval() const { return cycle_.TimerInterval(); }
     void SetTimerInterval(std::uint32_t milliseconds);
 
     // --- Components ---
@@ -282,6 +287,8 @@ private:
     // Tells the activation rule what the program's windows do.
     void WatchActivation(QObject* watched, QEvent* event);
     void ShowFailure(const std::exception& failure);
+
+    friend class QtWindowPort;
     void OnTriggered(QAction* command, bool checked);
 
     Platform& platform_;
@@ -290,9 +297,6 @@ private:
     bool pageChangeDetached_ = false;
     bool destroyed_ = false;
     bool wasMinimized_ = false;
-    ActivationRefresh activation_;
-    SingleErrorDisplay errorDisplay_;
-    std::uint32_t timerInterval_ = 5000;
 
     CommandTable acl_;
     QList<QIcon> tbrImages_;

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "qt/main_form.h"
 #include "qt/about_box.h"
 #include "qt/hot_key_form.h"
+#include "qt/main_form.h"
 #include "qt/qt_collator.h"
 
 namespace konnexa {

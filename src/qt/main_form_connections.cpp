@@ -7,16 +7,16 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "qt/main_form.h"
-#include "qt/texts.h"
-#include "qt/message_dialog.h"
 #include "monitor/connection_columns.h"
 #include "monitor/connection_item_data.h"
 #include "monitor/connection_monitor.h"
 #include "monitor/connection_sort.h"
 #include "platform/platform.h"
 #include "platform/platform_error.h"
+#include "qt/main_form.h"
+#include "qt/message_dialog.h"
 #include "qt/report_model.h"
+#include "qt/texts.h"
 
 namespace konnexa {
 

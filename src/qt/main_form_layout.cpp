@@ -22,14 +22,14 @@
 #include <array>
 #include <string_view>
 
+#include "monitor/connection_monitor.h"
 #include "qt/command_tool_button.h"
 #include "qt/iconless_menu_style.h"
 #include "qt/main_form.h"
-#include "qt/texts.h"
-#include "monitor/connection_monitor.h"
-#include "tables/statistics_fillers.h"
 #include "qt/report_model.h"
 #include "qt/report_view.h"
+#include "qt/texts.h"
+#include "tables/statistics_fillers.h"
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void InitKonnexaResources() {
@@ -450,7 +450,7 @@ void TMainForm::CreateStatusBar() {
     // The longest texts each panel shows; where the desktop's font needs more room than the
     // designed width, the panel grows so that they are never cut.
     const QStringList longest[] = {
-        {designed[0], QStringLiteral("9999999") + texts::RefreshedTimes()},
+        {designed[0], QString::fromStdString(RefreshCountText(9999999))},
         {designed[1], texts::AutoRefreshStatusText(true)},
         {actConnections->statusTip(), actARP->statusTip(), actIPAddress->statusTip(),
          actNIC->statusTip(), actRoute->statusTip(), actInterface->statusTip()},

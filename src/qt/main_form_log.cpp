@@ -10,12 +10,12 @@
 #include <cerrno>
 #include <ctime>
 
-#include "qt/log_file_names.h"
-#include "qt/main_form.h"
-#include "qt/texts.h"
 #include "log/connection_log.h"
 #include "monitor/connection_monitor.h"
 #include "platform/platform_error.h"
+#include "qt/log_file_names.h"
+#include "qt/main_form.h"
+#include "qt/texts.h"
 
 namespace konnexa {
 

@@ -1,6 +1,5 @@
 // The refresh cycle: one dispatcher for every page, the refresh timer and its interval.
 #include <QAction>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,27 +10,15 @@
 #include <QTableView>
 #include <QTimer>
 
-#include <algorithm>
-#include <climits>
-
-#include "qt/main_form.h"
-#include "qt/texts.h"
 #include "monitor/connection_monitor.h"
 #include "monitor/connection_sort.h"
+#include "qt/main_form.h"
 #include "qt/report_model.h"
 
 namespace konnexa {
 
-namespace {
-
-constexpr int kOptionsPage = 6;
-
-}  // namespace
-
 void TMainForm::SetTimerInterval(std::uint32_t milliseconds) {
-    timerInterval_ = milliseconds;
-    // The timer counts in int; longer intervals wait as long as it can count (24 days).
-    Timer->setInterval(static_cast<int>(std::min<std::uint32_t>(milliseconds, INT_MAX)));
+    cycle_.SetTimerInterval(milliseconds);
 }
 
 void TMainForm::SetVisiblePageQuietly(int page) {
@@ -41,32 +28,14 @@ void TMainForm::SetVisiblePageQuietly(int page) {
 }
 
 void TMainForm::ActionExecute(QAction* sender) {
-    if (!Idle) {
-        return;  // dropped, not counted
-    }
-    Idle = false;
-    ++RefreshCount;
-    const auto idleAgain = qScopeGuard([this] { Idle = true; });
-
     const Command* command = acl_.Find(sender);
     const int tag = command != nullptr ? command->tag : 0;
-    const int visible = PageControl1->currentIndex();
-    if (visible != kOptionsPage && visible != tag && tag >= 0 && tag < PageControl1->count()) {
-        SetVisiblePageQuietly(tag);
-    }
-    sbPanels[2]->setText(sender->statusTip());
-
-    // Once, so that the status bar shows the page being refreshed; requests made meanwhile
-    // are dropped above.
-    QCoreApplication::processEvents();
-
-    const auto cleanUp = qScopeGuard([this, tag] {
-        monitor_->NamesChanged = false;
-        monitor_->AllEndpointsChanged = false;
-        CurrentPage = tag;
-        sbPanels[0]->setText(QString::number(RefreshCount) + texts::RefreshedTimes());
-    });
-    RefreshPage(tag);
+    cycle_.ActionExecute(
+        tag, sender->statusTip().toStdString(), [this, tag] { RefreshPage(tag); },
+        [this] {
+            monitor_->NamesChanged = false;
+            monitor_->AllEndpointsChanged = false;
+        });
 }
 
 void TMainForm::RefreshPage(int tag) {
@@ -140,33 +109,21 @@ void TMainForm::actRefreshExecute() {
 }
 
 void TMainForm::TimerTimer() {
-    // A failure is shown before the timer runs again, so that the display's own event loop
-    // cannot let the next tick fail once more.
-    RunTimerTick(TimerBusy, errorDisplay_.IsOpen(),
-                 {[this] { Timer->stop(); },
-                  [this] {
-                      Execute(actRefresh);
-                      if (actAutosave->isChecked() && !LogFileName.isEmpty()) {
-                          Execute(actSave);
-                      }
-                  },
-                  [this](const std::exception& failure) { ShowFailure(failure); },
-                  [this] { Timer->start(); }});
+    cycle_.TimerTimer([this] {
+        Execute(actRefresh);
+        if (actAutosave->isChecked() && !LogFileName.isEmpty()) {
+            Execute(actSave);
+        }
+    });
 }
 
 void TMainForm::actAutoRefreshExecute() {
     actAutoRefresh->setChecked(!actAutoRefresh->isChecked());
-    if (actAutoRefresh->isChecked()) {
-        Timer->start();
-    } else {
-        Timer->stop();
-    }
+    cycle_.AutoRefreshChanged(actAutoRefresh->isChecked());
 }
 
 void TMainForm::TrackBar1Change() {
-    const int position = TrackBar1->value();
-    Label1->setText(QString::number(position) + texts::Seconds());
-    SetTimerInterval(static_cast<std::uint32_t>(position) * 1000u);
+    Label1->setText(QString::fromStdString(cycle_.TrackBar1Change(TrackBar1->value())));
 }
 
 void TMainForm::PageControl1Change() {
@@ -186,23 +143,21 @@ void TMainForm::PageControl1Change() {
 
 void TMainForm::PrepareOptionsPage() {
     CentrePanel1();
-    const auto seconds = std::clamp<std::uint32_t>(timerInterval_ / 1000u, 1u, 200u);
-    const int position = static_cast<int>(seconds);
+    const int position = cycle_.TrackBarPosition();
     if (position != TrackBar1->value()) {
         TrackBar1->setValue(position);  // runs TrackBar1Change
     }
-    Label1->setText(QString::number(TrackBar1->value()) + texts::Seconds());
+    Label1->setText(QString::fromStdString(SecondsText(TrackBar1->value())));
     Edit1->setText(LogFileName);
 }
 
 void TMainForm::ShowOptionsValues() {
     CentrePanel1();
-    const auto seconds = std::clamp<std::uint32_t>(timerInterval_ / 1000u, 1u, 200u);
     {
         const QSignalBlocker quiet(TrackBar1);  // TrackBar1Change would set the interval
-        TrackBar1->setValue(static_cast<int>(seconds));
+        TrackBar1->setValue(cycle_.TrackBarPosition());
     }
-    Label1->setText(QString::number(TrackBar1->value()) + texts::Seconds());
+    Label1->setText(QString::fromStdString(SecondsText(TrackBar1->value())));
     Edit1->setText(LogFileName);
 }
 

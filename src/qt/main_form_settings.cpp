@@ -11,8 +11,8 @@
 #include "qt/main_form.h"
 #include "qt/settings_path.h"
 #include "qt/texts.h"
-#include "shell/window_bounds.h"
 #include "qt/window_settings.h"
+#include "shell/window_bounds.h"
 #include "support/ini_file.h"
 #include "support/text_fields.h"
 
@@ -169,7 +169,7 @@ void TMainForm::SaveSettings() {
     s.autoHint = miAutoHint->isChecked();
     s.appendFile = actAppend->isChecked();
     s.action = CurrentPage;
-    s.interval = timerInterval_;
+    s.interval = cycle_.TimerInterval();
     s.lastFile = LogFileName.toStdString();
     const QHeaderView& header = *ListView->horizontalHeader();
     for (int column = 0; column < header.count(); ++column) {

@@ -2,11 +2,11 @@
 // system's table or counters and tells the list's view what changed.
 #include <QScopeGuard>
 
-#include "qt/main_form.h"
 #include "platform/platform.h"
+#include "qt/main_form.h"
+#include "qt/report_model.h"
 #include "tables/statistics_fillers.h"
 #include "tables/table_fillers.h"
-#include "qt/report_model.h"
 
 namespace konnexa {
 

@@ -38,7 +38,7 @@ void TMainForm::ApplicationEvents1Restore() {
 
 void TMainForm::actOpenExecute() {
     // The refresh at the end is the one of coming back; the activation adds none.
-    activation_.ReturnRefreshed();
+    cycle_.Activation().ReturnRefreshed();
     if (isVisible()) {
         activateWindow();
     } else {

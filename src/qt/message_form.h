@@ -4,8 +4,8 @@
 #include <QString>
 #include <vector>
 
-#include "shell/message_kinds.h"
 #include "qt/message_layout.h"
+#include "shell/message_kinds.h"
 
 class QKeyEvent;
 class QLabel;

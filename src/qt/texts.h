@@ -9,14 +9,8 @@ inline QString SocketLayerFailed() {  // 65292
     return QStringLiteral(
         "Winsock konnte nicht initialisiert werden.\r\rDas Programm muss beendet werden");
 }
-inline QString RefreshedTimes() {  // 65293, after the count
-    return QStringLiteral(" mal Aktualisiert");
-}
 inline QString AutoRefreshStatusText(bool checked) {
     return checked ? QStringLiteral("Automatisch Aktualisieren") : QString();
-}
-inline QString Seconds() {
-    return QStringLiteral(" Sekunden");
 }
 inline QString SaveHintPrefix() {  // two blanks before the file name
     return QStringLiteral("Speichern  ");
