@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "qt/shortcut_list.h"
+#include "shell/shortcut_list.h"
 
 class QLabel;
 class QTableWidget;

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "qt/dialog_frame.h"
-#include "qt/message_layout.h"
-#include "qt/message_text.h"
+#include "shell/message_layout.h"
+#include "shell/message_text.h"
 
 namespace konnexa {
 namespace {

@@ -4,8 +4,8 @@
 #include <QString>
 #include <vector>
 
-#include "qt/message_layout.h"
 #include "shell/message_kinds.h"
+#include "shell/message_layout.h"
 
 class QKeyEvent;
 class QLabel;

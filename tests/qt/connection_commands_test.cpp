@@ -17,15 +17,15 @@
 #include <cerrno>
 #include <chrono>
 
-#include "qt/error_display.h"
 #include "app_test_support.h"
-#include "qt/message_form.h"
 #include "monitor/connection_columns.h"
 #include "monitor/connection_item_data.h"
 #include "monitor/connection_monitor.h"
 #include "platform/loopback_sockets.h"
 #include "platform/net_admin.h"
 #include "platform/platform_error.h"
+#include "qt/error_display.h"
+#include "qt/message_form.h"
 #include "qt/report_model.h"
 
 namespace konnexa {

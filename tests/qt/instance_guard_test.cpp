@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "qt/instance_guard.h"
 #include "platform/instance_lock.h"
+#include "qt/instance_guard.h"
 #include "support/ini_file.h"
 
 namespace konnexa {

@@ -29,13 +29,13 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include "qt/error_display.h"
-#include "qt/settings_path.h"
 #include "app_test_support.h"
 #include "monitor/connection_sort.h"
+#include "qt/error_display.h"
+#include "qt/report_model.h"
+#include "qt/settings_path.h"
 #include "support/file_access.h"
 #include "support/ini_file.h"
-#include "qt/report_model.h"
 
 namespace konnexa {
 namespace {

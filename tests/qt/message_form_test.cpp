@@ -15,7 +15,7 @@
 #include "qt/hot_key_form.h"
 #include "qt/message_dialog.h"
 #include "qt/message_form.h"
-#include "qt/message_layout.h"
+#include "shell/message_layout.h"
 
 namespace konnexa {
 namespace {

@@ -15,11 +15,11 @@
 
 #include <ctime>
 
-#include "qt/log_file_names.h"
 #include "app_test_support.h"
+#include "log/connection_log.h"
 #include "qt/about_box.h"
 #include "qt/hot_key_form.h"
-#include "log/connection_log.h"
+#include "qt/log_file_names.h"
 #include "support/ini_file.h"
 #include "support/version.h"
 

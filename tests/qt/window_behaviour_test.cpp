@@ -24,8 +24,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "qt/command_tool_button.h"
 #include "app_test_support.h"
+#include "qt/command_tool_button.h"
 #include "support/ini_file.h"
 
 namespace konnexa {

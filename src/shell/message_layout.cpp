@@ -1,4 +1,4 @@
-#include "qt/message_layout.h"
+#include "shell/message_layout.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "shell/message_kinds.h"
-#include "qt/message_layout.h"
-#include "qt/message_text.h"
+#include "shell/message_layout.h"
+#include "shell/message_text.h"
 
 namespace konnexa {
 namespace {

@@ -1,4 +1,4 @@
-#include "qt/message_text.h"
+#include "shell/message_text.h"
 
 namespace konnexa {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "qt/shortcut_list.h"
+#include "shell/shortcut_list.h"
 #include "support/fixed_collator.h"
 
 namespace konnexa {

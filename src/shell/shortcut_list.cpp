@@ -1,4 +1,4 @@
-#include "qt/shortcut_list.h"
+#include "shell/shortcut_list.h"
 
 #include <algorithm>
 
