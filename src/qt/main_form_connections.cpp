@@ -4,28 +4,19 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 
-#include <cerrno>
-#include <cstdint>
+#include <cstddef>
+#include <optional>
 
 #include "monitor/connection_columns.h"
-#include "monitor/connection_item_data.h"
 #include "monitor/connection_monitor.h"
 #include "monitor/connection_sort.h"
 #include "platform/platform.h"
-#include "platform/platform_error.h"
 #include "qt/main_form.h"
-#include "qt/message_dialog.h"
 #include "qt/report_model.h"
 #include "qt/texts.h"
+#include "shell/close_connection.h"
 
 namespace konnexa {
-
-namespace {
-
-// The closer's answer when no such connection exists (any more).
-constexpr std::uint32_t kNoSuchConnection = ENOENT;
-
-}  // namespace
 
 void TMainForm::ListViewColumnClick(int column) {
     // The list is reordered in place; the view follows through a layout change that keeps
@@ -50,38 +41,20 @@ void TMainForm::ListViewSelectItem() {
 }
 
 void TMainForm::actCloseConnectionExecute() {
-    if (MessageDialog(texts::CloseConnectionQuestion(), MessageKind::Confirmation,
-                      {MessageButton::Yes, MessageButton::No}) != ResultYes) {
-        return;
-    }
-    // The question is modal and the refresh timer runs meanwhile: the row selected now counts,
-    // and it may be gone or be another one.
     ReportModel& model = ModelOf(ListView);
-    model.Flush();  // the view's row numbers are the list's again
-    const QModelIndexList selected = ListView->selectionModel()->selectedRows();
-    if (selected.isEmpty()) {
-        return;
+    const bool closed = CloseSelectedConnection(
+        port_, monitor_->List(), *platform_.closer, [this, &model]() -> std::optional<std::size_t> {
+            model.Flush();  // the view's row numbers are the list's again
+            const QModelIndexList selected = ListView->selectionModel()->selectedRows();
+            if (selected.isEmpty()) {
+                return std::nullopt;
+            }
+            return static_cast<std::size_t>(selected.first().row());
+        });
+    if (closed) {
+        model.Flush();
+        ListViewSelectItem();
     }
-    ReportList& list = monitor_->List();
-    const auto index = static_cast<std::size_t>(selected.first().row());
-    if (index >= list.Count() || !IsTcpImage(list.Row(index).imageIndex)) {
-        return;
-    }
-    auto* record = dynamic_cast<ConnectionItemData*>(list.Record(index));
-    if (record == nullptr || !record->IsTcp()) {
-        return;
-    }
-    // Left at 12 when closing fails; the next refresh writes the real state back.
-    record->dwState = kTcpStateDeleteTcb;
-    const std::uint32_t result = platform_.closer->SetTcpEntry(record->TcpRow());
-    if (result == kNoSuchConnection) {
-        // It ended while the question was open; the next refresh takes its row away.
-        throw PlatformError(result, texts::ConnectionGone().toStdString());
-    }
-    CheckPlatformResult(result);
-    list.Delete(index);
-    model.Flush();
-    ListViewSelectItem();
 }
 
 void TMainForm::actAllEndpointsExecute() {

@@ -22,13 +22,6 @@ inline QString ApplicationTitle() {
 inline QString DesignedCaption() {
     return QStringLiteral("Konnexa Version [x] - Verbindungen und Netzwerktabellen im Blick");
 }
-inline QString CloseConnectionQuestion() {
-    return QStringLiteral("Soll die Verbindung wirklich getrennt werden?");
-}
-// The error display adds the final ".".
-inline QString ConnectionGone() {
-    return QStringLiteral("Die Verbindung besteht nicht mehr");
-}
 inline QString CannotCreateFolder() {
     return QStringLiteral("Verzeichnis kann nicht erstellt werden");
 }
