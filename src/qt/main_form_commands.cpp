@@ -6,11 +6,9 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QUrl>
 
 #include "qt/main_form.h"
-#include "qt/texts.h"
 
 namespace konnexa {
 
@@ -151,18 +149,7 @@ void TMainForm::ACLUpdate() {
     if (actCloseConnection->isEnabled() && !page0) {
         actCloseConnection->setEnabled(false);
     }
-    const bool autoRefresh = actAutoRefresh->isChecked();
-    if (autoRefresh != Timer->isActive()) {
-        if (autoRefresh) {
-            Timer->start();
-        } else {
-            Timer->stop();
-        }
-    }
-    const QString status = texts::AutoRefreshStatusText(autoRefresh);
-    if (sbPanels[1]->text() != status) {
-        sbPanels[1]->setText(status);
-    }
+    cycle_.FollowAutoRefresh(actAutoRefresh->isChecked());
 }
 
 void TMainForm::FormResize() {

@@ -451,7 +451,7 @@ void TMainForm::CreateStatusBar() {
     // designed width, the panel grows so that they are never cut.
     const QStringList longest[] = {
         {designed[0], QString::fromStdString(RefreshCountText(9999999))},
-        {designed[1], texts::AutoRefreshStatusText(true)},
+        {designed[1], QString::fromStdString(AutoRefreshStatusText(true))},
         {actConnections->statusTip(), actARP->statusTip(), actIPAddress->statusTip(),
          actNIC->statusTip(), actRoute->statusTip(), actInterface->statusTip()},
         {designed[3]}};

@@ -9,9 +9,6 @@ inline QString SocketLayerFailed() {  // 65292
     return QStringLiteral(
         "Winsock konnte nicht initialisiert werden.\r\rDas Programm muss beendet werden");
 }
-inline QString AutoRefreshStatusText(bool checked) {
-    return checked ? QStringLiteral("Automatisch Aktualisieren") : QString();
-}
 inline QString SaveHintPrefix() {  // two blanks before the file name
     return QStringLiteral("Speichern  ");
 }

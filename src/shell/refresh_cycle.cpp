@@ -51,17 +51,38 @@ bool RefreshCycle::TimerTimer(const std::function<void()>& work) {
     // A failure is shown before the timer runs again, so that the display's own event loop
     // cannot let the next tick fail once more.
     return RunTimerTick(TimerBusy, errorDisplay_.IsOpen(),
-                        {[this] { port_.StopTimer(); }, work,
+                        {[this] { StopTimer(); }, work,
                          [this](const std::exception& failure) { ShowFailure(failure); },
-                         [this] { port_.StartTimer(); }});
+                         [this] { StartTimer(); }});
 }
 
 void RefreshCycle::AutoRefreshChanged(bool on) {
     if (on) {
-        port_.StartTimer();
+        StartTimer();
     } else {
-        port_.StopTimer();
+        StopTimer();
     }
+}
+
+void RefreshCycle::FollowAutoRefresh(bool on) {
+    if (on != timerRunning_) {
+        AutoRefreshChanged(on);
+    }
+    std::string text = AutoRefreshStatusText(on);
+    if (text != autoRefreshText_) {
+        autoRefreshText_ = std::move(text);
+        port_.SetStatusPanel(1, *autoRefreshText_);
+    }
+}
+
+void RefreshCycle::StartTimer() {
+    timerRunning_ = true;
+    port_.StartTimer();
+}
+
+void RefreshCycle::StopTimer() {
+    timerRunning_ = false;
+    port_.StopTimer();
 }
 
 void RefreshCycle::SetTimerInterval(std::uint32_t milliseconds) {
@@ -89,6 +110,10 @@ std::string RefreshCountText(std::int32_t count) {
 
 std::string SecondsText(int seconds) {
     return std::to_string(seconds) + " Sekunden";
+}
+
+std::string AutoRefreshStatusText(bool on) {
+    return on ? "Automatisch Aktualisieren" : std::string();
 }
 
 }  // namespace konnexa

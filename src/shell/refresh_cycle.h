@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,10 @@ public:
 
     // The automatic refresh was switched on or off.
     void AutoRefreshChanged(bool on);
+    // The update pass's part: the timer runs exactly while the automatic refresh is on (a
+    // running timer is left to count on), and status panel 2 says so.
+    void FollowAutoRefresh(bool on);
+    bool TimerRunning() const { return timerRunning_; }
 
     // The refresh timer's interval in milliseconds.
     std::uint32_t TimerInterval() const { return timerInterval_; }
@@ -63,8 +68,15 @@ public:
     ActivationRefresh& Activation() { return activation_; }
 
 private:
+    void StartTimer();
+    void StopTimer();
+
     WindowPort& port_;
     std::uint32_t timerInterval_ = 5000;
+    bool timerRunning_ = false;
+    // What the pass has put into status panel 2; set only when it changes, as the pass runs
+    // very often. Nothing before the first pass: the panel starts with its designed text.
+    std::optional<std::string> autoRefreshText_;
     ActivationRefresh activation_;
     SingleErrorDisplay errorDisplay_;
 };
@@ -73,5 +85,7 @@ private:
 std::string RefreshCountText(std::int32_t count);
 // The text beside the track bar at position seconds.
 std::string SecondsText(int seconds);
+// The text of status panel 2 while the automatic refresh is on or off.
+std::string AutoRefreshStatusText(bool on);
 
 }  // namespace konnexa

@@ -130,6 +130,32 @@ TEST_F(RefreshCycleTest, AutomaticRefreshStartsAndStopsTheTimer) {
     EXPECT_FALSE(port.timerRunning);
 }
 
+TEST_F(RefreshCycleTest, TheUpdatePassKeepsTheTimerWithTheAutomaticRefresh) {
+    // The first pass replaces the panel's designed text also when the refresh is off.
+    port.panels[1] = "Automatisch aktualisieren";
+    cycle.FollowAutoRefresh(false);
+    EXPECT_EQ(port.panels[1], "");
+
+    cycle.FollowAutoRefresh(true);
+    EXPECT_TRUE(port.timerRunning);
+    EXPECT_TRUE(cycle.TimerRunning());
+    EXPECT_EQ(port.panels[1], "Automatisch Aktualisieren");
+
+    // Passes that change nothing leave the running timer and the panel alone.
+    port.journal.clear();
+    cycle.FollowAutoRefresh(true);
+    cycle.FollowAutoRefresh(true);
+    EXPECT_TRUE(port.journal.empty());
+
+    // A tick stops the timer only while it runs; the pass after it finds it running again.
+    EXPECT_TRUE(cycle.TimerTimer([&] { EXPECT_FALSE(cycle.TimerRunning()); }));
+    EXPECT_TRUE(cycle.TimerRunning());
+
+    cycle.FollowAutoRefresh(false);
+    EXPECT_FALSE(port.timerRunning);
+    EXPECT_EQ(port.panels[1], "");
+}
+
 TEST(RefreshCycleTrackBar, ShowsTheIntervalInWholeSecondsAndSetsIt) {
     const struct {
         std::uint32_t interval;
