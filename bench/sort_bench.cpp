@@ -16,7 +16,7 @@
 #include "monitor/report_list.h"
 #include "support/fixed_collator.h"
 #ifdef KONNEXA_HAVE_QT_COLLATOR
-#include "views/qt_collator.h"
+#include "qt/qt_collator.h"
 #endif
 
 namespace konnexa {

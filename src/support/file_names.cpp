@@ -2,17 +2,19 @@
 
 namespace konnexa {
 
-std::string FileBaseName(std::string_view path) {
-    const auto slash = path.rfind('/');
+std::string FileBaseName(std::string_view path, PathSyntax syntax) {
+    const auto slash = path.find_last_of(syntax.separators);
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     const auto dot = name.find('.');
     return dot == std::string_view::npos ? std::string() : std::string(name.substr(0, dot));
 }
 
-std::string IncludeBackslash(std::string_view path) {
+std::string IncludeBackslash(std::string_view path, PathSyntax syntax) {
     std::string result(path);
-    if (result.empty() || result.back() != '/') {
-        result += '/';
+    // A drive's name ("C:") is no folder's end: "C:" becomes "C:\", the drive's root.
+    if (result.empty() || result.back() == ':' ||
+        syntax.separators.find(result.back()) == std::string_view::npos) {
+        result += syntax.separator;
     }
     return result;
 }

@@ -1,0 +1,332 @@
+#include "qt/main_form.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QApplicationStateChangeEvent>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QUrl>
+
+#include <stdexcept>
+
+#include "monitor/connection_monitor.h"
+#include "monitor/connection_sort.h"
+#include "platform/platform.h"
+#include "qt/error_display.h"
+#include "qt/message_dialog.h"
+#include "qt/qt_collator.h"
+#include "qt/report_model.h"
+#include "qt/texts.h"
+#include "support/version.h"
+
+namespace konnexa {
+
+namespace {
+
+constexpr std::size_t kMaxHostNameLength = 255;
+
+TMainForm::Options WithDefaults(TMainForm::Options options) {
+    if (!options.showError) {
+        options.showError = ShowErrorBox;
+    }
+    if (!options.showWarning) {
+        options.showWarning = [](QWidget*, const QString& text) { ShowWarning(text, 0); };
+    }
+    if (!options.openUrl) {
+        options.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    }
+    if (!options.chooseSaveFile) {
+        options.chooseSaveFile = ChooseSaveFile;
+    }
+    if (!options.startProgram) {
+        options.startProgram = [](const QString& program) {
+            return QProcess::startDetached(program, {});
+        };
+    }
+    if (!options.terminate) {
+        options.terminate = [] { QCoreApplication::exit(0); };
+    }
+    return options;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(Platform& platform, Options options, QWidget* parent)
+    : QMainWindow(parent), platform_(platform), options_(WithDefaults(std::move(options))) {
+    setObjectName(QStringLiteral("MainForm"));
+    monitor_ = std::make_unique<ConnectionMonitor>(MonitorSeams{
+        *platform_.endpoints, *platform_.resolver, *platform_.services, *platform_.processes});
+    collator_ = std::make_unique<QtCollator>();
+    sort_ = std::make_unique<ConnectionSort>(monitor_->List(), *collator_);
+
+    LoadImages();
+    setWindowIcon(QIcon(QStringLiteral(":/konnexa.svg")));
+    setWindowTitle(texts::DesignedCaption());
+    move(199, 108);
+    resize(782, 633);
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    SetTimerInterval(5000);
+    connect(Timer, &QTimer::timeout, this, [this] { Guarded([this] { TimerTimer(); }); });
+
+    CreateCommands();
+    CreatePages();
+    CreateMenus();
+    CreateStatusBar();
+    CreateTray();
+
+    acl_.SetUpdatePass([this] { ACLUpdate(); });
+    // The update pass runs whenever the program is about to wait for input.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { Guarded([this] { ACLUpdate(); }); });
+    }
+    // Hints go to the status bar only, and no tooltips are shown.
+    qApp->installEventFilter(this);
+
+    FormCreate();
+}
+
+TMainForm::~TMainForm() {
+    qApp->removeEventFilter(this);
+    FormDestroy();
+    // The views let go of their models before the models and lists go.
+    for (auto& [view, model] : models_) {
+        const_cast<QTableView*>(view)->setModel(nullptr);
+    }
+}
+
+void TMainForm::FormCreate() {
+    Idle = false;
+    RefreshCount = 0;
+    monitor_->NewRowCounter = 0;
+
+    if (!platform_.host->StartSocketLayer()) {
+        options_.showWarning(nullptr, texts::SocketLayerFailed());
+        showMainForm_ = false;
+        options_.terminate();
+    }
+
+    LoadSettings();
+
+    std::string hostName = platform_.host->HostName();
+    if (hostName.size() > kMaxHostNameLength) {
+        hostName.resize(kMaxHostNameLength);
+    }
+    monitor_->LocalHostName = std::move(hostName);
+
+    QString caption = windowTitle();
+    const auto placeholder = caption.indexOf(QStringLiteral("[x]"));
+    if (placeholder >= 0) {
+        caption.replace(placeholder, 3, QString::fromStdString(VersionText(2)));
+        setWindowTitle(caption);
+    }
+
+    platform_.host->EnablePrivilege("SeDebugPrivilege", true);
+
+    // A window that starts on the options page shows the values it holds; the page is
+    // prepared only when a person chooses it, so the stored interval stays as it is.
+    if (PageControl1->currentIndex() == 6) {
+        ShowOptionsValues();
+    }
+
+    if (const Notification* notification = platform_.resolver->Notifier()) {
+        hostNameNotifier_ =
+            new QSocketNotifier(notification->NativeHandle(), QSocketNotifier::Read, this);
+        connect(hostNameNotifier_, &QSocketNotifier::activated, this,
+                [this] { Guarded([this] { DrainHostNames(); }); });
+    }
+
+    Idle = true;
+}
+
+void TMainForm::FormDestroy() {
+    if (destroyed_) {
+        return;
+    }
+    destroyed_ = true;
+    try {
+        SaveSettings();
+    } catch (const std::exception&) {
+        // Settings that cannot be written are lost; the program still ends cleanly.
+    }
+    platform_.host->StopSocketLayer();
+}
+
+bool TMainForm::TrayAvailable() const {
+    // Asked each time: a panel with a notification area may come or go while the program runs.
+    return options_.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void TMainForm::FormActivate() {
+    Execute(actRefresh);
+}
+
+void TMainForm::DrainHostNames() {
+    monitor_->DrainLookupAnswers();
+    ModelOf(ListView).Flush();
+}
+
+ReportModel& TMainForm::ModelOf(const QTableView* view) {
+    for (auto& [owner, model] : models_) {
+        if (owner == view) {
+            return *model;
+        }
+    }
+    throw std::invalid_argument("TMainForm::ModelOf: not a list of this window");
+}
+
+bool TMainForm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && cycle_.Activation().MainWindowActivated()) {
+        Guarded([this] { FormActivate(); });
+    }
+    return QMainWindow::event(event);
+}
+
+void TMainForm::WatchActivation(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ApplicationStateChange) {
+        if (static_cast<QApplicationStateChangeEvent*>(event)->applicationState() !=
+            Qt::ApplicationActive) {
+            cycle_.Activation().ProgramDeactivated();
+        }
+        return;
+    }
+    // The program's own dialogs and message boxes; menus and tooltips take no activation.
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    if (widget == nullptr || widget == this || !widget->isWindow() ||
+        widget->windowType() == Qt::Popup || widget->windowType() == Qt::ToolTip) {
+        return;
+    }
+    if (event->type() == QEvent::WindowActivate) {
+        cycle_.Activation().OwnWindowActivated();
+    } else if (event->type() == QEvent::Hide) {
+        cycle_.Activation().OwnWindowClosed();
+    }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    WatchActivation(watched, event);
+    switch (event->type()) {
+        case QEvent::StatusTip: {
+            const QString hint = static_cast<QStatusTipEvent*>(event)->tip();
+            Guarded([this, &hint] { ApplicationEvents1Hint(hint); });
+            return true;  // the status bar's own message would hide its panels
+        }
+        case QEvent::ToolTip:
+            // The window shows none; the tray icon, a window of its own, keeps its own.
+            if (const auto* widget = qobject_cast<const QWidget*>(watched);
+                widget != nullptr && widget->window() == this) {
+                return true;
+            }
+            break;
+        case QEvent::Resize:
+            if (watched == TabSheet8) {
+                CentrePanel1();
+            }
+            break;
+        case QEvent::FocusOut:
+            // A menu or another window taking the focus for a while does not leave the field.
+            if (const auto reason = static_cast<QFocusEvent*>(event)->reason();
+                watched == static_cast<QObject*>(Edit1) && reason != Qt::PopupFocusReason &&
+                reason != Qt::ActiveWindowFocusReason) {
+                Guarded([this] { Edit1Exit(); });
+            }
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    Guarded([this, &canClose] { FormCloseQuery(canClose); });
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // The main window closing ends the program.
+    options_.terminate();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        const bool minimized = isMinimized();
+        if (minimized && !wasMinimized_) {
+            wasMinimized_ = true;
+            Guarded([this] { ApplicationEvents1Minimize(); });
+        } else if (!minimized && wasMinimized_) {
+            wasMinimized_ = false;
+            Guarded([this] { ApplicationEvents1Restore(); });
+        }
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Guarded([this] { FormResize(); });
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The first showing refreshes the page once, after the window has been drawn; the
+    // activation that the desktop gives the new window belongs to it.
+    if (cycle_.Activation().WindowShown()) {
+        QTimer::singleShot(0, this, [this] { Guarded([this] { FormActivate(); }); });
+    }
+}
+
+void TMainForm::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& failure) {
+        ShowFailure(failure);
+    } catch (...) {
+        ShowFailure(std::runtime_error(""));
+    }
+}
+
+void TMainForm::ShowFailure(const std::exception& failure) {
+    cycle_.ShowFailure(failure);
+}
+
+void TMainForm::OnTriggered(QAction* command, bool checked) {
+    // Qt flips the check of a checkable action before it reports the trigger; the command's
+    // handler decides the check, so the flip is undone first.
+    if (command->isCheckable()) {
+        command->setChecked(!checked);
+    }
+    Guarded([this, command] { Execute(command); });
+}
+
+bool TMainForm::Execute(QAction* command) {
+    return acl_.Execute(command);
+}
+
+void TMainForm::ShowFromOutside() {
+    Guarded([this] {
+        if (!isVisible()) {
+            show();
+        }
+        if (isMinimized()) {
+            setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        }
+        raise();
+        activateWindow();
+    });
+}
+
+}  // namespace konnexa

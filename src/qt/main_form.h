@@ -1,0 +1,314 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "monitor/report_list.h"
+#include "qt/command_table.h"
+#include "qt/qt_window_port.h"
+#include "qt/save_file_dialog.h"
+#include "shell/refresh_cycle.h"
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QSocketNotifier;
+class QStatusBar;
+class QSystemTrayIcon;
+class QTabWidget;
+class QTableView;
+class QTimer;
+class QToolBar;
+class QUrl;
+
+namespace konnexa {
+
+struct Platform;
+class Collator;
+class ConnectionMonitor;
+class ConnectionSort;
+class ReportList;
+class ReportModel;
+
+// The program's one window: seven pages with their lists, the toolbar, menus, popup menus,
+// status bar and options page; the command table with its update pass; the refresh cycle that
+// drives every page; the settings, read at creation and written at destruction; the tray.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+
+    // The shell's refresh cycle and the port through which it reaches this window. First, as
+    // the window's fields below are the cycle's.
+    QtWindowPort port_{*this};
+    RefreshCycle cycle_{port_};
+
+public:
+    // How the window reaches the world outside it; tests replace these.
+    struct Options {
+        // The standard error display (critical icon, application title, message).
+        std::function<void(QWidget* parent, const QString& message)> showError;
+        // The warning at start when the socket layer cannot start.
+        std::function<void(QWidget* parent, const QString& message)> showWarning;
+        // Opens a folder, a file or a web address with the desktop's default handler.
+        std::function<bool(const QUrl& url)> openUrl;
+        // Asks for a file name to save under, confirming before an existing file is replaced;
+        // nothing when the user cancels.
+        std::function<std::optional<QString>(QWidget* parent, const SaveFileRequest& request)>
+            chooseSaveFile;
+        // Starts a program found on the search path, with no arguments.
+        std::function<bool(const QString& program)> startProgram;
+        // Ends the event loop at once; the window is destroyed by whoever owns it.
+        std::function<void()> terminate;
+        // Whether the desktop has a notification area; asked of the desktop when not given.
+        std::optional<bool> trayAvailable;
+        // The settings file; derived from the executable and the config folder when empty.
+        QString settingsPath;
+    };
+
+    explicit TMainForm(Platform& platform, Options options = {}, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // False when the socket layer could not start: the window must not be shown and the
+    // program ends.
+    bool ShowMainForm() const { return showMainForm_; }
+    // Asked by a second start of the program: bring the window back, in front and active.
+    void ShowFromOutside();
+    // The destroy handler: writes the settings, once. Run by the destructor, and earlier by
+    // whoever sees the process end without it.
+    void FormDestroy();
+
+    // --- Fields of the window (public, as the handlers of other parts read them) ---
+    bool& Idle = cycle_.Idle;
+    std::int32_t& CurrentPage = cycle_.CurrentPage;
+    QString LogFileName;
+    std::int32_t& RefreshCount = cycle_.RefreshCount;
+    bool& TimerBusy = cycle_.TimerBusy;
+
+    ConnectionMonitor& Monitor() { return *monitor_; }
+    // The sort of the connection list: SortColumn, SortDescending, header marks, shading.
+    ConnectionSort& Sorting() { return *sort_; }
+    ReportModel& ModelOf(const QTableView* view);
+    const CommandTable& ACL() const { return acl_; }
+    const QList<QIcon>& TbrImages() const { return tbrImages_; }
+    const QList<QIcon>& ListViewImages() const { return listViewImages_; }
+    // The refresh timer's interval in milliseconds.
+    std::uint32_t TimerInterval() const { return cycle_.TimerInterval(); }
+    void SetTimerInterval(std::uint32_t milliseconds);
+
+    // --- Components ---
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QWidget* TabSheet4 = nullptr;
+    QWidget* TabSheet5 = nullptr;
+    QWidget* TabSheet6 = nullptr;
+    QWidget* TabSheet8 = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QTableView* ListView = nullptr;
+    QTableView* lvARP = nullptr;
+    QTableView* lvIPAdress = nullptr;
+    QTableView* lvNIC = nullptr;
+    QTableView* lvRouting = nullptr;
+    QTableView* lvInt = nullptr;
+    QTableView* lvIPstat = nullptr;
+    QTableView* lvTCPstat = nullptr;
+    QTableView* lvUDPStat = nullptr;
+    QTableView* lvICMPstat = nullptr;
+    QStatusBar* sb = nullptr;
+    QLabel* sbPanels[4] = {};
+    QTimer* Timer = nullptr;
+    QSystemTrayIcon* TrayIcon1 = nullptr;
+
+    QFrame* Panel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QSlider* TrackBar1 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* CheckBox3 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* Button1 = nullptr;
+
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* PopupMenu3 = nullptr;
+    QAction* miAutoHint = nullptr;
+    QAction* miTrayIcon = nullptr;
+    QAction* Tastaturbelegung1 = nullptr;
+    QAction* miFirewall = nullptr;
+    QAction* miProgrammOrdner = nullptr;
+    QAction* miIniFile = nullptr;
+
+    // The commands, in the order of the command table.
+    QAction* actSave = nullptr;
+    QAction* actSaveAs = nullptr;
+    QAction* actExit = nullptr;
+    QAction* actStatusBar = nullptr;
+    QAction* actAutoRefresh = nullptr;
+    QAction* actByName = nullptr;
+    QAction* actAllEndpoints = nullptr;
+    QAction* actCloseConnection = nullptr;
+    QAction* actRefresh = nullptr;
+    QAction* actAbout = nullptr;
+    QAction* actOpen = nullptr;
+    QAction* actTerminate = nullptr;
+    QAction* actConnections = nullptr;
+    QAction* actARP = nullptr;
+    QAction* actIPAddress = nullptr;
+    QAction* actNIC = nullptr;
+    QAction* actRoute = nullptr;
+    QAction* actInterface = nullptr;
+    QAction* actShowUDP = nullptr;
+    QAction* actAutosave = nullptr;
+    QAction* actAppend = nullptr;
+
+    // --- Handlers ---
+    // Executes a command the way every menu, button and shortcut does; false when it did not
+    // run. A failure goes on to the caller.
+    bool Execute(QAction* command);
+    void ACLUpdate();
+    int FindPageAction(int tag) const { return acl_.FindPageAction(tag); }
+    void ActionExecute(QAction* sender);
+    void actRefreshExecute();
+    void TimerTimer();
+    void actAutoRefreshExecute();
+    void TrackBar1Change();
+    void PageControl1Change();
+    void FormResize();
+    void ApplicationEvents1Hint(const QString& hint);
+    void actStatusBarExecute();
+    void actExitExecute();
+    void miFirewallClick();
+    void miProgrammOrdnerClick();
+    void miIniFileClick();
+    void FormCloseQuery(bool& canClose);
+    void ApplicationEvents1Minimize();
+    void ApplicationEvents1Restore();
+    void actOpenExecute();
+    void actTerminateExecute();
+    // The connection list: a click on a column header, the selection, the close command, the
+    // view switches and the popup menu.
+    void ListViewColumnClick(int column);
+    // Enables actCloseConnection exactly while the selected row's status is "HERGESTELLT";
+    // run when the selection changes and after every refresh of the connection page.
+    void ListViewSelectItem();
+    void actCloseConnectionExecute();
+    void actAllEndpointsExecute();
+    void actShowUDPExecute();
+    void actByNameExecute();
+    void PopupMenu1Popup();
+    // Hands the host names that have arrived to the connection list.
+    void DrainHostNames();
+    // The log: the save commands and the options page's file name controls.
+    void actSaveExecute();
+    // With a sender (the command was executed) the chosen file is written; without one only
+    // the name is chosen.
+    void actSaveAsExecute(QObject* sender);
+    void actAppendExecute();
+    void actAutosaveExecute();
+    void Button1Click();
+    void Edit1Exit();
+    // Writes the connection list as one block into fileName; failures are not reported.
+    void WriteConnectionLog(const QString& fileName, bool append);
+    // The dialogs of the help menu.
+    void actAboutExecute();
+    void Tastaturbelegung1Click();
+    // The fillers of the table pages and the statistics page; a failed read goes on to the
+    // caller.
+    void FillArpTable();
+    void FillAddressTable();
+    void FillNicTable();
+    void FillRouteTable();
+    void FillInterfaceStatistics();
+    void FillIpStatistics();
+    void FillIcmpStatistics();
+    void FillTcpStatistics();
+    void FillUdpStatistics();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Building the window.
+    void LoadImages();
+    void CreateCommands();
+    void CreatePages();
+    QWidget* CreateConnectionPage();
+    QWidget* CreateOptionsPage();
+    QWidget* CreateStatisticsPage();
+    QTableView* CreateList(QWidget* parent, const char* name, ReportList& list,
+                           const std::vector<int>& widths);
+    ReportList& AddTableList(std::vector<ReportColumn> columns);
+    void CreateMenus();
+    void CreateStatusBar();
+    void CreateTray();
+    QCheckBox* BindCheckBox(QCheckBox* box, QAction* command);
+
+    // FormCreate and FormDestroy with their settings steps.
+    void FormCreate();
+    void FormActivate();
+    void LoadSettings();
+    void SaveSettings();
+    QString SettingsPath() const;
+    bool TrayAvailable() const;
+
+    // Refresh steps.
+    void RefreshPage(int tag);
+    void RefreshConnectionPage();
+    void ShowSortMarks();
+    void PrepareOptionsPage();
+    // The options page's interval and file name as they stand, without changing either.
+    void ShowOptionsValues();
+    void CentrePanel1();
+    void SetVisiblePageQuietly(int page);
+
+    // Runs an event handler so that no failure leaves it: a failure is shown by the standard
+    // error display.
+    void Guarded(const std::function<void()>& handler);
+    // Tells the activation rule what the program's windows do.
+    void WatchActivation(QObject* watched, QEvent* event);
+    void ShowFailure(const std::exception& failure);
+
+    friend class QtWindowPort;
+    void OnTriggered(QAction* command, bool checked);
+
+    Platform& platform_;
+    Options options_;
+    bool showMainForm_ = true;
+    bool pageChangeDetached_ = false;
+    bool destroyed_ = false;
+    bool wasMinimized_ = false;
+
+    CommandTable acl_;
+    QList<QIcon> tbrImages_;
+    QList<QIcon> listViewImages_;
+
+    // Lists before the models that observe them, so the models go first.
+    std::unique_ptr<Collator> collator_;
+    std::unique_ptr<ConnectionMonitor> monitor_;
+    std::unique_ptr<ConnectionSort> sort_;
+    std::vector<std::unique_ptr<ReportList>> tableLists_;
+    std::vector<std::pair<const QTableView*, std::unique_ptr<ReportModel>>> models_;
+    QSocketNotifier* hostNameNotifier_ = nullptr;
+};
+
+}  // namespace konnexa

@@ -1,0 +1,492 @@
+// The window's pages, lists, toolbar, menus, status bar, options page and tray icon.
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "monitor/connection_monitor.h"
+#include "qt/command_tool_button.h"
+#include "qt/iconless_menu_style.h"
+#include "qt/main_form.h"
+#include "qt/report_model.h"
+#include "qt/report_view.h"
+#include "qt/texts.h"
+#include "tables/statistics_fillers.h"
+
+// Resources of a static library are registered by hand, outside any namespace.
+static void InitKonnexaResources() {
+    Q_INIT_RESOURCE(konnexa);
+}
+
+namespace konnexa {
+
+namespace {
+
+QWidget* Page(QTabWidget* pages, const char* name, const QString& caption) {
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(name));
+    pages->addTab(page, caption);
+    return page;
+}
+
+QVBoxLayout* FillLayout(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+ReportColumn Column(const char* caption, int width, bool right = false) {
+    return {caption, width, right};
+}
+
+template <typename Widget>
+Widget* Place(Widget* widget, const char* name, int left, int top, int width = -1,
+              int height = -1) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->adjustSize();
+    widget->move(left, top);
+    if (width > 0 && height > 0) {
+        // Never smaller than the text needs in the desktop's font.
+        const QSize needed = widget->sizeHint();
+        widget->resize(std::max(width, needed.width()), std::max(height, needed.height()));
+    }
+    return widget;
+}
+
+// The width a statistics list needs to show its longest caption whole beside its number
+// columns (100 pixels each).
+template <std::size_t N>
+int NeededWidth(QTableView& list, const std::array<std::string_view, N>& captions,
+                int numberColumns) {
+    constexpr int kCellPadding = 12;
+    int caption = list.fontMetrics().horizontalAdvance(
+        list.model()->headerData(0, Qt::Horizontal).toString());
+    for (const std::string_view text : captions) {
+        caption = std::max(caption, list.fontMetrics().horizontalAdvance(QString::fromUtf8(
+                                        text.data(), static_cast<qsizetype>(text.size()))));
+    }
+    // The lists show all their rows at the designed size, so no scroll bar takes room.
+    return caption + kCellPadding + numberColumns * 100 + 2 * list.frameWidth();
+}
+
+// The height a list needs to show its header and rows without scrolling.
+int NeededHeight(const QTableView& list, std::size_t rows) {
+    return list.horizontalHeader()->sizeHint().height() +
+           static_cast<int>(rows) * list.verticalHeader()->defaultSectionSize() +
+           2 * list.frameWidth();
+}
+
+}  // namespace
+
+void TMainForm::LoadImages() {
+    InitKonnexaResources();
+    const auto load = [](const QString& file) {
+        return QIcon(QStringLiteral(":/icons/") + file + QStringLiteral(".svg"));
+    };
+    for (const char* name :
+         {"tbr_0_save", "tbr_1_refresh", "tbr_2_document", "tbr_3_all_endpoints",
+          "tbr_4_close_connection", "tbr_5_names", "tbr_6_udp", "tbr_7_open", "tbr_8_exit"}) {
+        tbrImages_.append(load(QString::fromLatin1(name)));
+    }
+    for (const char* name : {"list_0_local", "list_1_adapter", "list_2_sort_descending",
+                             "list_3_sort_ascending", "list_4_remote"}) {
+        listViewImages_.append(load(QString::fromLatin1(name)));
+    }
+}
+
+ReportList& TMainForm::AddTableList(std::vector<ReportColumn> columns) {
+    return *tableLists_.emplace_back(std::make_unique<ReportList>(std::move(columns)));
+}
+
+QTableView* TMainForm::CreateList(QWidget* parent, const char* name, ReportList& list,
+                                  const std::vector<int>& widths) {
+    auto* view = new ReportTableView(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    auto model = std::make_unique<ReportModel>(list);
+    ConfigureReportView(*view, *model);
+    ApplyColumnWidths(*view, widths);
+    models_.emplace_back(view, std::move(model));
+    return view;
+}
+
+void TMainForm::CreatePages() {
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    setCentralWidget(PageControl1);
+
+    TabSheet1 = CreateConnectionPage();
+
+    TabSheet2 = Page(PageControl1, "TabSheet2", QStringLiteral("ARP Tabelle"));
+    lvARP = CreateList(TabSheet2, "lvARP",
+                       AddTableList({Column("IP Adresse", 140), Column("MAC Adresse", 140),
+                                     Column("Typ", 90, true), Column("Interface", 140, true)}),
+                       {});
+    FillLayout(TabSheet2)->addWidget(lvARP);
+
+    TabSheet3 = Page(PageControl1, "TabSheet3", QStringLiteral("IP Adress Tabelle"));
+    lvIPAdress = CreateList(TabSheet3, "lvIPAdress",
+                            AddTableList({Column("IP Adresse", 140), Column("Netzmaske", 140, true),
+                                          Column("Interface", 90, true)}),
+                            {});
+    FillLayout(TabSheet3)->addWidget(lvIPAdress);
+
+    TabSheet4 = Page(PageControl1, "TabSheet4", QStringLiteral("NIC Tabelle"));
+    lvNIC = CreateList(
+        TabSheet4, "lvNIC",
+        AddTableList({Column("Name", 0), Column("MAC Adresse", 140),
+                      Column("Übertragungsrate", 110, true), Column("Nummer", 70, true)}),
+        {});
+    ModelOf(lvNIC).SetImages(listViewImages_);
+    FillLayout(TabSheet4)->addWidget(lvNIC);
+
+    TabSheet5 = Page(PageControl1, "TabSheet5", QStringLiteral("Routing Tabelle"));
+    lvRouting = CreateList(
+        TabSheet5, "lvRouting",
+        AddTableList({Column("Name", 140), Column("Netzmaske", 140, true), Column("Gateway", 140),
+                      Column("Interface", 140), Column("Metrik", 90, true)}),
+        {});
+    FillLayout(TabSheet5)->addWidget(lvRouting);
+
+    TabSheet6 = CreateStatisticsPage();
+    TabSheet8 = CreateOptionsPage();
+
+    for (QTableView* list : {ListView, lvNIC, lvRouting}) {
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this,
+                [this, list](QPoint at) { PopupMenu1->popup(list->viewport()->mapToGlobal(at)); });
+    }
+
+    SetVisiblePageQuietly(6);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (!pageChangeDetached_) {
+            Guarded([this] { PageControl1Change(); });
+        }
+    });
+}
+
+QWidget* TMainForm::CreateConnectionPage() {
+    QWidget* page = Page(PageControl1, "TabSheet1", QStringLiteral("Verbindungen"));
+    QVBoxLayout* layout = FillLayout(page);
+
+    ToolBar1 = new QToolBar(page);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // The toolbar's own layout leaves the small margin around the buttons.
+    ToolBar1->setContentsMargins(0, 0, 0, 0);
+    const struct {
+        QAction* command;
+        bool checkButton;
+        QString hint;
+    } buttons[] = {
+        {actAllEndpoints, true, {}},
+        {actShowUDP, false, {}},
+        {actByName, true, {}},
+        {actCloseConnection, false, QStringLiteral("Verbindung trennen (Strg+K)")},
+        {actRefresh, false, {}},
+        {actSave, false, {}},
+    };
+    for (const auto& button : buttons) {
+        ToolBar1->addAction(
+            new CommandButtonAction(button.command, button.checkButton, button.hint, ToolBar1));
+    }
+    // The buttons stand close together, so that all six fit the designed width.
+    ToolBar1->layout()->setSpacing(0);
+    layout->addWidget(ToolBar1);
+
+    ListView = CreateList(page, "ListView", monitor_->List(), {110, 140, 100, 140, 100, 140, 0});
+    ReportModel& model = ModelOf(ListView);
+    model.SetImages(listViewImages_);
+    model.SetHighlightImageIndex(4);
+    connect(ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { Guarded([this] { ListViewSelectItem(); }); });
+    ListView->horizontalHeader()->setSectionsClickable(true);
+    connect(ListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { Guarded([this, column] { ListViewColumnClick(column); }); });
+    layout->addWidget(ListView);
+    return page;
+}
+
+QWidget* TMainForm::CreateStatisticsPage() {
+    QWidget* page = Page(PageControl1, "TabSheet6", QStringLiteral("Statistiken"));
+    auto* halves = new QSplitter(Qt::Horizontal, page);
+    halves->setObjectName(QStringLiteral("StatisticsHalves"));
+    FillLayout(page)->addWidget(halves);
+
+    auto* left = new QSplitter(Qt::Vertical, halves);
+    lvInt = CreateList(left, "lvInt",
+                       AddTableList({Column("Interface", 0), Column("Empfangen", 100, true),
+                                     Column("Gesendet", 100, true)}),
+                       {});
+    lvIPstat = CreateList(left, "lvIPstat",
+                          AddTableList({Column("IP", 0), Column("Anzahl", 100, true)}), {});
+    left->setSizes({172, 400});
+
+    auto* right = new QSplitter(Qt::Vertical, halves);
+    auto* rightTop = new QSplitter(Qt::Vertical, right);
+    lvTCPstat = CreateList(rightTop, "lvTCPstat",
+                           AddTableList({Column("TCP", 0), Column("Anzahl", 100, true)}), {});
+    lvUDPStat = CreateList(rightTop, "lvUDPStat",
+                           AddTableList({Column("UDP", 0), Column("Anzahl", 100, true)}), {});
+    // The TCP and ICMP counters show all their rows, also where the desktop's font makes them
+    // taller or its bars leave the page shorter than designed: the UDP list, which has room to
+    // spare, gives way.
+    const int tcpHeight = std::max(172, NeededHeight(*lvTCPstat, TcpStatLabels.size()));
+    rightTop->setSizes({tcpHeight, 133});
+    lvICMPstat = CreateList(right, "lvICMPstat",
+                            AddTableList({Column("ICMP", 0), Column("Empfangen", 100, true),
+                                          Column("Gesendet", 100, true)}),
+                            {});
+    right->setSizes({305 - 172 + tcpHeight, NeededHeight(*lvICMPstat, IcmpStatLabels.size())});
+
+    // The captions of the counters show whole at the window's designed size: a half of the page
+    // grows beyond its designed width where the desktop's font needs it.
+    const int leftWidth = std::max({385, NeededWidth(*lvInt, InterfaceStatLabels, 2),
+                                    NeededWidth(*lvIPstat, IpStatLabels, 1)});
+    const int rightWidth = std::max({397, NeededWidth(*lvTCPstat, TcpStatLabels, 1),
+                                     NeededWidth(*lvUDPStat, UdpStatLabels, 1),
+                                     NeededWidth(*lvICMPstat, IcmpStatLabels, 2)});
+    halves->setSizes({leftWidth, rightWidth});
+    for (QSplitter* splitter : {halves, left, rightTop}) {
+        // The left and upper parts keep their sizes; the other takes what the window adds or
+        // takes away.
+        splitter->setStretchFactor(0, 0);
+        splitter->setStretchFactor(1, 1);
+    }
+    right->setStretchFactor(0, 1);
+    right->setStretchFactor(1, 0);
+    for (QSplitter* splitter : {halves, left, right, rightTop}) {
+        splitter->setChildrenCollapsible(false);
+        splitter->setHandleWidth(3);
+    }
+    return page;
+}
+
+QWidget* TMainForm::CreateOptionsPage() {
+    // Its resizing reaches the window's application-wide event filter, which centres Panel1.
+    QWidget* page = Page(PageControl1, "TabSheet8", QStringLiteral("Optionen"));
+
+    Panel1 = new QFrame(page);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::Box);
+    Panel1->setFrameShadow(QFrame::Plain);
+    Panel1->resize(641, 361);
+
+    Label2 = Place(
+        new QLabel(QStringLiteral("Zeitvorgabe für Automatisch Aktualisieren in Sekunden"), Panel1),
+        "Label2", 49, 49);
+    TrackBar1 = new QSlider(Qt::Horizontal, Panel1);
+    TrackBar1->setRange(1, 200);
+    TrackBar1->setValue(1);
+    TrackBar1->setStatusTip(QStringLiteral("Zeitvorgabe in Sekunden"));
+    Place(TrackBar1, "TrackBar1", 173, 67, 359, 30);
+    connect(TrackBar1, &QSlider::valueChanged, this,
+            [this] { Guarded([this] { TrackBar1Change(); }); });
+    Label1 = Place(new QLabel(QStringLiteral("Senkunden"), Panel1), "Label1", 49, 74);
+    Label1->setMinimumWidth(110);
+
+    CheckBox1 =
+        Place(BindCheckBox(new QCheckBox(Panel1), actAutoRefresh), "CheckBox1", 49, 109, 158, 17);
+    CheckBox3 =
+        Place(BindCheckBox(new QCheckBox(Panel1), actAutosave), "CheckBox3", 49, 134, 336, 17);
+
+    Label3 =
+        Place(new QLabel(QStringLiteral("Protokoll \"Verbindungen\" speichern unter :"), Panel1),
+              "Label3", 49, 192);
+    Edit1 = new QLineEdit(QStringLiteral("Edit1"), Panel1);
+    Edit1->setStatusTip(QStringLiteral("Dateiname für die Protokoll-Datei"));
+    // The field starts after its label where the desktop's font makes the label wider, and
+    // keeps its right edge beside the button.
+    const int editLeft = std::max(260, Label3->geometry().right() + 8);
+    Place(Edit1, "Edit1", editLeft, 189, 260 + 326 - editLeft, 21);
+    Edit1->resize(260 + 326 - editLeft, Edit1->height());
+    Button1 = Place(new QPushButton(QStringLiteral("..."), Panel1), "Button1", 589, 187);
+    Button1->setFixedSize(25, 25);
+    CheckBox2 =
+        Place(BindCheckBox(new QCheckBox(Panel1), actAppend), "CheckBox2", 49, 246, 243, 17);
+    // Leaving Edit1 reaches the window's application-wide event filter, which runs Edit1Exit.
+    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+
+    setTabOrder(TrackBar1, CheckBox1);
+    setTabOrder(CheckBox1, Edit1);
+    setTabOrder(Edit1, Button1);
+    setTabOrder(Button1, CheckBox2);
+    setTabOrder(CheckBox2, CheckBox3);
+    return page;
+}
+
+QCheckBox* TMainForm::BindCheckBox(QCheckBox* box, QAction* command) {
+    const auto sync = [box, command] {
+        box->setText(command->text());
+        box->setChecked(command->isChecked());
+        box->setEnabled(command->isEnabled());
+    };
+    sync();
+    connect(command, &QAction::changed, box, sync);
+    // The command decides its check; the box only shows it.
+    connect(box, &QCheckBox::clicked, this, [box, command] {
+        box->setChecked(command->isChecked());
+        command->trigger();
+    });
+    return box;
+}
+
+void TMainForm::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    const auto menu = [this](QMenu* owner) {
+        owner->setSeparatorsCollapsible(false);
+        connect(owner, &QMenu::aboutToShow, this, [this] { Guarded([this] { ACLUpdate(); }); });
+        return owner;
+    };
+    const auto item = [this](const char* name, const QString& caption, const QString& hint = {}) {
+        auto* action = new QAction(caption, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setStatusTip(hint);
+        return action;
+    };
+
+    QMenu* fileMenu = menu(bar->addMenu(QStringLiteral("&Datei")));
+    fileMenu->addAction(actSave);
+    fileMenu->addAction(actSaveAs);
+    fileMenu->addSeparator();
+    actExit->setIcon(tbrImages_[8]);
+    fileMenu->addAction(actExit);
+
+    miAutoHint = item("miAutoHint", QStringLiteral("Hinweise in der Statusbar"),
+                      QStringLiteral("Hinweise in der Statusbar anzeigen"));
+    miAutoHint->setCheckable(true);
+    miAutoHint->setChecked(true);
+    miTrayIcon = item("miTrayIcon", QStringLiteral("In Infobereich minimieren"),
+                      QStringLiteral("In den Infobereich (TNA) minimieren statt das Programm zu "
+                                     "beenden. Ende über Menü im Infobereich!"));
+    miTrayIcon->setCheckable(true);
+    QMenu* viewMenu = menu(bar->addMenu(QStringLiteral("&Ansicht")));
+    viewMenu->addAction(actStatusBar);
+    viewMenu->addAction(miAutoHint);
+    viewMenu->addAction(miTrayIcon);
+    viewMenu->addSeparator();
+    viewMenu->addAction(actAutoRefresh);
+    viewMenu->addSeparator();
+    viewMenu->addAction(actRefresh);
+
+    Tastaturbelegung1 = item("Tastaturbelegung1", QStringLiteral("Tastaturbelegung"));
+    connect(Tastaturbelegung1, &QAction::triggered, this,
+            [this] { Guarded([this] { Tastaturbelegung1Click(); }); });
+    miFirewall = item("miFirewall", QStringLiteral("Windows FireWall Einstellungen"));
+    connect(miFirewall, &QAction::triggered, this,
+            [this] { Guarded([this] { miFirewallClick(); }); });
+    miProgrammOrdner = item("miProgrammOrdner", QStringLiteral("Programm Ordner"));
+    connect(miProgrammOrdner, &QAction::triggered, this,
+            [this] { Guarded([this] { miProgrammOrdnerClick(); }); });
+    miIniFile = item("miIniFile", QStringLiteral("Programm IniFile"));
+    connect(miIniFile, &QAction::triggered, this,
+            [this] { Guarded([this] { miIniFileClick(); }); });
+    QMenu* helpMenu = menu(bar->addMenu(QStringLiteral("&Hilfe")));
+    helpMenu->addAction(actAbout);
+    helpMenu->addSeparator();
+    helpMenu->addAction(Tastaturbelegung1);
+    helpMenu->addSeparator();
+    helpMenu->addAction(miFirewall);
+    helpMenu->addAction(miProgrammOrdner);
+    helpMenu->addAction(miIniFile);
+
+    // The popup menu of the connection, adapter and routing lists brings the commands up to
+    // date through its own handler.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setSeparatorsCollapsible(false);
+    connect(PopupMenu1, &QMenu::aboutToShow, this,
+            [this] { Guarded([this] { PopupMenu1Popup(); }); });
+    PopupMenu1->addAction(actAllEndpoints);
+    PopupMenu1->addAction(actByName);
+    PopupMenu1->addAction(actShowUDP);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(actCloseConnection);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(actRefresh);
+    // It shows no images. The style is made after the menu, so that the window, which owns
+    // both, lets the menu go first.
+    auto* plainItems = new IconlessMenuStyle();
+    plainItems->setParent(this);
+    PopupMenu1->setStyle(plainItems);
+
+    PopupMenu3 = menu(new QMenu(this));
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    PopupMenu3->addAction(actOpen);
+    PopupMenu3->addSeparator();
+    PopupMenu3->addAction(actTerminate);
+    PopupMenu3->setDefaultAction(actOpen);
+    QFont bold = actOpen->font();
+    bold.setBold(true);
+    actOpen->setFont(bold);
+}
+
+void TMainForm::CreateStatusBar() {
+    sb = statusBar();
+    sb->setObjectName(QStringLiteral("sb"));
+    const int widths[] = {120, 150, 150, 50};
+    const QString designed[] = {QStringLiteral("mal Aktualisiert"),
+                                QStringLiteral("Automatisch aktualisieren"), QString(),
+                                QStringLiteral("Application Hint")};
+    // The longest texts each panel shows; where the desktop's font needs more room than the
+    // designed width, the panel grows so that they are never cut.
+    const QStringList longest[] = {
+        {designed[0], QString::fromStdString(RefreshCountText(9999999))},
+        {designed[1], QString::fromStdString(AutoRefreshStatusText(true))},
+        {actConnections->statusTip(), actARP->statusTip(), actIPAddress->statusTip(),
+         actNIC->statusTip(), actRoute->statusTip(), actInterface->statusTip()},
+        {designed[3]}};
+    for (int panel = 0; panel < 4; ++panel) {
+        auto* label = new QLabel(designed[panel], sb);
+        label->setObjectName(QStringLiteral("sbPanel%1").arg(panel));
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        int width = widths[panel];
+        for (const QString& text : longest[panel]) {
+            label->setText(text);
+            width = std::max(width, label->sizeHint().width());
+        }
+        label->setText(designed[panel]);
+        label->setMinimumWidth(width);
+        if (panel < 3) {
+            label->setMaximumWidth(width);
+        }
+        // The last panel takes the rest of the bar, so that long hints fit.
+        sb->addWidget(label, panel == 3 ? 1 : 0);
+        sbPanels[panel] = label;
+    }
+}
+
+void TMainForm::CreateTray() {
+    TrayIcon1 = new QSystemTrayIcon(QIcon(QStringLiteral(":/konnexa.svg")), this);
+    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    TrayIcon1->setToolTip(QStringLiteral("Konnexa"));
+    TrayIcon1->setContextMenu(PopupMenu3);
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger) {
+                    Guarded([this] { actOpenExecute(); });
+                }
+            });
+}
+
+}  // namespace konnexa

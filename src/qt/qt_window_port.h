@@ -1,0 +1,37 @@
+#pragma once
+
+#include "shell/window_port.h"
+
+namespace konnexa {
+
+class TMainForm;
+
+// The shell's window port over the Qt main window: each request becomes the widget call that
+// does it, nothing more.
+class QtWindowPort : public WindowPort {
+public:
+    explicit QtWindowPort(TMainForm& form) : form_(form) {}
+
+    int VisiblePage() const override;
+    void ShowPage(int page) override;
+    void SetStatusPanel(int panel, std::string_view text) override;
+    void ProcessPendingEvents() override;
+    void SetTimerInterval(std::uint32_t milliseconds) override;
+    void StartTimer() override;
+    void StopTimer() override;
+    void ShowError(std::string_view message) override;
+    int AskMessage(std::string_view text, MessageKind kind, MessageButtons buttons) override;
+    std::optional<std::string> AskSaveFileName(const SaveFileQuestion& question) override;
+    void HideWindow() override;
+    void RestoreWindow() override;
+    void RaiseWindow() override;
+    void ShowTrayIcon(bool shown) override;
+    bool OpenAddress(std::string_view address) override;
+    bool StartProgram(std::string_view program) override;
+    void EndProgram() override;
+
+private:
+    TMainForm& form_;
+};
+
+}  // namespace konnexa

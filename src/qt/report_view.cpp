@@ -1,0 +1,85 @@
+#include "qt/report_view.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+#include <algorithm>
+#include <vector>
+
+#include "qt/report_model.h"
+
+namespace konnexa {
+
+void ReportTableView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    // A single-selection view would make the next row current, and so selected; without a
+    // current row the removal only takes the selection away.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.parent() == parent && current.row() >= start &&
+        current.row() <= end) {
+        selectionModel()->clearCurrentIndex();
+    }
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void ConfigureReportView(QTableView& view, ReportModel& model) {
+    view.setModel(&model);
+    view.setShowGrid(true);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view.setSortingEnabled(false);
+    view.setWordWrap(false);
+    view.setCornerButtonEnabled(false);
+    view.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+    QHeaderView& rows = *view.verticalHeader();
+    rows.hide();
+    rows.setSectionResizeMode(QHeaderView::Fixed);
+    rows.setDefaultSectionSize(QFontMetrics(view.font()).height() + 4);
+
+    QHeaderView& columns = *view.horizontalHeader();
+    columns.setHighlightSections(false);
+    columns.setSectionsMovable(false);
+    columns.setStretchLastSection(false);
+    columns.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    std::vector<int> widths;
+    const ReportList& list = model.List();
+    for (int column = 0; column < static_cast<int>(list.ColumnCount()); ++column) {
+        widths.push_back(list.ColumnWidth(column));
+    }
+    ApplyColumnWidths(view, widths);
+    QObject::connect(
+        &model, &ReportModel::columnWidthChanged, &view, [&view](int column, int width) {
+            QHeaderView& header = *view.horizontalHeader();
+            const bool takesTheRest = header.sectionResizeMode(column) == QHeaderView::Stretch ||
+                                      (header.stretchLastSection() && column == header.count() - 1);
+            if (width > 0 && column < header.count() && !takesTheRest) {
+                header.resizeSection(column, width);
+            }
+        });
+}
+
+void ApplyColumnWidths(QTableView& view, std::span<const int> widths) {
+    QHeaderView& header = *view.horizontalHeader();
+    for (int column = 0; column < static_cast<int>(widths.size()) && column < header.count();
+         ++column) {
+        const int width = widths[static_cast<std::size_t>(column)];
+        if (width > 0) {
+            header.setSectionResizeMode(column, QHeaderView::Interactive);
+            // Never narrower than the caption in the view's font.
+            header.resizeSection(column, std::max(width, header.sectionSizeHint(column)));
+        } else if (column == header.count() - 1) {
+            // The last column fills the room the others leave but keeps its own width when
+            // there is none, so that long texts can still be scrolled to.
+            header.setSectionResizeMode(column, QHeaderView::Interactive);
+            header.setStretchLastSection(true);
+        } else {
+            header.setSectionResizeMode(column, QHeaderView::Stretch);
+        }
+    }
+}
+
+}  // namespace konnexa

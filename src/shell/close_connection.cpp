@@ -1,0 +1,50 @@
+#include "shell/close_connection.h"
+
+#include <cerrno>
+#include <cstdint>
+
+#include "monitor/connection_columns.h"
+#include "monitor/connection_item_data.h"
+#include "monitor/report_list.h"
+#include "platform/connection_closer.h"
+#include "platform/platform_error.h"
+
+namespace konnexa {
+
+namespace {
+
+// The closer's answer when no such connection exists (any more).
+constexpr std::uint32_t kNoSuchConnection = ENOENT;
+
+constexpr const char* kCloseConnectionQuestion = "Soll die Verbindung wirklich getrennt werden?";
+// The error display adds the final ".".
+constexpr const char* kConnectionGone = "Die Verbindung besteht nicht mehr";
+
+}  // namespace
+
+bool CloseSelectedConnection(WindowPort& port, ReportList& list, ConnectionCloser& closer,
+                             const std::function<std::optional<std::size_t>()>& selectedRow) {
+    if (port.AskMessage(kCloseConnectionQuestion, MessageKind::Confirmation,
+                        {MessageButton::Yes, MessageButton::No}) != ResultYes) {
+        return false;
+    }
+    const std::optional<std::size_t> index = selectedRow ? selectedRow() : std::nullopt;
+    if (!index || *index >= list.Count() || !IsTcpImage(list.Row(*index).imageIndex)) {
+        return false;
+    }
+    auto* record = dynamic_cast<ConnectionItemData*>(list.Record(*index));
+    if (record == nullptr || !record->IsTcp()) {
+        return false;
+    }
+    record->dwState = kTcpStateDeleteTcb;
+    const std::uint32_t result = closer.SetTcpEntry(record->TcpRow());
+    if (result == kNoSuchConnection) {
+        // It ended while the question was open; the next refresh takes its row away.
+        throw PlatformError(result, kConnectionGone);
+    }
+    CheckPlatformResult(result);
+    list.Delete(*index);
+    return true;
+}
+
+}  // namespace konnexa

@@ -1,0 +1,267 @@
+#pragma once
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "qt/main_form.h"
+#include "fakes/fake_platform.h"
+#include "platform/platform_error.h"
+
+namespace konnexa::testing {
+
+// An established connection from 10.0.0.1:localPort to 192.0.2.lastOctet:443.
+inline TcpEndpointRow Established(std::uint8_t lastOctet, std::uint16_t localPort) {
+    return {kTcpStateEstablished, AddressFromOctets(10, 0, 0, 1),
+            PortField(localPort), AddressFromOctets(192, 0, 2, lastOctet),
+            PortField(443),       0};
+}
+
+inline TcpEndpointSnapshot Snapshot(std::vector<TcpEndpointRow> rows) {
+    return {std::move(rows), false};
+}
+
+inline bool WriteFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// Acts on the modal dialogs that come up while it lives, one step for each, in the order they
+// come. A dialog for which no step is left, or one still open at the deadline, is ended with
+// -1, so that a failing test cannot hang.
+class ModalSteps {
+public:
+    using Step = std::function<void(QWidget& dialog)>;
+
+    explicit ModalSteps(std::vector<Step> steps) : steps_(steps.begin(), steps.end()) {
+        poll_.setInterval(10);
+        QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
+        poll_.start();
+        deadline_.setSingleShot(true);
+        QObject::connect(&deadline_, &QTimer::timeout, [] { EndModal(); });
+        deadline_.start(60000);
+    }
+
+    // How many steps have run; how many dialogs came without a step.
+    int Done() const { return done_; }
+    int Unexpected() const { return unexpected_; }
+
+private:
+    static void EndModal() {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->done(-1);
+        }
+    }
+
+    void Poll() {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr || dialog == current_) {
+            return;
+        }
+        current_ = dialog;
+        if (steps_.empty()) {
+            ++unexpected_;
+            EndModal();
+            return;
+        }
+        const Step step = std::move(steps_.front());
+        steps_.pop_front();
+        ++done_;
+        step(*dialog);
+    }
+
+    std::deque<Step> steps_;
+    QPointer<QWidget> current_;
+    QTimer poll_;
+    QTimer deadline_;
+    int done_ = 0;
+    int unexpected_ = 0;
+};
+
+// What the standard error display showed.
+struct ShownError {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::WindowFlags frame;
+};
+
+// A step that reads the standard error display and closes it.
+inline ModalSteps::Step ReadErrorBox(ShownError& shown) {
+    return [&shown](QWidget& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            shown = {box->windowTitle(), box->text(), box->icon(), box->windowFlags()};
+        }
+        dialog.close();
+    };
+}
+
+// An endpoint source that fails on demand with a platform error, like a table read whose
+// system call went wrong.
+class FailingEndpointSource : public FakeEndpointSource {
+public:
+    std::optional<TcpEndpointSnapshot> ReadTcpEndpoints() override {
+        if (fail) {
+            throw PlatformError(13, "Keine Berechtigung");
+        }
+        return FakeEndpointSource::ReadTcpEndpoints();
+    }
+
+    bool fail = false;
+};
+
+// A resolver whose answers wake the window's event loop through its notification, as the
+// system's resolver does.
+class NotifyingResolver : public FakeReverseResolver {
+public:
+    NotifyingResolver() {
+        if (!notification_.Valid()) {
+            throw std::runtime_error("no notification");
+        }
+    }
+
+    bool AnswerAndNotify(std::uint32_t handle, std::string name) {
+        if (!Answer(handle, 0, std::move(name))) {
+            return false;
+        }
+        notification_.Raise();
+        return true;
+    }
+
+    std::vector<LookupAnswer> TakeAnswers() override {
+        notification_.Clear();
+        return FakeReverseResolver::TakeAnswers();
+    }
+
+    const Notification* Notifier() const override { return &notification_; }
+
+private:
+    Notification notification_;
+};
+
+// A main window on fake seams with its own settings folder; records what it shows and asks.
+struct FormHarness {
+    FormHarness() {
+        if (!folder.isValid()) {
+            throw std::runtime_error("no temporary folder");
+        }
+        auto source = std::make_unique<FailingEndpointSource>();
+        auto resolverFake = std::make_unique<NotifyingResolver>();
+        auto hostFake = std::make_unique<FakeHostSystem>();
+        auto tablesFake = std::make_unique<FakeNetworkTables>();
+        auto statisticsFake = std::make_unique<FakeNetworkStatistics>();
+        endpoints = source.get();
+        tables = tablesFake.get();
+        statistics = statisticsFake.get();
+        resolver = resolverFake.get();
+        host = hostFake.get();
+        platform.endpoints = std::move(source);
+        platform.closer = std::make_unique<FakeConnectionCloser>();
+        platform.resolver = std::move(resolverFake);
+        platform.services = std::make_unique<FakeServiceNames>();
+        platform.processes = std::make_unique<FakeProcessSource>();
+        platform.host = std::move(hostFake);
+        platform.tables = std::move(tablesFake);
+        platform.statistics = std::move(statisticsFake);
+    }
+
+    // A window over other seams, such as the system's; the fakes' pointers stay null.
+    explicit FormHarness(Platform seams) : platform(std::move(seams)) {
+        if (!folder.isValid()) {
+            throw std::runtime_error("no temporary folder");
+        }
+    }
+
+    QString SettingsPath() const { return folder.filePath(QStringLiteral("konnexa/konnexa.ini")); }
+
+    TMainForm& Create(std::optional<bool> trayAvailable = false) {
+        TMainForm::Options options;
+        if (!realErrorDisplay) {
+            options.showError = [this](QWidget*, const QString& text) {
+                errors << text;
+                if (errorDisplay) {
+                    errorDisplay(text);
+                }
+            };
+        }
+        options.showWarning = [this](QWidget*, const QString& text) { warnings << text; };
+        options.openUrl = [this](const QUrl& url) {
+            opened << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+            return true;
+        };
+        if (chooseSaveFile) {
+            options.chooseSaveFile = [this](QWidget*, const SaveFileRequest& request) {
+                saveRequests.push_back(request);
+                return chooseSaveFile(request);
+            };
+        }
+        options.startProgram = [](const QString&) { return true; };
+        options.terminate = [this] { ++terminations; };
+        options.trayAvailable = trayAvailable;
+        options.settingsPath = SettingsPath();
+        form = std::make_unique<TMainForm>(platform, std::move(options));
+        return *form;
+    }
+
+    // Destroys the window, which writes the settings.
+    void Destroy() { form.reset(); }
+
+    // The window shows its errors in the standard error display instead of recording them.
+    bool realErrorDisplay = false;
+    // Runs while a recorded error is shown, in place of the person reading it.
+    std::function<void(const QString&)> errorDisplay;
+    // Answers the save dialog in place of the person; the window's own dialog when empty.
+    std::function<std::optional<QString>(const SaveFileRequest&)> chooseSaveFile;
+    std::vector<SaveFileRequest> saveRequests;
+
+    QTemporaryDir folder;
+    Platform platform;
+    FailingEndpointSource* endpoints = nullptr;
+    NotifyingResolver* resolver = nullptr;
+    FakeHostSystem* host = nullptr;
+    FakeNetworkTables* tables = nullptr;
+    FakeNetworkStatistics* statistics = nullptr;
+    QStringList errors;
+    QStringList warnings;
+    QStringList opened;
+    int terminations = 0;
+    std::unique_ptr<TMainForm> form;
+};
+
+template <typename Test>
+int RunTest(int argc, char** argv) {
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+// Runs the QtTest classes one after the other in a window program whose settings go to a
+// temporary folder: every window gets its settings file from its test, and nothing may reach
+// the user's own.
+template <typename... Tests>
+int RunTests(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    int status = 0;
+    ((status |= RunTest<Tests>(argc, argv)), ...);
+    return status;
+}
+
+}  // namespace konnexa::testing

@@ -1,0 +1,622 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/instance_lock.h"
+#include "qt/instance_guard.h"
+#include "support/ini_file.h"
+
+namespace konnexa {
+namespace {
+
+constexpr int kWait = 30'000;
+
+// The owner of a path and whether anyone but the owner may enter or read it.
+struct Ownership {
+    uid_t owner = 0;
+    bool privateToOwner = false;
+};
+
+Ownership OwnershipOf(const QString& path) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
+        return {static_cast<uid_t>(-1), false};
+    }
+    return {status.st_uid, (status.st_mode & 077) == 0};
+}
+
+QStringList EntriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden |
+                                  QDir::System);
+}
+
+bool WriteFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+class InstanceGuardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Every case runs with its own runtime, temporary and current folder, so that nothing
+    // lands in the user's own.
+    void init() {
+        runtime_ = std::make_unique<QTemporaryDir>();
+        temporary_ = std::make_unique<QTemporaryDir>();
+        current_ = std::make_unique<QTemporaryDir>();
+        config_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(runtime_->isValid() && temporary_->isValid() && current_->isValid() &&
+                config_->isValid());
+        savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+        savedTemporary_ = qgetenv("TMPDIR");
+        savedCurrent_ = QDir::currentPath();
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_->path()));
+        qputenv("TMPDIR", QFile::encodeName(temporary_->path()));
+        QVERIFY(QDir::setCurrent(current_->path()));
+    }
+
+    void cleanup() {
+        QDir::setCurrent(savedCurrent_);
+        Restore("XDG_RUNTIME_DIR", savedRuntime_);
+        Restore("TMPDIR", savedTemporary_);
+        // Folders handed to another user in a case must be removable again.
+        for (const QString& path : {runtime_->path(), temporary_->path()}) {
+            [[maybe_unused]] const int changed =
+                ::chown(QFile::encodeName(path).constData(), ::geteuid(), ::getegid());
+        }
+        runtime_.reset();
+        temporary_.reset();
+        current_.reset();
+        config_.reset();
+    }
+
+    void secondGuardAsksTheFirstToShowItself() {
+        InstanceGuard first;
+        QVERIFY(!first.IsAlreadyRunning());
+        QCOMPARE(QFileInfo(first.LockPath()).absolutePath(), runtime_->path());
+        QSignalSpy asked(&first, &InstanceGuard::showRequested);
+
+        InstanceGuard second;
+        QVERIFY(second.IsAlreadyRunning());
+        QVERIFY(asked.wait(kWait));
+        QCOMPARE(asked.count(), 1);
+    }
+
+    // Whatever an earlier run left behind, a lock nobody holds is taken over, and the guard
+    // then works as ever.
+    void leftOversOfAnEarlierRunAreTakenOver_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<bool>("unreadable");
+
+        QByteArray noise(512, '\0');
+        QRandomGenerator generator(20261213);
+        for (char& byte : noise) {
+            byte = static_cast<char>(generator.bounded(256));
+        }
+        QTest::newRow("lock of a process that has gone")
+            << QByteArray("2147483646\nkonnexa\n\n") << false << false;
+        QTest::newRow("empty lock file") << QByteArray() << false << false;
+        QTest::newRow("random bytes") << noise << false << false;
+        QTest::newRow("lock written under another host name")
+            << QByteArray::number(::getpid()) + "\nkonnexa\nelsewhere.invalid\n"
+            << false << false;
+        QTest::newRow("unreadable lock file") << QByteArray("1\n") << false << true;
+        QTest::newRow("a folder where the lock belongs") << QByteArray() << true << false;
+    }
+
+    void leftOversOfAnEarlierRunAreTakenOver() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, folder);
+        QFETCH(bool, unreadable);
+        const QString lockPath = runtime_->filePath(QStringLiteral("Konnexa.lock"));
+        if (folder) {
+            QVERIFY(QDir().mkpath(lockPath + QStringLiteral("/inside")));
+        } else {
+            QVERIFY(WriteFile(lockPath, content));
+            if (unreadable) {
+                QVERIFY(QFile::setPermissions(lockPath, {}));
+            }
+        }
+        // A socket file nobody listens on.
+        QVERIFY(WriteFile(runtime_->filePath(QStringLiteral("Konnexa.socket")), {}));
+
+        InstanceGuard first;
+        QVERIFY(!first.IsAlreadyRunning());
+        QSignalSpy asked(&first, &InstanceGuard::showRequested);
+        InstanceGuard second;
+        QVERIFY(second.IsAlreadyRunning());
+        QVERIFY(asked.wait(kWait));
+        QVERIFY(EntriesOf(current_->path()).isEmpty());
+    }
+
+    // A holder of the lock that does not answer is starting or ending: a second start waits
+    // for it to answer or to let go, and ends with a word when neither happens.
+    void silentHolderOfTheLock_data() {
+        QTest::addColumn<int>("letsGoAfterMs");
+        QTest::newRow("lets go soon") << 300;
+        QTest::newRow("never answers") << -1;
+    }
+
+    void silentHolderOfTheLock() {
+        QFETCH(int, letsGoAfterMs);
+        InstanceLockAttempt holder = TryInstanceLock("Konnexa");
+        QCOMPARE(holder.outcome, InstanceLockAttempt::Outcome::Acquired);
+        std::thread lettingGo;
+        if (letsGoAfterMs >= 0) {
+            lettingGo = std::thread([&holder, letsGoAfterMs] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(letsGoAfterMs));
+                holder.lock.reset();
+            });
+        }
+        InstanceGuard guard;
+        const bool alreadyRunning = guard.IsAlreadyRunning();
+        if (lettingGo.joinable()) {
+            lettingGo.join();
+        }
+        QCOMPARE(alreadyRunning, letsGoAfterMs < 0);
+        QCOMPARE(guard.Warning().isEmpty(), letsGoAfterMs >= 0);
+        if (!alreadyRunning) {
+            QSignalSpy asked(&guard, &InstanceGuard::showRequested);
+            InstanceGuard second;
+            QVERIFY(second.IsAlreadyRunning());
+            QVERIFY(asked.wait(kWait));
+        }
+    }
+
+    // A runtime folder that others may enter, or that is missing, never holds the guard's
+    // files, and neither does the current folder: they go to a folder of the user's own.
+    void guardFilesStayPrivate_data() {
+        QTest::addColumn<QString>("runtimeCase");
+        QTest::newRow("no runtime folder named") << QStringLiteral("unset");
+        QTest::newRow("relative runtime folder") << QStringLiteral("relative");
+        QTest::newRow("runtime folder open to others") << QStringLiteral("open");
+        QTest::newRow("runtime folder of another user") << QStringLiteral("foreign");
+        QTest::newRow("runtime folder is a file") << QStringLiteral("file");
+    }
+
+    void guardFilesStayPrivate() {
+        QFETCH(QString, runtimeCase);
+        const QString runtime = runtime_->path();
+        if (runtimeCase == QStringLiteral("unset")) {
+            qunsetenv("XDG_RUNTIME_DIR");
+        } else if (runtimeCase == QStringLiteral("relative")) {
+            QVERIFY(QDir().mkpath(current_->filePath(QStringLiteral("run"))));
+            qputenv("XDG_RUNTIME_DIR", "run");
+        } else if (runtimeCase == QStringLiteral("open")) {
+            QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0777) == 0);
+        } else if (runtimeCase == QStringLiteral("foreign")) {
+            if (::geteuid() != 0) {
+                QSKIP("handing a folder to another user needs root");
+            }
+            QVERIFY(::chown(QFile::encodeName(runtime).constData(), 65534, 65534) == 0);
+        } else {
+            const QString file = current_->filePath(QStringLiteral("runtime-file"));
+            QVERIFY(WriteFile(file, {}));
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(file));
+        }
+
+        InstanceGuard first;
+        QVERIFY(!first.IsAlreadyRunning());
+        const QString folder = QFileInfo(first.LockPath()).absolutePath();
+        QCOMPARE(QFileInfo(first.SocketPath()).absolutePath(), folder);
+        QVERIFY(QFileInfo(first.LockPath()).isAbsolute());
+        QVERIFY2(folder.startsWith(temporary_->path() + u'/'), qPrintable(folder));
+        const Ownership ownership = OwnershipOf(folder);
+        QCOMPARE(ownership.owner, ::geteuid());
+        QVERIFY(ownership.privateToOwner);
+        QVERIFY(EntriesOf(runtime).isEmpty());
+        const QStringList inCurrent = EntriesOf(current_->path());
+        QVERIFY2(inCurrent.isEmpty() || inCurrent == QStringList{QStringLiteral("run")} ||
+                     inCurrent == QStringList{QStringLiteral("runtime-file")},
+                 qPrintable(inCurrent.join(u',')));
+
+        // The same choice for the second start, so the guard still works.
+        QSignalSpy asked(&first, &InstanceGuard::showRequested);
+        InstanceGuard second;
+        QVERIFY(second.IsAlreadyRunning());
+        QVERIFY(asked.wait(kWait));
+    }
+
+    // Without a usable runtime folder, a fallback another user could have prepared is never
+    // used: the program then runs without the guard instead of trusting it.
+    void preparedFallbackIsRefused_data() {
+        QTest::addColumn<QString>("fallbackCase");
+        QTest::newRow("fallback of another user") << QStringLiteral("foreign");
+        QTest::newRow("fallback open to others") << QStringLiteral("open");
+        QTest::newRow("fallback is a link") << QStringLiteral("link");
+        QTest::newRow("no temporary folder") << QStringLiteral("no temporary");
+    }
+
+    void preparedFallbackIsRefused() {
+        QFETCH(QString, fallbackCase);
+        qunsetenv("XDG_RUNTIME_DIR");
+        if (fallbackCase == QStringLiteral("no temporary")) {
+            const QString file = temporary_->filePath(QStringLiteral("not-a-folder"));
+            QVERIFY(WriteFile(file, {}));
+            qputenv("TMPDIR", QFile::encodeName(file));
+        }
+        const QString fallback =
+            QFile::decodeName(qgetenv("TMPDIR")) + QStringLiteral("/konnexa-%1").arg(::geteuid());
+        const QString target = current_->filePath(QStringLiteral("target"));
+        if (fallbackCase == QStringLiteral("link")) {
+            QVERIFY(QDir().mkpath(target));
+            QVERIFY(QFile::setPermissions(target,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            QVERIFY(QFile::link(target, fallback));
+        } else if (fallbackCase != QStringLiteral("no temporary")) {
+            QVERIFY(QDir().mkpath(fallback));
+            if (fallbackCase == QStringLiteral("open")) {
+                QVERIFY(::chmod(QFile::encodeName(fallback).constData(), 0777) == 0);
+            } else {
+                if (::geteuid() != 0) {
+                    QSKIP("handing a folder to another user needs root");
+                }
+                QVERIFY(::chmod(QFile::encodeName(fallback).constData(), 0700) == 0);
+                QVERIFY(::chown(QFile::encodeName(fallback).constData(), 65534, 65534) == 0);
+            }
+        }
+
+        InstanceGuard guard;
+        QVERIFY(!guard.IsAlreadyRunning());
+        QVERIFY(!guard.Warning().isEmpty());
+        QVERIFY(EntriesOf(fallback).isEmpty());
+        QVERIFY(EntriesOf(target).isEmpty());
+        const QStringList inCurrent = EntriesOf(current_->path());
+        QVERIFY(inCurrent.isEmpty() || inCurrent == QStringList{QStringLiteral("target")});
+        QVERIFY(!QFile::exists(QStringLiteral("/tmp/Konnexa.socket")));
+        ::chown(QFile::encodeName(fallback).constData(), ::geteuid(), ::getegid());
+    }
+
+    // The program started a second time: it asks the running instance (played by this test)
+    // to show itself, touches no settings and ends with 0.
+    void secondStartOfTheProgram() {
+        const QTemporaryDir& config = *config_;
+        InstanceGuard first;
+        QVERIFY(!first.IsAlreadyRunning());
+        QSignalSpy asked(&first, &InstanceGuard::showRequested);
+
+        QProcess second;
+        second.setProcessEnvironment(Environment(config.path()));
+        QElapsedTimer clock;
+        clock.start();
+        second.start(Program(), {});
+        QVERIFY(second.waitForStarted(kWait));
+        QVERIFY(asked.wait(kWait));
+        QVERIFY(second.waitForFinished(kWait));
+        qInfo("second start ended after %lld ms", clock.elapsed());
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(EntriesOf(config.path()).isEmpty());
+    }
+
+    // Two real instances: the second ends at once; the first ends on SIGTERM like "Konnexa
+    // beenden", with its settings written.
+    void twoInstancesAndATermination() {
+        const QTemporaryDir& config = *config_;
+        const QProcessEnvironment environment = Environment(config.path());
+
+        QProcess first;
+        first.setProcessEnvironment(environment);
+        first.start(Program(), {});
+        QVERIFY(first.waitForStarted(kWait));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(RuntimeSocket()), kWait);
+
+        QProcess second;
+        second.setProcessEnvironment(environment);
+        second.start(Program(), {});
+        QVERIFY(second.waitForFinished(kWait));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        QCOMPARE(::kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
+        QVERIFY(first.waitForFinished(kWait));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(SettingsWritten(config.path()));
+    }
+
+    // Several starts at the same moment: exactly one goes on running.
+    void simultaneousStartsLeaveExactlyOne() {
+        const QTemporaryDir& config = *config_;
+        std::vector<std::unique_ptr<QProcess>> starts;
+        for (int i = 0; i < 4; ++i) {
+            starts.push_back(std::make_unique<QProcess>());
+            starts.back()->setProcessEnvironment(Environment(config.path()));
+        }
+        for (auto& start : starts) {
+            start->start(Program(), {});
+        }
+        const auto running = [&starts] {
+            int count = 0;
+            for (auto& start : starts) {
+                start->waitForFinished(0);
+                count += start->state() != QProcess::NotRunning ? 1 : 0;
+            }
+            return count;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(running(), 1, kWait);
+        QTest::qWait(500);
+        QCOMPARE(running(), 1);
+        for (auto& start : starts) {
+            if (start->state() != QProcess::NotRunning) {
+                QCOMPARE(::kill(static_cast<pid_t>(start->processId()), SIGTERM), 0);
+                QVERIFY(start->waitForFinished(kWait));
+            }
+            QCOMPARE(start->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(start->exitCode(), 0);
+        }
+        QVERIFY(SettingsWritten(config.path()));
+    }
+
+    // Whatever state the guard's folders are in, the program comes up with its window and
+    // ends with its settings written; when it cannot guard itself it says so.
+    void programStartsWhateverTheGuardFinds_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("empty lock file") << QStringLiteral("empty") << false;
+        QTest::newRow("read-only runtime folder") << QStringLiteral("read-only runtime") << false;
+        QTest::newRow("read-only runtime and temporary folders")
+            << QStringLiteral("read-only everywhere") << true;
+    }
+
+    void programStartsWhateverTheGuardFinds() {
+        QFETCH(QString, situation);
+        QFETCH(bool, warned);
+        const QTemporaryDir& config = *config_;
+        QProcess program;
+        program.setProcessEnvironment(Environment(config.path()));
+        if (situation == QStringLiteral("empty")) {
+            QVERIFY(WriteFile(runtime_->filePath(QStringLiteral("Konnexa.lock")), {}));
+            program.start(Program(), {});
+        } else {
+            if (::geteuid() != 0) {
+                QSKIP("read-only mounts in a private mount namespace need root");
+            }
+            // Read-only bind mounts seen only by the program, so that root is held back too.
+            QStringList folders{runtime_->path()};
+            if (situation == QStringLiteral("read-only everywhere")) {
+                folders << temporary_->path();
+            }
+            QString script;
+            for (int i = 0; i < folders.size(); ++i) {
+                script += QStringLiteral(
+                              "mount --bind \"$%1\" \"$%1\" && "
+                              "mount -o remount,bind,ro \"$%1\" && ")
+                              .arg(i + 2);
+            }
+            script += QStringLiteral("exec \"$1\"");
+            program.start(
+                QStringLiteral("unshare"),
+                QStringList{QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                            QStringLiteral("private"), QStringLiteral("sh"), QStringLiteral("-c"),
+                            script, QStringLiteral("sh"), Program()} +
+                    folders);
+        }
+        QVERIFY(program.waitForStarted(kWait));
+        program.setReadChannel(QProcess::StandardError);
+        // Up when it listens for a second start, or has said that it cannot.
+        const QString fallbackSocket =
+            temporary_->filePath(QStringLiteral("konnexa-%1/Konnexa.socket").arg(::geteuid()));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(RuntimeSocket()) || QFile::exists(fallbackSocket) ||
+                                     program.bytesAvailable() > 0 ||
+                                     program.state() == QProcess::NotRunning ||
+                                     (program.waitForReadyRead(10), false),
+                                 kWait);
+        QTest::qWait(300);
+        const QByteArray said = program.readAllStandardError();
+        QCOMPARE(program.state(), QProcess::Running);
+        QCOMPARE(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(kWait));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QByteArray allSaid = said + program.readAllStandardError();
+        QVERIFY2(SettingsWritten(config.path()), allSaid.constData());
+        QVERIFY2(allSaid.contains("Konnexa") == warned, allSaid.constData());
+    }
+
+    // A request to end from outside, the hang-up of the session included, ends the program
+    // like "Konnexa beenden": settings written, the guard's files gone.
+    void programEndsCleanlyOnRequest_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+
+    void programEndsCleanlyOnRequest() {
+        QFETCH(int, signalNumber);
+        const QTemporaryDir& config = *config_;
+        QProcess program;
+        program.setProcessEnvironment(Environment(config.path()));
+        program.start(Program(), {});
+        QVERIFY(program.waitForStarted(kWait));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(RuntimeSocket()), kWait);
+
+        QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signalNumber), 0);
+        QVERIFY(program.waitForFinished(kWait));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(SettingsWritten(config.path()));
+        QVERIFY2(EntriesOf(runtime_->path()).isEmpty(),
+                 qPrintable(EntriesOf(runtime_->path()).join(u',')));
+    }
+
+    // The display going away (the session ends, the X server dies) still writes the settings
+    // and removes the guard's files.
+    void lostDisplayStillWritesSettings() {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+            QSKIP("Xvfb is not installed");
+        }
+        QProcess server;
+        QString display;
+        StartDisplay(server, display);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QProcess program;
+        program.setProcessEnvironment(DisplayEnvironment(display));
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(Program(), {});
+        QVERIFY(program.waitForStarted(kWait));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(RuntimeSocket()), kWait);
+        QTest::qWait(1000);  // the window is up and the event loop runs
+
+        server.kill();
+        QVERIFY(server.waitForFinished(kWait));
+        QVERIFY(program.waitForFinished(kWait));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY(SettingsWritten(config_->path()));
+        QVERIFY2(EntriesOf(runtime_->path()).isEmpty(),
+                 qPrintable(EntriesOf(runtime_->path()).join(u',')));
+    }
+
+    // The desktop's session manager says the session ends (a logout): the program ends like
+    // "Konnexa beenden" by itself, without waiting to be killed.
+    void endOfTheSessionEndsTheProgram() {
+#ifndef KONNEXA_SESSION_MANAGER
+        QSKIP("built without the session management library");
+#else
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+            QSKIP("Xvfb is not installed");
+        }
+        QProcess server;
+        QString display;
+        StartDisplay(server, display);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QProcess manager;
+        manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        manager.start(QStringLiteral(KONNEXA_SESSION_MANAGER), {});
+        QVERIFY(manager.waitForStarted(kWait));
+        // Ended by the end of its input, so that it removes its socket also when a check fails.
+        const auto endManager = qScopeGuard([&manager] {
+            manager.closeWriteChannel();
+            manager.waitForFinished(kWait);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(manager.canReadLine() || (manager.waitForReadyRead(10), false),
+                                 kWait);
+        const QString address = QString::fromLocal8Bit(manager.readLine().trimmed());
+        QVERIFY(!address.isEmpty());
+
+        QProcessEnvironment environment = DisplayEnvironment(display);
+        environment.insert(QStringLiteral("SESSION_MANAGER"), address);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(Program(), {});
+        QVERIFY(program.waitForStarted(kWait));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(RuntimeSocket()), kWait);
+        QTest::qWait(1000);  // registered with the session manager, event loop running
+
+        manager.write("end\n");
+        QVERIFY(manager.waitForBytesWritten(kWait));
+        QVERIFY(program.waitForFinished(kWait));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(SettingsWritten(config_->path()));
+        QVERIFY2(EntriesOf(runtime_->path()).isEmpty(),
+                 qPrintable(EntriesOf(runtime_->path()).join(u',')));
+        server.kill();
+        server.waitForFinished(kWait);
+#endif
+    }
+
+private:
+    static QString Program() {
+        return QStringLiteral(KONNEXA_PROGRAM);
+    }
+
+    QString RuntimeSocket() const {
+        return runtime_->filePath(QStringLiteral("Konnexa.socket"));
+    }
+
+    QProcessEnvironment Environment(const QString& config) const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_->path());
+        environment.insert(QStringLiteral("TMPDIR"), temporary_->path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        environment.insert(QStringLiteral("HOME"), config);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return environment;
+    }
+
+    // A private X server; `display` is its name, such as ":5".
+    static void StartDisplay(QProcess& server, QString& display) {
+        server.start(QStringLiteral("Xvfb"),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                      QStringLiteral("0"), QStringLiteral("1024x768x24")});
+        QVERIFY(server.waitForStarted(kWait));
+        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine() || (server.waitForReadyRead(10), false),
+                                 kWait);
+        const QByteArray number = server.readLine().trimmed();
+        QVERIFY(!number.isEmpty());
+        display = u':' + QString::fromLatin1(number);
+    }
+
+    QProcessEnvironment DisplayEnvironment(const QString& display) const {
+        QProcessEnvironment environment = Environment(config_->path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.remove(QStringLiteral("XAUTHORITY"));
+        environment.remove(QStringLiteral("SESSION_MANAGER"));
+        // Only matters in the sanitizer build.
+        const QString leaks = environment.value(QStringLiteral("LSAN_OPTIONS"));
+        environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                           (leaks.isEmpty() ? QString() : leaks + u':') +
+                               QStringLiteral("suppressions=" KONNEXA_DESKTOP_LEAKS));
+        return environment;
+    }
+
+    static bool SettingsWritten(const QString& config) {
+        const IniFile settings =
+            IniFile::Load((config + QStringLiteral("/konnexa/konnexa.ini")).toStdString())
+                .value_or(IniFile());
+        return settings.SectionNames() == std::vector<std::string>{"MainForm"} &&
+               settings.ReadInteger("MainForm", "Interval", 0) == 1000;
+    }
+
+    static void Restore(const char* name, const QByteArray& value) {
+        if (value.isNull()) {
+            qunsetenv(name);
+        } else {
+            qputenv(name, value);
+        }
+    }
+
+    std::unique_ptr<QTemporaryDir> runtime_;
+    std::unique_ptr<QTemporaryDir> temporary_;
+    std::unique_ptr<QTemporaryDir> current_;
+    std::unique_ptr<QTemporaryDir> config_;
+    QByteArray savedRuntime_;
+    QByteArray savedTemporary_;
+    QString savedCurrent_;
+};
+
+}  // namespace
+}  // namespace konnexa
+
+QTEST_GUILESS_MAIN(konnexa::InstanceGuardTest)
+
+#include "instance_guard_test.moc"

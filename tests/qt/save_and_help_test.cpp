@@ -1,0 +1,539 @@
+// The log's save commands and options, and the dialogs of the help menu, used through the
+// window.
+#include <QAction>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <ctime>
+
+#include "app_test_support.h"
+#include "log/connection_log.h"
+#include "qt/about_box.h"
+#include "qt/hot_key_form.h"
+#include "qt/log_file_names.h"
+#include "support/ini_file.h"
+#include "support/version.h"
+
+namespace konnexa {
+namespace {
+
+using testing::Established;
+using testing::FormHarness;
+using testing::ModalSteps;
+using testing::Snapshot;
+using testing::WriteFile;
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The blocks of a log file: each has one column header line.
+int BlockCount(const QString& path) {
+    return static_cast<int>(ReadAll(path).count("\r\nProtokoll "));
+}
+
+// The documents folder of the tests: the user-dirs file in the temporary config folder points
+// it there, so nothing reaches the user's own.
+QString DocumentsFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+// A window on page 0 with two connections, refreshed once, whose save dialog answers with the
+// next of answers (nothing: cancelled).
+struct SaveHarness : FormHarness {
+    explicit SaveHarness(std::vector<std::optional<QString>> scripted = {})
+        : answers(std::move(scripted)) {
+        endpoints->PushTcp(Snapshot({Established(1, 5000), Established(2, 5001)}));
+        chooseSaveFile = [this](const SaveFileRequest&) -> std::optional<QString> {
+            if (answers.empty()) {
+                return std::nullopt;
+            }
+            auto answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        };
+        TMainForm& window = Create();
+        window.PageControl1->setCurrentIndex(0);
+        window.Execute(window.actRefresh);
+    }
+
+    std::vector<std::optional<QString>> answers;
+};
+
+class SaveCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        const QString config =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QVERIFY(WriteFile(config + QStringLiteral("/user-dirs.dirs"),
+                          "XDG_DOCUMENTS_DIR=\"" + config.toLocal8Bit() + "/Dokumente\"\n"));
+        QCOMPARE(DocumentsFolder(), config + QStringLiteral("/Dokumente"));
+        QDir(DocumentsFolder()).removeRecursively();
+    }
+
+    void firstSaveAsksInTheDocumentsFolderThenAdds() {
+        const QString name = DocumentsFolder() + QStringLiteral("/verbindungen.txt");
+        SaveHarness harness({name});
+        TMainForm& form = *harness.form;
+        QVERIFY(form.Execute(form.actSave));
+
+        QCOMPARE(harness.saveRequests.size(), 1u);
+        const SaveFileRequest& request = harness.saveRequests[0];
+        QCOMPARE(request.title, QStringLiteral("Dateiname für Protokoll angeben"));
+        QCOMPARE(request.filter, QStringLiteral("Text Dokumente (*.txt)"));
+        QCOMPARE(request.defaultSuffix, QStringLiteral("txt"));
+        QCOMPARE(request.folder, DocumentsFolder() + QLatin1Char('/'));
+        QVERIFY(request.fileName.isEmpty());
+        QVERIFY(QFileInfo(DocumentsFolder()).isDir());  // made before the dialog opened
+
+        QCOMPARE(form.LogFileName, name);
+        QCOMPARE(form.actSave->statusTip(), QStringLiteral("Speichern  ") + name);
+        QCOMPARE(BlockCount(name), 1);
+        const QByteArray log = ReadAll(name);
+        QVERIFY(log.startsWith("Verbindungs Tabelle "));
+        QCOMPARE(log.count("192.0.2."), 2);
+
+        // From now on the name is known: no dialog, a block is added.
+        QVERIFY(form.Execute(form.actSave));
+        QCOMPARE(harness.saveRequests.size(), 1u);
+        QCOMPARE(BlockCount(name), 2);
+
+        // Recreating: only the newest block stays, every time.
+        form.CheckBox2->click();
+        QVERIFY(form.actAppend->isChecked());
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(form.Execute(form.actSave));
+            QCOMPARE(BlockCount(name), 1);
+        }
+    }
+
+    void saveAsReplacesAnExistingFileWhateverTheAppendOption() {
+        const QString name = harness_folder() + QStringLiteral("/alt.txt");
+        QVERIFY(WriteFile(name, "alter Inhalt\r\n"));
+        SaveHarness harness({name});
+        TMainForm& form = *harness.form;
+        form.LogFileName = harness_folder() + QStringLiteral("/neu/vorher.txt");
+        QVERIFY(!form.actAppend->isChecked());
+        QVERIFY(form.Execute(form.actSaveAs));
+
+        const SaveFileRequest& request = harness.saveRequests.at(0);
+        QCOMPARE(request.folder, harness_folder() + QStringLiteral("/neu/"));
+        QCOMPARE(request.fileName, harness_folder() + QStringLiteral("/neu/vorher.txt"));
+        QVERIFY(QFileInfo(harness_folder() + QStringLiteral("/neu")).isDir());
+        QVERIFY(!ReadAll(name).contains("alter Inhalt"));
+        QCOMPARE(BlockCount(name), 1);
+        QCOMPARE(form.LogFileName, name);
+
+        // Cancelled: nothing changes, nothing is written.
+        QVERIFY(form.Execute(form.actSaveAs));
+        QCOMPARE(harness.saveRequests.size(), 2u);
+        QCOMPARE(form.LogFileName, name);
+        QCOMPARE(BlockCount(name), 1);
+        QVERIFY(harness.errors.isEmpty());
+    }
+
+    void theButtonChoosesANameWithoutWriting() {
+        const QString name = harness_folder() + QStringLiteral("/knopf.txt");
+        SaveHarness harness({name, std::nullopt});
+        TMainForm& form = *harness.form;
+        form.PageControl1->setCurrentIndex(6);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QCOMPARE(form.LogFileName, name);
+        QCOMPARE(form.Edit1->text(), name);
+        QCOMPARE(form.actSave->statusTip(), QStringLiteral("Speichern  ") + name);
+        QVERIFY(!QFile::exists(name));
+
+        // Cancelled: the field shows the unchanged name again.
+        form.Edit1->setText(QStringLiteral("getippt"));
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QCOMPARE(harness.saveRequests.size(), 2u);
+        QCOMPARE(form.Edit1->text(), name);
+        QCOMPARE(form.LogFileName, name);
+    }
+
+    void aNameWithoutAFolderStopsBeforeTheDialog() {
+        SaveHarness harness({QStringLiteral("/nie/gewählt.txt")});
+        TMainForm& form = *harness.form;
+        form.LogFileName = QStringLiteral("protokoll.txt");
+        form.actSaveAs->trigger();
+        form.PageControl1->setCurrentIndex(6);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QCOMPARE(harness.errors, QStringList(2, QStringLiteral("Verzeichnis kann nicht erstellt "
+                                                               "werden")));
+        QVERIFY(harness.saveRequests.empty());
+        QCOMPARE(form.LogFileName, QStringLiteral("protokoll.txt"));
+        QCOMPARE(form.actSave->statusTip(), QStringLiteral("Speichern  "));
+    }
+
+    void aFolderThatCannotBeMadeStillOpensTheDialog() {
+        QVERIFY(WriteFile(harness_folder() + QStringLiteral("/datei"), "x"));
+        SaveHarness harness;
+        TMainForm& form = *harness.form;
+        form.LogFileName = harness_folder() + QStringLiteral("/datei/unter/log.txt");
+        QVERIFY(form.Execute(form.actSaveAs));
+        QCOMPARE(harness.saveRequests.size(), 1u);
+        QVERIFY(harness.errors.isEmpty());
+    }
+
+    void saveDoesNothingWhileARefreshRunsOrOffTheConnectionPage() {
+        const QString name = harness_folder() + QStringLiteral("/ruhig.txt");
+        SaveHarness harness;
+        TMainForm& form = *harness.form;
+        form.LogFileName = name;
+        form.Idle = false;
+        QVERIFY(form.Execute(form.actSave));
+        form.Idle = true;
+        QVERIFY(!QFile::exists(name));
+
+        form.PageControl1->setCurrentIndex(6);
+        QVERIFY(!form.Execute(form.actSave));
+        QVERIFY(!form.Execute(form.actSaveAs));
+        QVERIFY(!QFile::exists(name));
+        QVERIFY(harness.saveRequests.empty());
+    }
+
+    void autosaveWritesABlockAfterEveryTimedRefresh() {
+        const QString name = harness_folder() + QStringLiteral("/auto.txt");
+        SaveHarness harness;
+        TMainForm& form = *harness.form;
+        form.actAutoRefresh->setChecked(true);
+        form.ACLUpdate();
+
+        // Without a name the timer never asks for one.
+        form.CheckBox3->click();
+        QVERIFY(form.actAutosave->isChecked());
+        QVERIFY(QMetaObject::invokeMethod(form.Timer, "timeout"));
+        QVERIFY(harness.saveRequests.empty());
+
+        form.LogFileName = name;
+        for (int tick = 1; tick <= 2; ++tick) {
+            QVERIFY(QMetaObject::invokeMethod(form.Timer, "timeout"));
+            QCOMPARE(BlockCount(name), tick);
+        }
+        form.CheckBox3->click();
+        QVERIFY(!form.actAutosave->isChecked());
+        QVERIFY(QMetaObject::invokeMethod(form.Timer, "timeout"));
+        QCOMPARE(BlockCount(name), 2);
+    }
+
+    void optionsSurviveARestart() {
+        const QString name = harness_folder() + QStringLiteral("/bleibt.txt");
+        QString settings;
+        {
+            SaveHarness harness({name});
+            TMainForm& form = *harness.form;
+            form.PageControl1->setCurrentIndex(6);
+            form.CheckBox2->click();
+            form.CheckBox3->click();
+            QTest::mouseClick(form.Button1, Qt::LeftButton);
+            settings = harness.SettingsPath();
+            harness.Destroy();
+            const IniFile file = IniFile::Load(settings.toStdString()).value_or(IniFile());
+            QCOMPARE(file.ReadString("MainForm", "LastFile", ""), name.toStdString());
+            QCOMPARE(file.ReadString("MainForm", "AppendFile", ""), std::string("1"));
+            QCOMPARE(file.ReadString("MainForm", "AutoSave", ""), std::string("1"));
+        }
+    }
+
+    void leavingTheFieldTrimsItOrEmptiesIt_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        const QString existing = harness_folder() + QStringLiteral("/x.txt");
+        QTest::newRow("blanks around")
+            << QStringLiteral(" ") + existing + QStringLiteral(" ") << existing;
+        QTest::newRow("controls around")
+            << QStringLiteral("\t") + existing + QStringLiteral("\n") << existing;
+        QTest::newRow("missing folder") << QStringLiteral(" /gibt/es/nicht/x.txt ") << QString();
+        QTest::newRow("no folder") << QStringLiteral("x.txt") << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void leavingTheFieldTrimsItOrEmptiesIt() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        SaveHarness harness;
+        TMainForm& form = *harness.form;
+        form.LogFileName = QStringLiteral("/vorher/log.txt");
+        form.PageControl1->setCurrentIndex(6);
+        form.Edit1->setText(typed);
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(form.Edit1, &leave);
+        QCOMPARE(form.Edit1->text(), shown);
+        QCOMPARE(form.LogFileName, QStringLiteral("/vorher/log.txt"));
+    }
+
+    void theWindowsOwnDialogChoosesTheFile() {
+        FormHarness harness;
+        harness.endpoints->PushTcp(Snapshot({Established(1, 5000)}));
+        TMainForm& form = harness.Create();
+        form.PageControl1->setCurrentIndex(0);
+        form.Execute(form.actRefresh);
+        form.LogFileName = harness_folder() + QStringLiteral("/dialog/vorher.txt");
+        const QString chosen = harness_folder() + QStringLiteral("/dialog/gewählt");
+        QString title;
+        QString folder;
+        ModalSteps steps({[&](QWidget& dialog) {
+            auto& files = dynamic_cast<QFileDialog&>(dialog);
+            title = files.windowTitle();
+            folder = files.directory().absolutePath();
+            // Typed as a person would, after the dialog has proposed its name.
+            auto* typed = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(typed != nullptr);
+            QCOMPARE(typed->text(), QStringLiteral("vorher.txt"));
+            typed->setText(QFileInfo(chosen).fileName());
+            QVERIFY(QMetaObject::invokeMethod(&files, "accept"));
+        }});
+        QVERIFY(form.Execute(form.actSaveAs));
+        QCOMPARE(steps.Done(), 1);
+        QCOMPARE(title, QStringLiteral("Dateiname für Protokoll angeben"));
+        QCOMPARE(folder, harness_folder() + QStringLiteral("/dialog"));
+        QCOMPARE(form.LogFileName, chosen + QStringLiteral(".txt"));
+        QCOMPARE(BlockCount(form.LogFileName), 1);
+    }
+
+    void pathsOfTheLogOptions() {
+        QCOMPARE(ExpandPathPlaceholders(QStringLiteral("%MyDocuments%log.txt")),
+                 DocumentsFolder() + QStringLiteral("/log.txt"));
+        QCOMPARE(ExpandPathPlaceholders(QStringLiteral("%appdata%k/k.ini")),
+                 QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                     QStringLiteral("/k/k.ini"));
+        QCOMPARE(FolderPart(QStringLiteral("/a/b/c.txt")), QStringLiteral("/a/b/"));
+        QCOMPARE(FolderPart(QStringLiteral("c.txt")), QString());
+    }
+
+    void titleLineDateIsTheLogToolsWhateverTheLocale() {
+        // The title line carries the same day.month.year date and 24-hour time as the
+        // command-line tool's, also where the system's locale would write month names.
+        SaveHarness harness({DocumentsFolder() + QStringLiteral("/titel.txt")});
+        const std::time_t before = std::time(nullptr);
+        QVERIFY(harness.form->Execute(harness.form->actSave));
+        const std::time_t after = std::time(nullptr);
+        const QByteArray title =
+            ReadAll(DocumentsFolder() + QStringLiteral("/titel.txt")).split('\n').value(0);
+        QStringList allowed;
+        for (std::time_t t = before; t <= after; ++t) {
+            allowed << QStringLiteral("Verbindungs Tabelle ") +
+                           QString::fromStdString(LocalLogDateTime(t)) + QLatin1Char('\r');
+        }
+        QVERIFY2(allowed.contains(QString::fromUtf8(title)), title.constData());
+        QVERIFY(QRegularExpression(QStringLiteral("^Verbindungs Tabelle \\d\\d\\.\\d\\d\\.\\d{4} "
+                                                  "\\d\\d:\\d\\d:\\d\\d\r$"))
+                    .match(QString::fromUtf8(title))
+                    .hasMatch());
+    }
+
+private:
+    QString harness_folder() const { return folder_.path(); }
+
+    QTemporaryDir folder_;
+};
+
+// The result of the about box for each way of ending it.
+class AboutBoxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void endings_data() {
+        QTest::addColumn<int>("ending");
+        QTest::addColumn<int>("result");
+        QTest::newRow("Enter right after opening") << 0 << 1;
+        QTest::newRow("Escape") << 1 << 1;
+        QTest::newRow("close box") << 2 << 2;
+        QTest::newRow("Enter on the link button") << 3 << 4;
+        QTest::newRow("Escape on the link button") << 4 << 1;
+        QTest::newRow("ok clicked") << 5 << 1;
+    }
+
+    void endings() {
+        QFETCH(int, ending);
+        QFETCH(int, result);
+        const QString caption = QStringLiteral("Konnexa Version 9.8");
+        QString title;
+        QString name;
+        bool focusOnOk = false;
+        ModalSteps steps({[&](QWidget& dialog) {
+            auto& box = dynamic_cast<TAboutBox&>(dialog);
+            title = box.windowTitle();
+            name = box.ProductName->text();
+            focusOnOk = box.focusWidget() == box.OKButton;
+            if (ending >= 3 && ending <= 4) {
+                box.Button1->setFocus();
+            }
+            switch (ending) {
+                case 0:
+                case 3:
+                    QTest::keyClick(box.focusWidget(), Qt::Key_Return);
+                    break;
+                case 1:
+                case 4:
+                    QTest::keyClick(box.focusWidget(), Qt::Key_Escape);
+                    break;
+                case 2:
+                    box.close();
+                    break;
+                default:
+                    box.OKButton->click();
+                    break;
+            }
+        }});
+        QCOMPARE(ShowAboutBox(caption), result);
+        QCOMPARE(steps.Done(), 1);
+        QCOMPARE(title, caption);
+        QCOMPARE(name, caption);
+        QVERIFY(focusOnOk);
+    }
+
+    void theWindowShowsItsCaptionAndOpensTheDocumentationOnRequest() {
+        FormHarness harness;
+        TMainForm& form = harness.Create();
+        QVERIFY(form.windowTitle().contains(QString::fromStdString(VersionText(2))));
+        QString title;
+        QString greeting;
+        ModalSteps steps({[&](QWidget& dialog) {
+                              title = dialog.windowTitle();
+                              dynamic_cast<TAboutBox&>(dialog).OKButton->click();
+                          },
+                          [](QWidget& dialog) { dialog.close(); },
+                          [&](QWidget& dialog) {
+                              auto& box = dynamic_cast<TAboutBox&>(dialog);
+                              QCOMPARE(box.Button1->text(), QStringLiteral("Dokumentation öffnen"));
+                              greeting = box.Comments->text();
+                              box.Button1->click();
+                          }});
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(form.Execute(form.actAbout));
+            QCOMPARE(harness.opened.size(), i == 2 ? 1 : 0);
+        }
+        QCOMPARE(steps.Done(), 3);
+        QCOMPARE(title, form.windowTitle());
+        // The documentation that exists for this program: run from the build tree, the
+        // README of its sources. The box says where it is.
+        QCOMPARE(harness.opened, QStringList({DocumentationFile()}));
+        QVERIFY(QFileInfo(DocumentationFile()).isFile());
+        QCOMPARE(QFileInfo(DocumentationFile()).fileName(), QStringLiteral("README.md"));
+        QVERIFY(greeting.remove(QChar(0x200B)).endsWith(DocumentationFile()));
+        QVERIFY(form.actAbout->shortcut() == QKeySequence(Qt::Key_F1));
+    }
+
+    void documentationIsLookedForInTheInstallationFirst() {
+        const QStringList candidates = DocumentationCandidates(QStringLiteral("/opt/k/bin"));
+        QVERIFY(candidates.size() >= 1);
+        QCOMPARE(candidates.front(), QStringLiteral("/opt/k/share/doc/Konnexa/README.md"));
+        // In the build tree no installation is found, and the sources' README is taken.
+        QVERIFY(candidates.size() == 2);
+        QVERIFY(candidates.back().endsWith(QStringLiteral("/README.md")));
+        QVERIFY(!QFileInfo::exists(
+            DocumentationCandidates(QCoreApplication::applicationDirPath()).front()));
+        QCOMPARE(DocumentationFile(),
+                 DocumentationCandidates(QCoreApplication::applicationDirPath()).back());
+    }
+};
+
+class ShortcutListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keyTexts_data() {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << QKeySequence() << QString();
+        QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S) << QStringLiteral("Strg+S");
+        QTest::newRow("Alt+F4") << QKeySequence(Qt::ALT | Qt::Key_F4) << QStringLiteral("Alt+F4");
+        QTest::newRow("all modifiers")
+            << QKeySequence(Qt::ALT | Qt::CTRL | Qt::SHIFT | Qt::Key_Down)
+            << QStringLiteral("Umsch+Strg+Alt+Nach unten");
+        QTest::newRow("keypad digit")
+            << QKeySequence(Qt::KeypadModifier | Qt::Key_7) << QStringLiteral("7");
+        QTest::newRow("F24") << QKeySequence(Qt::Key_F24) << QStringLiteral("F24");
+        QTest::newRow("Backspace") << QKeySequence(Qt::Key_Backspace) << QStringLiteral("Rück");
+        QTest::newRow("Home") << QKeySequence(Qt::SHIFT | Qt::Key_Home)
+                              << QStringLiteral("Umsch+Pos1");
+        QTest::newRow("Delete") << QKeySequence(Qt::Key_Delete) << QStringLiteral("Entf");
+    }
+
+    void keyTexts() {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, text);
+        QCOMPARE(ShortcutKeyText(keys), text);
+    }
+
+    void listsEveryShortcutOfTheWindowSorted() {
+        FormHarness harness;
+        TMainForm& form = harness.Create();
+        form.LogFileName = QStringLiteral("/tmp/log.txt");
+        form.actSave->setStatusTip(QStringLiteral("Speichern  /tmp/log.txt"));
+
+        QStringList rows;
+        QString firstHint;
+        QString closeHint = QStringLiteral("not selected");
+        QString caption;
+        int result = 0;
+        ModalSteps steps({[&](QWidget& dialog) {
+            auto& list = dynamic_cast<TfrmHotKey&>(dialog);
+            caption = list.windowTitle();
+            firstHint = list.acRichLabel1->text();
+            QTableWidget& table = *list.lv1;
+            for (int row = 0; row < table.rowCount(); ++row) {
+                table.selectRow(row);
+                rows << table.item(row, 0)->text() + QLatin1Char('|') + table.item(row, 1)->text() +
+                            QLatin1Char('|') + list.acRichLabel1->text();
+                if (table.item(row, 0)->text() == QStringLiteral("Strg+K")) {
+                    closeHint = list.acRichLabel1->text();
+                }
+            }
+            table.clearSelection();
+            QVERIFY(list.acRichLabel1->text().isEmpty());
+            // Escape closes the dialog before the list sees it.
+            QTest::keyClick(&table, Qt::Key_Escape);
+            result = list.result();
+        }});
+        form.Tastaturbelegung1->trigger();
+        QCOMPARE(steps.Done(), 1);
+        QCOMPARE(caption, QStringLiteral("   Tastaturbelegung"));
+        QCOMPARE(result, 1);
+        QCOMPARE(firstHint, QStringLiteral("Verbindungs Tabelle"));
+        QVERIFY(closeHint.isEmpty());
+        const QStringList expected = {
+            QStringLiteral("Alt+0|Verbindungs Tabelle|Verbindungs Tabelle"),
+            QStringLiteral("Alt+1|ARP Tabelle|ARP Tabelle"),
+            QStringLiteral("Alt+2|IP Address Tabelle|IP Address Tabelle"),
+            QStringLiteral("Alt+3|NIC Tabelle|NIC Tabelle"),
+            QStringLiteral("Alt+4|Routing Tabelle|Routing Tabelle"),
+            QStringLiteral("Alt+5|Interface Statistik|Interface Statistik"),
+            QStringLiteral("Alt+F4|Beenden|Programm beenden"),
+            QStringLiteral("F1|Info vom Autor|Hilfe"),
+            QStringLiteral("F5|Aktualisieren|Aktualisieren (F5)"),
+            QStringLiteral("Strg+A|Alle Endpunkte|Zeigt auch die nicht verbundenen Ports "
+                           "(Abhören, Wartend) (Strg+A)"),
+            QStringLiteral("Strg+K|Verbindung trennen|"),
+            QStringLiteral("Strg+N|Namen auflösen|IPs auflösen und Namen statt IP anzeigen "
+                           "(Strg+N)"),
+            QStringLiteral("Strg+R|Automatisch aktualisieren|Automatisch Aktualisieren (Strg+R)"),
+            QStringLiteral("Strg+S|Verbindungen speichern|Speichern  /tmp/log.txt"),
+            QStringLiteral("Strg+U|UDP anzeigen|User Datagram Protocol (UDP) anzeigen (Strg+U)"),
+        };
+        QCOMPARE(rows, expected);
+    }
+};
+
+}  // namespace
+}  // namespace konnexa
+
+int main(int argc, char** argv) {
+    return konnexa::testing::RunTests<konnexa::SaveCommandsTest, konnexa::AboutBoxTest,
+                                      konnexa::ShortcutListTest>(argc, argv);
+}
+
+#include "save_and_help_test.moc"

@@ -1,0 +1,211 @@
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <cerrno>
+
+#include "app_test_support.h"
+#include "platform/platform_error.h"
+#include "qt/report_model.h"
+
+namespace konnexa {
+namespace {
+
+using testing::FormHarness;
+using testing::ModalSteps;
+using testing::ReadErrorBox;
+using testing::ShownError;
+
+QStringList Texts(std::initializer_list<const char*> texts) {
+    QStringList list;
+    for (const char* text : texts) {
+        list << QString::fromUtf8(text);
+    }
+    return list;
+}
+
+QString Cell(QTableView* view, int row, int column) {
+    return view->model()->index(row, column).data().toString();
+}
+
+QStringList Column(QTableView* view, int column) {
+    QStringList texts;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        texts << Cell(view, row, column);
+    }
+    return texts;
+}
+
+MibIpNetRow Arp(std::uint8_t last, std::uint32_t type) {
+    MibIpNetRow row;
+    row.dwAddr = AddressFromOctets(192, 0, 2, last);
+    row.dwIndex = 2;
+    row.dwType = type;
+    row.dwPhysAddrLen = 6;
+    row.bPhysAddr = {0x02, 0xFC, 0, 0, 0, last, 0, 0};
+    return row;
+}
+
+MibIfRow Adapter(const char* name, std::uint32_t index, std::uint32_t inOctets) {
+    MibIfRow row;
+    row.dwIndex = index;
+    row.dwSpeed = 1000000000;
+    row.dwInOctets = inOctets;
+    const std::string text(name);
+    std::copy(text.begin(), text.end(), row.bDescr.begin());
+    row.dwDescrLen = static_cast<std::uint32_t>(text.size());
+    return row;
+}
+
+// Fake tables of a small machine: loopback and one Ethernet adapter.
+void FillFakes(FormHarness& harness) {
+    harness.tables->arpTable.rows = {Arp(1, 3), Arp(9, 4)};
+    harness.tables->addressTable.rows = {
+        {AddressFromOctets(127, 0, 0, 1), 1, AddressFromOctets(255, 0, 0, 0), 0, 0},
+        {AddressFromOctets(192, 0, 2, 10), 2, AddressFromOctets(255, 255, 255, 0), 1, 0}};
+    harness.tables->ifTable.rows = {Adapter("lo", 1, 4000000000u), Adapter("eth0", 2, 4000000000u)};
+    MibIpForwardRow route;
+    route.dwForwardNextHop = AddressFromOctets(192, 0, 2, 1);
+    route.dwForwardIfIndex = 2;
+    route.dwForwardMetric1 = 100;
+    harness.tables->routeTable.rows = {route};
+    harness.statistics->ip.record.dwInReceives = 1234567;
+    harness.statistics->tcp.record.dwActiveOpens = 42;
+    harness.statistics->udp.record.dwOutDatagrams = 7;
+    harness.statistics->icmp.record.icmpOutStats.dwEchos = 3;
+}
+
+class TablePagesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void refreshingEachPageFillsItsList() {
+        FormHarness harness;
+        FillFakes(harness);
+        TMainForm& form = harness.Create();
+        QAbstractItemModelTester arpTester(form.lvARP->model(),
+                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        QVERIFY(form.Execute(form.actARP));
+        QCOMPARE(form.PageControl1->currentIndex(), 1);
+        QCOMPARE(form.CurrentPage, 1);
+        QCOMPARE(form.sbPanels[2]->text(), QStringLiteral("ARP Tabelle"));
+        QCOMPARE(Column(form.lvARP, 0), Texts({"192.0.2.1", "192.0.2.9"}));
+        QCOMPARE(Column(form.lvARP, 1), Texts({"02-FC-00-00-00-01", "02-FC-00-00-00-09"}));
+        QCOMPARE(Column(form.lvARP, 2), Texts({"dynamisch", "statisch"}));
+
+        QVERIFY(form.Execute(form.actIPAddress));
+        QCOMPARE(form.PageControl1->currentIndex(), 2);
+        QCOMPARE(Column(form.lvIPAdress, 1), Texts({"255.0.0.0", "255.255.255.0"}));
+
+        QVERIFY(form.Execute(form.actNIC));
+        QCOMPARE(Column(form.lvNIC, 0), Texts({"lo", "eth0"}));
+        QCOMPARE(Column(form.lvNIC, 2), Texts({"1.000.000.000", "1.000.000.000"}));
+        QVERIFY(!form.lvNIC->model()->index(0, 0).data(Qt::DecorationRole).isNull());
+
+        QVERIFY(form.Execute(form.actRoute));
+        QCOMPARE(Column(form.lvRouting, 3), Texts({"192.0.2.10"}));
+        QCOMPARE(Column(form.lvRouting, 4), Texts({"100"}));
+
+        QVERIFY(form.Execute(form.actInterface));
+        QCOMPARE(form.PageControl1->currentIndex(), 5);
+        QCOMPARE(form.sbPanels[2]->text(), QStringLiteral("Interface Statistik"));
+        QCOMPARE(form.lvInt->model()->rowCount(), 6);
+        QCOMPARE(form.lvIPstat->model()->rowCount(), 17);
+        QCOMPARE(form.lvICMPstat->model()->rowCount(), 13);
+        QCOMPARE(form.lvTCPstat->model()->rowCount(), 8);
+        QCOMPARE(form.lvUDPStat->model()->rowCount(), 4);
+        QCOMPARE(Cell(form.lvInt, 0, 0), QStringLiteral("Bytes"));
+        QCOMPARE(Cell(form.lvInt, 0, 1), QStringLiteral("8.000.000.000"));
+        QCOMPARE(Cell(form.lvInt, 5, 2), QString());
+        QCOMPARE(Cell(form.lvIPstat, 0, 1), QStringLiteral("1.234.567"));
+        QCOMPARE(Cell(form.lvTCPstat, 0, 1), QStringLiteral("42"));
+        QCOMPARE(Cell(form.lvUDPStat, 3, 1), QStringLiteral("7"));
+        QCOMPARE(Cell(form.lvICMPstat, 7, 2), QStringLiteral("3"));
+        QCOMPARE(Cell(form.lvICMPstat, 7, 0), QStringLiteral("Echos"));
+        QVERIFY(harness.errors.isEmpty());
+    }
+
+    void aRefreshKeepsRowsAndSelection() {
+        FormHarness harness;
+        FillFakes(harness);
+        TMainForm& form = harness.Create();
+        QVERIFY(form.Execute(form.actARP));
+        form.lvARP->selectRow(1);
+
+        harness.tables->arpTable.rows = {Arp(5, 3), Arp(9, 4)};
+        QVERIFY(form.Execute(form.actRefresh));
+        QCOMPARE(Column(form.lvARP, 0), Texts({"192.0.2.9", "192.0.2.5"}));
+        const auto selected = form.lvARP->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected[0].row(), 0);
+
+        // The statistics change only their numbers.
+        QVERIFY(form.Execute(form.actInterface));
+        harness.statistics->tcp.record.dwActiveOpens = 43;
+        QVERIFY(form.Execute(form.actRefresh));
+        QCOMPARE(form.lvTCPstat->model()->rowCount(), 8);
+        QCOMPARE(Cell(form.lvTCPstat, 0, 1), QStringLiteral("43"));
+    }
+
+    void aFailingTableShowsTheErrorDisplay() {
+        FormHarness harness;
+        harness.realErrorDisplay = true;
+        FillFakes(harness);
+        TMainForm& form = harness.Create();
+        QVERIFY(form.Execute(form.actARP));
+
+        harness.tables->arpTable.result = EACCES;
+        harness.tables->arpTable.rows.clear();
+        ShownError shown;
+        {
+            const ModalSteps steps({ReadErrorBox(shown)});
+            form.actARP->trigger();
+            QCOMPARE(steps.Done(), 1);
+            QCOMPARE(steps.Unexpected(), 0);
+        }
+        QCOMPARE(shown.text, QString::fromStdString(SystemErrorText(EACCES)) + QLatin1Char('.'));
+        QCOMPARE(shown.caption, QStringLiteral("Konnexa"));
+        QCOMPARE(shown.icon, QMessageBox::Critical);
+        // A dialog frame that asks for the close box alone.
+        QVERIFY(shown.frame.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(shown.frame.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!shown.frame.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!shown.frame.testFlag(Qt::WindowMaximizeButtonHint));
+        // The list keeps its rows; the refresh still ended properly.
+        QCOMPARE(form.lvARP->model()->rowCount(), 2);
+        QVERIFY(form.Idle);
+        QCOMPARE(form.CurrentPage, 1);
+        QCOMPARE(form.sbPanels[0]->text(), QStringLiteral("2 mal Aktualisiert"));
+    }
+
+    void aFailingCounterStopsTheFillersAfterIt() {
+        FormHarness harness;
+        FillFakes(harness);
+        TMainForm& form = harness.Create();
+        harness.statistics->icmp.result = EIO;
+        form.actInterface->trigger();
+        QCOMPARE(harness.errors, QStringList{QString::fromStdString(SystemErrorText(EIO))});
+        QCOMPARE(form.lvInt->model()->rowCount(), 6);
+        QCOMPARE(form.lvIPstat->model()->rowCount(), 17);
+        QCOMPARE(form.lvICMPstat->model()->rowCount(), 0);
+        QCOMPARE(form.lvTCPstat->model()->rowCount(), 0);
+        QCOMPARE(harness.statistics->tcp.reads, 0);
+        QCOMPARE(harness.statistics->udp.reads, 0);
+        QCOMPARE(form.CurrentPage, 5);
+    }
+};
+
+}  // namespace
+}  // namespace konnexa
+
+int main(int argc, char** argv) {
+    return konnexa::testing::RunTests<konnexa::TablePagesTest>(argc, argv);
+}
+
+#include "table_pages_test.moc"

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "fake_window_port.h"
+#include "fakes/fake_platform.h"
+#include "monitor/connection_columns.h"
+#include "monitor/connection_monitor.h"
+#include "monitor/report_list.h"
+#include "platform/platform_error.h"
+#include "shell/close_connection.h"
+
+namespace konnexa {
+namespace {
+
+using testing::FakeConnectionCloser;
+using testing::FakeEndpointSource;
+using testing::FakeProcessSource;
+using testing::FakeReverseResolver;
+using testing::FakeServiceNames;
+using testing::FakeWindowPort;
+
+constexpr const char* kQuestion = "Soll die Verbindung wirklich getrennt werden?";
+
+// A connection list with one established TCP connection and one UDP endpoint, numeric.
+class CloseConnectionTest : public ::testing::Test {
+protected:
+    CloseConnectionTest() {
+        endpoints_.PushTcp(TcpEndpointSnapshot{{connection_}, false});
+        endpoints_.PushUdp(
+            UdpEndpointSnapshot{{{AddressFromOctets(0, 0, 0, 0), PortField(53), 0}}, false});
+        monitor_.switches.showUdp = true;
+        monitor_.switches.byName = false;
+        monitor_.UpdateConnectionList(true);
+    }
+
+    ReportList& List() { return monitor_.List(); }
+    std::optional<std::size_t> RowWhere(bool tcp) {
+        for (std::size_t index = 0; index < List().Count(); ++index) {
+            if (IsTcpImage(List().Row(index).imageIndex) == tcp) {
+                return index;
+            }
+        }
+        return std::nullopt;
+    }
+    bool Close(std::optional<std::size_t> selected) {
+        return CloseSelectedConnection(port_, List(), closer_, [selected] { return selected; });
+    }
+
+    const TcpEndpointRow connection_{kTcpStateEstablished, AddressFromOctets(10, 0, 0, 1),
+                                     PortField(5000),      AddressFromOctets(192, 0, 2, 7),
+                                     PortField(443),       0};
+    FakeWindowPort port_;
+    FakeConnectionCloser closer_;
+    FakeEndpointSource endpoints_;
+    FakeReverseResolver resolver_;
+    FakeServiceNames services_;
+    FakeProcessSource processes_;
+    ConnectionMonitor monitor_{{endpoints_, resolver_, services_, processes_}};
+};
+
+TEST_F(CloseConnectionTest, ClosesTheSelectedConnectionOnlyAfterYes) {
+    ASSERT_EQ(List().Count(), 2u);
+    const auto tcp = RowWhere(true);
+    ASSERT_TRUE(tcp);
+
+    port_.answers = {ResultNo};
+    EXPECT_FALSE(Close(tcp));
+    EXPECT_TRUE(closer_.calls.empty());
+    EXPECT_EQ(List().Count(), 2u);
+    ASSERT_EQ(port_.messages.size(), 1u);
+    EXPECT_EQ(port_.messages[0], kQuestion);
+
+    port_.answers = {ResultYes};
+    EXPECT_TRUE(Close(tcp));
+    ASSERT_EQ(closer_.calls.size(), 1u);
+    const MibTcpRow expected{kTcpStateDeleteTcb, connection_.dwLocalAddr, connection_.dwLocalPort,
+                             connection_.dwRemoteAddr, connection_.dwRemotePort};
+    EXPECT_EQ(closer_.calls[0], expected);
+    EXPECT_EQ(List().Count(), 1u);
+    EXPECT_FALSE(RowWhere(true));
+}
+
+TEST_F(CloseConnectionTest, TheRowSelectedAfterTheQuestionCounts) {
+    // Nothing selected any more, a UDP endpoint selected, a row that has gone meanwhile.
+    for (const std::optional<std::size_t> selected :
+         {std::optional<std::size_t>(), RowWhere(false), std::optional<std::size_t>(7)}) {
+        port_.answers = {ResultYes};
+        EXPECT_FALSE(Close(selected));
+    }
+    EXPECT_TRUE(closer_.calls.empty());
+    EXPECT_EQ(List().Count(), 2u);
+}
+
+TEST_F(CloseConnectionTest, AFailedCloseIsReportedAndKeepsTheRow) {
+    const struct {
+        std::uint32_t result;
+        std::string message;  // empty: the system's text for the code
+    } cases[] = {
+        {ENOENT, "Die Verbindung besteht nicht mehr"},
+        {EPERM, ""},
+    };
+    for (const auto& c : cases) {
+        closer_.result = c.result;
+        port_.answers = {ResultYes};
+        try {
+            Close(RowWhere(true));
+            ADD_FAILURE() << "no error for " << c.result;
+        } catch (const PlatformError& error) {
+            EXPECT_EQ(error.Code(), c.result);
+            if (!c.message.empty()) {
+                EXPECT_EQ(std::string(error.what()), c.message);
+            }
+        }
+        EXPECT_EQ(List().Count(), 2u);
+    }
+}
+
+}  // namespace
+}  // namespace konnexa

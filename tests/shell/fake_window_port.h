@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/window_port.h"
+
+namespace konnexa::testing {
+
+// A window without a screen: it keeps what the shell set, answers dialogs from a script and
+// writes every call into a journal, so that tests can check the order of the steps.
+class FakeWindowPort : public WindowPort {
+public:
+    int VisiblePage() const override { return page; }
+    void ShowPage(int newPage) override {
+        page = newPage;
+        Note("ShowPage " + std::to_string(newPage));
+    }
+    void SetStatusPanel(int panel, std::string_view text) override {
+        if (panel >= 0 && panel < kStatusPanelCount) {
+            panels[static_cast<std::size_t>(panel)] = std::string(text);
+        }
+        Note("SetStatusPanel " + std::to_string(panel) + " " + std::string(text));
+    }
+    void ProcessPendingEvents() override {
+        Note("ProcessPendingEvents");
+        if (whilePending) {
+            auto pending = std::move(whilePending);
+            whilePending = nullptr;
+            pending();
+        }
+    }
+
+    void SetTimerInterval(std::uint32_t milliseconds) override {
+        timerInterval = milliseconds;
+        Note("SetTimerInterval " + std::to_string(milliseconds));
+    }
+    void StartTimer() override {
+        timerRunning = true;
+        Note("StartTimer");
+    }
+    void StopTimer() override {
+        timerRunning = false;
+        Note("StopTimer");
+    }
+
+    void ShowError(std::string_view message) override {
+        errors.emplace_back(message);
+        Note("ShowError " + std::string(message));
+        if (whileErrorShown) {
+            whileErrorShown();
+        }
+    }
+    int AskMessage(std::string_view text, MessageKind, MessageButtons) override {
+        messages.emplace_back(text);
+        Note("AskMessage " + std::string(text));
+        if (answers.empty()) {
+            return ResultCancel;
+        }
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::optional<std::string> AskSaveFileName(const SaveFileQuestion& question) override {
+        saveQuestions.push_back(question);
+        Note("AskSaveFileName");
+        return saveAnswer;
+    }
+
+    void HideWindow() override {
+        windowVisible = false;
+        Note("HideWindow");
+    }
+    void RestoreWindow() override {
+        windowVisible = true;
+        Note("RestoreWindow");
+    }
+    void RaiseWindow() override { Note("RaiseWindow"); }
+    void ShowTrayIcon(bool shown) override {
+        trayIconShown = shown;
+        Note(shown ? "ShowTrayIcon" : "HideTrayIcon");
+    }
+
+    bool OpenAddress(std::string_view address) override {
+        opened.emplace_back(address);
+        Note("OpenAddress " + std::string(address));
+        return openSucceeds;
+    }
+    bool StartProgram(std::string_view program) override {
+        started.emplace_back(program);
+        Note("StartProgram " + std::string(program));
+        return startSucceeds;
+    }
+    void EndProgram() override {
+        ended = true;
+        Note("EndProgram");
+    }
+
+    // What the window shows and holds.
+    int page = 0;
+    std::string panels[kStatusPanelCount];
+    std::uint32_t timerInterval = 0;
+    bool timerRunning = false;
+    bool windowVisible = true;
+    bool trayIconShown = false;
+    bool ended = false;
+
+    // What was asked of it.
+    std::vector<std::string> errors;
+    std::vector<std::string> messages;
+    std::vector<SaveFileQuestion> saveQuestions;
+    std::vector<std::string> opened;
+    std::vector<std::string> started;
+    std::vector<std::string> journal;
+
+    // Its script: the answers of message dialogs in turn (Cancel once they have run out), the
+    // save dialog's answer, the outcome of opening and starting, and what happens while the
+    // pending events are let through or while an error display is open.
+    std::deque<int> answers;
+    std::optional<std::string> saveAnswer;
+    bool openSucceeds = true;
+    bool startSucceeds = true;
+    std::function<void()> whilePending;
+    std::function<void()> whileErrorShown;
+
+private:
+    void Note(std::string entry) { journal.push_back(std::move(entry)); }
+};
+
+}  // namespace konnexa::testing
