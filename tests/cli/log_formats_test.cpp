@@ -19,6 +19,7 @@
 #include "fakes/fake_platform.h"
 #include "log/json_log.h"
 #include "monitor/connection_monitor.h"
+#include "parsed_records.h"
 
 namespace konnexa {
 namespace {
@@ -29,6 +30,8 @@ using testing::FakeHostSystem;
 using testing::FakeProcessSource;
 using testing::FakeReverseResolver;
 using testing::FakeServiceNames;
+using testing::ParseCsv;
+using testing::ParseJsonLines;
 
 constexpr std::uint32_t kLoopback = AddressFromOctets(127, 0, 0, 1);
 constexpr std::uint32_t kHere = AddressFromOctets(10, 0, 0, 5);
@@ -86,42 +89,6 @@ std::string RunHistory(LogCommandOptions options) {
     EXPECT_EQ(RunLogCommand(options, monitor, resolver, host, out.get(), err.get(), nullptr), 0)
         << ReadAll(err.get());
     return ReadAll(out.get());
-}
-
-std::vector<json> ParseJsonLines(const std::string& text) {
-    std::vector<json> records;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        records.push_back(json::parse(text.substr(start, end - start)));
-    }
-    EXPECT_EQ(start, text.size()) << "the last line ends with LF";
-    return records;
-}
-
-// Python's csv reader turns each row into an object of texts keyed by the header's names.
-std::vector<json> ParseCsv(const std::string& text) {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("konnexa-formats-" + std::to_string(getpid()) + ".csv");
-    std::ofstream(file, std::ios::binary) << text;
-    const std::string command =
-        "python3 -c 'import csv, json, sys\n"
-        "with open(sys.argv[1], newline=\"\", encoding=\"utf-8\") as f:\n"
-        "    rows = list(csv.reader(f, strict=True))\n"
-        "header = rows[0]\n"
-        "for row in rows[1:]:\n"
-        "    assert len(row) == len(header), row\n"
-        "    print(json.dumps(dict(zip(header, row))))\n' " +
-        file.string();
-    std::string output;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            output.append(buffer, got);
-        }
-        EXPECT_EQ(pclose(pipe), 0) << "the CSV reader refused the text";
-    }
-    std::filesystem::remove(file);
-    return ParseJsonLines(output);
 }
 
 enum class Format { Csv, Json };
