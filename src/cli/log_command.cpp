@@ -22,6 +22,7 @@
 #include "platform/file_output.h"
 #include "platform/file_text.h"
 #include "platform/notification.h"
+#include "platform/standard_streams.h"
 
 namespace konnexa {
 
@@ -183,13 +184,12 @@ private:
             if (text.empty()) {
                 return true;
             }
-            if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() ||
-                std::fflush(out_) != 0) {
-                const int error = errno;
-                std::fprintf(err_,
-                             "konnexa-log: Die Standardausgabe kann nicht geschrieben werden: "
-                             "%s\n",
-                             std::strerror(error));
+            if (const std::error_code error = WriteWhole(out_, text)) {
+                std::fputs(FileText("konnexa-log: Die Standardausgabe kann nicht geschrieben "
+                                    "werden: " +
+                                    error.message() + "\n")
+                               .c_str(),
+                           err_);
                 return false;
             }
             return true;

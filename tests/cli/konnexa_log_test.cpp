@@ -417,6 +417,43 @@ TEST_F(KonnexaLog, OnAFullDiskTheLogKeepsWholeBlocksAndTheProgramFails) {
     EXPECT_NE(child.Err().find(std::strerror(ENOSPC)), std::string::npos) << child.Err();
 }
 
+TEST_F(KonnexaLog, OnAFullDiskRedirectedOutputKeepsWholeRecordsAndTheProgramFails) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("konnexa-test", folder_.c_str(), "tmpfs", 0, "size=8k") != 0) {
+        GTEST_SKIP() << "a small file system cannot be mounted here (needs root)";
+    }
+    const Fd listener = Listen();  // something to write
+    const auto file = folder_ / "voll.json";
+    const std::string before = std::string(8100, '-') + "\n";
+    std::ofstream(file, std::ios::binary) << before;
+
+    // As "konnexa-log ... >> voll.json" would run it.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, file.c_str(), O_WRONLY | O_APPEND, 0);
+    // The messages go beside the full file system, where there is room for them.
+    const auto errFile = folder_.parent_path() / (folder_.filename().string() + ".fehler");
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const char* argv[] = {kProgram.c_str(), "--format", "json", "--numeric", nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(
+        posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, const_cast<char**>(argv), environ),
+        0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const std::string after = ReadFile(file);
+    const std::string err = ReadFile(errFile);
+    std::filesystem::remove(errFile);
+    umount2(folder_.c_str(), MNT_DETACH);
+    EXPECT_EQ(after, before) << "the file must end where it ended before";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(err.find(std::strerror(ENOSPC)), std::string::npos) << err;
+}
+
 TEST_F(KonnexaLog, EndsCleanlyOnSigterm) {
     const auto file = folder_ / "endlos.log";
     Child child({"--numeric", "--count", "0", "--interval", "0.2", "--output", file.string()});
