@@ -40,6 +40,20 @@ std::optional<Number> LeadingNumber(std::string_view text, std::string_view& res
     return value;
 }
 
+// The dotted quad, as FormatIPv4 writes it; without a formatted print, which would cost more than
+// the rest of a record together.
+std::string Dotted(std::uint32_t address) {
+    char text[16];
+    char* end = text;
+    for (int shift = 0; shift < 32; shift += 8) {
+        if (shift > 0) {
+            *end++ = '.';
+        }
+        end = std::to_chars(end, text + sizeof text, (address >> shift) & 0xFFu).ptr;
+    }
+    return std::string(text, end);
+}
+
 }  // namespace
 
 std::optional<EndpointFields> FieldsOfRow(const ReportList& list, std::size_t index) {
@@ -156,7 +170,7 @@ void VisitRecordFields(const LogRecord& record,
         null();
     }
 
-    const std::string localDotted = FormatIPv4(fields.localAddr);
+    const std::string localDotted = Dotted(fields.localAddr);
     text(localDotted);
     const std::uint16_t localPort = PortNumber(fields.localPort);
     number(localPort);
@@ -164,7 +178,7 @@ void VisitRecordFields(const LogRecord& record,
     name(fields.texts[kLocalPortColumn], std::to_string(localPort));
 
     if (tcp) {
-        const std::string remoteDotted = FormatIPv4(fields.remoteAddr);
+        const std::string remoteDotted = Dotted(fields.remoteAddr);
         text(remoteDotted);
         const std::uint16_t remotePort = PortNumber(fields.remotePort);
         number(remotePort);
