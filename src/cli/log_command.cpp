@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "log/connection_log.h"
@@ -87,20 +88,14 @@ public:
         if (options_.events) {
             text = EventText(journal->Collect(steadyTime), time, refresh);
         } else if (options_.format == LogFormat::Text) {
+            // The title line has the time of writing, as the window's log has.
             text = ConnectionLogBlock(monitor.List(), kStatusText,
-                                      LocalLogDateTime(std::chrono::system_clock::to_time_t(time)),
-                                      Selection(monitor));
+                                      LocalLogDateTime(std::time(nullptr)), Selection(monitor));
         } else {
             text = BlockRecords(monitor.List(), time, refresh);
         }
-        if (options_.format == LogFormat::Csv && (!headerWritten_ || options_.replace)) {
-            if (!headerWritten_ && !options_.replace && !options_.outputFile.empty() &&
-                FileHasContent(options_.outputFile)) {
-                // Added to a file that has its header already.
-            } else {
-                text.insert(0, CsvHeader(options_.events));
-            }
-            headerWritten_ = true;
+        if (options_.format == LogFormat::Csv && NeedsHeader()) {
+            text.insert(0, CsvHeader(options_.events));
         }
         // JSON is UTF-8 by its definition on every platform; the other formats are text files
         // of the platform.
@@ -111,6 +106,19 @@ public:
     }
 
 private:
+    // A CSV has its header once at the top: before the first refresh's rows, and before each
+    // refresh's rows that replace the file. Rows added to a file that has some already follow
+    // the header written there.
+    bool NeedsHeader() {
+        if (options_.replace) {
+            return true;
+        }
+        if (std::exchange(headerWritten_, true)) {
+            return false;
+        }
+        return options_.outputFile.empty() || !FileHasContent(options_.outputFile);
+    }
+
     RowSelection Selection(const ConnectionMonitor& monitor) const {
         if (options_.filter.Empty()) {
             return {};

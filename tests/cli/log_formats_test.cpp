@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -246,6 +247,27 @@ INSTANTIATE_TEST_SUITE_P(Both, LogFormats, ::testing::Values(Format::Csv, Format
                          [](const auto& param) {
                              return std::string(param.param == Format::Csv ? "Csv" : "Json");
                          });
+
+TEST(CsvFile, RunsThatAddToOneFileShareItsOneHeader) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("konnexa-formats-" + std::to_string(getpid()) + "-added.csv");
+    std::filesystem::remove(file);
+    LogCommandOptions options;
+    options.format = LogFormat::Csv;
+    options.outputFile = file.string();
+    options.filter.pids = {300};
+    EXPECT_EQ(RunHistory(options), "") << "nothing on the standard output";
+    RunHistory(options);
+    std::ifstream stream(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(stream)), {});
+    std::filesystem::remove(file);
+
+    EXPECT_EQ(text.find("time,"), 0u);
+    EXPECT_EQ(text.find("time,", 1), std::string::npos) << text;
+    const auto rows = ParseCsv(text);
+    ASSERT_EQ(rows.size(), 8u) << "one UDP row in each of four refreshes, twice";
+    EXPECT_EQ(rows[7].at("local_port"), "53");
+}
 
 TEST(JsonText, EveryTextBecomesAValidStringOfTheSameCharacters) {
     const struct {
