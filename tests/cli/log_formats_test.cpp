@@ -7,12 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include <unistd.h>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -130,6 +130,23 @@ std::string Summary(const json& record) {
     return summary;
 }
 
+// "2026-12-24T18:30:05.250+01:00": 9 stands for a digit, + for either sign.
+bool IsIsoDateTime(const std::string& text) {
+    constexpr std::string_view kForm = "9999-99-99T99:99:99.999+99:99";
+    if (text.size() != kForm.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool fits = kForm[i] == '9'   ? std::isdigit(static_cast<unsigned char>(text[i])) != 0
+                          : kForm[i] == '+' ? text[i] == '+' || text[i] == '-'
+                                            : text[i] == kForm[i];
+        if (!fits) {
+            return false;
+        }
+    }
+    return true;
+}
+
 class LogFormats : public ::testing::TestWithParam<Format> {};
 
 TEST_P(LogFormats, WriteWhatTheListShowedAndEveryChangeOnce) {
@@ -226,9 +243,8 @@ TEST_P(LogFormats, CarryNumbersNamesAndTimes) {
     // The loopback client names its remote side.
     EXPECT_EQ(Text(records[4], "remote_name"), "localhost");
 
-    const std::regex iso(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)");
     for (const json& record : records) {
-        EXPECT_TRUE(std::regex_match(Text(record, "time"), iso)) << Text(record, "time");
+        EXPECT_TRUE(IsIsoDateTime(Text(record, "time"))) << Text(record, "time");
     }
     // Times are those of the refreshes: all records of one refresh share one.
     EXPECT_EQ(Text(records[0], "time"), Text(records[2], "time"));
