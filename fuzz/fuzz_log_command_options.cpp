@@ -33,5 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzCheck(std::isfinite(options.resolveWaitSeconds) && options.resolveWaitSeconds >= 0,
               "the wait is not negative");
     FuzzCheck(!options.replace || !options.outputFile.empty(), "--replace only with --output");
+    FuzzCheck(!options.noPresent || options.events, "--no-present only with --events");
+    for (const std::uint32_t state : options.filter.states) {
+        FuzzCheck(state >= 1 && state <= 12, "a selected state is a TCP state");
+    }
     return 0;
 }

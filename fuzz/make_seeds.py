@@ -160,6 +160,12 @@ def text_seeds():
     write("log_command_options", "output_replace",
           b"--output=verbindungen.log\x00--replace\x00--stats\x00--resolve-wait=0")
     write("log_command_options", "refused", b"--interval=0.05\x00--bogus")
+    write("log_command_options", "formats_events",
+          b"--format\x00json\x00--events\x00--no-present\x00--count=0")
+    write("log_command_options", "filters",
+          b"--pid=812\x00--port\x00443\x00--state\x00ABH\xc3\x96REN\x00--state=5\x00--format=csv")
+    write("log_command_options", "filters_refused",
+          b"--state\x00OFFEN\x00--port=65536\x00--no-present")
 
 
 if __name__ == "__main__":

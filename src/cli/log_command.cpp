@@ -6,12 +6,24 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "log/connection_log.h"
+#include "log/csv_log.h"
+#include "log/endpoint_record.h"
+#include "log/event_text_log.h"
+#include "log/iso_time.h"
+#include "log/json_log.h"
+#include "monitor/connection_journal.h"
 #include "monitor/connection_monitor.h"
+#include "platform/file_output.h"
 #include "platform/file_text.h"
 #include "platform/notification.h"
+#include "platform/standard_streams.h"
 
 namespace konnexa {
 
@@ -62,6 +74,156 @@ Clock::time_point After(double seconds) {
                               std::min(seconds, kLongestWaitSeconds)));
 }
 
+// Writes each refresh's output in the chosen format, to the standard output or into the file.
+class LogOutput {
+public:
+    LogOutput(const LogCommandOptions& options, std::FILE* out, std::FILE* err)
+        : options_(options), out_(out), err_(err) {}
+
+    // The output of one refresh; false when it could not be written (the message is out then).
+    bool WriteRefresh(ConnectionMonitor& monitor, ConnectionJournal* journal,
+                      ConnectionJournal::Clock::time_point steadyTime,
+                      std::chrono::system_clock::time_point time, std::uint64_t refresh) {
+        std::string text;
+        if (options_.events) {
+            text = EventText(journal->Collect(steadyTime), time, refresh);
+        } else if (options_.format == LogFormat::Text) {
+            // The title line has the time of writing, as the window's log has.
+            text = ConnectionLogBlock(monitor.List(), kStatusText,
+                                      LocalLogDateTime(std::time(nullptr)), Selection(monitor));
+        } else {
+            text = BlockRecords(monitor.List(), time, refresh);
+        }
+        if (options_.format == LogFormat::Csv && NeedsHeader()) {
+            text.insert(0, CsvHeader(options_.events));
+        }
+        // JSON is UTF-8 by its definition on every platform; the other formats are text files
+        // of the platform.
+        if (options_.format != LogFormat::Json) {
+            text = FileText(text);
+        }
+        return Write(text);
+    }
+
+private:
+    // A CSV has its header once at the top: before the first refresh's rows, and before each
+    // refresh's rows that replace the file. Rows added to a file that has some already follow
+    // the header written there.
+    bool NeedsHeader() {
+        if (options_.replace) {
+            return true;
+        }
+        if (std::exchange(headerWritten_, true)) {
+            return false;
+        }
+        return options_.outputFile.empty() || !FileHasContent(options_.outputFile);
+    }
+
+    RowSelection Selection(const ConnectionMonitor& monitor) const {
+        if (options_.filter.Empty()) {
+            return {};
+        }
+        const ReportList& list = monitor.List();
+        return [this, &list](std::size_t row) {
+            const auto fields = FieldsOfRow(list, row);
+            return fields && options_.filter.Matches(*fields);
+        };
+    }
+
+    void AppendRecord(std::string& out, const LogRecord& record) const {
+        if (options_.format == LogFormat::Csv) {
+            AppendCsvRecord(out, record);
+        } else {
+            AppendJsonRecord(out, record);
+        }
+    }
+
+    std::string BlockRecords(const ReportList& list, std::chrono::system_clock::time_point time,
+                             std::uint64_t refresh) const {
+        const std::string isoTime = LocalIsoDateTime(time);
+        std::string text;
+        text.reserve(list.Count() * 256);
+        for (std::size_t row = 0; row < list.Count(); ++row) {
+            const auto fields = FieldsOfRow(list, row);
+            if (fields && options_.filter.Matches(*fields)) {
+                AppendRecord(text, LogRecord{*fields, isoTime, refresh, std::nullopt});
+            }
+        }
+        return text;
+    }
+
+    std::string EventText(const std::vector<ConnectionEvent>& events,
+                          std::chrono::system_clock::time_point time, std::uint64_t refresh) const {
+        const std::string stamp = options_.format == LogFormat::Text
+                                      ? LocalLogDateTime(std::chrono::system_clock::to_time_t(time))
+                                      : LocalIsoDateTime(time);
+        std::string text;
+        for (const ConnectionEvent& event : events) {
+            if (event.kind == ConnectionEventKind::Present && options_.noPresent) {
+                continue;
+            }
+            const EndpointFields fields = FieldsOfEvent(event);
+            const bool changed = event.kind == ConnectionEventKind::Changed;
+            if (!options_.filter.Matches(fields,
+                                         changed ? std::optional(event.oldState) : std::nullopt)) {
+                continue;
+            }
+            const EventDetail detail{event.kind, event.oldState,
+                                     std::chrono::duration<double>(event.seen).count()};
+            if (options_.format == LogFormat::Text) {
+                AppendTextEvent(text, fields, detail, stamp);
+            } else {
+                AppendRecord(text, LogRecord{fields, stamp, refresh, detail});
+            }
+        }
+        return text;
+    }
+
+    static bool FileHasContent(const std::string& fileName) {
+        std::error_code error;
+        const std::filesystem::path path(std::u8string(fileName.begin(), fileName.end()));
+        const auto size = std::filesystem::file_size(path, error);
+        return !error && size > 0;
+    }
+
+    // Each refresh's text goes out whole or, into a file, not at all.
+    bool Write(const std::string& text) {
+        if (options_.outputFile.empty()) {
+            if (text.empty()) {
+                return true;
+            }
+            if (const std::error_code error = WriteWhole(out_, text)) {
+                std::fputs(FileText("konnexa-log: Die Standardausgabe kann nicht geschrieben "
+                                    "werden: " +
+                                    error.message() + "\n")
+                               .c_str(),
+                           err_);
+                return false;
+            }
+            return true;
+        }
+        const bool append = !options_.replace;
+        if (!append) {
+            DeleteFileByName(options_.outputFile);
+        } else if (text.empty()) {
+            return true;
+        }
+        if (const std::error_code error = AppendToFile(options_.outputFile, text)) {
+            const std::string message = "konnexa-log: Die Datei \"" + options_.outputFile +
+                                        "\" kann nicht geschrieben werden: " + error.message() +
+                                        "\n";
+            std::fputs(FileText(message).c_str(), err_);
+            return false;
+        }
+        return true;
+    }
+
+    const LogCommandOptions& options_;
+    std::FILE* out_;
+    std::FILE* err_;
+    bool headerWritten_ = false;
+};
+
 }  // namespace
 
 int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
@@ -72,6 +234,13 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
     monitor.switches.byName = !options.numeric;
     monitor.LocalHostName = host.HostName();
 
+    // The journal listens to the list only when events are asked for.
+    std::optional<ConnectionJournal> journal;
+    if (options.events) {
+        journal.emplace(monitor.List());
+    }
+    LogOutput output(options, out, err);
+
     bool stopping = false;
     for (long block = 1; options.count == 0 || block <= options.count; ++block) {
         if (block > 1 &&
@@ -80,6 +249,7 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
         }
 
         const auto started = Clock::now();
+        const auto refreshTime = std::chrono::system_clock::now();
         monitor.UpdateConnectionList(monitor.List().Empty());
         const std::chrono::duration<double, std::milli> took = Clock::now() - started;
 
@@ -96,28 +266,8 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
                 !WaitAndResolve(monitor, resolver, stop, After(options.resolveWaitSeconds), true);
         }
 
-        const std::string dateTime = LocalLogDateTime(std::time(nullptr));
-        if (options.outputFile.empty()) {
-            const std::string text =
-                FileText(ConnectionLogBlock(monitor.List(), kStatusText, dateTime));
-            if (std::fwrite(text.data(), 1, text.size(), out) != text.size() ||
-                std::fflush(out) != 0) {
-                // A reader that has gone (a pipe into head) needs no message.
-                if (errno != EPIPE) {
-                    std::fprintf(err,
-                                 "konnexa-log: Die Standardausgabe kann nicht geschrieben "
-                                 "werden: %s\n",
-                                 std::strerror(errno));
-                }
-                return 1;
-            }
-        } else if (const std::error_code error =
-                       WriteConnectionLog(monitor.List(), kStatusText, 0, options.outputFile,
-                                          !options.replace, dateTime)) {
-            const std::string message = "konnexa-log: Die Datei \"" + options.outputFile +
-                                        "\" kann nicht geschrieben werden: " + error.message() +
-                                        "\n";
-            std::fputs(FileText(message).c_str(), err);
+        if (!output.WriteRefresh(monitor, journal ? &*journal : nullptr, started, refreshTime,
+                                 static_cast<std::uint64_t>(block))) {
             return 1;
         }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace konnexa {
@@ -25,6 +26,17 @@ std::optional<double> ParseSeconds(std::string_view text) {
     return value;
 }
 
+template <typename Number>
+std::optional<Number> ParseNumber(std::string_view text) {
+    Number value{};
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 std::optional<long> ParseCount(std::string_view text) {
     long value = 0;
     const char* end = text.data() + text.size();
@@ -41,6 +53,7 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
     std::span<const std::string_view> arguments) {
     LogCommandOptions options;
     bool replaceGiven = false;
+    bool countGiven = false;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view argument = arguments[i];
@@ -54,7 +67,9 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
         }
 
         const bool takesValue = name == "--interval" || name == "--count" ||
-                                name == "--resolve-wait" || name == "--output";
+                                name == "--resolve-wait" || name == "--output" ||
+                                name == "--format" || name == "--pid" || name == "--port" ||
+                                name == "--state";
         std::string_view value;
         if (takesValue) {
             if (inlineValue) {
@@ -82,6 +97,7 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
                                        "\": erwartet wird eine ganze Zahl ab 0."};
             }
             options.count = *count;
+            countGiven = true;
         } else if (name == "--resolve-wait") {
             const auto seconds = ParseSeconds(value);
             if (!seconds || *seconds < 0) {
@@ -94,6 +110,44 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
                 return LogCommandError{"Die Option --output braucht einen Dateinamen."};
             }
             options.outputFile = std::string(value);
+        } else if (name == "--format") {
+            if (value == "text") {
+                options.format = LogFormat::Text;
+            } else if (value == "csv") {
+                options.format = LogFormat::Csv;
+            } else if (value == "json") {
+                options.format = LogFormat::Json;
+            } else {
+                return LogCommandError{"Unbekanntes Format \"" + std::string(value) +
+                                       "\": erwartet wird text, csv oder json."};
+            }
+        } else if (name == "--pid") {
+            const auto pid = ParseNumber<std::uint32_t>(value);
+            if (!pid) {
+                return LogCommandError{"Ungültige Prozess-ID \"" + std::string(value) +
+                                       "\": erwartet wird eine ganze Zahl ab 0."};
+            }
+            options.filter.pids.push_back(*pid);
+        } else if (name == "--port") {
+            const auto port = ParseNumber<std::uint16_t>(value);
+            if (!port) {
+                return LogCommandError{"Ungültiger Port \"" + std::string(value) +
+                                       "\": erwartet wird eine ganze Zahl von 0 bis 65535."};
+            }
+            options.filter.ports.push_back(*port);
+        } else if (name == "--state") {
+            const auto state = ParseTcpState(value);
+            if (!state) {
+                return LogCommandError{
+                    "Unbekannter Status \"" + std::string(value) +
+                    "\": erwartet wird ein TCP-Status wie HERGESTELLT oder ABHÖREN, oder seine "
+                    "Nummer von 1 bis 12."};
+            }
+            options.filter.states.push_back(*state);
+        } else if (name == "--events") {
+            options.events = true;
+        } else if (name == "--no-present") {
+            options.noPresent = true;
         } else if (name == "--numeric") {
             options.numeric = true;
         } else if (name == "--established") {
@@ -117,6 +171,13 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
     if (replaceGiven && options.outputFile.empty()) {
         return LogCommandError{"Die Option --replace gilt nur zusammen mit --output."};
     }
+    if (options.noPresent && !options.events) {
+        return LogCommandError{"Die Option --no-present gilt nur zusammen mit --events."};
+    }
+    if (options.events && !countGiven) {
+        // A journal of changes is watched until it is stopped.
+        options.count = 0;
+    }
     return options;
 }
 
@@ -125,17 +186,33 @@ std::string LogCommandUsage() {
            "Schreibt die Verbindungsliste nach jeder Aktualisierung als Protokollblock.\n"
            "\n"
            "  --interval SEKUNDEN      Zeit zwischen zwei Aktualisierungen (ab 0.1, Vorgabe 1)\n"
-           "  --count N                Anzahl der Blöcke (Vorgabe 1, 0 = bis zum Abbruch)\n"
+           "  --count N                Anzahl der Aktualisierungen (Vorgabe 1, mit --events\n"
+           "                           0; 0 = bis zum Abbruch)\n"
            "  --numeric                Adressen und Ports als Zahlen (keine Namen auflösen)\n"
            "  --established            nur hergestellte TCP-Verbindungen\n"
            "  --no-udp                 keine UDP-Endpunkte\n"
            "  --resolve-wait SEKUNDEN  Wartezeit auf Rechnernamen vor jedem Block (Vorgabe 2)\n"
            "  --output DATEI           Blöcke an DATEI anhängen statt auf die Standardausgabe\n"
            "  --replace                mit --output: DATEI für jeden Block neu anlegen\n"
+           "  --format FORMAT          text (Vorgabe): Blöcke in festen Spalten; csv: eine\n"
+           "                           Kopfzeile, dann eine Zeile je Endpunkt (RFC 4180);\n"
+           "                           json: ein JSON-Objekt je Endpunkt und Zeile\n"
+           "  --events                 statt ganzer Blöcke ein Eintrag je Änderung (opened,\n"
+           "                           changed, closed; zuerst present je Endpunkt)\n"
+           "  --no-present             mit --events: keine present-Einträge\n"
+           "  --pid N                  nur Endpunkte des Prozesses N\n"
+           "  --port N                 nur Endpunkte mit lokalem oder entferntem Port N\n"
+           "  --state STATUS           nur TCP-Endpunkte in diesem Status (HERGESTELLT,\n"
+           "                           ABHÖREN, ... oder die Nummer 1 bis 12)\n"
+           "                           --pid, --port und --state dürfen mehrfach stehen;\n"
+           "                           sie wählen nur aus, was geschrieben wird\n"
            "  --stats                  nach jeder Aktualisierung eine Zeile auf die\n"
            "                           Standardfehlerausgabe\n"
            "  --help                   diese Hilfe\n"
-           "  --version                Versionsnummer\n";
+           "  --version                Versionsnummer\n"
+           "\n"
+           "Rückgabewerte: 0 alles geschrieben, 1 Ausgabe nicht schreibbar,\n"
+           "2 falscher Aufruf.\n";
 }
 
 }  // namespace konnexa

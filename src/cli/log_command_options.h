@@ -6,12 +6,16 @@
 #include <string_view>
 #include <variant>
 
+#include "cli/endpoint_filter.h"
+
 namespace konnexa {
+
+enum class LogFormat { Text, Csv, Json };
 
 // What konnexa-log was asked to do.
 struct LogCommandOptions {
     double intervalSeconds = 1.0;
-    long count = 1;  // blocks to write; 0 = until interrupted
+    long count = 1;  // refreshes; 0 = until interrupted (the default with events)
     bool numeric = false;
     bool established = false;
     bool noUdp = false;
@@ -19,6 +23,10 @@ struct LogCommandOptions {
     std::string outputFile;  // empty: standard output
     bool replace = false;
     bool stats = false;
+    LogFormat format = LogFormat::Text;
+    bool events = false;     // one record per change instead of whole blocks
+    bool noPresent = false;  // with events: nothing for the endpoints of the first refresh
+    EndpointFilter filter;
     bool help = false;
     bool version = false;
 };

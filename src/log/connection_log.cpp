@@ -33,6 +33,11 @@ void AppendLine(std::string& block, FieldText field, bool blankBeforeLast) {
 
 }  // namespace
 
+void AppendConnectionLogLine(std::string& out, std::span<const std::string_view, 7> texts) {
+    AppendLine(
+        out, [&](std::size_t i) { return texts[i]; }, false);
+}
+
 std::string FormatLogDateTime(const std::tm& time) {
     char text[64];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", time.tm_mday, time.tm_mon + 1,
@@ -45,7 +50,7 @@ std::string LocalLogDateTime(std::time_t moment) {
 }
 
 std::string ConnectionLogBlock(const ReportList& list, std::string_view statusText,
-                               std::string_view dateTimeText) {
+                               std::string_view dateTimeText, const RowSelection& selected) {
     std::string block;
     // Most lines are a little over 150 characters; one allocation serves a large list.
     block.reserve(512 + list.Count() * 192);
@@ -61,6 +66,9 @@ std::string ConnectionLogBlock(const ReportList& list, std::string_view statusTe
         },
         true);
     for (std::size_t row = 0; row < list.Count(); ++row) {
+        if (selected && !selected(row)) {
+            continue;
+        }
         AppendLine(
             block, [&](std::size_t i) { return list.Text(row, static_cast<int>(i)); }, false);
     }

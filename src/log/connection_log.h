@@ -1,6 +1,8 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -21,8 +23,13 @@ std::string LocalLogDateTime(std::time_t moment);
 // One block of the connection log: the title line (status text, a blank, the date and time),
 // the column header, the ruler, one line per row of the connection list in its present order,
 // and an empty line; every line ends with CR LF. Columns are padded by characters, never cut.
+// With a selection, only the rows it picks (by index) get their line.
+using RowSelection = std::function<bool(std::size_t)>;
 std::string ConnectionLogBlock(const ReportList& list, std::string_view statusText,
-                               std::string_view dateTimeText);
+                               std::string_view dateTimeText, const RowSelection& selected = {});
+
+// One row's line as a block holds it, from the texts of its seven columns, ended by CR LF.
+void AppendConnectionLogLine(std::string& out, std::span<const std::string_view, 7> texts);
 
 // Writes the connection list as one block into the log file, after the last refresh was one of
 // the connection page (currentPage 0); otherwise it does nothing. Without append the file is

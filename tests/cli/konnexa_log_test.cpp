@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "parsed_records.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -114,6 +116,19 @@ public:
         waitpid(pid_, &status, 0);
         exited_ = true;
         return status;
+    }
+
+    // Reads the error pipe until it holds part (or the deadline passes); the child runs on.
+    bool WaitForError(const std::string& part, std::chrono::seconds deadline = 60s) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (stderr_.find(part) == std::string::npos && std::chrono::steady_clock::now() < end) {
+            pollfd fds[1] = {{err_.get(), POLLIN, 0}};
+            poll(fds, 1, 200);
+            if (!Drain(fds[0], err_.get(), stderr_)) {
+                break;
+            }
+        }
+        return stderr_.find(part) != std::string::npos;
     }
 
     const std::string& Out() const { return stdout_; }
@@ -402,6 +417,43 @@ TEST_F(KonnexaLog, OnAFullDiskTheLogKeepsWholeBlocksAndTheProgramFails) {
     EXPECT_NE(child.Err().find(std::strerror(ENOSPC)), std::string::npos) << child.Err();
 }
 
+TEST_F(KonnexaLog, OnAFullDiskRedirectedOutputKeepsWholeRecordsAndTheProgramFails) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("konnexa-test", folder_.c_str(), "tmpfs", 0, "size=8k") != 0) {
+        GTEST_SKIP() << "a small file system cannot be mounted here (needs root)";
+    }
+    const Fd listener = Listen();  // something to write
+    const auto file = folder_ / "voll.json";
+    const std::string before = std::string(8100, '-') + "\n";
+    std::ofstream(file, std::ios::binary) << before;
+
+    // As "konnexa-log ... >> voll.json" would run it.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, file.c_str(), O_WRONLY | O_APPEND, 0);
+    // The messages go beside the full file system, where there is room for them.
+    const auto errFile = folder_.parent_path() / (folder_.filename().string() + ".fehler");
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const char* argv[] = {kProgram.c_str(), "--format", "json", "--numeric", nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(
+        posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, const_cast<char**>(argv), environ),
+        0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const std::string after = ReadFile(file);
+    const std::string err = ReadFile(errFile);
+    std::filesystem::remove(errFile);
+    umount2(folder_.c_str(), MNT_DETACH);
+    EXPECT_EQ(after, before) << "the file must end where it ended before";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(err.find(std::strerror(ENOSPC)), std::string::npos) << err;
+}
+
 TEST_F(KonnexaLog, EndsCleanlyOnSigterm) {
     const auto file = folder_ / "endlos.log";
     Child child({"--numeric", "--count", "0", "--interval", "0.2", "--output", file.string()});
@@ -423,6 +475,128 @@ TEST_F(KonnexaLog, AVeryLongIntervalWaitsInsteadOfWritingAtOnce) {
     ASSERT_TRUE(WIFEXITED(status)) << child.Err();
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(Blocks(ReadFile(file)).size(), 1u) << "the second block waits for the interval";
+}
+
+// Ends a connection at once: a reset instead of the closing handshake, so that neither end
+// lingers in a waiting state.
+void Reset(Connection& connection) {
+    const linger abort{1, 0};
+    setsockopt(connection.client.get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    connection.client = Fd();
+    connection.server = Fd();
+}
+
+TEST_F(KonnexaLog, EventsInJsonShowAConnectionOpenedAndClosedDuringTheRun) {
+    const Fd listener = Listen();
+    const std::uint16_t serverPort = LocalPort(listener.get());
+    Child child({"--events", "--no-present", "--format", "json", "--numeric", "--no-udp",
+                 "--interval", "0.2", "--stats"});
+    ASSERT_TRUE(child.WaitForError("Aktualisierung 1:")) << child.Err();
+    Connection connection = Connect(listener);
+    const std::uint16_t clientPort = LocalPort(connection.client.get());
+    ASSERT_TRUE(child.WaitForError("Aktualisierung 4:")) << child.Err();
+    Reset(connection);
+    ASSERT_TRUE(child.WaitForError("Aktualisierung 7:")) << child.Err();
+    kill(child.Pid(), SIGTERM);
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.Err();
+
+    const auto records = testing::ParseJsonLines(child.Out());
+    for (const auto& [local, remote] :
+         {std::pair{clientPort, serverPort}, std::pair{serverPort, clientPort}}) {
+        std::vector<nlohmann::json> mine;
+        for (const auto& record : records) {
+            if (record.at("local_port") == local && record.at("remote_port") == remote) {
+                mine.push_back(record);
+            }
+        }
+        ASSERT_EQ(mine.size(), 2u) << child.Out();
+        EXPECT_EQ(mine[0].at("event"), "opened");
+        EXPECT_EQ(mine[1].at("event"), "closed");
+        for (const auto& record : mine) {
+            EXPECT_EQ(record.at("protocol"), "TCP");
+            EXPECT_EQ(record.at("local_address"), "127.0.0.1");
+            EXPECT_EQ(record.at("remote_address"), "127.0.0.1");
+            EXPECT_EQ(record.at("state"), "HERGESTELLT");
+            EXPECT_EQ(record.at("state_number"), 5);
+            EXPECT_EQ(record.at("pid"), getpid());
+            EXPECT_EQ(record.at("process"),
+                      std::filesystem::read_symlink("/proc/self/exe").string());
+            EXPECT_EQ(record.at("number"), mine[0].at("number"));
+        }
+        EXPECT_TRUE(mine[0].at("number").is_number_integer());
+        EXPECT_GT(mine[1].at("seen_seconds").get<double>(), 0.0);
+        EXPECT_LT(mine[0].at("refresh").get<int>(), mine[1].at("refresh").get<int>());
+    }
+    if (privateNetwork_) {
+        EXPECT_EQ(records.size(), 4u) << "nothing but the connection's two ends changed";
+    }
+}
+
+TEST_F(KonnexaLog, CsvHasOneHeaderAndARowPerEndpoint) {
+    const Fd listener = Listen();
+    const Connection connection = Connect(listener);
+    const std::uint16_t serverPort = LocalPort(listener.get());
+    const std::uint16_t clientPort = LocalPort(connection.client.get());
+
+    Child child({"--format", "csv", "--numeric", "--no-udp", "--count", "2", "--interval", "0.1",
+                 "--port", std::to_string(serverPort)});
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.Err();
+    EXPECT_EQ(child.Out().rfind("time,refresh,protocol,number,local_address,local_port,local_name,"
+                                "local_service,remote_address,remote_port,remote_name,"
+                                "remote_service,state,state_number,pid,process\r\n",
+                                0),
+              0u)
+        << child.Out();
+
+    // Listener and both ends of the connection, in each of the two refreshes.
+    const auto rows = testing::ParseCsv(child.Out());
+    ASSERT_EQ(rows.size(), 6u) << child.Out();
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.at("protocol"), "TCP");
+        EXPECT_EQ(row.at("pid"), std::to_string(getpid()));
+    }
+    const auto client = std::find_if(rows.begin(), rows.begin() + 3, [&](const auto& row) {
+        return row.at("local_port") == std::to_string(clientPort);
+    });
+    ASSERT_NE(client, rows.begin() + 3) << child.Out();
+    EXPECT_EQ(client->at("remote_port"), std::to_string(serverPort));
+    EXPECT_EQ(client->at("state"), "HERGESTELLT");
+    EXPECT_EQ(client->at("refresh"), "1");
+    EXPECT_EQ(rows[5].at("refresh"), "2");
+}
+
+TEST_F(KonnexaLog, AReaderThatHasGoneEndsTheRunWithAMessage) {
+    const Fd listener = Listen();  // something to write
+    int outPipe[2];
+    ASSERT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
+    close(outPipe[0]);
+    int errPipe[2];
+    ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+    const char* argv[] = {kProgram.c_str(), "--format", "json", "--numeric", nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(
+        posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, const_cast<char**>(argv), environ),
+        0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    std::string err;
+    char buffer[4096];
+    for (ssize_t got; (got = read(errPipe[0], buffer, sizeof buffer)) > 0;) {
+        err.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(errPipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(err.find("Standardausgabe kann nicht geschrieben werden"), std::string::npos) << err;
 }
 
 }  // namespace

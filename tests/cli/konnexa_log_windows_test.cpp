@@ -131,6 +131,28 @@ TEST(KonnexaLogWindows, WritesTheBlockToTheStandardOutputAsWindows1252WithCrLf) 
     EXPECT_TRUE(out.ends_with("\r\n\r\n"));
 }
 
+// CSV is a text file of the platform (Windows-1252, CR LF); JSON is UTF-8 everywhere.
+TEST(KonnexaLogWindows, CsvIsWindows1252AndJsonStaysUtf8) {
+    const Listener listener;
+    ASSERT_NE(listener.port, 0);
+    const std::wstring port = std::to_wstring(listener.port);
+    const RunResult csv = RunKonnexaLog(L"--numeric --no-udp --format csv --port " + port);
+    EXPECT_EQ(csv.exitCode, 0u);
+    EXPECT_TRUE(csv.output.starts_with("time,refresh,protocol,")) << csv.output;
+    EXPECT_NE(csv.output.find(",127.0.0.1," + std::to_string(listener.port) + ","),
+              std::string::npos)
+        << csv.output;
+    EXPECT_NE(csv.output.find(",ABH\xD6REN,2,"), std::string::npos) << csv.output;
+    EXPECT_TRUE(csv.output.ends_with("\r\n"));
+
+    const RunResult json = RunKonnexaLog(L"--numeric --no-udp --format json --port " + port);
+    EXPECT_EQ(json.exitCode, 0u);
+    EXPECT_NE(json.output.find("\"state\":\"ABH\xC3\x96REN\",\"state_number\":2"),
+              std::string::npos)
+        << json.output;
+    EXPECT_EQ(json.output.find('\r'), std::string::npos) << "JSON Lines end with LF alone";
+}
+
 TEST(KonnexaLogWindows, AppendsBlocksToAFile) {
     const Listener listener;
     ASSERT_NE(listener.port, 0);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "cli/log_command_options.h"
+#include "platform/endpoint_rows.h"
 
 namespace konnexa {
 namespace {
@@ -66,6 +69,17 @@ TEST(LogCommandLine, RefusesBadArgumentsWithAGermanMessage) {
         {{"--output", ""}, "Dateinamen"},
         {{"--replace"}, "--output"},
         {{"--stats=yes"}, "keinen Wert"},
+        {{"--format", "xml"}, "Format"},
+        {{"--format"}, "braucht einen Wert"},
+        {{"--pid", "-3"}, "Prozess-ID"},
+        {{"--pid", "4294967296"}, "Prozess-ID"},
+        {{"--port", "65536"}, "Port"},
+        {{"--port", ""}, "Port"},
+        {{"--state", "OFFEN"}, "Status"},
+        {{"--state", "13"}, "Status"},
+        {{"--state", "0"}, "Status"},
+        {{"--no-present"}, "--events"},
+        {{"--events=1"}, "keinen Wert"},
         {{"--frobnicate"}, "Unbekannte Option"},
         {{"datei.txt"}, "Unbekannte Option"},
     };
@@ -77,11 +91,38 @@ TEST(LogCommandLine, RefusesBadArgumentsWithAGermanMessage) {
     }
 }
 
+TEST(LogCommandLine, ReadsFormatsEventsAndFilters) {
+    const auto options = ParseOk({"--format", "json", "--events", "--no-present", "--pid", "812",
+                                  "--pid=0", "--port", "443", "--state", "abhören", "--state=5"});
+    EXPECT_EQ(options.format, LogFormat::Json);
+    EXPECT_TRUE(options.events);
+    EXPECT_TRUE(options.noPresent);
+    EXPECT_EQ(options.filter.pids, (std::vector<std::uint32_t>{812, 0}));
+    EXPECT_EQ(options.filter.ports, (std::vector<std::uint16_t>{443}));
+    EXPECT_EQ(options.filter.states,
+              (std::vector<std::uint32_t>{kTcpStateListen, kTcpStateEstablished}));
+    EXPECT_EQ(options.count, 0) << "events run until stopped unless counted";
+
+    EXPECT_EQ(ParseOk({"--format=csv"}).format, LogFormat::Csv);
+    EXPECT_EQ(ParseOk({"--format", "text"}).format, LogFormat::Text);
+    EXPECT_EQ(ParseOk({"--events", "--count", "3"}).count, 3);
+    EXPECT_EQ(ParseOk({}).format, LogFormat::Text);
+    EXPECT_TRUE(ParseOk({}).filter.Empty());
+    // Every state by its name as the list shows it, and in lower case.
+    for (std::uint32_t state = kTcpStateClosed; state <= kTcpStateDeleteTcb; ++state) {
+        const std::string name(TcpStateName(state));
+        EXPECT_EQ(ParseTcpState(name), state) << name;
+    }
+    EXPECT_EQ(ParseTcpState("geschlossen"), kTcpStateClosed);
+    EXPECT_EQ(ParseTcpState("letzte_bestätigung"), kTcpStateLastAck);
+}
+
 TEST(LogCommandLine, UsageNamesEveryOption) {
     const std::string usage = LogCommandUsage();
     for (const char* option :
          {"--interval", "--count", "--numeric", "--established", "--no-udp", "--resolve-wait",
-          "--output", "--replace", "--stats", "--help", "--version"}) {
+          "--output", "--replace", "--stats", "--help", "--version", "--format", "--events",
+          "--no-present", "--pid", "--port", "--state"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');

@@ -1,0 +1,51 @@
+#include "log/csv_log.h"
+
+namespace konnexa {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+void AppendCsvField(std::string& out, std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out.append(text);
+        return;
+    }
+    out.push_back('"');
+    for (const char c : text) {
+        if (c == '"') {
+            out.push_back('"');
+        }
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+}  // namespace
+
+std::string CsvHeader(bool events) {
+    std::string header;
+    bool first = true;
+    for (const std::string_view name : RecordFieldNames(events)) {
+        if (!first) {
+            header.push_back(',');
+        }
+        first = false;
+        header.append(name);
+    }
+    header.append(kLineEnd);
+    return header;
+}
+
+void AppendCsvRecord(std::string& out, const LogRecord& record) {
+    bool first = true;
+    ForEachRecordField(record, [&](std::string_view, FieldValue value) {
+        if (!first) {
+            out.push_back(',');
+        }
+        first = false;
+        AppendCsvField(out, value.text);
+    });
+    out.append(kLineEnd);
+}
+
+}  // namespace konnexa
