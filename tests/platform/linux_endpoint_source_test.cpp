@@ -132,7 +132,21 @@ TEST_P(LinuxEndpointSourceTest, ListsLoopbackSocketsWithStatesAddressesAndOwner)
     const LoopbackSockets sockets;
     LinuxEndpointSource source(Options());
 
-    const auto tcp = source.ReadTcpEndpoints();
+    // The /proc table is made piece by piece while other programs' sockets change; a few reads
+    // give this test's rows whole.
+    std::optional<TcpEndpointSnapshot> tcp;
+    const auto ownTcpRowsListed = [&] {
+        tcp = source.ReadTcpEndpoints();
+        if (!tcp.has_value()) {
+            return false;
+        }
+        const auto rows = sockets.ExpectedTcpRows();
+        return std::all_of(rows.begin(), rows.end(), [&](const TcpEndpointRow& expected) {
+            const auto found = RowsLike(*tcp, expected);
+            return found.size() == 1 && found.front() == expected;
+        });
+    };
+    WaitUntil(ownTcpRowsListed, std::chrono::seconds(5));
     ASSERT_TRUE(tcp.has_value());
     EXPECT_TRUE(tcp->OwnerPidsKnown);
     for (const TcpEndpointRow& expected : sockets.ExpectedTcpRows()) {
@@ -144,7 +158,13 @@ TEST_P(LinuxEndpointSourceTest, ListsLoopbackSocketsWithStatesAddressesAndOwner)
     }
     EXPECT_TRUE(SortedBy(tcp->rows, TcpOrder));
 
-    const auto udp = source.ReadUdpEndpoints();
+    std::optional<UdpEndpointSnapshot> udp;
+    const auto ownUdpRowListed = [&] {
+        udp = source.ReadUdpEndpoints();
+        return udp.has_value() &&
+               std::count(udp->rows.begin(), udp->rows.end(), sockets.ExpectedUdpRow()) == 1;
+    };
+    WaitUntil(ownUdpRowListed, std::chrono::seconds(5));
     ASSERT_TRUE(udp.has_value());
     EXPECT_TRUE(udp->OwnerPidsKnown);
     EXPECT_EQ(std::count(udp->rows.begin(), udp->rows.end(), sockets.ExpectedUdpRow()), 1);
