@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/windows/ip_helper_endpoint_source.h"
@@ -35,8 +36,7 @@ TEST(IpHelperEndpointSource, ShowsTheTestsOwnLoopbackSockets) {
     ASSERT_TRUE(sockets.Ready());
     IpHelperEndpointSource source;
 
-    const auto tcp = source.ReadTcpEndpoints();
-    ASSERT_TRUE(tcp.has_value());
+    std::optional<TcpEndpointSnapshot> tcp;
     const auto has = [&](std::uint32_t state, std::uint16_t localPort, std::uint16_t remotePort) {
         return std::any_of(tcp->rows.begin(), tcp->rows.end(), [&](const TcpEndpointRow& row) {
             return row.dwState == state && row.dwLocalAddr == kLoopback &&
@@ -45,6 +45,18 @@ TEST(IpHelperEndpointSource, ShowsTheTestsOwnLoopbackSockets) {
                    (remotePort == 0 ? row.dwRemoteAddr == 0 : row.dwRemoteAddr == kLoopback);
         });
     };
+    // Wine builds the table from the host's socket list, which other programs change while it
+    // is read; a few reads give this test's rows whole.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        tcp = source.ReadTcpEndpoints();
+        ASSERT_TRUE(tcp.has_value());
+        if (has(kTcpStateListen, sockets.listenerPort, 0) &&
+            has(kTcpStateEstablished, sockets.clientPort, sockets.listenerPort) &&
+            has(kTcpStateEstablished, sockets.listenerPort, sockets.clientPort)) {
+            break;
+        }
+        Sleep(50);
+    }
     EXPECT_TRUE(has(kTcpStateListen, sockets.listenerPort, 0));
     EXPECT_TRUE(has(kTcpStateEstablished, sockets.clientPort, sockets.listenerPort));
     EXPECT_TRUE(has(kTcpStateEstablished, sockets.listenerPort, sockets.clientPort));
