@@ -12,7 +12,8 @@ programs=("$@")
 
 # The prefix of scripts/build-win32 --test, or one of this build's own.
 export WINEPREFIX=${WINEPREFIX:-$(dirname "$setup")/wineprefix}
-export WINEDEBUG=-all WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml="
+# winemenubuilder would copy the Start-menu entries into the host's own menus.
+export WINEDEBUG=-all WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export DISPLAY=
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
     wineboot -i >/dev/null 2>&1
