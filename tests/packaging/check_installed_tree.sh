@@ -36,12 +36,12 @@ fi
 
 for metainfo in usr/share/metainfo/*.xml; do
     [[ -f $metainfo ]] || continue
-    for id in $(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo"); do
+    while read -r id; do
         [[ -f usr/share/applications/$id ]] || fail "$metainfo launches $id, not installed"
-    done
-    for binary in $(sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$metainfo"); do
+    done < <(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
+    while read -r binary; do
         [[ -x usr/bin/$binary ]] || fail "$metainfo provides $binary, not installed"
-    done
+    done < <(sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$metainfo")
 done
 
 # The software centres read the installed tree as a whole.
