@@ -430,7 +430,16 @@ private slots:
     void documentationIsLookedForInTheInstallationFirst() {
         const QStringList candidates = DocumentationCandidates(QStringLiteral("/opt/k/bin"));
         QVERIFY(candidates.size() >= 1);
-        QCOMPARE(candidates.front(), QStringLiteral("/opt/k/share/doc/Konnexa/README.md"));
+        // The documentation folder of the installation, whatever it is configured to be
+        // (share/doc/Konnexa by default; packages name it in lower case).
+        QCOMPARE(candidates.front(),
+                 QDir::cleanPath(QStringLiteral("/opt/k/bin/" KONNEXA_TEST_DOC_FROM_PROGRAM
+                                                "/README.md")));
+        QVERIFY(candidates.front().startsWith(QStringLiteral("/opt/k/share/doc/")));
+#ifndef KONNEXA_TEST_SOURCE_README_FALLBACK
+        QCOMPARE(candidates.size(), 1);
+        return;
+#endif
         // In the build tree no installation is found, and the sources' README is taken.
         QVERIFY(candidates.size() == 2);
         QVERIFY(candidates.back().endsWith(QStringLiteral("/README.md")));
