@@ -20,9 +20,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "qt/main_form.h"
 #include "fakes/fake_platform.h"
 #include "platform/platform_error.h"
+#include "qt/main_form.h"
 
 namespace konnexa::testing {
 

@@ -433,8 +433,8 @@ private slots:
         // The documentation folder of the installation, whatever it is configured to be
         // (share/doc/Konnexa by default; packages name it in lower case).
         QCOMPARE(candidates.front(),
-                 QDir::cleanPath(QStringLiteral("/opt/k/bin/" KONNEXA_TEST_DOC_FROM_PROGRAM
-                                                "/README.md")));
+                 QDir::cleanPath(
+                     QStringLiteral("/opt/k/bin/" KONNEXA_TEST_DOC_FROM_PROGRAM "/README.md")));
         QVERIFY(candidates.front().startsWith(QStringLiteral("/opt/k/share/doc/")));
 #ifndef KONNEXA_TEST_SOURCE_README_FALLBACK
         QCOMPARE(candidates.size(), 1);

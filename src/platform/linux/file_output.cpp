@@ -130,9 +130,11 @@ std::error_code CreateUniqueFile(const std::string& target, mode_t mode, OwnedFd
 // Fills the new file and gives it the old one's permissions and owner.
 std::error_code FillNewFile(int fd, std::string_view text, const struct stat* old) {
     if (old != nullptr) {
-        // Only root may give the file another owner; others keep their own.
-        if (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) {
-            static_cast<void>(::fchown(fd, old->st_uid, old->st_gid));
+        // Only root may give the file another owner; others keep their own, so a refusal is
+        // no failure.
+        if ((old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
+            ::fchown(fd, old->st_uid, old->st_gid) != 0) {
+            errno = 0;
         }
         if (::fchmod(fd, old->st_mode & 07777) != 0) {
             return LastError();
