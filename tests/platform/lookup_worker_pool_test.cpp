@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "resolver_answers.h"
+
 namespace konnexa {
 namespace {
 
@@ -78,30 +80,8 @@ struct OpenOnExit {
     ~OpenOnExit() { gate.Open(); }
 };
 
-bool WaitRaised(const Notification* notification, std::chrono::milliseconds timeout) {
-    const Notification* const watched[] = {notification};
-    return WaitForNotification(watched, timeout).has_value();
-}
-
-// Collects answers, waiting on the notification, until one for the handle `until`
-// has arrived or the deadline passes.
-std::vector<LookupAnswer> CollectUntil(ReverseResolver& resolver, std::uint32_t until) {
-    std::vector<LookupAnswer> answers;
-    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (!WaitRaised(resolver.Notifier(), 1s)) {
-            continue;
-        }
-        for (auto& answer : resolver.TakeAnswers()) {
-            answers.push_back(std::move(answer));
-            if (answers.back().handle == until) {
-                return answers;
-            }
-        }
-    }
-    ADD_FAILURE() << "no answer for handle " << until << " before the deadline";
-    return answers;
-}
+using testing::CollectUntil;
+using testing::WaitRaised;
 
 // Collects answers until count of them have arrived or the deadline passes.
 std::vector<LookupAnswer> CollectCount(ReverseResolver& resolver, std::size_t count) {
