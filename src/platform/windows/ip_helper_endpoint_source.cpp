@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace konnexa {
@@ -65,6 +67,38 @@ constexpr std::size_t kExtendedFirstBytes = 8 + 160;  // the header and one row
 constexpr std::size_t kPlainTcpFirstBytes = 4 + 20;
 constexpr std::size_t kPlainUdpFirstBytes = 4 + 20;
 
+// The plain tables' functions take their size as ULONG; ReadTable hands a DWORD.
+template <typename Function>
+auto PlainTableCall(Function plain) {
+    return [plain](void* data, DWORD* size) {
+        ULONG bytes = *size;
+        const DWORD result = plain(data, &bytes, TRUE);
+        *size = bytes;
+        return result;
+    };
+}
+
+// The rows of a table that ReadTable read, each made a snapshot row by convert; nothing when
+// the read failed or the buffer does not hold as many rows as the table's count says.
+template <typename Snapshot, typename Table, typename Convert>
+std::optional<Snapshot> SnapshotOf(const std::optional<TableBuffer>& buffer, bool ownerPidsKnown,
+                                   Convert convert) {
+    using Row = std::remove_extent_t<decltype(Table::table)>;
+    DWORD rows = 0;
+    const Table* table =
+        buffer ? buffer->As<Table>(offsetof(Table, table), sizeof(Row), rows) : nullptr;
+    if (table == nullptr) {
+        return std::nullopt;
+    }
+    Snapshot snapshot;
+    snapshot.OwnerPidsKnown = ownerPidsKnown;
+    snapshot.rows.reserve(rows);
+    for (DWORD i = 0; i < rows; ++i) {
+        snapshot.rows.push_back(convert(table->table[i]));
+    }
+    return snapshot;
+}
+
 }  // namespace
 
 IpHelperEndpointSource::IpHelperEndpointSource()
@@ -78,45 +112,21 @@ std::optional<TcpEndpointSnapshot> IpHelperEndpointSource::ReadTcpEndpoints() {
         const auto buffer = ReadTable(kExtendedFirstBytes, [extended](void* data, DWORD* size) {
             return extended(data, size, TRUE, AF_INET, TCP_TABLE_OWNER_MODULE_ALL, 0);
         });
-        DWORD rows = 0;
-        const MIB_TCPTABLE_OWNER_MODULE* table =
-            buffer
-                ? buffer->As<MIB_TCPTABLE_OWNER_MODULE>(offsetof(MIB_TCPTABLE_OWNER_MODULE, table),
-                                                        sizeof(MIB_TCPROW_OWNER_MODULE), rows)
-                : nullptr;
-        if (table != nullptr) {
-            TcpEndpointSnapshot snapshot;
-            snapshot.OwnerPidsKnown = true;
-            snapshot.rows.reserve(rows);
-            for (DWORD i = 0; i < rows; ++i) {
-                const auto& row = table->table[i];
-                snapshot.rows.push_back({row.dwState, row.dwLocalAddr, row.dwLocalPort,
-                                         row.dwRemoteAddr, row.dwRemotePort, row.dwOwningPid});
-            }
+        if (auto snapshot = SnapshotOf<TcpEndpointSnapshot, MIB_TCPTABLE_OWNER_MODULE>(
+                buffer, true, [](const MIB_TCPROW_OWNER_MODULE& row) {
+                    return TcpEndpointRow{row.dwState,      row.dwLocalAddr,  row.dwLocalPort,
+                                          row.dwRemoteAddr, row.dwRemotePort, row.dwOwningPid};
+                })) {
             return snapshot;
         }
     }
     if (const auto plain = functions_.GetTcpTable) {
-        const auto buffer = ReadTable(kPlainTcpFirstBytes, [plain](void* data, DWORD* size) {
-            ULONG bytes = *size;
-            const DWORD result = plain(data, &bytes, TRUE);
-            *size = bytes;
-            return result;
-        });
-        DWORD rows = 0;
-        const MIB_TCPTABLE* table = buffer ? buffer->As<MIB_TCPTABLE>(offsetof(MIB_TCPTABLE, table),
-                                                                      sizeof(MIB_TCPROW), rows)
-                                           : nullptr;
-        if (table != nullptr) {
-            TcpEndpointSnapshot snapshot;
-            snapshot.rows.reserve(rows);
-            for (DWORD i = 0; i < rows; ++i) {
-                const auto& row = table->table[i];
-                snapshot.rows.push_back({row.dwState, row.dwLocalAddr, row.dwLocalPort,
-                                         row.dwRemoteAddr, row.dwRemotePort, 0});
-            }
-            return snapshot;
-        }
+        return SnapshotOf<TcpEndpointSnapshot, MIB_TCPTABLE>(
+            ReadTable(kPlainTcpFirstBytes, PlainTableCall(plain)), false,
+            [](const MIB_TCPROW& row) {
+                return TcpEndpointRow{row.dwState,      row.dwLocalAddr,  row.dwLocalPort,
+                                      row.dwRemoteAddr, row.dwRemotePort, 0};
+            });
     }
     return std::nullopt;
 }
@@ -126,43 +136,19 @@ std::optional<UdpEndpointSnapshot> IpHelperEndpointSource::ReadUdpEndpoints() {
         const auto buffer = ReadTable(kExtendedFirstBytes, [extended](void* data, DWORD* size) {
             return extended(data, size, TRUE, AF_INET, UDP_TABLE_OWNER_MODULE, 0);
         });
-        DWORD rows = 0;
-        const MIB_UDPTABLE_OWNER_MODULE* table =
-            buffer
-                ? buffer->As<MIB_UDPTABLE_OWNER_MODULE>(offsetof(MIB_UDPTABLE_OWNER_MODULE, table),
-                                                        sizeof(MIB_UDPROW_OWNER_MODULE), rows)
-                : nullptr;
-        if (table != nullptr) {
-            UdpEndpointSnapshot snapshot;
-            snapshot.OwnerPidsKnown = true;
-            snapshot.rows.reserve(rows);
-            for (DWORD i = 0; i < rows; ++i) {
-                const auto& row = table->table[i];
-                snapshot.rows.push_back({row.dwLocalAddr, row.dwLocalPort, row.dwOwningPid});
-            }
+        if (auto snapshot = SnapshotOf<UdpEndpointSnapshot, MIB_UDPTABLE_OWNER_MODULE>(
+                buffer, true, [](const MIB_UDPROW_OWNER_MODULE& row) {
+                    return UdpEndpointRow{row.dwLocalAddr, row.dwLocalPort, row.dwOwningPid};
+                })) {
             return snapshot;
         }
     }
     if (const auto plain = functions_.GetUdpTable) {
-        const auto buffer = ReadTable(kPlainUdpFirstBytes, [plain](void* data, DWORD* size) {
-            ULONG bytes = *size;
-            const DWORD result = plain(data, &bytes, TRUE);
-            *size = bytes;
-            return result;
-        });
-        DWORD rows = 0;
-        const MIB_UDPTABLE* table = buffer ? buffer->As<MIB_UDPTABLE>(offsetof(MIB_UDPTABLE, table),
-                                                                      sizeof(MIB_UDPROW), rows)
-                                           : nullptr;
-        if (table != nullptr) {
-            UdpEndpointSnapshot snapshot;
-            snapshot.rows.reserve(rows);
-            for (DWORD i = 0; i < rows; ++i) {
-                const auto& row = table->table[i];
-                snapshot.rows.push_back({row.dwLocalAddr, row.dwLocalPort, 0});
-            }
-            return snapshot;
-        }
+        return SnapshotOf<UdpEndpointSnapshot, MIB_UDPTABLE>(
+            ReadTable(kPlainUdpFirstBytes, PlainTableCall(plain)), false,
+            [](const MIB_UDPROW& row) {
+                return UdpEndpointRow{row.dwLocalAddr, row.dwLocalPort, 0};
+            });
     }
     return std::nullopt;
 }
