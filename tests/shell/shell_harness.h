@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -38,7 +39,13 @@ inline TcpEndpointSnapshot Snapshot(std::vector<TcpEndpointRow> rows) {
     return {std::move(rows), false};
 }
 
-inline std::string ReadWholeFile(const std::filesystem::path& path) {
+// A path from its UTF-8 text.
+inline std::filesystem::path Utf8PathOf(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+inline std::string ReadWholeFile(const std::string& fileName) {
+    const std::filesystem::path path = Utf8PathOf(fileName);
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
