@@ -110,6 +110,7 @@ struct ShellHarness {
         platform.tables = std::move(tablesFake);
         platform.statistics = std::move(statisticsFake);
         std::filesystem::create_directories(folder.Path() / "Dokumente");
+        port.page = PageOptions;  // where the window stands before its settings are read
     }
 
     std::string SettingsFile() const { return folder.File("konnexa/konnexa.ini"); }
