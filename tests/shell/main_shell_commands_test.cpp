@@ -205,6 +205,10 @@ TEST_F(MainShellCommandsTest, ViewSwitchesOfTheConnectionPageDoNothingOnOtherPag
     Port().page = PageArp;
     EXPECT_FALSE(Shell().Execute(CommandId::ByName));
     EXPECT_FALSE(Shell().Execute(CommandId::AllEndpoints));
+    Port().saveAnswer = "/nie/gewählt.txt";
+    EXPECT_FALSE(Shell().Execute(CommandId::Save));
+    EXPECT_FALSE(Shell().Execute(CommandId::SaveAs));
+    EXPECT_TRUE(Port().saveQuestions.empty());
     EXPECT_FALSE(Commands().Checked(CommandId::ByName));
     EXPECT_TRUE(Commands().Checked(CommandId::AllEndpoints));
 }

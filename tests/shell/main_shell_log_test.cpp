@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "log/connection_log.h"
 #include "platform/path_syntax.h"
 #include "platform/platform_error.h"
 #include "shell_harness.h"
@@ -99,6 +101,41 @@ TEST_F(MainShellLogTest, SaveAsStartsTheChosenFileAnewInAFolderMadeForIt) {
     Port().saveAnswer = std::nullopt;
     EXPECT_TRUE(Shell().Execute(CommandId::SaveAs));
     EXPECT_TRUE(std::filesystem::is_directory(File("fehlt/noch")));
+}
+
+TEST_F(MainShellLogTest, SaveAsReplacesAnExistingFileWhateverTheAppendOption) {
+    const std::string chosen = File("ersetzt.txt");
+    Shell().SetLogFileName(chosen);
+    EXPECT_TRUE(Shell().Execute(CommandId::Save));
+    EXPECT_TRUE(Shell().Execute(CommandId::Save));
+    ASSERT_EQ(Blocks(chosen), 2);
+    ASSERT_FALSE(Shell().Commands().Checked(CommandId::Append));
+    Port().saveAnswer = chosen;
+    EXPECT_TRUE(Shell().Execute(CommandId::SaveAs));
+    EXPECT_EQ(Blocks(chosen), 1);
+}
+
+TEST_F(MainShellLogTest, AFolderThatCannotBeMadeStillOpensTheDialog) {
+    std::ofstream(testing::Utf8PathOf(File("datei"))) << "x";
+    Shell().SetLogFileName(File("datei/unter/log.txt"));
+    EXPECT_TRUE(Shell().Execute(CommandId::SaveAs));
+    EXPECT_EQ(Port().saveQuestions.size(), 1u);
+    EXPECT_TRUE(Port().errors.empty());
+}
+
+TEST_F(MainShellLogTest, TheTitleLineCarriesTheLogToolsDateWhateverTheLocale) {
+    const std::string log = File("titel.txt");
+    Shell().SetLogFileName(log);
+    const std::time_t before = std::time(nullptr);
+    EXPECT_TRUE(Shell().Execute(CommandId::Save));
+    const std::time_t after = std::time(nullptr);
+    const std::string content = ReadWholeFile(log);
+    const std::string title = content.substr(0, content.find('\n') + 1);
+    bool matched = false;
+    for (std::time_t moment = before; moment <= after; ++moment) {
+        matched = matched || title == "Verbindungs Tabelle " + LocalLogDateTime(moment) + "\r\n";
+    }
+    EXPECT_TRUE(matched) << title;
 }
 
 TEST_F(MainShellLogTest, ACancelledSaveAsChangesNothing) {
