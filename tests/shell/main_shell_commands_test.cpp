@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "monitor/connection_columns.h"
@@ -68,8 +69,12 @@ TEST_F(MainShellCommandsTest, TheUpdatePassEnablesTheConnectionCommandsOnTheConn
             EXPECT_FALSE(Commands().Enabled(id));
         }
         EXPECT_FALSE(Commands().Enabled(CommandId::CloseConnection));
-        EXPECT_TRUE(Commands().Enabled(CommandId::Refresh));
-        EXPECT_TRUE(Commands().Enabled(CommandId::ShowUdp));
+        for (const CommandId id :
+             {CommandId::ShowUdp, CommandId::Refresh, CommandId::Connections, CommandId::Interface,
+              CommandId::Open, CommandId::Terminate, CommandId::Append, CommandId::Autosave,
+              CommandId::AutoRefresh, CommandId::StatusBar, CommandId::Exit}) {
+            EXPECT_TRUE(Commands().Enabled(id));
+        }
     }
 
     // Back on the connection page the pass gives the close command no state of its own: only
@@ -149,45 +154,73 @@ TEST_F(MainShellCommandsTest, HintsGoToTheLastPanelWhileHintsAreOn) {
     EXPECT_EQ(Port().panels[3], "Dritter");
 }
 
+// Whether a row's caption carries the running number of rows added after the first fill.
+bool Numbered(std::string_view caption) {
+    const std::size_t digits = caption.find_last_not_of("0123456789");
+    return digits != std::string_view::npos && digits + 1 < caption.size() &&
+           caption[digits] == ' ';
+}
+
 TEST_F(MainShellCommandsTest, TheAllEndpointsSwitchRefreshesWithOrWithoutTheListeningPorts) {
     ASSERT_TRUE(Shell().Execute(CommandId::Refresh));
-    ASSERT_TRUE(RowWithState("ABHÖREN"));
+    ASSERT_EQ(Connections().Count(), 3u);
     const int refreshes = Shell().Cycle().RefreshCount;
+
+    // Off: only established connections stay; the UDP endpoint comes back in the same refresh
+    // as a new, numbered row.
     EXPECT_TRUE(Shell().Execute(CommandId::AllEndpoints));
     EXPECT_FALSE(Commands().Checked(CommandId::AllEndpoints));
     EXPECT_EQ(Shell().Cycle().RefreshCount, refreshes + 1);
-    EXPECT_FALSE(RowWithState("ABHÖREN"));
-    EXPECT_TRUE(RowWithState("HERGESTELLT"));
-    // The flag lasts until the refresh is over.
-    EXPECT_FALSE(Shell().Monitor().AllEndpointsChanged);
+    EXPECT_FALSE(Shell().Monitor().AllEndpointsChanged);  // cleared by the refresh
+    ASSERT_EQ(Connections().Count(), 2u);
+    EXPECT_EQ(Connections().Text(0, kStatusColumn), "HERGESTELLT");
+    EXPECT_EQ(Connections().Text(1, kStatusColumn), "");
+    EXPECT_TRUE(Numbered(Connections().Text(1, 0))) << Connections().Text(1, 0);
+
+    // On again: the listening endpoint comes back as a new, numbered row.
     EXPECT_TRUE(Shell().Execute(CommandId::AllEndpoints));
     EXPECT_TRUE(Commands().Checked(CommandId::AllEndpoints));
-    EXPECT_TRUE(RowWithState("ABHÖREN"));
+    EXPECT_EQ(Connections().Count(), 3u);
+    const std::optional<std::size_t> listening = RowWithState("ABHÖREN");
+    ASSERT_TRUE(listening);
+    EXPECT_TRUE(Numbered(Connections().Text(*listening, 0)));
 }
 
-TEST_F(MainShellCommandsTest, TurningUdpOffTakesItsRowsAwayAtOnceOnEveryPage) {
-    Commands().SetChecked(CommandId::ShowUdp, true);
-    ASSERT_TRUE(Shell().Execute(CommandId::Refresh));
-    const auto udpRows = [this] {
-        int count = 0;
-        for (std::size_t row = 0; row < Connections().Count(); ++row) {
-            count += Connections().Text(row, 0).starts_with("UDP") ? 1 : 0;
+TEST(MainShellUdpSwitchTest, TurningUdpOffTakesItsRowsAwayAtOnceOnEveryPage) {
+    for (const int page : {PageConnections, PageAdapters, PageOptions}) {
+        SCOPED_TRACE(page);
+        ShellHarness harness;
+        harness.endpoints->PushTcp(Snapshot({Established(1, 5000)}));
+        harness.endpoints->PushUdp(UdpEndpointSnapshot{
+            {{0, PortField(53), 0}, {AddressFromOctets(127, 0, 0, 1), PortField(5353), 0}}, false});
+        MainShell& shell = harness.Create();
+        shell.Commands().SetChecked(CommandId::ByName, false);
+        ASSERT_TRUE(shell.Commands().Checked(CommandId::ShowUdp));
+        ASSERT_TRUE(shell.Execute(CommandId::Refresh));
+        ReportList& list = shell.List(ShellList::Connections);
+        ASSERT_EQ(list.Count(), 3u);
+        harness.port.page = page;
+        shell.PageChanged(page);
+        const int udpReads = harness.endpoints->udpReads;
+        const int refreshes = shell.Cycle().RefreshCount;
+
+        EXPECT_TRUE(shell.Execute(CommandId::ShowUdp));
+        EXPECT_FALSE(shell.Commands().Checked(CommandId::ShowUdp));
+        ASSERT_EQ(list.Count(), 1u);
+        EXPECT_EQ(list.Text(0, 0).substr(0, 3), "TCP");
+        EXPECT_EQ(shell.Cycle().RefreshCount, refreshes + 1);  // the switch ends with a refresh
+        if (page == PageAdapters) {
+            // That refresh was the adapter page's: the rows went without a connection read.
+            EXPECT_EQ(harness.endpoints->udpReads, udpReads);
         }
-        return count;
-    };
-    ASSERT_EQ(udpRows(), 1);
-    // On the routing page the refresh is the routing page's, yet the rows go.
-    ChoosePage(PageRoutes);
-    const int routeReads = harness_.tables->routeTable.reads;
-    EXPECT_TRUE(Shell().Execute(CommandId::ShowUdp));
-    EXPECT_FALSE(Commands().Checked(CommandId::ShowUdp));
-    EXPECT_EQ(udpRows(), 0);
-    EXPECT_EQ(harness_.tables->routeTable.reads, routeReads + 1);
-    EXPECT_TRUE(Shell().Execute(CommandId::ShowUdp));
-    EXPECT_TRUE(Commands().Checked(CommandId::ShowUdp));
-    ChoosePage(PageConnections);
-    // Back as new rows, with their running number.
-    EXPECT_EQ(udpRows(), 1);
+
+        // Switched on again, the next refresh of the connections brings them back as new rows.
+        EXPECT_TRUE(shell.Execute(CommandId::ShowUdp));
+        EXPECT_TRUE(shell.Commands().Checked(CommandId::ShowUdp));
+        EXPECT_TRUE(shell.Execute(CommandId::Connections));
+        EXPECT_EQ(list.Count(), 3u);
+        EXPECT_TRUE(Numbered(list.Text(2, 0)));
+    }
 }
 
 TEST_F(MainShellCommandsTest, TheNameSwitchRefreshesAndTurnsBack) {
@@ -259,6 +292,32 @@ TEST_F(MainShellCommandsTest, PageCommandsShowTheirPage) {
         EXPECT_TRUE(Shell().Execute(c.command));
         EXPECT_EQ(Port().page, c.page);
         EXPECT_EQ(Shell().Cycle().CurrentPage, c.page);
+    }
+}
+
+TEST(MainShellOptionsPageTest, ChoosingTheOptionsPageShowsTheIntervalOnTheTrackBar) {
+    const struct {
+        std::uint32_t interval;
+        int position;
+        std::uint32_t afterwards;
+    } cases[] = {
+        {2500, 2, 2000},
+        // A bar standing where it already shows the interval leaves it as it is.
+        {1500, 1, 1500},
+        {500, 1, 500},
+        {300000, 200, 200000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interval);
+        ShellHarness harness;
+        harness.Create();
+        MainShell& shell = *harness.shell;
+        shell.SetTimerInterval(c.interval);
+        harness.port.page = PageOptions;
+        shell.PageChanged(PageOptions);
+        EXPECT_EQ(harness.port.trackBarPosition, c.position);
+        EXPECT_EQ(harness.port.trackBarText, std::to_string(c.position) + " Sekunden");
+        EXPECT_EQ(shell.TimerInterval(), c.afterwards);
     }
 }
 
