@@ -92,7 +92,7 @@ TEST_F(MainShellLogTest, SaveAsStartsTheChosenFileAnewInAFolderMadeForIt) {
     EXPECT_EQ(Port().saveQuestions[0].folder, File("neu/"));
     EXPECT_EQ(Port().saveQuestions[0].fileName, before);
     EXPECT_EQ(Shell().LogFileName(), chosen);
-    const std::string content = ReadWholeFile(testing::Utf8PathOf(chosen));
+    const std::string content = ReadWholeFile(chosen);
     EXPECT_EQ(content.find("alt"), std::string::npos);
     EXPECT_EQ(CountOf(content, "Verbindungs Tabelle "), 1);
 
