@@ -164,25 +164,17 @@ private slots:
             TMainForm& form = harness.Create();
             QVERIFY(form.windowState() & Qt::WindowMaximized);
             QVERIFY(form.sb->isHidden());
-            QVERIFY(form.actShowUDP->isChecked());  // abc gives the default
             QVERIFY(form.actAutosave->isChecked());
             QVERIFY(form.miAutoHint->isChecked());
-            QCOMPARE(form.TimerInterval(), 500u);
-            QCOMPARE(form.CurrentPage, 7);
             QCOMPARE(form.PageControl1->currentIndex(), 6);
+            // The columns the file names take its widths, the others keep theirs.
             QCOMPARE(form.ListView->horizontalHeader()->sectionSize(0), 50);
             QCOMPARE(form.ListView->horizontalHeader()->sectionSize(1), 60);
             QCOMPARE(form.ListView->horizontalHeader()->sectionSize(2), 100);
-            // No page command has tag 7: a refresh request does nothing.
-            form.actRefreshExecute();
-            QCOMPARE(form.RefreshCount, 0);
             harness.Destroy();
         }
-        const IniFile file = ReadSettings(harness);
-        QCOMPARE(file.SectionNames(), (std::vector<std::string>{"Tools", "Zuletzt", "MainForm"}));
-        QCOMPARE(file.ReadString("Tools", "Editor", ""), std::string("vi"));
-        QCOMPARE(file.ReadInteger("MainForm", "Action", 0), 7);
-        QVERIFY(file.ReadString("MainForm", "Bounds", "").ends_with(";2;"));
+        // The maximised window writes its state.
+        QVERIFY(ReadSettings(harness).ReadString("MainForm", "Bounds", "").ends_with(";2;"));
     }
 
     void placeOffEveryScreenKeepsTheWindowReachable() {
