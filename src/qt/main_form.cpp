@@ -61,7 +61,10 @@ TMainForm::Options WithDefaults(TMainForm::Options options) {
 ShellPaths PathsOf(const TMainForm::Options& options) {
     return {
         (options.settingsPath.isEmpty() ? SettingsFilePath() : options.settingsPath).toStdString(),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString()};
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
+        QCoreApplication::applicationDirPath().toStdString(),
+        // The desktops' firewall settings programs; none installed, nothing happens.
+        {"firewall-config", "gufw"}};
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 // The window's actions of the shell's commands and the small handlers that belong to no other
 // part of the window.
 #include <QAction>
-#include <QCoreApplication>
-#include <QStandardPaths>
-#include <QUrl>
 
 #include "qt/main_form.h"
 
@@ -54,22 +51,15 @@ void TMainForm::actExitExecute() {
 }
 
 void TMainForm::miFirewallClick() {
-    // The first firewall settings program that is installed; none installed, nothing happens.
-    for (const auto* name : {"firewall-config", "gufw"}) {
-        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!program.isEmpty()) {
-            options_.startProgram(program);
-            return;
-        }
-    }
+    shell_.miFirewallClick();
 }
 
 void TMainForm::miProgrammOrdnerClick() {
-    options_.openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath()));
+    shell_.miProgrammOrdnerClick();
 }
 
 void TMainForm::miIniFileClick() {
-    options_.openUrl(QUrl::fromLocalFile(SettingsPath()));
+    shell_.miIniFileClick();
 }
 
 }  // namespace konnexa

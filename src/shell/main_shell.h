@@ -43,6 +43,11 @@ struct ShellPaths {
     std::string settingsFile;
     // The user's documents folder, where the log is proposed when no name is known yet.
     std::string documentsFolder;
+    // The program's own folder, opened from the help menu.
+    std::string programFolder;
+    // The programs that show the system's firewall settings, the preferred first; the help
+    // menu starts the first that starts.
+    std::vector<std::string> firewallPrograms;
 };
 
 // What the front end knows at creation: the window's designed bounds, the usable areas of the
@@ -172,6 +177,11 @@ public:
     void actExitExecute();
     void actOpenExecute();
     void actTerminateExecute();
+    // The help menu's firewall settings, program folder and settings file. Failures are
+    // swallowed: the person sees that nothing opened.
+    void miFirewallClick();
+    void miProgrammOrdnerClick();
+    void miIniFileClick();
     void actCloseConnectionExecute();
     void actAllEndpointsExecute();
     void actShowUDPExecute();

@@ -378,5 +378,23 @@ TEST_F(MainShellCommandsTest, TheFrontEndsStateFollowsEveryChangeOfTheTable) {
     EXPECT_TRUE(Commands().Checked(CommandId::Append));
 }
 
+TEST_F(MainShellCommandsTest, TheHelpMenuHandsFolderFileAndFirewallSettingsToTheDesktop) {
+    Port().startSucceeds = true;
+    Shell().miProgrammOrdnerClick();
+    Shell().miIniFileClick();
+    Shell().miFirewallClick();
+    EXPECT_EQ(Port().opened,
+              (std::vector<std::string>{harness_.ProgramFolder(), harness_.SettingsFile()}));
+    // The first firewall program that starts is the only one started.
+    EXPECT_EQ(Port().started, std::vector<std::string>{"firewall-config"});
+
+    // None starts: each is tried once, and nothing is shown.
+    Port().started.clear();
+    Port().startSucceeds = false;
+    Shell().miFirewallClick();
+    EXPECT_EQ(Port().started, ShellHarness::FirewallPrograms());
+    EXPECT_TRUE(Port().errors.empty());
+}
+
 }  // namespace
 }  // namespace konnexa

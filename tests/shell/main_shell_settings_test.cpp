@@ -213,7 +213,7 @@ TEST_F(MainShellSettingsTest, AnUnusableSettingsFileGivesDefaultsAndLosesNothing
 
 TEST_F(MainShellSettingsTest, WithoutASettingsFileNothingIsStored) {
     harness_.shell = std::make_unique<MainShell>(harness_.port, harness_.platform,
-                                                 harness_.collator, ShellPaths{"", ""});
+                                                 harness_.collator, ShellPaths{});
     harness_.shell->FormCreate(ShellHarness::DesignedFacts());
     EXPECT_EQ(harness_.shell->TimerInterval(), 1000u);
     harness_.Destroy();

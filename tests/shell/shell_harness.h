@@ -114,11 +114,14 @@ struct ShellHarness {
     }
 
     std::string SettingsFile() const { return folder.File("konnexa/konnexa.ini"); }
+    std::string ProgramFolder() const { return folder.File("Programm"); }
+    static std::vector<std::string> FirewallPrograms() { return {"firewall-config", "gufw"}; }
 
     // A new shell, created as the window creates it.
     MainShell& Create(StartFacts facts = DesignedFacts()) {
         shell = std::make_unique<MainShell>(port, platform, collator,
-                                            ShellPaths{SettingsFile(), folder.File("Dokumente")});
+                                            ShellPaths{SettingsFile(), folder.File("Dokumente"),
+                                                       ProgramFolder(), FirewallPrograms()});
         placement = shell->FormCreate(facts);
         return *shell;
     }
