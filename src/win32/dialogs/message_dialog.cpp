@@ -103,6 +103,7 @@ private:
 
 void MessageForm::Build(HWND dialog) {
     caption_ = DialogCaption(kApplicationTitle, kind_);
+    font_.Load(Dpi());
     SetWindowTextW(dialog, WideFromUtf8(caption_).c_str());
 
     // Everything is measured in the font the dialog shows.
