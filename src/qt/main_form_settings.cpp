@@ -11,8 +11,8 @@
 #include "qt/main_form.h"
 #include "qt/settings_path.h"
 #include "qt/texts.h"
-#include "qt/window_settings.h"
 #include "shell/window_bounds.h"
+#include "shell/window_settings.h"
 #include "support/ini_file.h"
 #include "support/text_fields.h"
 

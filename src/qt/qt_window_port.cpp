@@ -106,4 +106,31 @@ void QtWindowPort::EndProgram() {
     form_.options_.terminate();
 }
 
+std::string QtWindowPort::StatusPanel(int panel) const {
+    if (panel >= 0 && panel < kStatusPanelCount && form_.sbPanels[panel] != nullptr) {
+        return form_.sbPanels[panel]->text().toStdString();
+    }
+    return {};
+}
+
+void QtWindowPort::CommandChanged(CommandId) {}
+
+void QtWindowPort::ShowStatusBar(bool) {}
+
+void QtWindowPort::MinimizeWindow() {}
+
+bool QtWindowPort::TrayAvailable() const {
+    return false;
+}
+
+std::optional<std::size_t> QtWindowPort::SelectedConnectionRow() {
+    return std::nullopt;
+}
+
+void QtWindowPort::SortMarksChanged() {}
+
+void QtWindowPort::ShowTrackBar(int, std::string_view) {}
+
+void QtWindowPort::ShowLogFileNameText(std::string_view) {}
+
 }  // namespace konnexa
