@@ -102,6 +102,8 @@ public:
     // The columns of a list with their captions, designed widths and alignment are the list's.
 
     const std::string& LogFileName() const { return logFileName_; }
+    // Sets the log file name as a choice in the save dialog does, with actSave's hint.
+    void SetLogFileName(std::string fileName);
     std::uint32_t TimerInterval() const { return cycle_.TimerInterval(); }
     void SetTimerInterval(std::uint32_t milliseconds) { cycle_.SetTimerInterval(milliseconds); }
     bool StatusBarShown() const { return statusBarShown_; }

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "log/connection_log.h"
 #include "monitor/connection_monitor.h"
@@ -30,6 +31,11 @@ void MainShell::WriteConnectionLog(const std::string& fileName, bool append) {
 
 void MainShell::ShowSaveHint() {
     commands_.SetHint(CommandId::Save, std::string(shell_texts::kSaveHintPrefix) + logFileName_);
+}
+
+void MainShell::SetLogFileName(std::string fileName) {
+    logFileName_ = std::move(fileName);
+    ShowSaveHint();
 }
 
 void MainShell::actSaveExecute() {

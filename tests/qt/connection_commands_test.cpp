@@ -126,7 +126,7 @@ private slots:
         harness.endpoints->PushTcp(
             Snapshot({Established(1, 5000), Established(2, 443), Established(3, 65535)}));
         TMainForm& form = harness.Create();
-        form.actByName->setChecked(false);  // ports as numbers
+        form.Shell().Commands().SetChecked(CommandId::ByName, false);  // ports as numbers
         QVERIFY(form.Execute(form.actRefresh));
         ReportModel& model = form.ModelOf(form.ListView);
         QAbstractItemModelTester tester(&model);
@@ -176,7 +176,7 @@ private slots:
         harness.endpoints->PushTcp(Snapshot({listening, Established(1, 5000), closing}));
         harness.endpoints->PushTcp(Snapshot({listening, closing}));
         TMainForm& form = harness.Create();
-        form.actByName->setChecked(false);
+        form.Shell().Commands().SetChecked(CommandId::ByName, false);
         QVERIFY(form.Execute(form.actRefresh));
         const QAbstractItemModel& model = *form.ListView->model();
         const auto select = [&](const char* port) {
@@ -234,7 +234,7 @@ private slots:
         closer.result = closerResult;
         harness.endpoints->PushTcp(Snapshot({Established(1, 5000), Established(2, 5001)}));
         TMainForm& form = harness.Create();
-        form.actByName->setChecked(false);
+        form.Shell().Commands().SetChecked(CommandId::ByName, false);
         QVERIFY(form.Execute(form.actRefresh));
         const QAbstractItemModel& model = *form.ListView->model();
         form.ListView->selectRow(RowOf(model, kLocalPortColumn, QStringLiteral("5001")));
@@ -296,7 +296,7 @@ private slots:
         closer.result = ENOENT;  // the kernel no longer knows it
         harness.endpoints->PushTcp(Snapshot({Established(1, 5000), Established(2, 5001)}));
         TMainForm& form = harness.Create();
-        form.actByName->setChecked(false);
+        form.Shell().Commands().SetChecked(CommandId::ByName, false);
         QVERIFY(form.Execute(form.actRefresh));
         const QAbstractItemModel& model = *form.ListView->model();
         form.ListView->selectRow(RowOf(model, kLocalPortColumn, QStringLiteral("5001")));
@@ -444,7 +444,7 @@ private slots:
             // them now.
             for (QAction* command :
                  {form.actAllEndpoints, form.actByName, form.actCloseConnection}) {
-                command->setEnabled(true);
+                form.Shell().Commands().SetEnabled(*form.ACL().Find(command), true);
             }
             emit list->customContextMenuRequested(QPoint(5, 5));
             QVERIFY(form.PopupMenu1->isVisible());

@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(form.CurrentPage, 0);
         QCOMPARE(form.PageControl1->currentIndex(), 0);
         QCOMPARE(form.TimerInterval(), 1000u);
-        QVERIFY(form.LogFileName.isEmpty());
+        QVERIFY(form.LogFileName().isEmpty());
         QCOMPARE(form.actSave->statusTip(), QStringLiteral("Speichern  "));
         QVERIFY(form.windowTitle().startsWith(QStringLiteral("Konnexa Version 1.0 ")));
         QCOMPARE(harness.host->starts, 1);
@@ -105,18 +105,18 @@ private slots:
             TMainForm& form = harness.Create();
             form.move(10, 20);
             form.resize(800, 600);
-            form.sb->hide();
-            form.miTrayIcon->setChecked(true);
-            form.actByName->setChecked(false);
-            form.actShowUDP->setChecked(false);
-            form.actAllEndpoints->setChecked(false);
-            form.actAutoRefresh->setChecked(true);
-            form.actAutosave->setChecked(true);
-            form.miAutoHint->setChecked(false);
-            form.actAppend->setChecked(true);
+            form.actStatusBar->trigger();
+            form.miTrayIcon->trigger();
+            form.Shell().Commands().SetChecked(CommandId::ByName, false);
+            form.Shell().Commands().SetChecked(CommandId::ShowUdp, false);
+            form.Shell().Commands().SetChecked(CommandId::AllEndpoints, false);
+            form.Shell().Commands().SetChecked(CommandId::AutoRefresh, true);
+            form.Shell().Commands().SetChecked(CommandId::Autosave, true);
+            form.miAutoHint->trigger();
+            form.Shell().Commands().SetChecked(CommandId::Append, true);
             form.CurrentPage = 3;
             form.SetTimerInterval(7000);
-            form.LogFileName = QStringLiteral("/tmp/mit Blank/log.txt");
+            form.SetLogFileName(QStringLiteral("/tmp/mit Blank/log.txt"));
             form.ListView->horizontalHeader()->resizeSection(2, 77);
             harness.Destroy();
         }
@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(form.CurrentPage, 3);
         QCOMPARE(form.PageControl1->currentIndex(), 3);
         QCOMPARE(form.TimerInterval(), 7000u);
-        QCOMPARE(form.LogFileName, QStringLiteral("/tmp/mit Blank/log.txt"));
+        QCOMPARE(form.LogFileName(), QStringLiteral("/tmp/mit Blank/log.txt"));
         QCOMPARE(form.actSave->statusTip(), QStringLiteral("Speichern  /tmp/mit Blank/log.txt"));
         QCOMPARE(form.ListView->horizontalHeader()->sectionSize(2), 77);
         // The first update pass starts the timer of the automatic refresh.
@@ -320,7 +320,7 @@ private slots:
         FormHarness harness;
         harness.endpoints->PushTcp(Snapshot({Established(1, 5000)}));
         TMainForm& form = harness.Create();
-        form.actAutoRefresh->setChecked(true);
+        form.Shell().Commands().SetChecked(CommandId::AutoRefresh, true);
         form.ACLUpdate();
         harness.endpoints->fail = true;
         QVERIFY(QMetaObject::invokeMethod(form.Timer, "timeout"));  // one tick
@@ -396,7 +396,7 @@ private slots:
         harness.endpoints->PushTcp(Snapshot({}));
         harness.endpoints->PushTcp(Snapshot({Established(2, 5001)}));
         TMainForm& form = harness.Create();
-        form.actByName->setChecked(false);  // ports as numbers
+        form.Shell().Commands().SetChecked(CommandId::ByName, false);  // ports as numbers
         QVERIFY(form.Execute(form.actRefresh));
         ReportModel& model = form.ModelOf(form.ListView);
         const auto ports = [&model] {
@@ -461,7 +461,7 @@ private slots:
     void updatePassEnablesConnectionCommandsOnPageZeroOnly() {
         FormHarness harness;
         TMainForm& form = harness.Create();
-        form.actCloseConnection->setEnabled(true);
+        form.Shell().Commands().SetEnabled(CommandId::CloseConnection, true);
         for (int page = 0; page <= 6; ++page) {
             form.PageControl1->setCurrentIndex(page);
             form.ACLUpdate();
@@ -516,7 +516,7 @@ private slots:
         TMainForm& form = harness.Create();
         form.PageControl1->setCurrentIndex(4);
         // Nothing ran the pass since the page changed.
-        form.actByName->setEnabled(true);
+        form.Shell().Commands().SetEnabled(CommandId::ByName, true);
         QMenu* viewMenu = form.menuBar()->actions().at(1)->menu();
         QCOMPARE(viewMenu->title(), QStringLiteral("&Ansicht"));
         QMetaObject::invokeMethod(viewMenu, "aboutToShow");
@@ -592,11 +592,11 @@ private slots:
         QCOMPARE(form.sbPanels[3]->text(), QStringLiteral("Erster"));
         QVERIFY(form.sb->currentMessage().isEmpty());
 
-        form.miAutoHint->setChecked(false);
+        form.miAutoHint->trigger();
         hover(QStringLiteral("Zweiter"));
         QCOMPARE(form.sbPanels[3]->text(), QStringLiteral("Erster"));
-        form.miAutoHint->setChecked(true);
-        form.sb->hide();
+        form.miAutoHint->trigger();
+        form.actStatusBar->trigger();
         hover(QStringLiteral("Dritter"));
         QCOMPARE(form.sbPanels[3]->text(), QStringLiteral("Erster"));
 
@@ -629,7 +629,7 @@ private slots:
 
         // Tray option on: the close box hides the window in the notification area.
         form.show();
-        form.miTrayIcon->setChecked(true);
+        form.miTrayIcon->trigger();
         QVERIFY(!form.close());
         QVERIFY(form.isMinimized());
         QVERIFY(form.TrayIcon1->isVisible());
@@ -664,7 +664,7 @@ private slots:
         FormHarness harness;
         TMainForm& form = harness.Create(false);
         form.show();
-        form.miTrayIcon->setChecked(true);
+        form.miTrayIcon->trigger();
         QVERIFY(!form.close());
         QVERIFY(form.isMinimized());
         QTest::qWait(20);

@@ -98,7 +98,7 @@ private slots:
         QVERIFY(request.fileName.isEmpty());
         QVERIFY(QFileInfo(DocumentsFolder()).isDir());  // made before the dialog opened
 
-        QCOMPARE(form.LogFileName, name);
+        QCOMPARE(form.LogFileName(), name);
         QCOMPARE(form.actSave->statusTip(), QStringLiteral("Speichern  ") + name);
         QCOMPARE(BlockCount(name), 1);
         const QByteArray log = ReadAll(name);
@@ -124,7 +124,7 @@ private slots:
         QVERIFY(WriteFile(name, "alter Inhalt\r\n"));
         SaveHarness harness({name});
         TMainForm& form = *harness.form;
-        form.LogFileName = harness_folder() + QStringLiteral("/neu/vorher.txt");
+        form.SetLogFileName(harness_folder() + QStringLiteral("/neu/vorher.txt"));
         QVERIFY(!form.actAppend->isChecked());
         QVERIFY(form.Execute(form.actSaveAs));
 
@@ -134,12 +134,12 @@ private slots:
         QVERIFY(QFileInfo(harness_folder() + QStringLiteral("/neu")).isDir());
         QVERIFY(!ReadAll(name).contains("alter Inhalt"));
         QCOMPARE(BlockCount(name), 1);
-        QCOMPARE(form.LogFileName, name);
+        QCOMPARE(form.LogFileName(), name);
 
         // Cancelled: nothing changes, nothing is written.
         QVERIFY(form.Execute(form.actSaveAs));
         QCOMPARE(harness.saveRequests.size(), 2u);
-        QCOMPARE(form.LogFileName, name);
+        QCOMPARE(form.LogFileName(), name);
         QCOMPARE(BlockCount(name), 1);
         QVERIFY(harness.errors.isEmpty());
     }
@@ -150,7 +150,7 @@ private slots:
         TMainForm& form = *harness.form;
         form.PageControl1->setCurrentIndex(6);
         QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QCOMPARE(form.LogFileName, name);
+        QCOMPARE(form.LogFileName(), name);
         QCOMPARE(form.Edit1->text(), name);
         QCOMPARE(form.actSave->statusTip(), QStringLiteral("Speichern  ") + name);
         QVERIFY(!QFile::exists(name));
@@ -160,28 +160,29 @@ private slots:
         QTest::mouseClick(form.Button1, Qt::LeftButton);
         QCOMPARE(harness.saveRequests.size(), 2u);
         QCOMPARE(form.Edit1->text(), name);
-        QCOMPARE(form.LogFileName, name);
+        QCOMPARE(form.LogFileName(), name);
     }
 
     void aNameWithoutAFolderStopsBeforeTheDialog() {
         SaveHarness harness({QStringLiteral("/nie/gewählt.txt")});
         TMainForm& form = *harness.form;
-        form.LogFileName = QStringLiteral("protokoll.txt");
+        form.SetLogFileName(QStringLiteral("protokoll.txt"));
+        const QString hint = form.actSave->statusTip();
         form.actSaveAs->trigger();
         form.PageControl1->setCurrentIndex(6);
         QTest::mouseClick(form.Button1, Qt::LeftButton);
         QCOMPARE(harness.errors, QStringList(2, QStringLiteral("Verzeichnis kann nicht erstellt "
                                                                "werden")));
         QVERIFY(harness.saveRequests.empty());
-        QCOMPARE(form.LogFileName, QStringLiteral("protokoll.txt"));
-        QCOMPARE(form.actSave->statusTip(), QStringLiteral("Speichern  "));
+        QCOMPARE(form.LogFileName(), QStringLiteral("protokoll.txt"));
+        QCOMPARE(form.actSave->statusTip(), hint);
     }
 
     void aFolderThatCannotBeMadeStillOpensTheDialog() {
         QVERIFY(WriteFile(harness_folder() + QStringLiteral("/datei"), "x"));
         SaveHarness harness;
         TMainForm& form = *harness.form;
-        form.LogFileName = harness_folder() + QStringLiteral("/datei/unter/log.txt");
+        form.SetLogFileName(harness_folder() + QStringLiteral("/datei/unter/log.txt"));
         QVERIFY(form.Execute(form.actSaveAs));
         QCOMPARE(harness.saveRequests.size(), 1u);
         QVERIFY(harness.errors.isEmpty());
@@ -191,7 +192,7 @@ private slots:
         const QString name = harness_folder() + QStringLiteral("/ruhig.txt");
         SaveHarness harness;
         TMainForm& form = *harness.form;
-        form.LogFileName = name;
+        form.SetLogFileName(name);
         form.Idle = false;
         QVERIFY(form.Execute(form.actSave));
         form.Idle = true;
@@ -208,7 +209,7 @@ private slots:
         const QString name = harness_folder() + QStringLiteral("/auto.txt");
         SaveHarness harness;
         TMainForm& form = *harness.form;
-        form.actAutoRefresh->setChecked(true);
+        form.Shell().Commands().SetChecked(CommandId::AutoRefresh, true);
         form.ACLUpdate();
 
         // Without a name the timer never asks for one.
@@ -217,7 +218,7 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(form.Timer, "timeout"));
         QVERIFY(harness.saveRequests.empty());
 
-        form.LogFileName = name;
+        form.SetLogFileName(name);
         for (int tick = 1; tick <= 2; ++tick) {
             QVERIFY(QMetaObject::invokeMethod(form.Timer, "timeout"));
             QCOMPARE(BlockCount(name), tick);
@@ -265,13 +266,13 @@ private slots:
         QFETCH(QString, shown);
         SaveHarness harness;
         TMainForm& form = *harness.form;
-        form.LogFileName = QStringLiteral("/vorher/log.txt");
+        form.SetLogFileName(QStringLiteral("/vorher/log.txt"));
         form.PageControl1->setCurrentIndex(6);
         form.Edit1->setText(typed);
         QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(form.Edit1, &leave);
         QCOMPARE(form.Edit1->text(), shown);
-        QCOMPARE(form.LogFileName, QStringLiteral("/vorher/log.txt"));
+        QCOMPARE(form.LogFileName(), QStringLiteral("/vorher/log.txt"));
     }
 
     void theWindowsOwnDialogChoosesTheFile() {
@@ -280,7 +281,7 @@ private slots:
         TMainForm& form = harness.Create();
         form.PageControl1->setCurrentIndex(0);
         form.Execute(form.actRefresh);
-        form.LogFileName = harness_folder() + QStringLiteral("/dialog/vorher.txt");
+        form.SetLogFileName(harness_folder() + QStringLiteral("/dialog/vorher.txt"));
         const QString chosen = harness_folder() + QStringLiteral("/dialog/gewählt");
         QString title;
         QString folder;
@@ -299,8 +300,8 @@ private slots:
         QCOMPARE(steps.Done(), 1);
         QCOMPARE(title, QStringLiteral("Dateiname für Protokoll angeben"));
         QCOMPARE(folder, harness_folder() + QStringLiteral("/dialog"));
-        QCOMPARE(form.LogFileName, chosen + QStringLiteral(".txt"));
-        QCOMPARE(BlockCount(form.LogFileName), 1);
+        QCOMPARE(form.LogFileName(), chosen + QStringLiteral(".txt"));
+        QCOMPARE(BlockCount(form.LogFileName()), 1);
     }
 
     void pathsOfTheLogOptions() {
@@ -481,7 +482,7 @@ private slots:
     void listsEveryShortcutOfTheWindowSorted() {
         FormHarness harness;
         TMainForm& form = harness.Create();
-        form.LogFileName = QStringLiteral("/tmp/log.txt");
+        form.SetLogFileName(QStringLiteral("/tmp/log.txt"));
         form.actSave->setStatusTip(QStringLiteral("Speichern  /tmp/log.txt"));
 
         QStringList rows;
