@@ -46,6 +46,27 @@ std::vector<WORD> DialogTemplate(DWORD style) {
     return words;
 }
 
+// Enter presses the push button that has the focus, whichever button is marked default.
+bool PressFocusedButton(HWND dialog, const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN) {
+        return false;
+    }
+    HWND focus = GetFocus();
+    if (focus == nullptr || GetParent(focus) != dialog) {
+        return false;
+    }
+    wchar_t windowClass[16] = {};
+    GetClassNameW(focus, windowClass, 16);
+    const LONG_PTR type = GetWindowLongPtrW(focus, GWL_STYLE) & BS_TYPEMASK;
+    if (lstrcmpiW(windowClass, L"Button") != 0 ||
+        (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON)) {
+        return false;
+    }
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(focus));
+    return true;
+}
+
 }  // namespace
 
 DialogFont::DialogFont(bool bold) {
@@ -143,6 +164,9 @@ int ModalDialog::Run(HWND owner, DWORD style) {
         EnableWindow(owner, FALSE);
     }
     ShowWindow(window_, SW_SHOW);
+    if (initialFocus_ != nullptr) {
+        SetFocus(initialFocus_);
+    }
     MSG message;
     while (!ended_) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
@@ -154,7 +178,8 @@ int ModalDialog::Run(HWND owner, DWORD style) {
             End(QuitResult());
             break;
         }
-        if (PreviewMessage(message) || IsDialogMessageW(window_, &message) != FALSE) {
+        if (PreviewMessage(message) || PressFocusedButton(window_, message) ||
+            IsDialogMessageW(window_, &message) != FALSE) {
             continue;
         }
         TranslateMessage(&message);

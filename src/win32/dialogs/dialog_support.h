@@ -71,12 +71,15 @@ protected:
     // Sizes the window for a client area of width × height and centres it over the owner
     // (the screen's work area without one), kept inside the work area.
     void SizeAndCentre(int width, int height);
+    // The control that has the focus when the dialog opens.
+    void SetInitialFocus(HWND control) { initialFocus_ = control; }
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND window_ = nullptr;
     HWND owner_ = nullptr;
+    HWND initialFocus_ = nullptr;
     bool ended_ = false;
     int result_ = 0;
 };

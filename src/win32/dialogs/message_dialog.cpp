@@ -139,6 +139,7 @@ void MessageForm::Build(HWND dialog) {
                  geometry.icon.height, SWP_NOZORDER | SWP_NOACTIVATE);
     CreateChild(dialog, L"STATIC", Utf8FromWide(shownText), SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL,
                 kMessageId, Rect(geometry.text));
+    // The band lies under the buttons, which come after it; it keeps off their place.
     BPanel = CreateChild(dialog, L"STATIC", buttons_.Empty() ? kWaitCaption : std::string_view(),
                          SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX | WS_CLIPSIBLINGS, kBandId,
                          Rect(geometry.band));
@@ -152,8 +153,6 @@ void MessageForm::Build(HWND dialog) {
             CreateChild(dialog, L"BUTTON", ButtonInfo(members[i]).caption,
                         WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
                         kFirstButtonId + static_cast<int>(members[i]), Rect(geometry.buttons[i]));
-        // The band lies under the buttons.
-        SetWindowPos(button, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         if (isDefault) {
             focus = button;
             SendMessageW(dialog, DM_SETDEFID, kFirstButtonId + static_cast<int>(members[i]), 0);
@@ -163,9 +162,7 @@ void MessageForm::Build(HWND dialog) {
     }
     SetFontOfAll(dialog, font_.Handle());
     SizeAndCentre(geometry.clientWidth, geometry.clientHeight);
-    if (focus != nullptr) {
-        SetFocus(focus);
-    }
+    SetInitialFocus(focus);
 
     MessageBeep(KindSound(kind_));
     if (countdown_) {

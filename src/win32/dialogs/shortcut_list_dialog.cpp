@@ -1,0 +1,227 @@
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+#include <vector>
+
+#include "platform/windows/wide_text.h"
+#include "win32/dialogs/dialog_support.h"
+#include "win32/dialogs/dialogs.h"
+
+namespace konnexa::win32 {
+
+namespace {
+
+constexpr int kPanelId = 100;
+constexpr int kLabelId = 101;
+constexpr int kListId = 102;
+// The designed sizes, in pixels at 96 dpi.
+constexpr int kClientWidth = 415;
+constexpr int kClientHeight = 344;
+constexpr int kHeaderHeight = 42;
+constexpr int kLabelMargin = 6;
+constexpr int kKeysColumnWidth = 120;
+
+class TfrmHotKey final : public ModalDialog {
+public:
+    explicit TfrmHotKey(std::span<const ShortcutRow> rows) : rows_(rows) {}
+
+protected:
+    void Build(HWND dialog) override;
+    bool Handle(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+    int CloseResult() const override { return 1; }
+
+private:
+    void lv1SelectItem();
+
+    std::span<const ShortcutRow> rows_;
+    DialogFont font_;
+    HWND Panel3 = nullptr;
+    HWND acRichLabel1 = nullptr;
+    HWND lv1 = nullptr;
+};
+
+void TfrmHotKey::Build(HWND dialog) {
+    SetWindowTextW(dialog, L"   Tastaturbelegung");
+    const int dpi = DpiOf(dialog);
+    const int width = Scaled(kClientWidth, dpi);
+    const int height = Scaled(kClientHeight, dpi);
+    const int header = Scaled(kHeaderHeight, dpi);
+    const int margin = Scaled(kLabelMargin, dpi);
+
+    // The header: a sunken white panel with the long hint of the selected row.
+    Panel3 = CreateChild(dialog, L"STATIC", {}, SS_SUNKEN | WS_CLIPSIBLINGS, kPanelId,
+                         {0, 0, width, header});
+    acRichLabel1 = CreateChild(dialog, L"STATIC", {}, SS_LEFT | SS_NOPREFIX, kLabelId,
+                               {1 + margin, 1 + margin, width - 1 - margin, header - 1 - margin});
+
+    lv1 =
+        CreateChild(dialog, WC_LISTVIEWW, {},
+                    WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
+                    kListId, {0, header, width, height});
+    ListView_SetExtendedListViewStyle(lv1, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    ListView_SetBkColor(lv1, GetSysColor(COLOR_INFOBK));
+    ListView_SetTextBkColor(lv1, GetSysColor(COLOR_INFOBK));
+    ListView_SetTextColor(lv1, GetSysColor(COLOR_INFOTEXT));
+    SetFontOfAll(dialog, font_.Handle());
+
+    std::wstring keysTitle = L"Tasten";
+    std::wstring functionTitle = L"Funktion";
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = keysTitle.data();
+    column.cx = Scaled(kKeysColumnWidth, dpi);
+    ListView_InsertColumn(lv1, 0, &column);
+    column.pszText = functionTitle.data();
+    column.cx = width - column.cx;
+    ListView_InsertColumn(lv1, 1, &column);
+
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        std::wstring keys = WideFromUtf8(rows_[i].keys);
+        std::wstring function = WideFromUtf8(rows_[i].function);
+        LVITEMW item{};
+        item.mask = LVIF_TEXT | LVIF_PARAM;
+        item.iItem = static_cast<int>(i);
+        item.pszText = keys.data();
+        item.lParam = static_cast<LPARAM>(i);
+        const int index = ListView_InsertItem(lv1, &item);
+        ListView_SetItemText(lv1, index, 1, function.data());
+    }
+    // The function column fills what the keys leave, beside a scroll bar if there is one.
+    ListView_SetColumnWidth(lv1, 1, LVSCW_AUTOSIZE_USEHEADER);
+
+    SizeAndCentre(width, height);
+    if (!rows_.empty()) {
+        ListView_SetItemState(lv1, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    lv1SelectItem();
+    SetInitialFocus(lv1);
+}
+
+void TfrmHotKey::lv1SelectItem() {
+    const int selected = ListView_GetNextItem(lv1, -1, LVNI_SELECTED);
+    std::string_view hint;
+    if (selected >= 0) {
+        LVITEMW item{};
+        item.mask = LVIF_PARAM;
+        item.iItem = selected;
+        if (ListView_GetItem(lv1, &item) != FALSE &&
+            static_cast<std::size_t>(item.lParam) < rows_.size()) {
+            hint = rows_[static_cast<std::size_t>(item.lParam)].longHint;
+        }
+    }
+    SetWindowTextW(acRichLabel1, WideFromUtf8(hint).c_str());
+}
+
+bool TfrmHotKey::Handle(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+    switch (message) {
+        case WM_INITDIALOG:
+            result = FALSE;
+            return true;
+        case WM_CTLCOLORSTATIC: {
+            auto* context = reinterpret_cast<HDC>(wParam);
+            SetBkColor(context, RGB(255, 255, 255));
+            SetTextColor(context, RGB(0, 0, 0));
+            result = reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+            return true;
+        }
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header->idFrom == kListId && header->code == LVN_ITEMCHANGED) {
+                const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
+                if (((change->uOldState ^ change->uNewState) & LVIS_SELECTED) != 0) {
+                    lv1SelectItem();
+                }
+            }
+            return false;
+        }
+        case WM_COMMAND:
+            // Escape closes the list; the key does not reach the list.
+            if (LOWORD(wParam) == IDCANCEL) {
+                End(1);
+            }
+            result = TRUE;
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string NamedKey(UINT virtualKey) {
+    switch (virtualKey) {
+        case VK_BACK:
+            return "Rück";
+        case VK_TAB:
+            return "Tab";
+        case VK_RETURN:
+            return "Eingabe";
+        case VK_ESCAPE:
+            return "Esc";
+        case VK_SPACE:
+            return "Leertaste";
+        case VK_PRIOR:
+            return "BildAuf";
+        case VK_NEXT:
+            return "BildAb";
+        case VK_END:
+            return "Ende";
+        case VK_HOME:
+            return "Pos1";
+        case VK_LEFT:
+            return "Links";
+        case VK_UP:
+            return "Auf";
+        case VK_RIGHT:
+            return "Rechts";
+        case VK_DOWN:
+            return "Nach unten";
+        case VK_INSERT:
+            return "Einfg";
+        case VK_DELETE:
+            return "Entf";
+        default:
+            break;
+    }
+    if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9')) {
+        return std::string(1, static_cast<char>(virtualKey));
+    }
+    if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9) {
+        return std::string(1, static_cast<char>('0' + (virtualKey - VK_NUMPAD0)));
+    }
+    if (virtualKey >= VK_F1 && virtualKey <= VK_F24) {
+        return "F" + std::to_string(virtualKey - VK_F1 + 1);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string ShortcutKeyName(UINT virtualKey) {
+    if (std::string name = NamedKey(virtualKey); !name.empty()) {
+        return name;
+    }
+    // Any other key is named as the keyboard layout names it.
+    const UINT scanCode = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
+    if (virtualKey == 0 || scanCode == 0) {
+        return {};
+    }
+    wchar_t name[64] = {};
+    const int length = GetKeyNameTextW(static_cast<LONG>(scanCode << 16), name, 64);
+    return length > 0 ? Utf8FromWide(std::wstring_view(name, static_cast<std::size_t>(length)))
+                      : std::string();
+}
+
+void ShowShortcutRows(HWND owner, std::span<const ShortcutRow> rows) {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    TfrmHotKey dialog(rows);
+    dialog.Run(owner, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
+}
+
+void ShowShortcutList(HWND owner, std::span<const ShortcutComponent> components,
+                      const Collator& collator) {
+    const std::vector<ShortcutRow> rows = ShortcutRows(components, collator);
+    ShowShortcutRows(owner, rows);
+}
+
+}  // namespace konnexa::win32
