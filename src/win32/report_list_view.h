@@ -1,0 +1,103 @@
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "monitor/report_list.h"
+
+namespace konnexa {
+
+// Shows a report list in an owner-data list view: the control holds no rows of its own, only
+// their number, and asks for the texts of the rows it paints. The list's changes reach the
+// control as exact item counts, deletions and redrawn ranges, never as a reset, so selection,
+// focus and scroll position survive every refresh and a list of any length costs nothing per
+// row that is not on the screen.
+// The list must outlive the view; the control is a child of its parent window and goes with it.
+class ReportListView : private ReportListObserver {
+public:
+    // Background of the highlighted rows (remote connections) and of the shaded sort column.
+    static constexpr COLORREF kHighlightColour = RGB(198, 211, 239);
+    static constexpr COLORREF kShadedColour = RGB(240, 240, 240);
+    static constexpr COLORREF kShadedHighlightColour = RGB(183, 195, 221);
+
+    // Creates the control with the list's columns, in the given widths where there are any
+    // (else the list's); a column of width 0 takes the room the others leave. font may be
+    // null.
+    ReportListView(HWND parent, int controlId, ReportList& list, HFONT font,
+                   std::span<const int> widths = {});
+    ~ReportListView() override;
+
+    ReportListView(const ReportListView&) = delete;
+    ReportListView& operator=(const ReportListView&) = delete;
+
+    HWND Handle() const { return handle_; }
+    ReportList& List() { return list_; }
+
+    // The pictures of row and header image indexes (not owned; they outlive the view).
+    void SetImages(HIMAGELIST images);
+    // Rows with this image index and a record get the highlight background; -1 for none.
+    void SetHighlightImageIndex(int imageIndex) { highlightImageIndex_ = imageIndex; }
+    // The image in a column's header; -1 for none.
+    void SetHeaderImage(int column, int imageIndex);
+    int HeaderImage(int column) const;
+    // Shades a column as the sort column; -1 for none.
+    void MarkSortedColumn(int column);
+    int ShadedColumn() const { return shadedColumn_; }
+
+    // Places the control and gives the columns of width 0 what the others leave.
+    void Place(const RECT& bounds);
+
+    // The first selected row, if any.
+    std::optional<std::size_t> SelectedRow() const;
+    void SelectRow(std::size_t index);
+
+    // Tells the control every change the list has made so far.
+    void Flush();
+
+    // A notification from the control (WM_NOTIFY with its handle): the texts, images and
+    // colours of the rows it paints. True when handled, with the result to return.
+    bool OnNotify(NMHDR& header, LRESULT& result);
+
+private:
+    void UpdateEnded() override;
+    void RowAppended(std::size_t index) override;
+    void RowRemoving(std::size_t index) override;
+    void RowRemoved(std::size_t index) override;
+    void CellChanged(std::size_t index, int column) override;
+    void OrderChanging() override;
+    void OrderChanged(std::span<const std::size_t> oldIndexOfNew) override;
+    void ColumnWidthChanged(int column) override;
+
+    void SyncCount();
+    void RedrawDirty();
+    void FillDisplayInfo(LVITEMW& item) const;
+    LRESULT CustomDraw(NMLVCUSTOMDRAW& draw) const;
+    bool Highlighted(std::size_t index) const;
+    void FitAutoColumns();
+    std::vector<std::size_t> SelectedRows() const;
+
+    ReportList& list_;
+    HWND handle_ = nullptr;
+    int highlightImageIndex_ = -1;
+    int shadedColumn_ = -1;
+    bool hasImages_ = false;
+    // The designed widths of the columns; 0 for one that takes the rest.
+    std::vector<int> widths_;
+    std::vector<int> headerImages_;
+    // The number of rows the control knows of.
+    std::size_t shadowCount_ = 0;
+    // Rows whose cells changed since the last flush; none when firstDirty_ > lastDirty_.
+    std::size_t firstDirty_ = 1;
+    std::size_t lastDirty_ = 0;
+    // The selection and focus of a reordering, by the rows' indexes before it.
+    std::vector<std::size_t> selectedBeforeOrder_;
+    std::optional<std::size_t> focusedBeforeOrder_;
+};
+
+}  // namespace konnexa
