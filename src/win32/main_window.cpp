@@ -12,6 +12,7 @@
 #include "platform/windows/known_folders.h"
 #include "platform/windows/wide_text.h"
 #include "win32/control_ids.h"
+#include "win32/dialogs/dialog_support.h"
 #include "win32/dialogs/dialogs.h"
 #include "win32/divider.h"
 #include "win32/instance.h"
@@ -36,6 +37,9 @@ constexpr int kDesignedLeft = 199;
 constexpr int kDesignedTop = 108;
 constexpr int kDesignedClientWidth = 782;
 constexpr int kDesignedClientHeight = 633;
+#ifndef WM_DPICHANGED
+constexpr UINT WM_DPICHANGED = 0x02E0;
+#endif
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 MainWindow::Options WithDefaults(MainWindow::Options options) {
@@ -131,13 +135,14 @@ MainWindow::MainWindow(Platform& platform, Options options)
     // The about box is the window's own dialog.
     shell_->Commands().SetHandler(CommandId::About, [this] { actAboutExecute(); });
 
+    dpi_ = win32::DpiOf(nullptr);
     CreateFonts();
     LoadImages();
     if (!RegisterWindowClass(icon_.Get(), smallIcon_.Get())) {
         throw std::runtime_error("Das Hauptfenster kann nicht angelegt werden");
     }
 
-    RECT frame{0, 0, kDesignedClientWidth, kDesignedClientHeight};
+    RECT frame{0, 0, Scale(kDesignedClientWidth), Scale(kDesignedClientHeight)};
     AdjustWindowRectEx(&frame, kWindowStyle, TRUE, 0);
     const int left = options_.offScreen ? -32000 : kDesignedLeft;
     const int top = options_.offScreen ? -32000 : kDesignedTop;
@@ -382,6 +387,14 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 // The main window closing ends the program; it is destroyed on the way out.
                 port_.EndProgram();
             }
+            return 0;
+        }
+        case WM_DPICHANGED: {
+            // The window takes the size the system proposes on the other screen.
+            const RECT& proposed = *reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(window_, nullptr, proposed.left, proposed.top,
+                         proposed.right - proposed.left, proposed.bottom - proposed.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
         case WM_QUERYENDSESSION:

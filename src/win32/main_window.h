@@ -114,6 +114,9 @@ private:
     // coordinates.
     RECT PageArea() const;
     HFONT Font() const;
+    // A length of the 96-dpi design at the window's dpi, and a place given in such lengths.
+    int Scale(int pixels) const;
+    RECT Place(int left, int top, int width, int height) const;
 
     // Events (main_window_events.cpp).
     void OnCommand(int id, int code);
@@ -182,6 +185,8 @@ private:
     int statisticsIcmpHeight_ = -1;
     std::array<HWND, 4> dividers_{};
 
+    // The dots per inch the window was made for.
+    int dpi_ = 96;
     UINT taskbarCreatedMessage_ = 0;
     bool showMainForm_ = true;
     bool minimized_ = false;

@@ -5,6 +5,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <span>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/windows/wide_text.h"
 #include "tables/statistics_fillers.h"
 #include "win32/control_ids.h"
+#include "win32/dialogs/dialog_support.h"
 #include "win32/divider.h"
 #include "win32/main_window.h"
 #include "win32/menus.h"
@@ -31,7 +34,7 @@ constexpr int kPanelHeight = 361;
 // The connection list's designed widths; the last column takes the rest.
 constexpr int kConnectionWidths[] = {110, 140, 100, 140, 100, 140, 0};
 // The width of the statistics page's dividers.
-constexpr int kDividerWidth = 3;
+constexpr int kDesignedDividerWidth = 3;
 
 // The options panel hands its controls' messages on to the window, which handles them all.
 LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -94,14 +97,25 @@ HWND Label(HWND parent, HFONT font, const std::string& text, int left, int top) 
                  {left, top, left + size.cx, top + size.cy}, font);
 }
 
-HIMAGELIST StripImages(int resourceId, int count) {
+// The pictures of a strip in the size nearest to 16 pixels at the window's dpi.
+HIMAGELIST StripImages(int firstResourceId, int count, int dpi) {
+    const int wanted = MulDiv(16, dpi, 96);
+    int chosen = 0;
+    for (int index = 1; index < static_cast<int>(std::size(win32::kStripImageSizes)); ++index) {
+        if (std::abs(win32::kStripImageSizes[index] - wanted) <
+            std::abs(win32::kStripImageSizes[chosen] - wanted)) {
+            chosen = index;
+        }
+    }
+    const int size = win32::kStripImageSizes[chosen];
+    const int resourceId = firstResourceId + chosen;
     auto* bitmap =
         static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resourceId),
                                         IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (bitmap == nullptr) {
         return nullptr;  // a program without its pictures still works
     }
-    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, count, 0);
+    HIMAGELIST images = ImageList_Create(size, size, ILC_COLOR32, count, 0);
     if (images != nullptr) {
         ImageList_Add(images, bitmap, nullptr);
     }
@@ -118,6 +132,14 @@ UINT VirtualKeyOf(int key) {
 
 }  // namespace
 
+int MainWindow::Scale(int pixels) const {
+    return win32::Scaled(pixels, dpi_);
+}
+
+RECT MainWindow::Place(int left, int top, int width, int height) const {
+    return {Scale(left), Scale(top), Scale(left + width), Scale(top + height)};
+}
+
 void MainWindow::CreateFonts() {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
@@ -129,7 +151,7 @@ void MainWindow::CreateFonts() {
     }
     // The lists' fixed-pitch font; the system takes its nearest where it is missing.
     LOGFONTW listFont{};
-    listFont.lfHeight = -12;
+    listFont.lfHeight = -Scale(12);
     listFont.lfWeight = FW_NORMAL;
     listFont.lfCharSet = DEFAULT_CHARSET;
     listFont.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
@@ -138,8 +160,8 @@ void MainWindow::CreateFonts() {
 }
 
 void MainWindow::LoadImages() {
-    toolbarImages_.Reset(StripImages(IDB_TOOLBAR_16, win32::kToolbarImageCount));
-    listImages_.Reset(StripImages(IDB_LIST_16, win32::kListImageCount));
+    toolbarImages_.Reset(StripImages(IDB_TOOLBAR_16, win32::kToolbarImageCount, dpi_));
+    listImages_.Reset(StripImages(IDB_LIST_16, win32::kListImageCount, dpi_));
     icon_.Reset(static_cast<HICON>(
         LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_KONNEXA), IMAGE_ICON,
                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0)));
@@ -156,7 +178,7 @@ void MainWindow::CreateControls() {
     menus_ = std::make_unique<WindowMenus>(shell_->Commands(), toolbarImages_.Get());
     SetMenu(window_, menus_->TakeMainMenu());
 
-    statusBar_ = std::make_unique<StatusBar>(window_, IdStatusBar, Font());
+    statusBar_ = std::make_unique<StatusBar>(window_, IdStatusBar, Font(), dpi_);
     statusBar_->SetText(0, "mal Aktualisiert");
     statusBar_->SetText(1, "Automatisch aktualisieren");
     statusBar_->SetText(3, "Application Hint");
@@ -188,7 +210,7 @@ void MainWindow::CreatePages() {
         const auto index = static_cast<std::size_t>(which);
         views_[index] = std::make_unique<ReportListView>(
             window_, IdFirstList + static_cast<int>(index), shell_->List(which),
-            static_cast<HFONT>(listFont_.Get()),
+            static_cast<HFONT>(listFont_.Get()), dpi_,
             which == ShellList::Connections ? std::span<const int>(kConnectionWidths)
                                             : std::span<const int>());
         return views_[index]->Handle();
@@ -220,50 +242,53 @@ void MainWindow::CreatePages() {
 void MainWindow::CreateOptionsPage() {
     RegisterPanelClass();
     panel1_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"", WS_CHILD | WS_BORDER, 0, 0,
-                              kPanelWidth, kPanelHeight, window_, ChildId(IdPanel),
+                              Scale(kPanelWidth), Scale(kPanelHeight), window_, ChildId(IdPanel),
                               GetModuleHandleW(nullptr), nullptr);
     if (panel1_ == nullptr) {
         return;
     }
     HFONT font = Font();
     const CommandTable& commands = shell_->Commands();
-    Label(panel1_, font, "Zeitvorgabe für Automatisch Aktualisieren in Sekunden", 49, 49);
+    Label(panel1_, font, "Zeitvorgabe für Automatisch Aktualisieren in Sekunden", Scale(49),
+          Scale(49));
     trackBar_ = Child(panel1_, TRACKBAR_CLASSW, "",
                       WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM, IdTrackBar,
-                      {173, 67, 173 + 359, 67 + 30}, font);
+                      Place(173, 67, 359, 30), font);
     SendMessageW(trackBar_, TBM_SETRANGE, FALSE, MAKELPARAM(1, 200));
     SendMessageW(trackBar_, TBM_SETTICFREQ, 1, 0);
     SendMessageW(trackBar_, TBM_SETPOS, TRUE, 1);
     secondsLabel_ = Child(panel1_, WC_STATICW, "Senkunden", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, -1,
-                          {49, 74, 49 + 120, 74 + 16}, font);
+                          Place(49, 74, 120, 16), font);
 
     const auto box = [&](CommandId command, int id, RECT place) {
         const SIZE needed = TextSize(panel1_, font, commands.Info(command).caption);
         // Never narrower than the caption needs in the desktop's font.
-        place.right = std::max<LONG>(place.right, place.left + needed.cx + 24);
+        place.right = std::max<LONG>(place.right, place.left + needed.cx + Scale(24));
         return Child(panel1_, WC_BUTTONW, commands.Info(command).caption,
                      WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX, id, place, font);
     };
-    autoRefreshBox_ = box(CommandId::AutoRefresh, IdAutoRefreshBox, {49, 109, 49 + 158, 109 + 17});
-    autosaveBox_ = box(CommandId::Autosave, IdAutosaveBox, {49, 134, 49 + 336, 134 + 17});
+    autoRefreshBox_ = box(CommandId::AutoRefresh, IdAutoRefreshBox, Place(49, 109, 158, 17));
+    autosaveBox_ = box(CommandId::Autosave, IdAutosaveBox, Place(49, 134, 336, 17));
 
-    HWND label3 = Label(panel1_, font, "Protokoll \"Verbindungen\" speichern unter :", 49, 192);
+    HWND label3 =
+        Label(panel1_, font, "Protokoll \"Verbindungen\" speichern unter :", Scale(49), Scale(192));
     RECT labelBounds{};
     GetWindowRect(label3, &labelBounds);
     MapWindowPoints(nullptr, panel1_, reinterpret_cast<POINT*>(&labelBounds), 2);
     // The field starts after its label where the desktop's font makes the label wider, and
     // keeps its right edge beside the button.
-    const int editLeft = std::max<int>(260, labelBounds.right + 8);
+    const int editLeft = std::max<int>(Scale(260), labelBounds.right + Scale(8));
+    const int editRight = Scale(260 + 326);
     logFileEdit_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, L"Edit1",
                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, editLeft,
-                                   189, 260 + 326 - editLeft, 21, panel1_, ChildId(IdLogFileEdit),
-                                   GetModuleHandleW(nullptr), nullptr);
+                                   Scale(189), editRight - editLeft, Scale(21), panel1_,
+                                   ChildId(IdLogFileEdit), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(logFileEdit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SetWindowSubclass(logFileEdit_, &MainWindow::LogFileEditProc, 0,
                       reinterpret_cast<DWORD_PTR>(this));
     logFileButton_ = Child(panel1_, WC_BUTTONW, "...", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                           IdLogFileButton, {589, 187, 589 + 25, 187 + 25}, font);
-    appendBox_ = box(CommandId::Append, IdAppendBox, {49, 246, 49 + 243, 246 + 17});
+                           IdLogFileButton, Place(589, 187, 25, 25), font);
+    appendBox_ = box(CommandId::Append, IdAppendBox, Place(49, 246, 243, 17));
 
     // Keyboard order: track bar, automatic refresh, file name, "...", append, autosave.
     HWND previous = trackBar_;
@@ -344,7 +369,7 @@ void MainWindow::Layout() {
 void MainWindow::FitStatisticsToLabels() {
     // The counters' captions show whole at the window's designed size: the left half grows
     // beyond its designed width where the lists' font needs it.
-    const auto needed = [](HWND list, auto labels, int numberColumns) {
+    const auto needed = [this](HWND list, auto labels, int numberColumns) {
         int caption = 0;
         for (const std::string_view label : labels) {
             const std::wstring text = WideFromUtf8(label);
@@ -352,8 +377,8 @@ void MainWindow::FitStatisticsToLabels() {
                 caption, static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0,
                                                        reinterpret_cast<LPARAM>(text.c_str()))));
         }
-        constexpr int kCellPadding = 16;
-        return caption + kCellPadding + numberColumns * 100 + 4 * GetSystemMetrics(SM_CXEDGE);
+        const int cellPadding = Scale(16);
+        return caption + cellPadding + numberColumns * Scale(100) + 4 * GetSystemMetrics(SM_CXEDGE);
     };
     statisticsLeftWidth_ = std::max(
         {statisticsLeftWidth_, needed(View(ShellList::Interfaces).Handle(), InterfaceStatLabels, 2),
@@ -362,6 +387,7 @@ void MainWindow::FitStatisticsToLabels() {
 
 void MainWindow::DividerMoved(int divider, POINT at) {
     const RECT page = PageArea();
+    const int dividerWidth = Scale(kDesignedDividerWidth);
     switch (divider) {
         case IdDividerHalves:
             statisticsLeftWidth_ = at.x - page.left;
@@ -373,7 +399,7 @@ void MainWindow::DividerMoved(int divider, POINT at) {
             statisticsTcpHeight_ = at.y - page.top;
             break;
         case IdDividerIcmp:
-            statisticsIcmpHeight_ = page.bottom - at.y - kDividerWidth;
+            statisticsIcmpHeight_ = page.bottom - at.y - dividerWidth;
             break;
         default:
             return;
@@ -382,43 +408,43 @@ void MainWindow::DividerMoved(int divider, POINT at) {
 }
 
 void MainWindow::LayoutStatistics(const RECT& page) {
-    constexpr int kLeast = 24;  // no pane vanishes
+    const int least = Scale(24);  // no pane vanishes
+    const int dividerWidth = Scale(kDesignedDividerWidth);
     const int width = page.right - page.left;
     const int height = page.bottom - page.top;
     if (statisticsIcmpHeight_ < 0) {
         // The designed split: the TCP and UDP lists take 305 pixels, the ICMP list the rest.
-        statisticsIcmpHeight_ = std::max(kLeast, height - 305 - kDividerWidth);
+        statisticsIcmpHeight_ = std::max(least, height - Scale(305) - dividerWidth);
     }
     // The left and upper parts keep their sizes, and so does the ICMP list; the others take
     // what the window adds or takes away, as far as there is room.
-    statisticsLeftWidth_ =
-        std::clamp(statisticsLeftWidth_, kLeast, std::max(kLeast, width - kLeast));
-    statisticsLeftTop_ = std::clamp(statisticsLeftTop_, kLeast, std::max(kLeast, height - kLeast));
+    statisticsLeftWidth_ = std::clamp(statisticsLeftWidth_, least, std::max(least, width - least));
+    statisticsLeftTop_ = std::clamp(statisticsLeftTop_, least, std::max(least, height - least));
     statisticsIcmpHeight_ =
-        std::clamp(statisticsIcmpHeight_, kLeast, std::max(kLeast, height - 3 * kLeast));
-    const int rightTop = std::max(2 * kLeast, height - statisticsIcmpHeight_ - kDividerWidth);
+        std::clamp(statisticsIcmpHeight_, least, std::max(least, height - 3 * least));
+    const int rightTop = std::max(2 * least, height - statisticsIcmpHeight_ - dividerWidth);
     statisticsTcpHeight_ =
-        std::clamp(statisticsTcpHeight_, kLeast, std::max(kLeast, rightTop - kLeast));
+        std::clamp(statisticsTcpHeight_, least, std::max(least, rightTop - least));
 
     const int x = page.left;
     const int y = page.top;
     const int left = statisticsLeftWidth_;
     const int leftTop = statisticsLeftTop_;
     const int tcp = statisticsTcpHeight_;
-    const int rightX = x + left + kDividerWidth;
+    const int rightX = x + left + dividerWidth;
     View(ShellList::Interfaces).Place({x, y, x + left, y + leftTop});
-    View(ShellList::IpStatistics).Place({x, y + leftTop + kDividerWidth, x + left, page.bottom});
+    View(ShellList::IpStatistics).Place({x, y + leftTop + dividerWidth, x + left, page.bottom});
     View(ShellList::TcpStatistics).Place({rightX, y, page.right, y + tcp});
     View(ShellList::UdpStatistics)
-        .Place({rightX, y + tcp + kDividerWidth, page.right, y + rightTop});
+        .Place({rightX, y + tcp + dividerWidth, page.right, y + rightTop});
     View(ShellList::IcmpStatistics)
-        .Place({rightX, y + rightTop + kDividerWidth, page.right, page.bottom});
+        .Place({rightX, y + rightTop + dividerWidth, page.right, page.bottom});
 
     const RECT places[] = {
         {x + left, y, rightX, page.bottom},
-        {x, y + leftTop, x + left, y + leftTop + kDividerWidth},
-        {rightX, y + tcp, page.right, y + tcp + kDividerWidth},
-        {rightX, y + rightTop, page.right, y + rightTop + kDividerWidth},
+        {x, y + leftTop, x + left, y + leftTop + dividerWidth},
+        {rightX, y + tcp, page.right, y + tcp + dividerWidth},
+        {rightX, y + rightTop, page.right, y + rightTop + dividerWidth},
     };
     for (std::size_t index = 0; index < dividers_.size(); ++index) {
         const RECT& place = places[index];
@@ -433,9 +459,11 @@ void MainWindow::CentrePanel1() {
     }
     const RECT page = PageArea();
     // Rounded toward zero; a page smaller than the panel overlaps both edges equally.
-    const int top = ((page.bottom - page.top) - kPanelHeight) / 2;
-    const int left = ((page.right - page.left) - kPanelWidth) / 2;
-    MoveWindow(panel1_, page.left + left, page.top + top, kPanelWidth, kPanelHeight, TRUE);
+    const int width = Scale(kPanelWidth);
+    const int height = Scale(kPanelHeight);
+    const int top = ((page.bottom - page.top) - height) / 2;
+    const int left = ((page.right - page.left) - width) / 2;
+    MoveWindow(panel1_, page.left + left, page.top + top, width, height, TRUE);
 }
 
 }  // namespace konnexa

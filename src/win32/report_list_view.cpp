@@ -25,13 +25,16 @@ int ItemIndex(std::size_t index) {
 
 }  // namespace
 
-ReportListView::ReportListView(HWND parent, int controlId, ReportList& list, HFONT font,
+ReportListView::ReportListView(HWND parent, int controlId, ReportList& list, HFONT font, int dpi,
                                std::span<const int> widths)
     : list_(list), headerImages_(list.ColumnCount(), -1) {
     for (int column = 0; column < static_cast<int>(list_.ColumnCount()); ++column) {
         const auto index = static_cast<std::size_t>(column);
-        widths_.push_back(index < widths.size() ? widths[index] : list_.Column(column).width);
+        const int designed = index < widths.size() ? widths[index] : list_.Column(column).width;
+        widths_.push_back(MulDiv(designed, dpi, 96));
     }
+    leastAutoWidth_ = MulDiv(kLeastAutoWidth, dpi, 96);
+    const int captionPadding = MulDiv(kCaptionPadding, dpi, 96);
     handle_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", kListStyle, 0, 0, 0, 0, parent,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
                               GetModuleHandleW(nullptr), nullptr);
@@ -53,12 +56,12 @@ ReportListView::ReportListView(HWND parent, int controlId, ReportList& list, HFO
         const int captionWidth =
             static_cast<int>(SendMessageW(handle_, LVM_GETSTRINGWIDTHW, 0,
                                           reinterpret_cast<LPARAM>(caption.c_str()))) +
-            kCaptionPadding;
+            captionPadding;
         int& width = widths_[static_cast<std::size_t>(column)];
         if (width > 0) {
             width = std::max(width, captionWidth);
         }
-        lvColumn.cx = width > 0 ? width : kLeastAutoWidth;
+        lvColumn.cx = width > 0 ? width : leastAutoWidth_;
         lvColumn.pszText = caption.data();
         lvColumn.iSubItem = column;
         ListView_InsertColumn(handle_, column, &lvColumn);
@@ -148,7 +151,7 @@ void ReportListView::FitAutoColumns() {
     // The room left beside the fixed columns; where there is none, a width of its own that
     // long texts can still be scrolled to.
     const int rest =
-        std::max<int>(kLeastAutoWidth, (client.right - client.left - fixed) / autoColumns);
+        std::max<int>(leastAutoWidth_, (client.right - client.left - fixed) / autoColumns);
     for (int column = 0; column < static_cast<int>(widths_.size()); ++column) {
         if (widths_[static_cast<std::size_t>(column)] <= 0) {
             ListView_SetColumnWidth(handle_, column, rest);

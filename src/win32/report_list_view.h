@@ -29,7 +29,8 @@ public:
     // Creates the control with the list's columns, in the given widths where there are any
     // (else the list's); a column of width 0 takes the room the others leave. font may be
     // null.
-    ReportListView(HWND parent, int controlId, ReportList& list, HFONT font,
+    // Widths are of the 96-dpi design, scaled to dpi.
+    ReportListView(HWND parent, int controlId, ReportList& list, HFONT font, int dpi = 96,
                    std::span<const int> widths = {});
     ~ReportListView() override;
 
@@ -89,6 +90,8 @@ private:
     bool hasImages_ = false;
     // The designed widths of the columns; 0 for one that takes the rest.
     std::vector<int> widths_;
+    // The least width of a column that takes the rest.
+    int leastAutoWidth_ = 0;
     std::vector<int> headerImages_;
     // The number of rows the control knows of.
     std::size_t shadowCount_ = 0;

@@ -8,7 +8,7 @@
 
 namespace konnexa {
 
-StatusBar::StatusBar(HWND parent, int controlId, HFONT font) {
+StatusBar::StatusBar(HWND parent, int controlId, HFONT font, int dpi) {
     handle_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"",
                               WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_BOTTOM, 0, 0, 0, 0,
                               parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
@@ -20,7 +20,7 @@ StatusBar::StatusBar(HWND parent, int controlId, HFONT font) {
         SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     // Right edges of the panels; -1 runs to the end of the bar.
-    int edges[4] = {120, 270, 420, -1};
+    int edges[4] = {MulDiv(120, dpi, 96), MulDiv(270, dpi, 96), MulDiv(420, dpi, 96), -1};
     SendMessageW(handle_, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(edges));
 }
 

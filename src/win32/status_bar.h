@@ -13,7 +13,8 @@ namespace konnexa {
 // hidden.
 class StatusBar {
 public:
-    StatusBar(HWND parent, int controlId, HFONT font);
+    // The panels' widths are of the 96-dpi design, scaled to dpi.
+    StatusBar(HWND parent, int controlId, HFONT font, int dpi = 96);
 
     HWND Handle() const { return handle_; }
     void SetText(int panel, std::string_view text);
