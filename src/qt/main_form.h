@@ -45,9 +45,10 @@ class ConnectionSort;
 class ReportList;
 class ReportModel;
 
-// The program's one window: seven pages with their lists, the toolbar, menus, popup menus,
-// status bar and options page; the command table with its update pass; the refresh cycle that
-// drives every page; the settings, read at creation and written at destruction; the tray.
+// The program's one window: seven pages with views of the shell's lists, the toolbar, menus,
+// popup menus, status bar and options page, the actions that show the shell's command table,
+// and the tray icon. It hands every event to the shell and does what the shell asks through
+// its window port; the rules are the shell's.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 

@@ -2,13 +2,10 @@
 
 #include <utility>
 
-#include "monitor/connection_columns.h"
 #include "monitor/connection_monitor.h"
 #include "monitor/connection_sort.h"
 #include "monitor/report_list.h"
 #include "platform/platform.h"
-#include "shell/close_connection.h"
-#include "shell/shell_texts.h"
 
 namespace konnexa {
 

@@ -98,8 +98,8 @@ public:
     const RefreshCycle& Cycle() const { return cycle_; }
     ConnectionMonitor& Monitor() { return *monitor_; }
     ConnectionSort& Sorting() { return *sort_; }
+    // A list of the window; its columns carry their captions, designed widths and alignment.
     ReportList& List(ShellList list);
-    // The columns of a list with their captions, designed widths and alignment are the list's.
 
     const std::string& LogFileName() const { return logFileName_; }
     // Sets the log file name as a choice in the save dialog does, with actSave's hint.
