@@ -50,15 +50,15 @@ void TfrmHotKey::Build(HWND dialog) {
     const int margin = Scaled(kLabelMargin, dpi);
 
     // The header: a sunken white panel with the long hint of the selected row.
-    Panel3 = CreateChild(dialog, L"STATIC", {}, SS_SUNKEN | WS_CLIPSIBLINGS, kPanelId,
-                         {0, 0, width, header});
+    Panel3 = CreateChild(dialog, L"STATIC", {}, WS_CLIPSIBLINGS, kPanelId, {0, 0, width, header},
+                         WS_EX_STATICEDGE);
     acRichLabel1 = CreateChild(dialog, L"STATIC", {}, SS_LEFT | SS_NOPREFIX, kLabelId,
                                {1 + margin, 1 + margin, width - 1 - margin, header - 1 - margin});
 
     lv1 =
         CreateChild(dialog, WC_LISTVIEWW, {},
                     WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
-                    kListId, {0, header, width, height});
+                    kListId, {0, header, width, height}, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(lv1, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     ListView_SetBkColor(lv1, GetSysColor(COLOR_INFOBK));
     ListView_SetTextBkColor(lv1, GetSysColor(COLOR_INFOBK));

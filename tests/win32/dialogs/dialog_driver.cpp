@@ -1,5 +1,7 @@
 #include "dialog_driver.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -12,6 +14,23 @@ namespace {
 std::function<void(HWND)>& PendingStep() {
     static std::function<void(HWND)> step;
     return step;
+}
+
+UINT_PTR& DeadlineTimer() {
+    static UINT_PTR timer = 0;
+    return timer;
+}
+
+// A dialog still open long after its last step is a failure; it is closed so that the test
+// program goes on.
+void CALLBACK Deadline(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    DeadlineTimer() = 0;
+    if (HWND dialog = ShownDialog(); dialog != nullptr) {
+        ADD_FAILURE() << "a dialog was left open: " << TextOf(dialog);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+    }
 }
 
 void CALLBACK Tick(HWND, UINT, UINT_PTR timer, DWORD) {
@@ -56,6 +75,10 @@ BOOL CALLBACK CollectChild(HWND window, LPARAM search) {
 void Then(std::function<void(HWND)> step) {
     PendingStep() = std::move(step);
     SetTimer(nullptr, 0, 20, Tick);
+    if (DeadlineTimer() != 0) {
+        KillTimer(nullptr, DeadlineTimer());
+    }
+    DeadlineTimer() = SetTimer(nullptr, 0, 30000, Deadline);
 }
 
 HWND ShownDialog() {

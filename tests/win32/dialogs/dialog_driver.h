@@ -11,7 +11,8 @@ namespace konnexa::win32::test {
 // Runs a step on the dialog that this thread shows next, from inside the dialog's own modal
 // loop: a thread timer looks for a shown dialog window and hands it to the step once. A step
 // may chain the next one with Then; posted keys reach the dialog before the next step runs,
-// because timer messages come after every posted message.
+// because timer messages come after every posted message. A dialog still open 30 seconds after
+// the last step fails the test and is closed.
 void Then(std::function<void(HWND dialog)> step);
 
 // The dialog window this thread shows, or none.

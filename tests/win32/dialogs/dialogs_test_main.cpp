@@ -15,37 +15,38 @@ constexpr char kUsage[] =
     "konnexa_win32_dialogs_test --show message|warning|notice|error|shortcuts|about|save\n"
     "  shows one dialog until it is closed, for looking at it\n";
 
-int Show(std::string_view dialog) {
+// Shows one dialog over owner, as the main window would.
+int Show(HWND owner, std::string_view dialog) {
     using namespace konnexa;
     using namespace konnexa::win32;
     if (dialog == "message") {
-        return MessageDialog(nullptr, "Soll die Verbindung wirklich getrennt werden?",
+        return MessageDialog(owner, "Soll die Verbindung wirklich getrennt werden?",
                              MessageKind::Confirmation, {MessageButton::Yes, MessageButton::No});
     }
     if (dialog == "warning") {
-        return ShowWarning(nullptr,
+        return ShowWarning(owner,
                            "Winsock konnte nicht initialisiert werden.\r\rDas Programm muss "
                            "beendet werden");
     }
     if (dialog == "notice") {
-        return ExecuteMessageDialog(nullptr, "Die Tabellen werden gelesen.", MessageKind::Notice,
+        return ExecuteMessageDialog(owner, "Die Tabellen werden gelesen.", MessageKind::Notice,
                                     MessageButtons{}, 30);
     }
     if (dialog == "error") {
-        ShowErrorDisplay(nullptr, "Zugriff verweigert");
+        ShowErrorDisplay(owner, "Zugriff verweigert");
         return 0;
     }
     if (dialog == "shortcuts") {
-        ShowShortcutRows(nullptr, test::MainWindowShortcutRows());
+        ShowShortcutRows(owner, test::MainWindowShortcutRows());
         return 0;
     }
     if (dialog == "about") {
-        return ShowAboutBox(nullptr,
+        return ShowAboutBox(owner,
                             "Konnexa Version 1.0.0.0 - Verbindungen und Netzwerktabellen im Blick",
                             "C:\\Program Files\\Konnexa\\README.md");
     }
     if (dialog == "save") {
-        return AskSaveFileName(nullptr,
+        return AskSaveFileName(owner,
                                {"Dateiname für Protokoll angeben", "Text Dokumente (*.txt)|*.txt|",
                                 ".txt", "C:\\", "Verbindungen.txt"})
             .has_value();
@@ -58,7 +59,11 @@ int Show(std::string_view dialog) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--show") == 0) {
-        Show(argv[2]);
+        // A stand-in for the main window, so that the dialog is framed as it is there.
+        HWND owner = CreateWindowExW(0, L"STATIC", L"Besitzer", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                     40, 40, 900, 700, nullptr, nullptr, nullptr, nullptr);
+        Show(owner, argv[2]);
+        DestroyWindow(owner);
         return 0;
     }
     testing::InitGoogleTest(&argc, argv);
