@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "monitor/report_list.h"
@@ -274,8 +275,24 @@ void MainWindow::ShowPage(int page) {
 }
 
 bool MainWindow::TranslateShortcut(MSG& message) {
-    if (accelerators_ && (message.hwnd == window_ || IsChild(window_, message.hwnd) != FALSE)) {
-        return TranslateAcceleratorW(window_, accelerators_.Get(), &message) != 0;
+    const bool inWindow = message.hwnd == window_ || IsChild(window_, message.hwnd) != FALSE;
+    if (inWindow && message.message == WM_KEYDOWN && message.wParam == VK_TAB &&
+        GetKeyState(VK_CONTROL) < 0) {
+        ChooseNeighbourPage(GetKeyState(VK_SHIFT) < 0);
+        return true;
+    }
+    if (!inWindow) {
+        return false;
+    }
+    // The Alt key let go after an Alt shortcut does not open the menu bar: the key in between
+    // went to the shortcut, not to the window.
+    if (message.message == WM_SYSKEYUP && message.wParam == VK_MENU &&
+        std::exchange(altShortcutTaken_, false)) {
+        return true;
+    }
+    if (accelerators_ && TranslateAcceleratorW(window_, accelerators_.Get(), &message) != 0) {
+        altShortcutTaken_ = message.message == WM_SYSKEYDOWN;
+        return true;
     }
     return false;
 }
@@ -366,6 +383,9 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 Guarded([this] { shell_->Restored(); });
             }
             Layout();
+            return 0;
+        case WM_SETFOCUS:
+            FocusPage(VisiblePage());
             return 0;
         case WM_ACTIVATEAPP:
             if (wParam == FALSE) {

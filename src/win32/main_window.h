@@ -110,6 +110,11 @@ private:
     void DividerMoved(int divider, POINT at);
     void CentrePanel1();
     void ShowPageControls(int page);
+    // Gives the keyboard focus to the page's first control (its list, the options page's track
+    // bar).
+    void FocusPage(int page);
+    // Ctrl+Tab and Ctrl+Shift+Tab: the next or the previous page, as if its tab was chosen.
+    void ChooseNeighbourPage(bool backwards);
     // The inside of the tab control, where the pages' controls lie, in the window's client
     // coordinates.
     RECT PageArea() const;
@@ -191,6 +196,8 @@ private:
     bool showMainForm_ = true;
     bool minimized_ = false;
     bool maximizedAtStart_ = false;
+    // An Alt shortcut was taken and the Alt key is yet to be let go.
+    bool altShortcutTaken_ = false;
 };
 
 }  // namespace konnexa

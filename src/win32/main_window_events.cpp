@@ -144,6 +144,14 @@ LRESULT MainWindow::OnNotify(NMHDR& header) {
     return 0;
 }
 
+void MainWindow::ChooseNeighbourPage(bool backwards) {
+    const int page = (VisiblePage() + (backwards ? kWindowPageCount - 1 : 1)) % kWindowPageCount;
+    SendMessageW(pageControl_, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
+    ShowPageControls(page);
+    FocusPage(page);
+    Guarded([this, page] { shell_->PageChanged(page); });
+}
+
 void MainWindow::SelectionChanged() {
     if (shell_ == nullptr || shell_->Destroyed()) {
         return;

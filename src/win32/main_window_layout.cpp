@@ -334,6 +334,28 @@ void MainWindow::ShowPageControls(int page) {
             }
         }
     }
+    // A control that went with its page takes the focus with it.
+    HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(window_, focus) != FALSE && IsWindowVisible(focus) == FALSE) {
+        FocusPage(page);
+    }
+}
+
+void MainWindow::FocusPage(int page) {
+    if (page < 0 || page >= kWindowPageCount) {
+        return;
+    }
+    HWND first = nullptr;
+    if (page == PageConnections) {
+        first = View(ShellList::Connections).Handle();
+    } else if (page == PageOptions) {
+        first = trackBar_;
+    } else if (!pageWindows_[static_cast<std::size_t>(page)].empty()) {
+        first = pageWindows_[static_cast<std::size_t>(page)].front();
+    }
+    if (first != nullptr) {
+        SetFocus(first);
+    }
 }
 
 RECT MainWindow::PageArea() const {
