@@ -2,7 +2,9 @@
 // menus, lists, tab control, tray icon and a second start send it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <thread>
 
@@ -234,6 +236,42 @@ TEST_F(MainWindowTest, SecondStartFindsTheRunningWindowAndBringsItBack) {
     EXPECT_TRUE(found);
     EXPECT_TRUE(IsWindowVisible(harness.window->Handle()));
     EXPECT_FALSE(IsIconic(harness.window->Handle()));
+}
+
+// The key presses of a shortcut, as the window's message loop gets them, with the modifier
+// keys held in this thread's keyboard state.
+void PressKeys(MainWindow& window, HWND target, UINT key, std::initializer_list<int> modifiers) {
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    BYTE held[256];
+    std::copy(std::begin(state), std::end(state), std::begin(held));
+    for (const int modifier : modifiers) {
+        held[modifier] = 0x80;
+    }
+    SetKeyboardState(held);
+    const bool alt = std::find(modifiers.begin(), modifiers.end(), VK_MENU) != modifiers.end();
+    MSG message{target, static_cast<UINT>(alt ? WM_SYSKEYDOWN : WM_KEYDOWN),
+                key,    alt ? (1 << 29) : 0,
+                0,      {}};
+    window.DispatchOne(message);
+    SetKeyboardState(state);
+}
+
+TEST_F(MainWindowTest, ShortcutsRunTheirCommandsAndCtrlTabChoosesTheNextPage) {
+    HWND list = Connections();
+    PressKeys(*harness.window, list, 'R', {VK_CONTROL});
+    EXPECT_TRUE(harness.window->Shell().Commands().Checked(CommandId::AutoRefresh));
+
+    PressKeys(*harness.window, list, '2', {VK_MENU});
+    EXPECT_EQ(harness.window->VisiblePage(), PageAddresses);
+    EXPECT_EQ(PanelText(harness.Bar(), 2), "IP Address Tabelle");
+
+    PressKeys(*harness.window, list, VK_TAB, {VK_CONTROL});
+    EXPECT_EQ(harness.window->VisiblePage(), PageAdapters);
+    PressKeys(*harness.window, list, VK_TAB, {VK_CONTROL, VK_SHIFT});
+    PressKeys(*harness.window, list, VK_TAB, {VK_CONTROL, VK_SHIFT});
+    EXPECT_EQ(harness.window->VisiblePage(), PageArp);
+    EXPECT_EQ(PanelText(harness.Bar(), 2), "ARP Tabelle");  // chosen like its tab
 }
 
 TEST_F(MainWindowTest, ActivationFromAnotherProgramRefreshesButTheReturnFromOwnWindowsDoesNot) {
