@@ -82,6 +82,13 @@ struct EndFacts {
 // log commands and the tray and close rules. The front end hands it every user event and
 // reflects what it decides; the shell reaches the window only through the port and the lists'
 // observers.
+//
+// A front end's part, in order: it makes its window with views over List() and one control per
+// command of Commands() (caption, hint, shortcut text, image, check), sets the handler of
+// actAbout to its about box, runs FormCreate with what it knows and applies the placement, the
+// tray option and the hint option. While it runs it hands on every event below, runs
+// ACLUpdate whenever it is about to wait for input and before a menu opens, and shows a
+// command again on CommandChanged. At its end it runs FormDestroy.
 class MainShell {
 public:
     // Platform, collator and port must outlive the shell.

@@ -265,13 +265,13 @@ TEST_F(MainShellCommandsTest, ChoosingAPageRefreshesItAndTheRefreshCommandFollow
 
     // The options page refreshes nothing and shows the interval and the log's name.
     const int refreshes = Shell().Cycle().RefreshCount;
-    Shell().SetLogFileName("/tmp/x/log.txt");
+    Shell().SetLogFileName("/protokolle/x/log.txt");
     Shell().SetTimerInterval(5000);
     ChoosePage(PageOptions);
     EXPECT_EQ(Shell().Cycle().RefreshCount, refreshes);
     EXPECT_EQ(Port().trackBarPosition, 5);
     EXPECT_EQ(Port().trackBarText, SecondsText(5));
-    EXPECT_EQ(Port().logFileNameText, "/tmp/x/log.txt");
+    EXPECT_EQ(Port().logFileNameText, "/protokolle/x/log.txt");
     // F5 on the options page refreshes the last page refreshed, which stays behind.
     EXPECT_TRUE(Shell().Execute(CommandId::Refresh));
     EXPECT_EQ(harness_.statistics->ip.reads, 2);

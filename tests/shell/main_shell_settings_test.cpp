@@ -86,7 +86,7 @@ TEST_F(MainShellSettingsTest, SettingsSurviveARestart) {
         commands.SetChecked(CommandId::Append, true);
         shell.Cycle().CurrentPage = 3;
         shell.SetTimerInterval(7000);
-        shell.SetLogFileName("/tmp/mit Blank/log.txt");
+        shell.SetLogFileName("/protokolle/mit Blank/log.txt");
         harness_.Destroy({{10, 20, 800, 600}, 0, {110, 140, 77, 140, 100, 140, 60}});
     }
     EXPECT_EQ(ReadSettings().ReadString("MainForm", "Bounds", ""), "10;20;800;600;0;");
@@ -112,8 +112,8 @@ TEST_F(MainShellSettingsTest, SettingsSurviveARestart) {
     EXPECT_EQ(shell.Cycle().CurrentPage, 3);
     EXPECT_EQ(harness_.port.page, 3);
     EXPECT_EQ(shell.TimerInterval(), 7000u);
-    EXPECT_EQ(shell.LogFileName(), "/tmp/mit Blank/log.txt");
-    EXPECT_EQ(commands.Info(CommandId::Save).hint, "Speichern  /tmp/mit Blank/log.txt");
+    EXPECT_EQ(shell.LogFileName(), "/protokolle/mit Blank/log.txt");
+    EXPECT_EQ(commands.Info(CommandId::Save).hint, "Speichern  /protokolle/mit Blank/log.txt");
     // The first update pass starts the timer of the automatic refresh.
     EXPECT_FALSE(harness_.port.timerRunning);
     shell.ACLUpdate();
@@ -187,11 +187,11 @@ TEST_F(MainShellSettingsTest, IntervalsPagesAndStatesFromTheFile) {
 }
 
 TEST_F(MainShellSettingsTest, AWindowStartingOnTheOptionsPageShowsItsValuesUnchanged) {
-    WriteSettings("[MainForm]\nAction=6\nInterval=2500\nLastFile=/tmp/a.txt\n");
+    WriteSettings("[MainForm]\nAction=6\nInterval=2500\nLastFile=/protokolle/a.txt\n");
     harness_.port.page = PageOptions;
     MainShell& shell = harness_.Create();
     EXPECT_EQ(harness_.port.trackBarPosition, 2);
-    EXPECT_EQ(harness_.port.logFileNameText, "/tmp/a.txt");
+    EXPECT_EQ(harness_.port.logFileNameText, "/protokolle/a.txt");
     EXPECT_EQ(shell.TimerInterval(), 2500u);
 }
 
