@@ -53,13 +53,15 @@ private:
     std::string text_;
     std::string documentationFile_;
     DialogFont font_;
-    DialogFont bold_{true};
+    DialogFont bold_;
     HICON picture_ = nullptr;
     HWND OKButton = nullptr;
 };
 
 void TAboutBox::Build(HWND dialog) {
-    const int dpi = DpiOf(dialog);
+    const int dpi = Dpi();
+    font_.Load(dpi);
+    bold_.Load(dpi, true);
     const std::wstring name = WideFromUtf8(text_);
     SetWindowTextW(dialog, name.c_str());
 

@@ -9,7 +9,35 @@ namespace konnexa::win32 {
 
 namespace {
 
-// GetDpiForWindow exists from Windows 10 on; before, the screen's dpi is the system's.
+template <typename Function>
+Function User32Function(const char* name) {
+    HMODULE user = GetModuleHandleW(L"user32.dll");
+    FARPROC address = user != nullptr ? GetProcAddress(user, name) : nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(address));
+}
+
+// GetDpiForWindow, SystemParametersInfoForDpi and AdjustWindowRectExForDpi exist from Windows 10
+// on; before, every screen has the system's dpi.
+using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+using SystemParametersForDpiFunction = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
+using AdjustForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+
+GetDpiForWindowFunction DpiForWindowFunction() {
+    static const auto function = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+    return function;
+}
+
+SystemParametersForDpiFunction SystemParametersForDpi() {
+    static const auto function =
+        User32Function<SystemParametersForDpiFunction>("SystemParametersInfoForDpi");
+    return function;
+}
+
+AdjustForDpiFunction AdjustForDpi() {
+    static const auto function = User32Function<AdjustForDpiFunction>("AdjustWindowRectExForDpi");
+    return function;
+}
+
 int SystemDpi() {
     HDC screen = GetDC(nullptr);
     const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
@@ -17,17 +45,6 @@ int SystemDpi() {
         ReleaseDC(nullptr, screen);
     }
     return dpi > 0 ? dpi : 96;
-}
-
-using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-
-GetDpiForWindowFunction DpiForWindowFunction() {
-    static const auto function = [] {
-        HMODULE user = GetModuleHandleW(L"user32.dll");
-        FARPROC address = user != nullptr ? GetProcAddress(user, "GetDpiForWindow") : nullptr;
-        return reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void*>(address));
-    }();
-    return function;
 }
 
 BOOL CALLBACK SetFontOfChild(HWND child, LPARAM font) {
@@ -69,10 +86,20 @@ bool PressFocusedButton(HWND dialog, const MSG& message) {
 
 }  // namespace
 
-DialogFont::DialogFont(bool bold) {
+void DialogFont::Load(int dpi, bool bold) {
+    Release();
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0) != FALSE) {
+    bool read = false;
+    if (SystemParametersForDpiFunction function = SystemParametersForDpi(); function != nullptr) {
+        read = function(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0,
+                        static_cast<UINT>(dpi)) != FALSE;
+    }
+    if (!read) {
+        read =
+            SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0) != FALSE;
+    }
+    if (read) {
         if (bold) {
             metrics.lfMessageFont.lfWeight = FW_BOLD;
         }
@@ -84,10 +111,16 @@ DialogFont::DialogFont(bool bold) {
     }
 }
 
-DialogFont::~DialogFont() {
+void DialogFont::Release() {
     if (owned_) {
         DeleteObject(font_);
     }
+    font_ = nullptr;
+    owned_ = false;
+}
+
+DialogFont::~DialogFont() {
+    Release();
 }
 
 int DpiOf(HWND window) {
@@ -151,6 +184,7 @@ bool CopyTextToClipboard(std::string_view text) {
 
 int ModalDialog::Run(HWND owner, DWORD style) {
     owner_ = owner;
+    dpi_ = DpiOf(owner);
     const std::vector<WORD> dialogTemplate = DialogTemplate(style);
     window_ = CreateDialogIndirectParamW(
         GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
@@ -213,8 +247,13 @@ bool ModalDialog::PreviewMessage(const MSG&) {
 
 void ModalDialog::SizeAndCentre(int width, int height) {
     RECT frame{0, 0, width, height};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
+    const AdjustForDpiFunction adjust = AdjustForDpi();
+    if (adjust == nullptr ||
+        adjust(&frame, style, FALSE, exStyle, static_cast<UINT>(dpi_)) == FALSE) {
+        AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    }
     const int frameWidth = frame.right - frame.left;
     const int frameHeight = frame.bottom - frame.top;
 

@@ -10,18 +10,23 @@ namespace konnexa::win32 {
 // The title of the program's dialogs.
 inline constexpr std::string_view kApplicationTitle = "Konnexa";
 
-// The system's message font, or the default font of the interface when it cannot be read.
+// The system's message font for a dpi (made for the system's dpi where the system cannot make
+// it for another), or the default font of the interface when it cannot be read. Empty until
+// loaded.
 class DialogFont {
 public:
-    // bold: the same font in bold.
-    explicit DialogFont(bool bold = false);
+    DialogFont() = default;
     ~DialogFont();
     DialogFont(const DialogFont&) = delete;
     DialogFont& operator=(const DialogFont&) = delete;
 
+    // bold: the same font in bold.
+    void Load(int dpi, bool bold = false);
     HFONT Handle() const { return font_; }
 
 private:
+    void Release();
+
     HFONT font_ = nullptr;
     bool owned_ = false;
 };
@@ -68,6 +73,9 @@ protected:
     // The result when the program is told to quit while the dialog runs.
     virtual int QuitResult() const { return CloseResult(); }
 
+    // The dpi the dialog is laid out for: that of its owner's screen (of the main screen without
+    // an owner).
+    int Dpi() const { return dpi_; }
     // Sizes the window for a client area of width × height and centres it over the owner
     // (the screen's work area without one), kept inside the work area.
     void SizeAndCentre(int width, int height);
@@ -80,6 +88,7 @@ private:
     HWND window_ = nullptr;
     HWND owner_ = nullptr;
     HWND initialFocus_ = nullptr;
+    int dpi_ = 96;
     bool ended_ = false;
     int result_ = 0;
 };

@@ -13,8 +13,10 @@
 #include "support/collator.h"
 
 // The native dialogs of the Windows window. Each one is modal to its owner (the owner is
-// disabled while it runs) and returns when it is closed; a null owner centres the dialog on the
-// screen. Texts and paths are UTF-8.
+// disabled while it runs), centred over it, and returns when it is closed. A null owner stands
+// for the active window of the thread where the dialog needs one (message dialog, error
+// display, save dialog), and for none elsewhere: the dialog is then centred on the screen.
+// Texts and paths are UTF-8.
 namespace konnexa::win32 {
 
 // The program's message dialog: returns the MessageResult of the button that ended it,

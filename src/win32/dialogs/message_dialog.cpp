@@ -18,6 +18,8 @@ constexpr int kBandId = 901;
 constexpr int kIconId = 902;
 constexpr UINT_PTR kCountdownTimer = 1;
 constexpr std::string_view kWaitCaption = "Bitte warten  ";
+// How the message is measured: as a left-aligned static control without accelerator marks
+// draws it.
 constexpr UINT kWrapFormat = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
 
 const wchar_t* KindIcon(MessageKind kind) {
@@ -101,6 +103,7 @@ private:
 
 void MessageForm::Build(HWND dialog) {
     caption_ = DialogCaption(kApplicationTitle, kind_);
+    font_.Load(Dpi());
     SetWindowTextW(dialog, WideFromUtf8(caption_).c_str());
 
     // Everything is measured in the font the dialog shows.
@@ -137,8 +140,8 @@ void MessageForm::Build(HWND dialog) {
                  0);
     SetWindowPos(image, nullptr, geometry.icon.left, geometry.icon.top, geometry.icon.width,
                  geometry.icon.height, SWP_NOZORDER | SWP_NOACTIVATE);
-    CreateChild(dialog, L"STATIC", Utf8FromWide(shownText), SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL,
-                kMessageId, Rect(geometry.text));
+    CreateChild(dialog, L"STATIC", Utf8FromWide(shownText), SS_LEFT | SS_NOPREFIX, kMessageId,
+                Rect(geometry.text));
     // The band lies under the buttons, which come after it; it keeps off their place.
     BPanel = CreateChild(dialog, L"STATIC", buttons_.Empty() ? kWaitCaption : std::string_view(),
                          SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX | WS_CLIPSIBLINGS, kBandId,

@@ -2,6 +2,7 @@
 // After windows.h, which it needs.
 #include <commdlg.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/windows/wide_text.h"

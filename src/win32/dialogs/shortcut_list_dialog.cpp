@@ -43,7 +43,8 @@ private:
 
 void TfrmHotKey::Build(HWND dialog) {
     SetWindowTextW(dialog, L"   Tastaturbelegung");
-    const int dpi = DpiOf(dialog);
+    const int dpi = Dpi();
+    font_.Load(dpi);
     const int width = Scaled(kClientWidth, dpi);
     const int height = Scaled(kClientHeight, dpi);
     const int header = Scaled(kHeaderHeight, dpi);

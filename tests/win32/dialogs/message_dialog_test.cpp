@@ -51,6 +51,66 @@ TEST(MessageDialog, ShowsTheCaptionMessageAndButtonsOfTheQuestion) {
     EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0);
 }
 
+// The height the message needs in the label's own font and width.
+int NeededHeight(HWND label) {
+    RECT area{};
+    GetClientRect(label, &area);
+    std::wstring shown(static_cast<std::size_t>(GetWindowTextLengthW(label)) + 1, L'\0');
+    GetWindowTextW(label, shown.data(), static_cast<int>(shown.size()));
+    HDC context = GetDC(label);
+    HGDIOBJ previous =
+        SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    DrawTextW(context, shown.c_str(), -1, &area,
+              DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    SelectObject(context, previous);
+    ReleaseDC(label, context);
+    return area.bottom - area.top;
+}
+
+TEST(MessageDialog, WrapsALongMessageAtAQuarterOfTheScreenAndShowsAllOfIt) {
+    std::string message;
+    for (int i = 0; i < 40; ++i) {
+        message += "Verbindung\t" + std::to_string(i) + " ";
+    }
+    RECT label{};
+    int needed = 0;
+    int lineHeight = 0;
+    Then([&](HWND dialog) {
+        HWND text = ChildrenOfClass(dialog, L"Static").at(1);
+        GetClientRect(text, &label);
+        needed = NeededHeight(text);
+        TEXTMETRICW metrics{};
+        HDC context = GetDC(text);
+        HGDIOBJ previous =
+            SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0)));
+        GetTextMetricsW(context, &metrics);
+        SelectObject(context, previous);
+        ReleaseDC(text, context);
+        lineHeight = metrics.tmHeight;
+        PostKey(dialog, VK_RETURN);
+    });
+    ShowWarning(nullptr, message);
+
+    EXPECT_LE(label.right, GetSystemMetrics(SM_CXSCREEN) / 16 * 4);
+    EXPECT_GE(label.bottom, 3 * lineHeight);
+    EXPECT_LE(needed, label.bottom);
+}
+
+TEST(MessageDialog, AShortMessageGetsTheWidthOfItsCaption) {
+    RECT label{};
+    Then([&](HWND dialog) {
+        GetClientRect(ChildrenOfClass(dialog, L"Static").at(1), &label);
+        PostKey(dialog, VK_RETURN);
+    });
+    ShowWarning(nullptr, "Aus");
+    // The label is as wide as "Konnexa : Warnung !" needs, far more than "Aus".
+    HDC context = GetDC(nullptr);
+    SIZE word{};
+    GetTextExtentPoint32W(context, L"Aus", 3, &word);
+    ReleaseDC(nullptr, context);
+    EXPECT_GT(label.right, 3 * word.cx);
+}
+
 struct KeyCase {
     const char* name;
     MessageButtons buttons;
