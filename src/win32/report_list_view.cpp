@@ -193,6 +193,7 @@ void ReportListView::SelectRow(std::size_t index) {
 }
 
 void ReportListView::Flush() {
+    FinishRemovals();
     SyncCount();
     RedrawDirty();
 }
@@ -217,7 +218,15 @@ void ReportListView::RedrawDirty() {
     if (handle_ == nullptr || first >= shadowCount_) {
         return;
     }
-    ListView_RedrawItems(handle_, ItemIndex(first), ItemIndex(std::min(last, shadowCount_ - 1)));
+    // Only the rows on the screen are drawn again: the control asks for the others' texts when
+    // they are scrolled into view, and redrawing a range costs the control per row.
+    const auto top = static_cast<std::size_t>(std::max(0, ListView_GetTopIndex(handle_)));
+    const auto visible = static_cast<std::size_t>(std::max(0, ListView_GetCountPerPage(handle_)));
+    const std::size_t from = std::max(first, top);
+    const std::size_t to = std::min({last, top + visible, shadowCount_ - 1});
+    if (from <= to) {
+        ListView_RedrawItems(handle_, ItemIndex(from), ItemIndex(to));
+    }
 }
 
 void ReportListView::UpdateEnded() {
@@ -231,20 +240,73 @@ void ReportListView::RowAppended(std::size_t /*index*/) {
 }
 
 void ReportListView::RowRemoving(std::size_t /*index*/) {
-    // The control must know every row up to the one that goes, so that it deletes the right
-    // one; pending redraws are made first, while their numbers still hold.
+    if (tracking_ || handle_ == nullptr) {
+        return;
+    }
+    // Removals are told to the control as a new count once they are over: deleting its items
+    // one by one costs the control per row. Until then the selected and the focused row are
+    // followed here; pending redraws are made first, while their numbers still hold.
     SyncCount();
     RedrawDirty();
+    tracking_ = true;
+    trackedSelected_ = ControlItem(LVNI_SELECTED);
+    trackedFocused_ = ControlItem(LVNI_FOCUSED);
 }
 
 void ReportListView::RowRemoved(std::size_t index) {
-    if (handle_ == nullptr || index >= shadowCount_) {
-        shadowCount_ = list_.Count();
+    const auto follow = [index](std::optional<std::size_t>& row) {
+        if (!row) {
+            return;
+        }
+        if (*row == index) {
+            row.reset();
+        } else if (*row > index) {
+            --*row;
+        }
+    };
+    follow(trackedSelected_);
+    follow(trackedFocused_);
+    if (!list_.Updating()) {
+        FinishRemovals();
+    }
+}
+
+std::optional<std::size_t> ReportListView::ControlItem(UINT flags) const {
+    if (handle_ == nullptr) {
+        return std::nullopt;
+    }
+    const int item = ListView_GetNextItem(handle_, -1, flags);
+    return item >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(item)) : std::nullopt;
+}
+
+void ReportListView::FinishRemovals() {
+    if (!tracking_) {
         return;
     }
-    // The control shifts the selection and focus of the rows after it.
-    ListView_DeleteItem(handle_, ItemIndex(index));
-    --shadowCount_;
+    tracking_ = false;
+    SyncCount();
+    // The selection and the focus go where their rows went, or away with them.
+    const std::optional<std::size_t> selected = ControlItem(LVNI_SELECTED);
+    if (selected != trackedSelected_) {
+        if (selected) {
+            ListView_SetItemState(handle_, ItemIndex(*selected), 0, LVIS_SELECTED);
+        }
+        if (trackedSelected_) {
+            ListView_SetItemState(handle_, ItemIndex(*trackedSelected_), LVIS_SELECTED,
+                                  LVIS_SELECTED);
+        }
+    }
+    const std::optional<std::size_t> focused = ControlItem(LVNI_FOCUSED);
+    if (focused != trackedFocused_) {
+        if (focused) {
+            ListView_SetItemState(handle_, ItemIndex(*focused), 0, LVIS_FOCUSED);
+        }
+        if (trackedFocused_) {
+            ListView_SetItemState(handle_, ItemIndex(*trackedFocused_), LVIS_FOCUSED, LVIS_FOCUSED);
+        }
+    }
+    // The rows on the screen from the first removed one on are others now.
+    InvalidateRect(handle_, nullptr, FALSE);
 }
 
 void ReportListView::CellChanged(std::size_t index, int /*column*/) {
@@ -262,8 +324,7 @@ void ReportListView::CellChanged(std::size_t index, int /*column*/) {
 }
 
 void ReportListView::OrderChanging() {
-    SyncCount();
-    RedrawDirty();
+    Flush();
     selectedBeforeOrder_ = SelectedRows();
     focusedBeforeOrder_.reset();
     if (handle_ != nullptr) {

@@ -15,9 +15,9 @@ namespace konnexa {
 
 // Shows a report list in an owner-data list view: the control holds no rows of its own, only
 // their number, and asks for the texts of the rows it paints. The list's changes reach the
-// control as exact item counts, deletions and redrawn ranges, never as a reset, so selection,
-// focus and scroll position survive every refresh and a list of any length costs nothing per
-// row that is not on the screen.
+// control as item counts and redrawn rows on the screen, never as a reset; the selection and
+// focus follow their rows through removals and reorderings, the scroll position stays, and a
+// list of any length costs nothing per row that is not on the screen.
 // The list must outlive the view; the control is a child of its parent window and goes with it.
 class ReportListView : private ReportListObserver {
 public:
@@ -76,6 +76,9 @@ private:
     void ColumnWidthChanged(int column) override;
 
     void SyncCount();
+    void FinishRemovals();
+    // The first item of the control with this state (LVNI_SELECTED, LVNI_FOCUSED).
+    std::optional<std::size_t> ControlItem(UINT flags) const;
     void RedrawDirty();
     void FillDisplayInfo(LVITEMW& item) const;
     LRESULT CustomDraw(NMLVCUSTOMDRAW& draw) const;
@@ -98,6 +101,11 @@ private:
     // Rows whose cells changed since the last flush; none when firstDirty_ > lastDirty_.
     std::size_t firstDirty_ = 1;
     std::size_t lastDirty_ = 0;
+    // While rows are removed: the selected and the focused row, by their indexes in the list
+    // as it is now; the control learns of the removals when they are over.
+    bool tracking_ = false;
+    std::optional<std::size_t> trackedSelected_;
+    std::optional<std::size_t> trackedFocused_;
     // The selection and focus of a reordering, by the rows' indexes before it.
     std::vector<std::size_t> selectedBeforeOrder_;
     std::optional<std::size_t> focusedBeforeOrder_;
