@@ -77,6 +77,19 @@ TEST_F(MainWindowTest, RefreshFollowsTheRowsAndKeepsTheSelectionOnItsRow) {
     EXPECT_EQ(ItemText(Connections(), 3, kRemoteAddressColumn), "192.0.2.9");
 }
 
+TEST_F(MainWindowTest, SelectedRowThatGoesTakesTheSelectionAndTheCloseCommandWithIt) {
+    harness.ChoosePage(PageConnections);
+    SelectItem(Connections(), 0);  // the connection to 192.0.2.5
+    ASSERT_TRUE(harness.window->Shell().Commands().Enabled(CommandId::CloseConnection));
+
+    harness.endpoints->PushTcp(Snapshot({Established(6, 40006), Established(7, 40007)}));
+    harness.Command(CommandId::Refresh);
+
+    ASSERT_EQ(ItemCount(Connections()), 2);
+    EXPECT_EQ(SelectedItem(Connections()), -1);
+    EXPECT_FALSE(harness.window->Shell().Commands().Enabled(CommandId::CloseConnection));
+}
+
 TEST_F(MainWindowTest, HostNameReplyMessageWritesTheNameIntoItsRow) {
     harness.ChoosePage(PageConnections);
     ASSERT_FALSE(harness.resolver->started.empty());
