@@ -176,7 +176,7 @@ void MessageForm::Build(HWND dialog) {
 bool MessageForm::Handle(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
     switch (message) {
         case WM_INITDIALOG:
-            // The focus was set while building.
+            // The first focus is set when the dialog is shown (SetInitialFocus).
             result = FALSE;
             return true;
         case WM_CTLCOLORDLG:
