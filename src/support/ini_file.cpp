@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/file_output.h"
+#include "platform/file_text.h"
 #include "support/text_fields.h"
 
 namespace konnexa {
@@ -122,7 +123,7 @@ std::optional<IniFile> IniFile::Load(const std::filesystem::path& path, std::err
     if (readError) {
         return std::nullopt;
     }
-    return Parse(text);
+    return Parse(TextFromFile(text));
 }
 
 std::string IniFile::Text() const {
@@ -145,7 +146,8 @@ std::string IniFile::Text() const {
 }
 
 std::error_code IniFile::Save(const std::filesystem::path& path) const {
-    return ReplaceFileContent(Utf8Path(path), Text());
+    // In the platform's text encoding, like every file the program writes.
+    return ReplaceFileContent(Utf8Path(path), FileText(Text()));
 }
 
 std::vector<std::string> IniFile::SectionNames() const {

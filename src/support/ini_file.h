@@ -15,7 +15,8 @@ namespace konnexa {
 // case. Reading trims every line, drops blank lines and lines starting with ";", and removes
 // the blanks around the first "=". Writing puts CR LF after every line and a blank line after
 // every section; sections keep the order in which they were read, and a section written anew
-// after EraseSection goes to the end.
+// after EraseSection goes to the end. The file holds its text in the platform's text encoding
+// (Windows-1252 on Windows), as every file the program writes.
 //
 // Whatever is written reads back the same from the file's text. Section names, keys and values
 // are therefore taken as reading would give them: without blanks (and control characters)

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/file_text.h"
 #include "support/ini_file.h"
 #ifdef __linux__
 #include "support/file_access.h"
@@ -133,7 +134,8 @@ TEST_F(IniFileOnDisk, SavesAndLoadsTheWholeFile) {
     file.WriteString("Other", "Key", "Wert mit Ümlaut");
     file.WriteInteger("MainForm", "Interval", 1500);
     ASSERT_FALSE(file.Save(path));
-    EXPECT_EQ(ReadWholeFile(path), file.Text());
+    // The platform's text encoding: "Ü" is one byte on Windows.
+    EXPECT_EQ(ReadWholeFile(path), FileText(file.Text()));
     EXPECT_EQ(FileNames(folder_), std::vector<std::string>{"konnexa.ini"}) << "nothing left over";
 
     const auto loaded = IniFile::Load(path);

@@ -1,0 +1,444 @@
+#include "win32/report_list_view.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "platform/windows/wide_text.h"
+
+namespace konnexa {
+
+namespace {
+
+constexpr DWORD kListStyle = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_OWNERDATA |
+                             LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_SHAREIMAGELISTS;
+constexpr DWORD kListExStyle = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER;
+
+// The width of a column that takes the rest when there is no rest.
+constexpr int kLeastAutoWidth = 150;
+// The room a header needs beside its caption's text.
+constexpr int kCaptionPadding = 16;
+
+int ItemIndex(std::size_t index) {
+    return static_cast<int>(index);
+}
+
+}  // namespace
+
+ReportListView::ReportListView(HWND parent, int controlId, ReportList& list, HFONT font, int dpi,
+                               std::span<const int> widths)
+    : list_(list), headerImages_(list.ColumnCount(), -1) {
+    for (int column = 0; column < static_cast<int>(list_.ColumnCount()); ++column) {
+        const auto index = static_cast<std::size_t>(column);
+        const int designed = index < widths.size() ? widths[index] : list_.Column(column).width;
+        widths_.push_back(MulDiv(designed, dpi, 96));
+    }
+    leastAutoWidth_ = MulDiv(kLeastAutoWidth, dpi, 96);
+    const int captionPadding = MulDiv(kCaptionPadding, dpi, 96);
+    handle_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", kListStyle, 0, 0, 0, 0, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
+                              GetModuleHandleW(nullptr), nullptr);
+    if (handle_ == nullptr) {
+        return;  // a window without this list still works; its notifications never come
+    }
+    ListView_SetExtendedListViewStyle(handle_, kListExStyle);
+    if (font != nullptr) {
+        SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    for (int column = 0; column < static_cast<int>(list_.ColumnCount()); ++column) {
+        const ReportColumn& definition = list_.Column(column);
+        std::wstring caption = WideFromUtf8(definition.caption);
+        LVCOLUMNW lvColumn{};
+        lvColumn.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+        // The first column of a list view is always left-aligned; the others follow the list.
+        lvColumn.fmt = definition.alignRight && column > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+        // Never narrower than the caption in the list's font.
+        const int captionWidth =
+            static_cast<int>(SendMessageW(handle_, LVM_GETSTRINGWIDTHW, 0,
+                                          reinterpret_cast<LPARAM>(caption.c_str()))) +
+            captionPadding;
+        int& width = widths_[static_cast<std::size_t>(column)];
+        if (width > 0) {
+            width = std::max(width, captionWidth);
+        }
+        lvColumn.cx = width > 0 ? width : leastAutoWidth_;
+        lvColumn.pszText = caption.data();
+        lvColumn.iSubItem = column;
+        ListView_InsertColumn(handle_, column, &lvColumn);
+    }
+    list_.SetObserver(this);
+    SyncCount();
+}
+
+ReportListView::~ReportListView() {
+    list_.SetObserver(nullptr);
+}
+
+void ReportListView::SetImages(HIMAGELIST images) {
+    hasImages_ = images != nullptr;
+    if (handle_ != nullptr) {
+        ListView_SetImageList(handle_, images, LVSIL_SMALL);
+    }
+}
+
+void ReportListView::SetHeaderImage(int column, int imageIndex) {
+    if (column < 0 || column >= static_cast<int>(headerImages_.size()) || handle_ == nullptr) {
+        return;
+    }
+    if (headerImages_[static_cast<std::size_t>(column)] == imageIndex) {
+        return;
+    }
+    headerImages_[static_cast<std::size_t>(column)] = imageIndex;
+    LVCOLUMNW lvColumn{};
+    lvColumn.mask = LVCF_FMT;
+    ListView_GetColumn(handle_, column, &lvColumn);
+    lvColumn.mask = LVCF_FMT | LVCF_IMAGE;
+    if (imageIndex >= 0 && hasImages_) {
+        lvColumn.fmt |= LVCFMT_IMAGE | LVCFMT_BITMAP_ON_RIGHT;
+        lvColumn.iImage = imageIndex;
+    } else {
+        lvColumn.fmt &= ~(LVCFMT_IMAGE | LVCFMT_BITMAP_ON_RIGHT);
+        lvColumn.iImage = I_IMAGENONE;
+    }
+    ListView_SetColumn(handle_, column, &lvColumn);
+}
+
+int ReportListView::HeaderImage(int column) const {
+    if (column < 0 || column >= static_cast<int>(headerImages_.size())) {
+        return -1;
+    }
+    return headerImages_[static_cast<std::size_t>(column)];
+}
+
+void ReportListView::MarkSortedColumn(int column) {
+    if (column == shadedColumn_) {
+        return;
+    }
+    shadedColumn_ = column;
+    if (handle_ != nullptr) {
+        // The control's own mark of the sorted column, which it shades where the system draws
+        // it; the custom draw below shades it everywhere else.
+        SendMessageW(handle_, LVM_SETSELECTEDCOLUMN, static_cast<WPARAM>(column), 0);
+        InvalidateRect(handle_, nullptr, FALSE);
+    }
+}
+
+void ReportListView::Place(const RECT& bounds) {
+    if (handle_ == nullptr) {
+        return;
+    }
+    MoveWindow(handle_, bounds.left, bounds.top, bounds.right - bounds.left,
+               bounds.bottom - bounds.top, TRUE);
+    FitAutoColumns();
+}
+
+void ReportListView::FitAutoColumns() {
+    int fixed = 0;
+    int autoColumns = 0;
+    for (int column = 0; column < static_cast<int>(widths_.size()); ++column) {
+        if (widths_[static_cast<std::size_t>(column)] > 0) {
+            // As the person has left them.
+            fixed += ListView_GetColumnWidth(handle_, column);
+        } else {
+            ++autoColumns;
+        }
+    }
+    if (autoColumns == 0) {
+        return;
+    }
+    RECT client{};
+    GetClientRect(handle_, &client);
+    // The room left beside the fixed columns; where there is none, a width of its own that
+    // long texts can still be scrolled to.
+    const int rest =
+        std::max<int>(leastAutoWidth_, (client.right - client.left - fixed) / autoColumns);
+    for (int column = 0; column < static_cast<int>(widths_.size()); ++column) {
+        if (widths_[static_cast<std::size_t>(column)] <= 0) {
+            ListView_SetColumnWidth(handle_, column, rest);
+        }
+    }
+}
+
+std::vector<std::size_t> ReportListView::SelectedRows() const {
+    std::vector<std::size_t> rows;
+    if (handle_ == nullptr) {
+        return rows;
+    }
+    int item = -1;
+    while ((item = ListView_GetNextItem(handle_, item, LVNI_SELECTED)) >= 0) {
+        rows.push_back(static_cast<std::size_t>(item));
+    }
+    return rows;
+}
+
+std::optional<std::size_t> ReportListView::SelectedRow() const {
+    if (handle_ == nullptr) {
+        return std::nullopt;
+    }
+    const int item = ListView_GetNextItem(handle_, -1, LVNI_SELECTED);
+    if (item < 0 || static_cast<std::size_t>(item) >= list_.Count()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(item);
+}
+
+void ReportListView::SelectRow(std::size_t index) {
+    if (handle_ == nullptr || index >= list_.Count()) {
+        return;
+    }
+    Flush();
+    const UINT state = LVIS_SELECTED | LVIS_FOCUSED;
+    ListView_SetItemState(handle_, ItemIndex(index), state, state);
+    ListView_EnsureVisible(handle_, ItemIndex(index), FALSE);
+}
+
+void ReportListView::Flush() {
+    FinishRemovals();
+    SyncCount();
+    RedrawDirty();
+}
+
+void ReportListView::SyncCount() {
+    if (handle_ == nullptr || shadowCount_ == list_.Count()) {
+        return;
+    }
+    shadowCount_ = list_.Count();
+    // Neither repaints every row nor moves the scroll position; new rows below the visible
+    // ones cost nothing.
+    ListView_SetItemCountEx(handle_, ItemIndex(shadowCount_),
+                            LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+}
+
+void ReportListView::RedrawDirty() {
+    if (firstDirty_ > lastDirty_) {
+        return;
+    }
+    const std::size_t first = std::exchange(firstDirty_, 1);
+    const std::size_t last = std::exchange(lastDirty_, 0);
+    if (handle_ == nullptr || first >= shadowCount_) {
+        return;
+    }
+    // Only the rows on the screen are drawn again: the control asks for the others' texts when
+    // they are scrolled into view, and redrawing a range costs the control per row.
+    const auto top = static_cast<std::size_t>(std::max(0, ListView_GetTopIndex(handle_)));
+    const auto visible = static_cast<std::size_t>(std::max(0, ListView_GetCountPerPage(handle_)));
+    const std::size_t from = std::max(first, top);
+    const std::size_t to = std::min({last, top + visible, shadowCount_ - 1});
+    if (from <= to) {
+        ListView_RedrawItems(handle_, ItemIndex(from), ItemIndex(to));
+    }
+}
+
+void ReportListView::UpdateEnded() {
+    Flush();
+}
+
+void ReportListView::RowAppended(std::size_t /*index*/) {
+    if (!list_.Updating()) {
+        SyncCount();
+    }
+}
+
+void ReportListView::RowRemoving(std::size_t /*index*/) {
+    if (tracking_ || handle_ == nullptr) {
+        return;
+    }
+    // Removals are told to the control as a new count once they are over: deleting its items
+    // one by one costs the control per row. Until then the selected and the focused row are
+    // followed here; pending redraws are made first, while their numbers still hold.
+    SyncCount();
+    RedrawDirty();
+    tracking_ = true;
+    trackedSelected_ = ControlItem(LVNI_SELECTED);
+    trackedFocused_ = ControlItem(LVNI_FOCUSED);
+}
+
+void ReportListView::RowRemoved(std::size_t index) {
+    const auto follow = [index](std::optional<std::size_t>& row) {
+        if (!row) {
+            return;
+        }
+        if (*row == index) {
+            row.reset();
+        } else if (*row > index) {
+            --*row;
+        }
+    };
+    follow(trackedSelected_);
+    follow(trackedFocused_);
+    if (!list_.Updating()) {
+        FinishRemovals();
+    }
+}
+
+std::optional<std::size_t> ReportListView::ControlItem(UINT flags) const {
+    if (handle_ == nullptr) {
+        return std::nullopt;
+    }
+    const int item = ListView_GetNextItem(handle_, -1, flags);
+    return item >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(item)) : std::nullopt;
+}
+
+void ReportListView::FinishRemovals() {
+    if (!tracking_) {
+        return;
+    }
+    tracking_ = false;
+    SyncCount();
+    // The selection and the focus go where their rows went, or away with them.
+    const std::optional<std::size_t> selected = ControlItem(LVNI_SELECTED);
+    if (selected != trackedSelected_) {
+        if (selected) {
+            ListView_SetItemState(handle_, ItemIndex(*selected), 0, LVIS_SELECTED);
+        }
+        if (trackedSelected_) {
+            ListView_SetItemState(handle_, ItemIndex(*trackedSelected_), LVIS_SELECTED,
+                                  LVIS_SELECTED);
+        }
+    }
+    const std::optional<std::size_t> focused = ControlItem(LVNI_FOCUSED);
+    if (focused != trackedFocused_) {
+        if (focused) {
+            ListView_SetItemState(handle_, ItemIndex(*focused), 0, LVIS_FOCUSED);
+        }
+        if (trackedFocused_) {
+            ListView_SetItemState(handle_, ItemIndex(*trackedFocused_), LVIS_FOCUSED, LVIS_FOCUSED);
+        }
+    }
+    // The rows on the screen from the first removed one on are others now.
+    InvalidateRect(handle_, nullptr, FALSE);
+}
+
+void ReportListView::CellChanged(std::size_t index, int /*column*/) {
+    if (firstDirty_ > lastDirty_) {
+        firstDirty_ = index;
+        lastDirty_ = index;
+    } else {
+        firstDirty_ = std::min(firstDirty_, index);
+        lastDirty_ = std::max(lastDirty_, index);
+    }
+    if (!list_.Updating()) {
+        SyncCount();
+        RedrawDirty();
+    }
+}
+
+void ReportListView::OrderChanging() {
+    Flush();
+    selectedBeforeOrder_ = SelectedRows();
+    focusedBeforeOrder_.reset();
+    if (handle_ != nullptr) {
+        const int focused = ListView_GetNextItem(handle_, -1, LVNI_FOCUSED);
+        if (focused >= 0) {
+            focusedBeforeOrder_ = static_cast<std::size_t>(focused);
+        }
+    }
+}
+
+void ReportListView::OrderChanged(std::span<const std::size_t> oldIndexOfNew) {
+    if (handle_ == nullptr) {
+        return;
+    }
+    // The selection follows its rows to their new places.
+    std::vector<std::size_t> newIndexOfOld(oldIndexOfNew.size());
+    for (std::size_t index = 0; index < oldIndexOfNew.size(); ++index) {
+        newIndexOfOld[oldIndexOfNew[index]] = index;
+    }
+    ListView_SetItemState(handle_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    for (const std::size_t old : selectedBeforeOrder_) {
+        if (old < newIndexOfOld.size()) {
+            ListView_SetItemState(handle_, ItemIndex(newIndexOfOld[old]), LVIS_SELECTED,
+                                  LVIS_SELECTED);
+        }
+    }
+    if (focusedBeforeOrder_ && *focusedBeforeOrder_ < newIndexOfOld.size()) {
+        ListView_SetItemState(handle_, ItemIndex(newIndexOfOld[*focusedBeforeOrder_]), LVIS_FOCUSED,
+                              LVIS_FOCUSED);
+    }
+    selectedBeforeOrder_.clear();
+    focusedBeforeOrder_.reset();
+    InvalidateRect(handle_, nullptr, FALSE);
+}
+
+void ReportListView::ColumnWidthChanged(int column) {
+    if (handle_ != nullptr && list_.ColumnWidth(column) > 0) {
+        ListView_SetColumnWidth(handle_, column, list_.ColumnWidth(column));
+    }
+}
+
+bool ReportListView::Highlighted(std::size_t index) const {
+    if (highlightImageIndex_ < 0 || index >= list_.Count()) {
+        return false;
+    }
+    const ReportRow& row = list_.Row(index);
+    return row.imageIndex == highlightImageIndex_ && row.record != nullptr;
+}
+
+void ReportListView::FillDisplayInfo(LVITEMW& item) const {
+    if (item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= list_.Count()) {
+        return;  // a row the control still counts while it goes
+    }
+    const auto index = static_cast<std::size_t>(item.iItem);
+    if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0) {
+        const std::wstring text = WideFromUtf8(list_.Text(index, item.iSubItem));
+        const std::size_t length =
+            std::min(text.size(), static_cast<std::size_t>(item.cchTextMax - 1));
+        std::copy_n(text.data(), length, item.pszText);
+        item.pszText[length] = L'\0';
+    }
+    if ((item.mask & LVIF_IMAGE) != 0) {
+        item.iImage = item.iSubItem == 0 && hasImages_ ? list_.Row(index).imageIndex : I_IMAGENONE;
+    }
+}
+
+LRESULT ReportListView::CustomDraw(NMLVCUSTOMDRAW& draw) const {
+    switch (draw.nmcd.dwDrawStage) {
+        case CDDS_PREPAINT:
+            return CDRF_NOTIFYITEMDRAW;
+        case CDDS_ITEMPREPAINT:
+            return CDRF_NOTIFYSUBITEMDRAW;
+        case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+            const auto index = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+            const bool highlighted = Highlighted(index);
+            if (draw.iSubItem == shadedColumn_) {
+                draw.clrTextBk = highlighted ? kShadedHighlightColour : kShadedColour;
+            } else if (highlighted) {
+                draw.clrTextBk = kHighlightColour;
+            } else {
+                draw.clrTextBk = GetSysColor(COLOR_WINDOW);
+            }
+            // The text colour is the list's own.
+            draw.clrText = GetSysColor(COLOR_WINDOWTEXT);
+            return CDRF_NEWFONT;
+        }
+        default:
+            return CDRF_DODEFAULT;
+    }
+}
+
+bool ReportListView::OnNotify(NMHDR& header, LRESULT& result) {
+    if (handle_ == nullptr || header.hwndFrom != handle_) {
+        return false;
+    }
+    switch (header.code) {
+        case LVN_GETDISPINFOW: {
+            // The control hands its own item to fill.
+            auto& info = reinterpret_cast<NMLVDISPINFOW&>(header);
+            FillDisplayInfo(info.item);
+            result = 0;
+            return true;
+        }
+        case NM_CUSTOMDRAW: {
+            auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(header);
+            result = CustomDraw(draw);
+            return true;
+        }
+        case LVN_ODFINDITEMW:
+            result = -1;  // typing a row's first letters finds nothing
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace konnexa

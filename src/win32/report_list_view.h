@@ -1,0 +1,114 @@
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "monitor/report_list.h"
+
+namespace konnexa {
+
+// Shows a report list in an owner-data list view: the control holds no rows of its own, only
+// their number, and asks for the texts of the rows it paints. The list's changes reach the
+// control as item counts and redrawn rows on the screen, never as a reset; the selection and
+// focus follow their rows through removals and reorderings, the scroll position stays, and a
+// list of any length costs nothing per row that is not on the screen.
+// The list must outlive the view; the control is a child of its parent window and goes with it.
+class ReportListView : private ReportListObserver {
+public:
+    // Background of the highlighted rows (remote connections) and of the shaded sort column.
+    static constexpr COLORREF kHighlightColour = RGB(198, 211, 239);
+    static constexpr COLORREF kShadedColour = RGB(240, 240, 240);
+    static constexpr COLORREF kShadedHighlightColour = RGB(183, 195, 221);
+
+    // Creates the control with the list's columns, in the given widths where there are any
+    // (else the list's); a column of width 0 takes the room the others leave. font may be
+    // null.
+    // Widths are of the 96-dpi design, scaled to dpi.
+    ReportListView(HWND parent, int controlId, ReportList& list, HFONT font, int dpi = 96,
+                   std::span<const int> widths = {});
+    ~ReportListView() override;
+
+    ReportListView(const ReportListView&) = delete;
+    ReportListView& operator=(const ReportListView&) = delete;
+
+    HWND Handle() const { return handle_; }
+    ReportList& List() { return list_; }
+
+    // The pictures of row and header image indexes (not owned; they outlive the view).
+    void SetImages(HIMAGELIST images);
+    // Rows with this image index and a record get the highlight background; -1 for none.
+    void SetHighlightImageIndex(int imageIndex) { highlightImageIndex_ = imageIndex; }
+    // The image in a column's header; -1 for none.
+    void SetHeaderImage(int column, int imageIndex);
+    int HeaderImage(int column) const;
+    // Shades a column as the sort column; -1 for none.
+    void MarkSortedColumn(int column);
+    int ShadedColumn() const { return shadedColumn_; }
+
+    // Places the control and gives the columns of width 0 what the others leave.
+    void Place(const RECT& bounds);
+
+    // The first selected row, if any.
+    std::optional<std::size_t> SelectedRow() const;
+    void SelectRow(std::size_t index);
+
+    // Tells the control every change the list has made so far.
+    void Flush();
+
+    // A notification from the control (WM_NOTIFY with its handle): the texts, images and
+    // colours of the rows it paints. True when handled, with the result to return.
+    bool OnNotify(NMHDR& header, LRESULT& result);
+
+private:
+    void UpdateEnded() override;
+    void RowAppended(std::size_t index) override;
+    void RowRemoving(std::size_t index) override;
+    void RowRemoved(std::size_t index) override;
+    void CellChanged(std::size_t index, int column) override;
+    void OrderChanging() override;
+    void OrderChanged(std::span<const std::size_t> oldIndexOfNew) override;
+    void ColumnWidthChanged(int column) override;
+
+    void SyncCount();
+    void FinishRemovals();
+    // The first item of the control with this state (LVNI_SELECTED, LVNI_FOCUSED).
+    std::optional<std::size_t> ControlItem(UINT flags) const;
+    void RedrawDirty();
+    void FillDisplayInfo(LVITEMW& item) const;
+    LRESULT CustomDraw(NMLVCUSTOMDRAW& draw) const;
+    bool Highlighted(std::size_t index) const;
+    void FitAutoColumns();
+    std::vector<std::size_t> SelectedRows() const;
+
+    ReportList& list_;
+    HWND handle_ = nullptr;
+    int highlightImageIndex_ = -1;
+    int shadedColumn_ = -1;
+    bool hasImages_ = false;
+    // The designed widths of the columns; 0 for one that takes the rest.
+    std::vector<int> widths_;
+    // The least width of a column that takes the rest.
+    int leastAutoWidth_ = 0;
+    std::vector<int> headerImages_;
+    // The number of rows the control knows of.
+    std::size_t shadowCount_ = 0;
+    // Rows whose cells changed since the last flush; none when firstDirty_ > lastDirty_.
+    std::size_t firstDirty_ = 1;
+    std::size_t lastDirty_ = 0;
+    // While rows are removed: the selected and the focused row, by their indexes in the list
+    // as it is now; the control learns of the removals when they are over.
+    bool tracking_ = false;
+    std::optional<std::size_t> trackedSelected_;
+    std::optional<std::size_t> trackedFocused_;
+    // The selection and focus of a reordering, by the rows' indexes before it.
+    std::vector<std::size_t> selectedBeforeOrder_;
+    std::optional<std::size_t> focusedBeforeOrder_;
+};
+
+}  // namespace konnexa

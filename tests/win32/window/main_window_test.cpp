@@ -1,0 +1,352 @@
+// The native main window, made off screen over fake seams and driven by the messages its
+// menus, lists, tab control, tray icon and a second start send it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <thread>
+
+#include "monitor/connection_sort.h"
+#include "platform/windows/get_name_info_resolver.h"
+#include "win32/instance.h"
+#include "win32/menus.h"
+#include "win32/tray_icon.h"
+#include "window_test_support.h"
+
+namespace konnexa::testing {
+namespace {
+
+constexpr int kRemoteAddressColumn = 3;
+constexpr int kLocalPortColumn = 2;
+constexpr int kStatusColumn = 5;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        harness.endpoints->PushTcp(
+            Snapshot({Established(5, 40005), Established(6, 40006), Established(7, 40007)}));
+        harness.endpoints->PushUdp(UdpEndpointSnapshot{});
+        harness.Create();
+    }
+
+    HWND Connections() { return harness.List(ShellList::Connections); }
+
+    WindowHarness harness;
+};
+
+TEST_F(MainWindowTest, PageCommandFromTheMenuFillsTheListAndCountsTheRefresh) {
+    harness.ChoosePage(PageConnections);
+
+    EXPECT_EQ(ItemCount(Connections()), 3);
+    EXPECT_EQ(ItemText(Connections(), 0, kLocalPortColumn), "40005");
+    EXPECT_EQ(ItemText(Connections(), 2, kRemoteAddressColumn), "192.0.2.7");
+    EXPECT_EQ(ItemText(Connections(), 1, kStatusColumn), "HERGESTELLT");
+    EXPECT_EQ(PanelText(harness.Bar(), 0), "1 mal Aktualisiert");
+
+    // The ARP page's command, as its shortcut or menu sends it, shows and fills that page.
+    MibIpNetRow neighbour;
+    neighbour.dwIndex = 3;
+    neighbour.dwPhysAddrLen = 6;
+    neighbour.bPhysAddr = {0x02, 0xFC, 0, 0, 0, 5};
+    neighbour.dwAddr = AddressFromOctets(192, 0, 2, 1);
+    neighbour.dwType = 3;
+    harness.tables->arpTable.rows = {neighbour};
+    harness.Command(CommandId::Arp);
+    EXPECT_EQ(harness.window->VisiblePage(), PageArp);
+    EXPECT_EQ(ItemCount(harness.List(ShellList::Arp)), 1);
+    EXPECT_EQ(ItemText(harness.List(ShellList::Arp), 0, 0), "192.0.2.1");
+    EXPECT_EQ(PanelText(harness.Bar(), 0), "2 mal Aktualisiert");
+    EXPECT_EQ(PanelText(harness.Bar(), 2), "ARP Tabelle");
+}
+
+TEST_F(MainWindowTest, RefreshFollowsTheRowsAndKeepsTheSelectionOnItsRow) {
+    harness.ChoosePage(PageConnections);
+    SelectItem(Connections(), 1);  // the connection to 192.0.2.6
+
+    // One connection goes before the selected one, two come after it.
+    harness.endpoints->PushTcp(Snapshot({Established(6, 40006), Established(7, 40007),
+                                         Established(8, 40008), Established(9, 40009)}));
+    harness.Command(CommandId::Refresh);
+
+    ASSERT_EQ(ItemCount(Connections()), 4);
+    const int selected = SelectedItem(Connections());
+    ASSERT_GE(selected, 0);
+    EXPECT_EQ(ItemText(Connections(), selected, kRemoteAddressColumn), "192.0.2.6");
+    EXPECT_EQ(ItemText(Connections(), 3, kRemoteAddressColumn), "192.0.2.9");
+}
+
+TEST_F(MainWindowTest, SelectedRowThatGoesTakesTheSelectionAndTheCloseCommandWithIt) {
+    harness.ChoosePage(PageConnections);
+    SelectItem(Connections(), 0);  // the connection to 192.0.2.5
+    ASSERT_TRUE(harness.window->Shell().Commands().Enabled(CommandId::CloseConnection));
+
+    harness.endpoints->PushTcp(Snapshot({Established(6, 40006), Established(7, 40007)}));
+    harness.Command(CommandId::Refresh);
+
+    ASSERT_EQ(ItemCount(Connections()), 2);
+    EXPECT_EQ(SelectedItem(Connections()), -1);
+    EXPECT_FALSE(harness.window->Shell().Commands().Enabled(CommandId::CloseConnection));
+}
+
+TEST_F(MainWindowTest, HostNameReplyMessageWritesTheNameIntoItsRow) {
+    harness.ChoosePage(PageConnections);
+    ASSERT_FALSE(harness.resolver->started.empty());
+    const auto [handle, address] = harness.resolver->started.front();
+    ASSERT_EQ(address, AddressFromOctets(192, 0, 2, 5));
+
+    ASSERT_TRUE(harness.resolver->Answer(handle, 0, "five.example"));
+    SendMessageW(harness.window->Handle(), kHostNameReplyMessage, handle, 0);
+
+    EXPECT_EQ(ItemText(Connections(), 0, kRemoteAddressColumn), "five.example");
+}
+
+TEST_F(MainWindowTest, CloseCommandAsksAndClosesTheSelectedConnectionOnlyOnYes) {
+    const struct {
+        int answer;
+        std::size_t closed;
+        int rowsAfter;
+    } cases[] = {{7, 0, 3}, {6, 1, 2}};
+    harness.ChoosePage(PageConnections);
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(expected.answer);
+        harness.answer = expected.answer;
+        harness.questions.clear();
+        SelectItem(Connections(), 0);
+        const std::string remote = ItemText(Connections(), 0, kRemoteAddressColumn);
+
+        harness.Command(CommandId::CloseConnection);
+
+        ASSERT_EQ(harness.questions.size(), 1U);
+        EXPECT_EQ(harness.questions.front(), "Soll die Verbindung wirklich getrennt werden?");
+        EXPECT_EQ(harness.closer->calls.size(), expected.closed);
+        EXPECT_EQ(ItemCount(Connections()), expected.rowsAfter);
+        if (expected.closed > 0) {
+            EXPECT_EQ(harness.closer->calls.back().dwRemoteAddr, AddressFromOctets(192, 0, 2, 5));
+            EXPECT_NE(ItemText(Connections(), 0, kRemoteAddressColumn), remote);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, CloseCommandIsDisabledOffTheConnectionPageAndInTheListsMenu) {
+    harness.ChoosePage(PageConnections);
+    SelectItem(Connections(), 0);
+    HMENU popup = harness.window->Menus().PopupMenu1();
+    const auto state = [popup](CommandId command) {
+        return GetMenuState(popup, static_cast<UINT>(ControlIdOf(command)), MF_BYCOMMAND);
+    };
+    SendMessageW(harness.window->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+    EXPECT_EQ(state(CommandId::CloseConnection) & MF_GRAYED, 0U);
+    EXPECT_NE(state(CommandId::ByName) & MF_CHECKED, 0U);
+
+    harness.ChoosePage(PageAdapters);
+    SendMessageW(harness.window->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+    for (CommandId command :
+         {CommandId::CloseConnection, CommandId::ByName, CommandId::AllEndpoints}) {
+        EXPECT_NE(state(command) & MF_GRAYED, 0U) << static_cast<int>(command);
+    }
+    EXPECT_EQ(state(CommandId::ShowUdp) & MF_GRAYED, 0U);
+    EXPECT_EQ(state(CommandId::Refresh) & MF_GRAYED, 0U);
+
+    // Its shortcut does nothing there either.
+    harness.Command(CommandId::CloseConnection);
+    EXPECT_TRUE(harness.questions.empty());
+}
+
+TEST_F(MainWindowTest, HeaderClickSortsDescendingAndMarksTheColumn) {
+    harness.ChoosePage(PageConnections);
+    harness.ClickHeader(kLocalPortColumn);
+
+    EXPECT_EQ(ItemText(Connections(), 0, kLocalPortColumn), "40007");
+    EXPECT_EQ(ItemText(Connections(), 2, kLocalPortColumn), "40005");
+    EXPECT_EQ(SendMessageW(Connections(), LVM_GETSELECTEDCOLUMN, 0, 0), kLocalPortColumn);
+    LVCOLUMNW column{};
+    column.mask = LVCF_FMT | LVCF_IMAGE;
+    SendMessageW(Connections(), LVM_GETCOLUMNW, kLocalPortColumn,
+                 reinterpret_cast<LPARAM>(&column));
+    EXPECT_NE(column.fmt & LVCFMT_IMAGE, 0);
+    EXPECT_EQ(column.iImage, ConnectionSort::kDescendingImage);
+
+    harness.ClickHeader(kLocalPortColumn);
+    EXPECT_EQ(ItemText(Connections(), 0, kLocalPortColumn), "40005");
+}
+
+TEST_F(MainWindowTest, WithTheTrayOptionCloseGoesToTheTrayAndTheIconBringsTheWindowBack) {
+    ShowWindow(harness.window->Handle(), SW_SHOWNOACTIVATE);
+    harness.MenuItem(IdTrayOption);
+
+    SendMessageW(harness.window->Handle(), WM_CLOSE, 0, 0);
+    PumpMessages(*harness.window);
+    EXPECT_FALSE(QuitPosted());
+    EXPECT_FALSE(IsWindowVisible(harness.window->Handle()));
+    EXPECT_TRUE(harness.window->Tray().Shown());
+
+    const std::string countBefore = PanelText(harness.Bar(), 0);
+    SendMessageW(harness.window->Handle(), kTrayIconMessage, 0, WM_LBUTTONUP);
+    PumpMessages(*harness.window);
+    EXPECT_TRUE(IsWindowVisible(harness.window->Handle()));
+    EXPECT_FALSE(harness.window->Tray().Shown());
+    EXPECT_NE(PanelText(harness.Bar(), 0), countBefore);  // the current page was refreshed
+}
+
+TEST_F(MainWindowTest, WithoutTheTrayOptionCloseEndsTheProgram) {
+    SendMessageW(harness.window->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(QuitPosted());
+    EXPECT_FALSE(harness.window->Tray().Shown());
+}
+
+TEST_F(MainWindowTest, TerminateEndsTheLoopAndTheSettingsAreWrittenOnTheWayOut) {
+    harness.MenuItem(IdTrayOption);
+    harness.Command(CommandId::Terminate);
+    EXPECT_TRUE(QuitPosted());
+
+    harness.window.reset();
+    std::ifstream file(harness.SettingsFile(), std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_NE(content.find("[MainForm]\r\n"), std::string::npos);
+    EXPECT_NE(content.find("ShowTrayIcon=1\r\n"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, SettingsFileIsWrittenInTheWindowsCodePage) {
+    // The log file's name, chosen with the options page's "..." button.
+    HWND panel = GetDlgItem(harness.window->Handle(), IdPanel);
+    HWND button = GetDlgItem(panel, IdLogFileButton);
+    ASSERT_NE(button, nullptr);
+    const std::string logFile = harness.folder.Path().string() + "\\Prüfung.txt";
+    harness.saveAnswer = logFile;
+    SendMessageW(button, BM_CLICK, 0, 0);
+    ASSERT_EQ(harness.window->Shell().LogFileName(), logFile);
+    EXPECT_EQ(WindowText(GetDlgItem(panel, IdLogFileEdit)), logFile);
+
+    harness.window.reset();
+    std::ifstream file(harness.SettingsFile(), std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+    std::string stored = logFile;
+    stored.replace(stored.find("ü"), std::string("ü").size(), "\xFC");
+    EXPECT_NE(content.find("LastFile=" + stored + "\r\n"), std::string::npos) << content;
+}
+
+TEST_F(MainWindowTest, SecondStartFindsTheRunningWindowAndBringsItBack) {
+    ShowWindow(harness.window->Handle(), SW_SHOWNOACTIVATE);
+    ShowWindow(harness.window->Handle(), SW_HIDE);
+    std::atomic<bool> done{false};
+    std::atomic<bool> found{false};
+    std::thread secondStart([&] {
+        found = ActivateRunningInstance(std::chrono::milliseconds(2000));
+        done = true;
+    });
+    // The running program's loop answers the second start.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        PumpMessages(*harness.window);
+    }
+    secondStart.join();
+
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(IsWindowVisible(harness.window->Handle()));
+    EXPECT_FALSE(IsIconic(harness.window->Handle()));
+}
+
+// The key presses of a shortcut, as the window's message loop gets them, with the modifier
+// keys held in this thread's keyboard state.
+void PressKeys(MainWindow& window, HWND target, UINT key, std::initializer_list<int> modifiers) {
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    BYTE held[256];
+    std::copy(std::begin(state), std::end(state), std::begin(held));
+    for (const int modifier : modifiers) {
+        held[modifier] = 0x80;
+    }
+    SetKeyboardState(held);
+    const bool alt = std::find(modifiers.begin(), modifiers.end(), VK_MENU) != modifiers.end();
+    MSG message{target, static_cast<UINT>(alt ? WM_SYSKEYDOWN : WM_KEYDOWN),
+                key,    alt ? (1 << 29) : 0,
+                0,      {}};
+    window.DispatchOne(message);
+    SetKeyboardState(state);
+}
+
+TEST_F(MainWindowTest, ShortcutsRunTheirCommandsAndCtrlTabChoosesTheNextPage) {
+    HWND list = Connections();
+    PressKeys(*harness.window, list, 'R', {VK_CONTROL});
+    EXPECT_TRUE(harness.window->Shell().Commands().Checked(CommandId::AutoRefresh));
+
+    PressKeys(*harness.window, list, '2', {VK_MENU});
+    EXPECT_EQ(harness.window->VisiblePage(), PageAddresses);
+    EXPECT_EQ(PanelText(harness.Bar(), 2), "IP Address Tabelle");
+
+    PressKeys(*harness.window, list, VK_TAB, {VK_CONTROL});
+    EXPECT_EQ(harness.window->VisiblePage(), PageAdapters);
+    PressKeys(*harness.window, list, VK_TAB, {VK_CONTROL, VK_SHIFT});
+    PressKeys(*harness.window, list, VK_TAB, {VK_CONTROL, VK_SHIFT});
+    EXPECT_EQ(harness.window->VisiblePage(), PageArp);
+    EXPECT_EQ(PanelText(harness.Bar(), 2), "ARP Tabelle");  // chosen like its tab
+}
+
+TEST_F(MainWindowTest, ActivationFromAnotherProgramRefreshesButTheReturnFromOwnWindowsDoesNot) {
+    harness.window->Show(SW_SHOWNOACTIVATE);
+    PumpMessages(*harness.window);  // the first showing's refresh
+    const std::string afterShowing = PanelText(harness.Bar(), 0);
+    EXPECT_EQ(afterShowing, "1 mal Aktualisiert");
+
+    // One of the program's own windows comes and goes, as a dialog does.
+    HWND ownWindow = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(ownWindow, nullptr);
+    HWND main = harness.window->Handle();
+    SendMessageW(main, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0),
+                 reinterpret_cast<LPARAM>(ownWindow));
+    SendMessageW(main, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(ownWindow));
+    DestroyWindow(ownWindow);
+    EXPECT_EQ(PanelText(harness.Bar(), 0), afterShowing);
+
+    // Another program had the focus.
+    SendMessageW(main, WM_ACTIVATEAPP, FALSE, 0);
+    SendMessageW(main, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+    EXPECT_EQ(PanelText(harness.Bar(), 0), "2 mal Aktualisiert");
+}
+
+TEST_F(MainWindowTest, MenuEntryHintGoesToTheFourthPanelOnlyWhileHintsAreOn) {
+    HWND main = harness.window->Handle();
+    const auto select = [main](CommandId command) {
+        SendMessageW(main, WM_MENUSELECT, MAKEWPARAM(ControlIdOf(command), MF_STRING),
+                     reinterpret_cast<LPARAM>(GetMenu(main)));
+    };
+    select(CommandId::Refresh);
+    EXPECT_EQ(PanelText(harness.Bar(), 3), "Aktualisieren (F5)");
+
+    harness.MenuItem(IdAutoHint);
+    select(CommandId::AutoRefresh);
+    EXPECT_EQ(PanelText(harness.Bar(), 3), "Aktualisieren (F5)");
+}
+
+TEST_F(MainWindowTest, OptionsPageControlsReachTheShell) {
+    HWND main = harness.window->Handle();
+    HWND panel = GetDlgItem(main, IdPanel);
+    ASSERT_NE(panel, nullptr);
+    HWND trackBar = GetDlgItem(panel, IdTrackBar);
+    HWND autoRefresh = GetDlgItem(panel, IdAutoRefreshBox);
+    ASSERT_NE(trackBar, nullptr);
+    ASSERT_NE(autoRefresh, nullptr);
+
+    // The person moves the track bar to 10 seconds.
+    SendMessageW(trackBar, TBM_SETPOS, TRUE, 10);
+    SendMessageW(panel, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(trackBar));
+    EXPECT_EQ(harness.window->Shell().TimerInterval(), 10000U);
+
+    // The check box is the automatic refresh's command: the timer runs, panel 2 says so.
+    SendMessageW(autoRefresh, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageW(autoRefresh, BM_GETCHECK, 0, 0), BST_CHECKED);
+    harness.window->Shell().ACLUpdate();
+    EXPECT_TRUE(harness.window->Shell().Cycle().TimerRunning());
+    EXPECT_EQ(PanelText(harness.Bar(), 1), "Automatisch Aktualisieren");
+    SendMessageW(autoRefresh, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageW(autoRefresh, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+}
+
+}  // namespace
+}  // namespace konnexa::testing

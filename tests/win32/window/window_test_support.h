@@ -1,0 +1,227 @@
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_platform.h"
+#include "platform/windows/wide_text.h"
+#include "shell/main_shell.h"
+#include "win32/control_ids.h"
+#include "win32/main_window.h"
+#include "win32/report_list_view.h"
+#include "win32/status_bar.h"
+
+namespace konnexa::testing {
+
+// An established connection from 10.0.0.1:localPort to 192.0.2.lastOctet:443.
+inline TcpEndpointRow Established(std::uint8_t lastOctet, std::uint16_t localPort) {
+    return {kTcpStateEstablished, AddressFromOctets(10, 0, 0, 1),
+            PortField(localPort), AddressFromOctets(192, 0, 2, lastOctet),
+            PortField(443),       0};
+}
+
+inline TcpEndpointSnapshot Snapshot(std::vector<TcpEndpointRow> rows) {
+    return {std::move(rows), false};
+}
+
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        static std::atomic<int> counter{0};
+        path_ = std::filesystem::temp_directory_path() /
+                ("konnexa-window-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+                 std::to_string(counter++));
+        std::filesystem::create_directories(path_);
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The text of a status bar panel, as the control holds it.
+inline std::string PanelText(HWND bar, int panel) {
+    const auto length = LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, static_cast<WPARAM>(panel), 0));
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(bar, SB_GETTEXTW, static_cast<WPARAM>(panel),
+                 reinterpret_cast<LPARAM>(text.data()));
+    text.resize(length);
+    return Utf8FromWide(text);
+}
+
+inline std::string WindowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return Utf8FromWide(text);
+}
+
+// The rows a list view counts and the text of one of its cells, as the control gives them.
+inline int ItemCount(HWND list) {
+    return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+}
+inline std::string ItemText(HWND list, int item, int column) {
+    std::wstring text(260, L'\0');
+    LVITEMW lvItem{};
+    lvItem.iSubItem = column;
+    lvItem.pszText = text.data();
+    lvItem.cchTextMax = static_cast<int>(text.size());
+    const auto length = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item),
+                                     reinterpret_cast<LPARAM>(&lvItem));
+    text.resize(static_cast<std::size_t>(length));
+    return Utf8FromWide(text);
+}
+inline int SelectedItem(HWND list) {
+    return static_cast<int>(
+        SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
+}
+inline void SelectItem(HWND list, int item) {
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item),
+                 reinterpret_cast<LPARAM>(&state));
+}
+
+// Handles the messages that are waiting, as the window's loop would.
+inline void PumpMessages(MainWindow& window) {
+    window.ProcessPendingMessages();
+}
+
+// Whether the program's loop has been told to end; the message stays for the next look.
+inline bool QuitPosted() {
+    MSG message{};
+    return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+}
+inline void DropQuit() {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE) {
+    }
+}
+
+// A main window off screen over fake seams, with its settings in a folder of its own; it
+// records what it shows and asks, and answers the questions as scripted.
+struct WindowHarness {
+    WindowHarness() {
+        auto source = std::make_unique<FakeEndpointSource>();
+        auto resolverFake = std::make_unique<FakeReverseResolver>();
+        auto closerFake = std::make_unique<FakeConnectionCloser>();
+        auto hostFake = std::make_unique<FakeHostSystem>();
+        auto tablesFake = std::make_unique<FakeNetworkTables>();
+        endpoints = source.get();
+        resolver = resolverFake.get();
+        closer = closerFake.get();
+        host = hostFake.get();
+        tables = tablesFake.get();
+        platform.endpoints = std::move(source);
+        platform.closer = std::move(closerFake);
+        platform.resolver = std::move(resolverFake);
+        platform.services = std::make_unique<FakeServiceNames>();
+        platform.processes = std::make_unique<FakeProcessSource>();
+        platform.host = std::move(hostFake);
+        platform.tables = std::move(tablesFake);
+        platform.statistics = std::make_unique<FakeNetworkStatistics>();
+    }
+
+    ~WindowHarness() {
+        window.reset();
+        DropQuit();
+    }
+
+    std::string SettingsFile() const {
+        return (folder.Path() / "Konnexa" / "Konnexa.ini").string();
+    }
+
+    MainWindow& Create() {
+        MainWindow::Options options;
+        options.showError = [this](HWND, std::string_view text) { errors.emplace_back(text); };
+        options.showWarning = [this](HWND, std::string_view text) { warnings.emplace_back(text); };
+        options.askMessage = [this](HWND, std::string_view text, MessageKind, MessageButtons) {
+            questions.emplace_back(text);
+            // While the question is open, the program's other windows may be active.
+            if (whileAsking) {
+                whileAsking();
+            }
+            return answer;
+        };
+        options.askSaveFileName = [this](HWND, const SaveFileQuestion&) { return saveAnswer; };
+        options.openAddress = [this](std::string_view address) {
+            opened.emplace_back(address);
+            return true;
+        };
+        options.startProgram = [](std::string_view) { return true; };
+        options.trayAvailable = true;
+        options.paths = ShellPaths{SettingsFile(), folder.Path().string()};
+        options.offScreen = true;
+        window = std::make_unique<MainWindow>(platform, std::move(options));
+        return *window;
+    }
+
+    HWND List(ShellList list) { return window->View(list).Handle(); }
+    HWND Bar() { return window->Bar().Handle(); }
+
+    void Command(CommandId command) {
+        SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(ControlIdOf(command), 0), 0);
+    }
+    void MenuItem(int id) { SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+    // The person chooses a page's tab: the tab control changes and tells its parent.
+    void ChoosePage(int page) {
+        HWND tabs = window->PageControl();
+        SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
+        NMHDR header{tabs, static_cast<UINT_PTR>(GetDlgCtrlID(tabs)),
+                     static_cast<UINT>(TCN_SELCHANGE)};
+        SendMessageW(window->Handle(), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    }
+
+    // A click on a column header of the connection list.
+    void ClickHeader(int column) {
+        HWND list = List(ShellList::Connections);
+        NMLISTVIEW click{};
+        click.hdr = {list, static_cast<UINT_PTR>(GetDlgCtrlID(list)),
+                     static_cast<UINT>(LVN_COLUMNCLICK)};
+        click.iItem = -1;
+        click.iSubItem = column;
+        SendMessageW(window->Handle(), WM_NOTIFY, click.hdr.idFrom,
+                     reinterpret_cast<LPARAM>(&click));
+    }
+
+    TemporaryFolder folder;
+    Platform platform;
+    FakeEndpointSource* endpoints = nullptr;
+    FakeReverseResolver* resolver = nullptr;
+    FakeConnectionCloser* closer = nullptr;
+    FakeHostSystem* host = nullptr;
+    FakeNetworkTables* tables = nullptr;
+
+    int answer = 7;  // "Nein"
+    // The save dialog's answer; nothing as when the person cancels.
+    std::optional<std::string> saveAnswer;
+    std::function<void()> whileAsking;
+    std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+    std::vector<std::string> questions;
+    std::vector<std::string> opened;
+    std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace konnexa::testing
