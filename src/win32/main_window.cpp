@@ -66,7 +66,9 @@ MainWindow::Options WithDefaults(MainWindow::Options options) {
         };
     }
     if (!options.paths) {
-        options.paths = ShellPaths{ProgramSettingsFilePath(), DocumentsFolder()};
+        // The firewall's control panel applet opens through its file type like any document.
+        options.paths = ShellPaths{
+            ProgramSettingsFilePath(), DocumentsFolder(), ProgramFolder(), {"firewall.cpl"}};
     }
     return options;
 }

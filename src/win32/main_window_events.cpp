@@ -3,13 +3,11 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <vector>
 
 #include "monitor/connection_sort.h"
 #include "platform/windows/wide_text.h"
-#include "support/file_names.h"
 #include "win32/control_ids.h"
 #include "win32/dialogs/dialogs.h"
 #include "win32/main_window.h"
@@ -30,16 +28,6 @@ std::string WindowText(HWND window) {
     GetWindowTextW(window, text.data(), length + 1);
     text.resize(static_cast<std::size_t>(length));
     return Utf8FromWide(text);
-}
-
-// Opens path with the file explorer, quoted where it holds a blank.
-void OpenWithExplorer(HWND owner, const std::string& path) {
-    std::wstring folder(MAX_PATH, L'\0');
-    const UINT length = GetWindowsDirectoryW(folder.data(), MAX_PATH);
-    folder.resize(length < MAX_PATH ? length : 0);
-    const std::string explorer = IncludeBackslash(Utf8FromWide(folder)) + "explorer.exe";
-    ShellExecuteW(owner, nullptr, WideFromUtf8(QuoteIfSpaced(explorer)).c_str(),
-                  WideFromUtf8(QuoteIfSpaced(path)).c_str(), nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace
@@ -65,15 +53,13 @@ void MainWindow::OnCommand(int id, int code) {
             Guarded([this] { Tastaturbelegung1Click(); });
             break;
         case IdFirewall:
-            // The firewall's control panel applet; what it reports is its own.
-            ShellExecuteW(window_, nullptr, L"rundll32.exe", L"shell32,Control_RunDLL firewall.cpl",
-                          nullptr, SW_SHOWNORMAL);
+            Guarded([this] { shell_->miFirewallClick(); });
             break;
         case IdProgramFolder:
-            OpenWithExplorer(window_, ProgramFolder());
+            Guarded([this] { shell_->miProgrammOrdnerClick(); });
             break;
         case IdIniFile:
-            OpenWithExplorer(window_, options_.paths->settingsFile);
+            Guarded([this] { shell_->miIniFileClick(); });
             break;
         case IdAutoRefreshBox:
         case IdAutosaveBox:
