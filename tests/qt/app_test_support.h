@@ -21,21 +21,11 @@
 #include <vector>
 
 #include "fakes/fake_platform.h"
+#include "fakes/fake_seams.h"
 #include "platform/platform_error.h"
 #include "qt/main_form.h"
 
 namespace konnexa::testing {
-
-// An established connection from 10.0.0.1:localPort to 192.0.2.lastOctet:443.
-inline TcpEndpointRow Established(std::uint8_t lastOctet, std::uint16_t localPort) {
-    return {kTcpStateEstablished, AddressFromOctets(10, 0, 0, 1),
-            PortField(localPort), AddressFromOctets(192, 0, 2, lastOctet),
-            PortField(443),       0};
-}
-
-inline TcpEndpointSnapshot Snapshot(std::vector<TcpEndpointRow> rows) {
-    return {std::move(rows), false};
-}
 
 inline bool WriteFile(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -164,22 +154,13 @@ struct FormHarness {
         }
         auto source = std::make_unique<FailingEndpointSource>();
         auto resolverFake = std::make_unique<NotifyingResolver>();
-        auto hostFake = std::make_unique<FakeHostSystem>();
-        auto tablesFake = std::make_unique<FakeNetworkTables>();
-        auto statisticsFake = std::make_unique<FakeNetworkStatistics>();
         endpoints = source.get();
-        tables = tablesFake.get();
-        statistics = statisticsFake.get();
         resolver = resolverFake.get();
-        host = hostFake.get();
-        platform.endpoints = std::move(source);
-        platform.closer = std::make_unique<FakeConnectionCloser>();
-        platform.resolver = std::move(resolverFake);
-        platform.services = std::make_unique<FakeServiceNames>();
-        platform.processes = std::make_unique<FakeProcessSource>();
-        platform.host = std::move(hostFake);
-        platform.tables = std::move(tablesFake);
-        platform.statistics = std::move(statisticsFake);
+        const FakeSeams seams =
+            InstallFakeSeams(platform, std::move(source), std::move(resolverFake));
+        tables = seams.tables;
+        statistics = seams.statistics;
+        host = seams.host;
     }
 
     // A window over other seams, such as the system's; the fakes' pointers stay null.

@@ -12,32 +12,12 @@
 
 #include "fake_window_port.h"
 #include "fakes/fake_platform.h"
+#include "fakes/fake_seams.h"
 #include "platform/platform.h"
 #include "shell/main_shell.h"
 #include "support/fixed_collator.h"
 
 namespace konnexa::testing {
-
-// An established connection from 10.0.0.1:localPort to 192.0.2.lastOctet:443.
-inline TcpEndpointRow Established(std::uint8_t lastOctet, std::uint16_t localPort) {
-    return {kTcpStateEstablished, AddressFromOctets(10, 0, 0, 1),
-            PortField(localPort), AddressFromOctets(192, 0, 2, lastOctet),
-            PortField(443),       0};
-}
-
-// A listening endpoint on 0.0.0.0:localPort.
-inline TcpEndpointRow Listening(std::uint16_t localPort) {
-    return {kTcpStateListen,
-            AddressFromOctets(0, 0, 0, 0),
-            PortField(localPort),
-            AddressFromOctets(0, 0, 0, 0),
-            0,
-            0};
-}
-
-inline TcpEndpointSnapshot Snapshot(std::vector<TcpEndpointRow> rows) {
-    return {std::move(rows), false};
-}
 
 // A path from its UTF-8 text.
 inline std::filesystem::path Utf8PathOf(const std::string& text) {
@@ -91,24 +71,12 @@ private:
 // temporary folder.
 struct ShellHarness {
     ShellHarness() {
-        auto endpointsFake = std::make_unique<FakeEndpointSource>();
-        auto closerFake = std::make_unique<FakeConnectionCloser>();
-        auto hostFake = std::make_unique<FakeHostSystem>();
-        auto tablesFake = std::make_unique<FakeNetworkTables>();
-        auto statisticsFake = std::make_unique<FakeNetworkStatistics>();
-        endpoints = endpointsFake.get();
-        closer = closerFake.get();
-        host = hostFake.get();
-        tables = tablesFake.get();
-        statistics = statisticsFake.get();
-        platform.endpoints = std::move(endpointsFake);
-        platform.closer = std::move(closerFake);
-        platform.resolver = std::make_unique<FakeReverseResolver>();
-        platform.services = std::make_unique<FakeServiceNames>();
-        platform.processes = std::make_unique<FakeProcessSource>();
-        platform.host = std::move(hostFake);
-        platform.tables = std::move(tablesFake);
-        platform.statistics = std::move(statisticsFake);
+        const FakeSeams seams = InstallFakeSeams(platform);
+        endpoints = seams.endpoints;
+        closer = seams.closer;
+        host = seams.host;
+        tables = seams.tables;
+        statistics = seams.statistics;
         std::filesystem::create_directories(folder.Path() / "Dokumente");
         port.page = PageOptions;  // where the window stands before its settings are read
     }

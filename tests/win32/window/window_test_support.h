@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fakes/fake_platform.h"
+#include "fakes/fake_seams.h"
 #include "platform/windows/wide_text.h"
 #include "shell/main_shell.h"
 #include "win32/control_ids.h"
@@ -23,17 +24,6 @@
 #include "win32/status_bar.h"
 
 namespace konnexa::testing {
-
-// An established connection from 10.0.0.1:localPort to 192.0.2.lastOctet:443.
-inline TcpEndpointRow Established(std::uint8_t lastOctet, std::uint16_t localPort) {
-    return {kTcpStateEstablished, AddressFromOctets(10, 0, 0, 1),
-            PortField(localPort), AddressFromOctets(192, 0, 2, lastOctet),
-            PortField(443),       0};
-}
-
-inline TcpEndpointSnapshot Snapshot(std::vector<TcpEndpointRow> rows) {
-    return {std::move(rows), false};
-}
 
 // A folder of its own under the system's temporary folder, removed with everything in it.
 class TemporaryFolder {
@@ -122,24 +112,12 @@ inline void DropQuit() {
 // records what it shows and asks, and answers the questions as scripted.
 struct WindowHarness {
     WindowHarness() {
-        auto source = std::make_unique<FakeEndpointSource>();
-        auto resolverFake = std::make_unique<FakeReverseResolver>();
-        auto closerFake = std::make_unique<FakeConnectionCloser>();
-        auto hostFake = std::make_unique<FakeHostSystem>();
-        auto tablesFake = std::make_unique<FakeNetworkTables>();
-        endpoints = source.get();
-        resolver = resolverFake.get();
-        closer = closerFake.get();
-        host = hostFake.get();
-        tables = tablesFake.get();
-        platform.endpoints = std::move(source);
-        platform.closer = std::move(closerFake);
-        platform.resolver = std::move(resolverFake);
-        platform.services = std::make_unique<FakeServiceNames>();
-        platform.processes = std::make_unique<FakeProcessSource>();
-        platform.host = std::move(hostFake);
-        platform.tables = std::move(tablesFake);
-        platform.statistics = std::make_unique<FakeNetworkStatistics>();
+        const FakeSeams seams = InstallFakeSeams(platform);
+        endpoints = seams.endpoints;
+        resolver = seams.resolver;
+        closer = seams.closer;
+        host = seams.host;
+        tables = seams.tables;
     }
 
     ~WindowHarness() {
