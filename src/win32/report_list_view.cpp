@@ -78,6 +78,9 @@ void ReportListView::SetImages(HIMAGELIST images) {
     hasImages_ = images != nullptr;
     if (handle_ != nullptr) {
         ListView_SetImageList(handle_, images, LVSIL_SMALL);
+        // The header draws the sort marks from the same pictures; not every list control
+        // hands its small pictures to its header by itself.
+        Header_SetImageList(ListView_GetHeader(handle_), images);
     }
 }
 
@@ -89,18 +92,20 @@ void ReportListView::SetHeaderImage(int column, int imageIndex) {
         return;
     }
     headerImages_[static_cast<std::size_t>(column)] = imageIndex;
-    LVCOLUMNW lvColumn{};
-    lvColumn.mask = LVCF_FMT;
-    ListView_GetColumn(handle_, column, &lvColumn);
-    lvColumn.mask = LVCF_FMT | LVCF_IMAGE;
+    // The mark goes to the header item itself, which every list control draws the same way.
+    HWND header = ListView_GetHeader(handle_);
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    Header_GetItem(header, column, &item);
+    item.mask = HDI_FORMAT | HDI_IMAGE;
     if (imageIndex >= 0 && hasImages_) {
-        lvColumn.fmt |= LVCFMT_IMAGE | LVCFMT_BITMAP_ON_RIGHT;
-        lvColumn.iImage = imageIndex;
+        item.fmt |= HDF_IMAGE | HDF_BITMAP_ON_RIGHT;
+        item.iImage = imageIndex;
     } else {
-        lvColumn.fmt &= ~(LVCFMT_IMAGE | LVCFMT_BITMAP_ON_RIGHT);
-        lvColumn.iImage = I_IMAGENONE;
+        item.fmt &= ~(HDF_IMAGE | HDF_BITMAP_ON_RIGHT);
+        item.iImage = I_IMAGENONE;
     }
-    ListView_SetColumn(handle_, column, &lvColumn);
+    Header_SetItem(header, column, &item);
 }
 
 int ReportListView::HeaderImage(int column) const {

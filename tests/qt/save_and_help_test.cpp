@@ -54,12 +54,10 @@ struct SaveHarness : FormHarness {
         : answers(std::move(scripted)) {
         endpoints->PushTcp(Snapshot({Established(1, 5000), Established(2, 5001)}));
         chooseSaveFile = [this](const SaveFileRequest&) -> std::optional<QString> {
-            if (answers.empty()) {
+            if (nextAnswer >= answers.size()) {
                 return std::nullopt;
             }
-            auto answer = answers.front();
-            answers.erase(answers.begin());
-            return answer;
+            return answers[nextAnswer++];
         };
         TMainForm& window = Create();
         window.PageControl1->setCurrentIndex(0);
@@ -67,6 +65,7 @@ struct SaveHarness : FormHarness {
     }
 
     std::vector<std::optional<QString>> answers;
+    std::size_t nextAnswer = 0;
 };
 
 class SaveCommandsTest : public QObject {

@@ -161,15 +161,24 @@ TEST_F(MainWindowTest, HeaderClickSortsDescendingAndMarksTheColumn) {
     EXPECT_EQ(ItemText(Connections(), 0, kLocalPortColumn), "40007");
     EXPECT_EQ(ItemText(Connections(), 2, kLocalPortColumn), "40005");
     EXPECT_EQ(SendMessageW(Connections(), LVM_GETSELECTEDCOLUMN, 0, 0), kLocalPortColumn);
-    LVCOLUMNW column{};
-    column.mask = LVCF_FMT | LVCF_IMAGE;
-    SendMessageW(Connections(), LVM_GETCOLUMNW, kLocalPortColumn,
-                 reinterpret_cast<LPARAM>(&column));
-    EXPECT_NE(column.fmt & LVCFMT_IMAGE, 0);
-    EXPECT_EQ(column.iImage, ConnectionSort::kDescendingImage);
+    // The header draws the mark from the list's pictures.
+    HWND header = ListView_GetHeader(Connections());
+    EXPECT_NE(Header_GetImageList(header), nullptr);
+    const auto headerItem = [header](int column) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT | HDI_IMAGE;
+        Header_GetItem(header, column, &item);
+        return item;
+    };
+    EXPECT_NE(headerItem(kLocalPortColumn).fmt & HDF_IMAGE, 0);
+    EXPECT_EQ(headerItem(kLocalPortColumn).iImage, ConnectionSort::kDescendingImage);
 
     harness.ClickHeader(kLocalPortColumn);
     EXPECT_EQ(ItemText(Connections(), 0, kLocalPortColumn), "40005");
+    EXPECT_EQ(headerItem(kLocalPortColumn).iImage, ConnectionSort::kAscendingImage);
+    // Another column takes the mark away.
+    harness.ClickHeader(kLocalPortColumn + 1);
+    EXPECT_EQ(headerItem(kLocalPortColumn).fmt & HDF_IMAGE, 0);
 }
 
 TEST_F(MainWindowTest, WithTheTrayOptionCloseGoesToTheTrayAndTheIconBringsTheWindowBack) {
