@@ -8,7 +8,10 @@
 
 namespace konnexa {
 
-StatusBar::StatusBar(HWND parent, int controlId, HFONT font, int dpi) {
+StatusBar::StatusBar(HWND parent, int controlId, HFONT font, int dpi)
+    : font_(font),
+      dpi_(dpi),
+      widths_{MulDiv(120, dpi, 96), MulDiv(150, dpi, 96), MulDiv(150, dpi, 96)} {
     handle_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"",
                               WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_BOTTOM, 0, 0, 0, 0,
                               parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
@@ -19,9 +22,45 @@ StatusBar::StatusBar(HWND parent, int controlId, HFONT font, int dpi) {
     if (font != nullptr) {
         SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
+    ApplyWidths();
+}
+
+void StatusBar::ApplyWidths() {
     // Right edges of the panels; -1 runs to the end of the bar.
-    int edges[4] = {MulDiv(120, dpi, 96), MulDiv(270, dpi, 96), MulDiv(420, dpi, 96), -1};
+    int edges[4] = {widths_[0], widths_[0] + widths_[1], widths_[0] + widths_[1] + widths_[2], -1};
     SendMessageW(handle_, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(edges));
+}
+
+void StatusBar::FitPanel(int panel, const std::wstring& text) {
+    if (panel >= static_cast<int>(widths_.size()) || text.empty()) {
+        return;
+    }
+    HDC context = GetDC(handle_);
+    if (context == nullptr) {
+        return;
+    }
+    const HGDIOBJ previous = font_ != nullptr ? SelectObject(context, font_) : nullptr;
+    SIZE extent{};
+    const BOOL measured =
+        GetTextExtentPoint32W(context, text.data(), static_cast<int>(text.size()), &extent);
+    if (previous != nullptr) {
+        SelectObject(context, previous);
+    }
+    ReleaseDC(handle_, context);
+    // Room for the panel's borders and the space the bar keeps before its text.
+    const int needed = extent.cx + MulDiv(12, dpi_, 96);
+    int& width = widths_[static_cast<std::size_t>(panel)];
+    if (measured != FALSE && needed > width) {
+        width = needed;
+        ApplyWidths();
+    }
+}
+
+int StatusBar::PanelWidth(int panel) const {
+    if (panel < 0 || panel >= static_cast<int>(widths_.size())) {
+        return 0;
+    }
+    return widths_[static_cast<std::size_t>(panel)];
 }
 
 void StatusBar::SetText(int panel, std::string_view text) {
@@ -35,6 +74,7 @@ void StatusBar::SetText(int panel, std::string_view text) {
     stored.assign(text);
     if (handle_ != nullptr) {
         const std::wstring wide = WideFromUtf8(text);
+        FitPanel(panel, wide);
         SendMessageW(handle_, SB_SETTEXTW, static_cast<WPARAM>(panel),
                      reinterpret_cast<LPARAM>(wide.c_str()));
     }

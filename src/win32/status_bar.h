@@ -9,8 +9,8 @@
 namespace konnexa {
 
 // The window's status bar with its four panels: 120, 150 and 150 pixels, the last one takes
-// the rest of the bar so that long hints fit. The panels keep their texts while the bar is
-// hidden.
+// the rest of the bar so that long hints fit. The first three grow to the longest text they
+// have shown, so that no text is cut. The panels keep their texts while the bar is hidden.
 class StatusBar {
 public:
     // The panels' widths are of the 96-dpi design, scaled to dpi.
@@ -20,6 +20,8 @@ public:
     void SetText(int panel, std::string_view text);
     // The panel's text as last set, UTF-8.
     const std::string& Text(int panel) const;
+    // The width of one of the first three panels, in pixels.
+    int PanelWidth(int panel) const;
 
     bool Visible() const;
     void SetVisible(bool visible);
@@ -27,8 +29,15 @@ public:
     int Layout();
 
 private:
+    // Widens the panel when text does not fit into it.
+    void FitPanel(int panel, const std::wstring& text);
+    void ApplyWidths();
+
     HWND handle_ = nullptr;
+    HFONT font_ = nullptr;
+    int dpi_ = 96;
     std::array<std::string, 4> texts_;
+    std::array<int, 3> widths_{};
 };
 
 }  // namespace konnexa

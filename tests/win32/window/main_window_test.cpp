@@ -36,6 +36,27 @@ protected:
     WindowHarness harness;
 };
 
+TEST_F(MainWindowTest, StatusPanelsGrowToTheTextsTheyShow) {
+    harness.Command(CommandId::AutoRefresh);
+    harness.Command(CommandId::Interface);
+    HWND bar = harness.Bar();
+    EXPECT_EQ(PanelText(bar, 1), "Automatisch Aktualisieren");
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(bar, WM_GETFONT, 0, 0));
+    for (int panel = 0; panel < 3; ++panel) {
+        const std::wstring text = WideFromUtf8(PanelText(bar, panel));
+        HDC context = GetDC(bar);
+        const HGDIOBJ previous = SelectObject(context, font);
+        SIZE extent{};
+        GetTextExtentPoint32W(context, text.data(), static_cast<int>(text.size()), &extent);
+        SelectObject(context, previous);
+        ReleaseDC(bar, context);
+        RECT part{};
+        SendMessageW(bar, SB_GETRECT, static_cast<WPARAM>(panel), reinterpret_cast<LPARAM>(&part));
+        // The bar draws inside the panel's borders, a few pixels in from its left edge.
+        EXPECT_GE(part.right - part.left, extent.cx + 8) << "panel " << panel;
+    }
+}
+
 TEST_F(MainWindowTest, PageCommandFromTheMenuFillsTheListAndCountsTheRefresh) {
     harness.ChoosePage(PageConnections);
 
