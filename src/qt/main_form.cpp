@@ -1,4 +1,5 @@
 #include "qt/main_form.h"
+#include "qt/connection_extras.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -39,6 +39,7 @@ namespace konnexa {
 
 struct Platform;
 class Collator;
+class ConnectionExtras;
 class ConnectionMonitor;
 class ConnectionSort;
 class ReportList;
@@ -100,6 +101,8 @@ public:
     ConnectionMonitor& Monitor() { return *monitor_; }
     // The sort of the connection list: SortColumn, SortDescending, header marks, shading.
     ConnectionSort& Sorting() { return *sort_; }
+    // The connection page's change marks, quick filter and traffic columns.
+    ConnectionExtras& Extras() { return *extras_; }
     ReportModel& ModelOf(const QTableView* view);
     const CommandTable& ACL() const { return acl_; }
     const QList<QIcon>& TbrImages() const { return tbrImages_; }
@@ -308,6 +311,8 @@ private:
     std::unique_ptr<ConnectionSort> sort_;
     std::vector<std::unique_ptr<ReportList>> tableLists_;
     std::vector<std::pair<const QTableView*, std::unique_ptr<ReportModel>>> models_;
+    // After the models, so that it goes before them.
+    std::unique_ptr<ConnectionExtras> extras_;
     QSocketNotifier* hostNameNotifier_ = nullptr;
 };
 

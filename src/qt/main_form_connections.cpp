@@ -11,6 +11,7 @@
 #include "monitor/connection_monitor.h"
 #include "monitor/connection_sort.h"
 #include "platform/platform.h"
+#include "qt/connection_extras.h"
 #include "qt/main_form.h"
 #include "qt/report_model.h"
 #include "qt/texts.h"
@@ -49,7 +50,8 @@ void TMainForm::actCloseConnectionExecute() {
             if (selected.isEmpty()) {
                 return std::nullopt;
             }
-            return static_cast<std::size_t>(selected.first().row());
+            // The view may show the list filtered.
+            return extras_->ListRowOf(selected.first());
         });
     if (closed) {
         model.Flush();

@@ -12,6 +12,7 @@
 
 #include "monitor/connection_monitor.h"
 #include "monitor/connection_sort.h"
+#include "qt/connection_extras.h"
 #include "qt/main_form.h"
 #include "qt/report_model.h"
 
@@ -86,6 +87,7 @@ void TMainForm::RefreshConnectionPage() {
     // again by it.
     sort_->AfterRefresh(before, monitor_->NamesChanged);
     ShowSortMarks();
+    extras_->AfterRefresh();
 
     // The selected row may have changed its state or gone.
     ListViewSelectItem();

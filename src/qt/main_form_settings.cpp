@@ -8,6 +8,8 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include "monitor/connection_monitor.h"
+#include "qt/connection_extras.h"
 #include "qt/main_form.h"
 #include "qt/settings_path.h"
 #include "qt/texts.h"
@@ -128,10 +130,15 @@ void TMainForm::LoadSettings() {
     LogFileName = QString::fromStdString(s.lastFile);
     actSave->setStatusTip(texts::SaveHintPrefix() + LogFileName);
 
+    // The connection page's own options, before the list's widths: traffic columns shown
+    // after the list's own are not the list's.
+    extras_->LoadSettings(file ? *file : IniFile());
+
     if (!s.listViewColumns.empty()) {
         QHeaderView& header = *ListView->horizontalHeader();
+        const int listColumns = static_cast<int>(monitor_->List().ColumnCount());
         // The last column takes the remaining width and is never set.
-        for (int column = 0; column < header.count() - 1; ++column) {
+        for (int column = 0; column < listColumns - 1; ++column) {
             header.resizeSection(
                 column, ReadIntField(s.listViewColumns, column, header.sectionSize(column)));
         }
@@ -172,9 +179,12 @@ void TMainForm::SaveSettings() {
     s.interval = cycle_.TimerInterval();
     s.lastFile = LogFileName.toStdString();
     const QHeaderView& header = *ListView->horizontalHeader();
-    for (int column = 0; column < header.count(); ++column) {
+    const int listColumns = static_cast<int>(monitor_->List().ColumnCount());
+    for (int column = 0; column < listColumns; ++column) {
         s.listViewColumns += std::to_string(header.sectionSize(column)) + ';';
     }
+    // Before the window's section, which stays the file's last.
+    extras_->SaveSettings(*file);
     WriteMainFormSettings(*file, s);
     // A file that cannot be written keeps its old content.
     if (const std::error_code error = file->Save(path.toStdString())) {
