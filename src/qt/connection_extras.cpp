@@ -126,8 +126,11 @@ void ConnectionExtras::AddCommands(QMenu& viewMenu, QWidget& window) {
     actTrafficColumns_->setCheckable(true);
     actTrafficColumns_->setChecked(traffic_);
     connect(actTrafficColumns_, &QAction::toggled, this, [this](bool on) { SetTrafficShown(on); });
+    // Chosen by the user, the columns get their figures at once.
+    connect(actTrafficColumns_, &QAction::triggered, this, [this] { emit refreshWanted(); });
 
-    actFilter_ = new QAction(QStringLiteral("Verbindungen filtern"), &window);
+    // The key is shown beside the entry, though it belongs to the window (see below).
+    actFilter_ = new QAction(QStringLiteral("Verbindungen filtern\tStrg+F"), &window);
     actFilter_->setObjectName(QStringLiteral("actFilter"));
     actFilter_->setStatusTip(QStringLiteral("Verbindungen nach Text filtern (Strg+F)"));
     connect(actFilter_, &QAction::triggered, this, [this] {
@@ -270,12 +273,17 @@ void ConnectionExtras::SetTrafficShown(bool shown) {
             header.setSectionResizeMode(own + i, QHeaderView::Interactive);
             header.resizeSection(own + i, trafficWidths_[i]);
         }
+        // The list's last column filled the view; it gives the room back to its own width.
+        const int lastOwn = own - 1;
+        const int ownWidth = model_.List().ColumnWidth(lastOwn);
+        if (ownWidth > 0 && header.sectionSize(lastOwn) > ownWidth) {
+            header.resizeSection(lastOwn, ownWidth);
+        }
     } else {
         sort_.SetExtraColumns(0, {});
         model_.SetExtraColumns({});
     }
     ShowSortMarks();
-    emit trafficShownChanged(shown);
 }
 
 QString ConnectionExtras::FilterText() const {

@@ -81,8 +81,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
-    // The traffic columns were shown or hidden: the sort marks and figures are to be updated.
-    void trafficShownChanged(bool shown);
+    // The user asked for something that the next refresh of the page shows.
+    void refreshWanted();
 
 private:
     QVariant Tint(const ReportRow& row, bool shaded, const QVariant& background) const;

@@ -223,6 +223,8 @@ QWidget* TMainForm::CreateConnectionPage() {
     extras_ = std::make_unique<ConnectionExtras>(*ListView, model, *monitor_, *sort_,
                                                  *platform_.endpoints);
     layout->addWidget(extras_->CreateFilterBar(page));
+    connect(extras_.get(), &ConnectionExtras::refreshWanted, this,
+            [this] { Guarded([this] { Execute(actRefresh); }); });
     connect(ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Guarded([this] { ListViewSelectItem(); }); });
     ListView->horizontalHeader()->setSectionsClickable(true);
