@@ -18,15 +18,12 @@
 #include "platform/endpoint_table_source.h"
 #include "qt/connection_filter_model.h"
 #include "qt/report_model.h"
-#include "shell/connection_view_settings.h"
-#include "support/ini_file.h"
 
 namespace konnexa {
 namespace {
 
 // Repaints while marks fade; fast enough to look smooth, slow enough to cost nothing.
 constexpr int kFadeStepMilliseconds = 150;
-constexpr int kDesignedTrafficWidth = 130;
 
 std::int64_t Now(const ConnectionMonitor& monitor) {
     return monitor.clock ? monitor.clock() : SteadyMilliseconds();
@@ -181,8 +178,7 @@ std::optional<std::size_t> ConnectionExtras::ListRowOf(const QModelIndex& viewIn
     return model_.List().IndexOf(*row);
 }
 
-void ConnectionExtras::LoadSettings(const IniFile& file) {
-    const ConnectionViewSettings settings = ReadConnectionViewSettings(file);
+void ConnectionExtras::ApplySettings(const ConnectionViewSettings& settings) {
     for (std::size_t i = 0; i < settings.trafficColumnWidths.size() && i < 2; ++i) {
         if (settings.trafficColumnWidths[i] > 0) {
             trafficWidths_[i] = settings.trafficColumnWidths[i];
@@ -193,7 +189,7 @@ void ConnectionExtras::LoadSettings(const IniFile& file) {
     SetFilterText(QString::fromStdString(settings.filterText));
 }
 
-void ConnectionExtras::SaveSettings(IniFile& file) const {
+ConnectionViewSettings ConnectionExtras::CurrentSettings() const {
     ConnectionViewSettings settings;
     settings.highlightChanges = highlight_;
     settings.filterText = FilterText().toStdString();
@@ -203,16 +199,7 @@ void ConnectionExtras::SaveSettings(IniFile& file) const {
         settings.trafficColumnWidths.push_back(
             traffic_ ? view_.horizontalHeader()->sectionSize(own + i) : trafficWidths_[i]);
     }
-    // A file that never had the section gets none while everything is as designed, so that it
-    // stays as it was without the extras.
-    const bool designed = settings.highlightChanges && settings.filterText.empty() &&
-                          !settings.showTraffic &&
-                          settings.trafficColumnWidths ==
-                              std::vector<int>{kDesignedTrafficWidth, kDesignedTrafficWidth};
-    if (designed && !file.HasSection(kConnectionViewSection)) {
-        return;
-    }
-    WriteConnectionViewSettings(file, settings);
+    return settings;
 }
 
 bool ConnectionExtras::HighlightChanges() const {

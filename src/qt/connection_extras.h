@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "shell/connection_view_settings.h"
+
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -22,7 +24,6 @@ class ConnectionFilterModel;
 class ConnectionMonitor;
 class ConnectionSort;
 class EndpointTableSource;
-class IniFile;
 class ReportModel;
 struct ReportRow;
 
@@ -52,9 +53,9 @@ public:
     // The list's index of the row at a view index; nothing for none.
     std::optional<std::size_t> ListRowOf(const QModelIndex& viewIndex) const;
 
-    void LoadSettings(const IniFile& file);
-    // Writes the extras' own section; before the window's, which stays the file's last.
-    void SaveSettings(IniFile& file) const;
+    // The options as the settings keep them.
+    void ApplySettings(const ConnectionViewSettings& settings);
+    ConnectionViewSettings CurrentSettings() const;
 
     // The states, as the commands and the field show them.
     bool HighlightChanges() const;
@@ -106,7 +107,7 @@ private:
     bool highlight_ = true;
     bool traffic_ = false;
     // The designed widths until the user or the settings change them.
-    int trafficWidths_[2] = {130, 130};
+    int trafficWidths_[2] = {kDesignedTrafficColumnWidth, kDesignedTrafficColumnWidth};
 };
 
 }  // namespace konnexa

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QSystemTrayIcon>
@@ -27,14 +28,12 @@
 #include "qt/message_dialog.h"
 #include "qt/qt_collator.h"
 #include "qt/report_model.h"
+#include "qt/settings_path.h"
 #include "qt/texts.h"
-#include "support/version.h"
 
 namespace konnexa {
 
 namespace {
-
-constexpr std::size_t kMaxHostNameLength = 255;
 
 TMainForm::Options WithDefaults(TMainForm::Options options) {
     if (!options.showError) {
@@ -60,15 +59,23 @@ TMainForm::Options WithDefaults(TMainForm::Options options) {
     return options;
 }
 
+ShellPaths PathsOf(const TMainForm::Options& options) {
+    return {
+        (options.settingsPath.isEmpty() ? SettingsFilePath() : options.settingsPath).toStdString(),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
+        QCoreApplication::applicationDirPath().toStdString(),
+        // The desktops' firewall settings programs; none installed, nothing happens.
+        {"firewall-config", "gufw"}};
+}
+
 }  // namespace
 
 TMainForm::TMainForm(Platform& platform, Options options, QWidget* parent)
-    : QMainWindow(parent), platform_(platform), options_(WithDefaults(std::move(options))) {
+    : QMainWindow(parent),
+      platform_(platform),
+      options_(WithDefaults(std::move(options))),
+      shell_(port_, platform_, *collator_, PathsOf(options_)) {
     setObjectName(QStringLiteral("MainForm"));
-    monitor_ = std::make_unique<ConnectionMonitor>(MonitorSeams{
-        *platform_.endpoints, *platform_.resolver, *platform_.services, *platform_.processes});
-    collator_ = std::make_unique<QtCollator>();
-    sort_ = std::make_unique<ConnectionSort>(monitor_->List(), *collator_);
 
     LoadImages();
     setWindowIcon(QIcon(QStringLiteral(":/konnexa.svg")));
@@ -87,7 +94,8 @@ TMainForm::TMainForm(Platform& platform, Options options, QWidget* parent)
     CreateStatusBar();
     CreateTray();
 
-    acl_.SetUpdatePass([this] { ACLUpdate(); });
+    // The about box is this window's own dialog.
+    shell_.Commands().SetHandler(CommandId::About, [this] { actAboutExecute(); });
     // The update pass runs whenever the program is about to wait for input.
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
@@ -108,74 +116,17 @@ TMainForm::~TMainForm() {
     }
 }
 
-void TMainForm::FormCreate() {
-    Idle = false;
-    RefreshCount = 0;
-    monitor_->NewRowCounter = 0;
-
-    if (!platform_.host->StartSocketLayer()) {
-        options_.showWarning(nullptr, texts::SocketLayerFailed());
-        showMainForm_ = false;
-        options_.terminate();
-    }
-
-    LoadSettings();
-
-    std::string hostName = platform_.host->HostName();
-    if (hostName.size() > kMaxHostNameLength) {
-        hostName.resize(kMaxHostNameLength);
-    }
-    monitor_->LocalHostName = std::move(hostName);
-
-    QString caption = windowTitle();
-    const auto placeholder = caption.indexOf(QStringLiteral("[x]"));
-    if (placeholder >= 0) {
-        caption.replace(placeholder, 3, QString::fromStdString(VersionText(2)));
-        setWindowTitle(caption);
-    }
-
-    platform_.host->EnablePrivilege("SeDebugPrivilege", true);
-
-    // A window that starts on the options page shows the values it holds; the page is
-    // prepared only when a person chooses it, so the stored interval stays as it is.
-    if (PageControl1->currentIndex() == 6) {
-        ShowOptionsValues();
-    }
-
-    if (const Notification* notification = platform_.resolver->Notifier()) {
-        hostNameNotifier_ =
-            new QSocketNotifier(notification->NativeHandle(), QSocketNotifier::Read, this);
-        connect(hostNameNotifier_, &QSocketNotifier::activated, this,
-                [this] { Guarded([this] { DrainHostNames(); }); });
-    }
-
-    Idle = true;
-}
-
-void TMainForm::FormDestroy() {
-    if (destroyed_) {
-        return;
-    }
-    destroyed_ = true;
-    try {
-        SaveSettings();
-    } catch (const std::exception&) {
-        // Settings that cannot be written are lost; the program still ends cleanly.
-    }
-    platform_.host->StopSocketLayer();
-}
-
 bool TMainForm::TrayAvailable() const {
     // Asked each time: a panel with a notification area may come or go while the program runs.
     return options_.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
 }
 
 void TMainForm::FormActivate() {
-    Execute(actRefresh);
+    shell_.FormActivate();
 }
 
 void TMainForm::DrainHostNames() {
-    monitor_->DrainLookupAnswers();
+    shell_.HostNamesArrived();
     ModelOf(ListView).Flush();
 }
 
@@ -189,8 +140,8 @@ ReportModel& TMainForm::ModelOf(const QTableView* view) {
 }
 
 bool TMainForm::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && cycle_.Activation().MainWindowActivated()) {
-        Guarded([this] { FormActivate(); });
+    if (event->type() == QEvent::WindowActivate) {
+        Guarded([this] { shell_.Activated(); });
     }
     return QMainWindow::event(event);
 }
@@ -285,7 +236,7 @@ void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // The first showing refreshes the page once, after the window has been drawn; the
     // activation that the desktop gives the new window belongs to it.
-    if (cycle_.Activation().WindowShown()) {
+    if (shell_.WindowShown()) {
         QTimer::singleShot(0, this, [this] { Guarded([this] { FormActivate(); }); });
     }
 }
@@ -314,7 +265,12 @@ void TMainForm::OnTriggered(QAction* command, bool checked) {
 }
 
 bool TMainForm::Execute(QAction* command) {
-    return acl_.Execute(command);
+    const std::optional<CommandId> id = acl_.Find(command);
+    return id && shell_.Execute(*id);
+}
+
+void TMainForm::MirrorCommand(CommandId id) {
+    acl_.Mirror(shell_.Commands(), id);
 }
 
 void TMainForm::ShowFromOutside() {

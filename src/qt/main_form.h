@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "monitor/report_list.h"
-#include "qt/command_table.h"
+#include "qt/command_actions.h"
+#include "qt/qt_collator.h"
 #include "qt/qt_window_port.h"
 #include "qt/save_file_dialog.h"
-#include "shell/refresh_cycle.h"
+#include "shell/main_shell.h"
 
 class QAction;
 class QCheckBox;
@@ -45,16 +46,12 @@ class ConnectionSort;
 class ReportList;
 class ReportModel;
 
-// The program's one window: seven pages with their lists, the toolbar, menus, popup menus,
-// status bar and options page; the command table with its update pass; the refresh cycle that
-// drives every page; the settings, read at creation and written at destruction; the tray.
+// The program's one window: seven pages with views of the shell's lists, the toolbar, menus,
+// popup menus, status bar and options page, the actions that show the shell's command table,
+// and the tray icon. It hands every event to the shell and does what the shell asks through
+// its window port; the rules are the shell's.
 class TMainForm : public QMainWindow {
     Q_OBJECT
-
-    // The shell's refresh cycle and the port through which it reaches this window. First, as
-    // the window's fields below are the cycle's.
-    QtWindowPort port_{*this};
-    RefreshCycle cycle_{port_};
 
 public:
     // How the window reaches the world outside it; tests replace these.
@@ -79,6 +76,17 @@ public:
         QString settingsPath;
     };
 
+private:
+    // The shell and the port through which it reaches this window; before the window's fields
+    // below, which are the shell's.
+    Platform& platform_;
+    Options options_;
+    QtWindowPort port_{*this};
+    std::unique_ptr<QtCollator> collator_ = std::make_unique<QtCollator>();
+    MainShell shell_;
+    RefreshCycle& cycle_ = shell_.Cycle();
+
+public:
     explicit TMainForm(Platform& platform, Options options = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
@@ -94,22 +102,25 @@ public:
     // --- Fields of the window (public, as the handlers of other parts read them) ---
     bool& Idle = cycle_.Idle;
     std::int32_t& CurrentPage = cycle_.CurrentPage;
-    QString LogFileName;
     std::int32_t& RefreshCount = cycle_.RefreshCount;
     bool& TimerBusy = cycle_.TimerBusy;
 
-    ConnectionMonitor& Monitor() { return *monitor_; }
+    QString LogFileName() const { return QString::fromStdString(shell_.LogFileName()); }
+    void SetLogFileName(const QString& fileName) { shell_.SetLogFileName(fileName.toStdString()); }
+
+    MainShell& Shell() { return shell_; }
+    ConnectionMonitor& Monitor() { return shell_.Monitor(); }
     // The sort of the connection list: SortColumn, SortDescending, header marks, shading.
-    ConnectionSort& Sorting() { return *sort_; }
+    ConnectionSort& Sorting() { return shell_.Sorting(); }
     // The connection page's change marks, quick filter and traffic columns.
     ConnectionExtras& Extras() { return *extras_; }
     ReportModel& ModelOf(const QTableView* view);
-    const CommandTable& ACL() const { return acl_; }
+    const CommandActions& ACL() const { return acl_; }
     const QList<QIcon>& TbrImages() const { return tbrImages_; }
     const QList<QIcon>& ListViewImages() const { return listViewImages_; }
     // The refresh timer's interval in milliseconds.
     std::uint32_t TimerInterval() const { return cycle_.TimerInterval(); }
-    void SetTimerInterval(std::uint32_t milliseconds);
+    void SetTimerInterval(std::uint32_t milliseconds) { shell_.SetTimerInterval(milliseconds); }
 
     // --- Components ---
     QTabWidget* PageControl1 = nullptr;
@@ -184,7 +195,7 @@ public:
     // run. A failure goes on to the caller.
     bool Execute(QAction* command);
     void ACLUpdate();
-    int FindPageAction(int tag) const { return acl_.FindPageAction(tag); }
+    int FindPageAction(int tag) const;
     void ActionExecute(QAction* sender);
     void actRefreshExecute();
     void TimerTimer();
@@ -225,22 +236,9 @@ public:
     void actAutosaveExecute();
     void Button1Click();
     void Edit1Exit();
-    // Writes the connection list as one block into fileName; failures are not reported.
-    void WriteConnectionLog(const QString& fileName, bool append);
     // The dialogs of the help menu.
     void actAboutExecute();
     void Tastaturbelegung1Click();
-    // The fillers of the table pages and the statistics page; a failed read goes on to the
-    // caller.
-    void FillArpTable();
-    void FillAddressTable();
-    void FillNicTable();
-    void FillRouteTable();
-    void FillInterfaceStatistics();
-    void FillIpStatistics();
-    void FillIcmpStatistics();
-    void FillTcpStatistics();
-    void FillUdpStatistics();
 
 protected:
     bool event(QEvent* event) override;
@@ -260,7 +258,6 @@ private:
     QWidget* CreateStatisticsPage();
     QTableView* CreateList(QWidget* parent, const char* name, ReportList& list,
                            const std::vector<int>& widths);
-    ReportList& AddTableList(std::vector<ReportColumn> columns);
     void CreateMenus();
     void CreateStatusBar();
     void CreateTray();
@@ -269,19 +266,14 @@ private:
     // FormCreate and FormDestroy with their settings steps.
     void FormCreate();
     void FormActivate();
-    void LoadSettings();
-    void SaveSettings();
     QString SettingsPath() const;
+    int ListColumnCount();
     bool TrayAvailable() const;
 
-    // Refresh steps.
-    void RefreshPage(int tag);
-    void RefreshConnectionPage();
     void ShowSortMarks();
-    void PrepareOptionsPage();
-    // The options page's interval and file name as they stand, without changing either.
-    void ShowOptionsValues();
     void CentrePanel1();
+    // Shows the command's state from the shell's table.
+    void MirrorCommand(CommandId id);
     void SetVisiblePageQuietly(int page);
 
     // Runs an event handler so that no failure leaves it: a failure is shown by the standard
@@ -294,22 +286,15 @@ private:
     friend class QtWindowPort;
     void OnTriggered(QAction* command, bool checked);
 
-    Platform& platform_;
-    Options options_;
     bool showMainForm_ = true;
     bool pageChangeDetached_ = false;
-    bool destroyed_ = false;
     bool wasMinimized_ = false;
 
-    CommandTable acl_;
+    CommandActions acl_;
     QList<QIcon> tbrImages_;
     QList<QIcon> listViewImages_;
 
-    // Lists before the models that observe them, so the models go first.
-    std::unique_ptr<Collator> collator_;
-    std::unique_ptr<ConnectionMonitor> monitor_;
-    std::unique_ptr<ConnectionSort> sort_;
-    std::vector<std::unique_ptr<ReportList>> tableLists_;
+    // After the shell, whose lists they observe, so the models go first.
     std::vector<std::pair<const QTableView*, std::unique_ptr<ReportModel>>> models_;
     // After the models, so that it goes before them.
     std::unique_ptr<ConnectionExtras> extras_;

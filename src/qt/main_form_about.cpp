@@ -23,8 +23,8 @@ void TMainForm::Tastaturbelegung1Click() {
     // the menu items that stand for no command.
     std::vector<ShortcutComponent> components;
     for (const QAction* action : findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
-        const ShortcutOwnerKind kind =
-            acl_.Find(action) != nullptr ? ShortcutOwnerKind::Command : ShortcutOwnerKind::MenuItem;
+        const ShortcutOwnerKind kind = acl_.Find(action).has_value() ? ShortcutOwnerKind::Command
+                                                                     : ShortcutOwnerKind::MenuItem;
         components.push_back({kind, ShortcutKeyText(action->shortcut()).toStdString(),
                               action->text().toStdString(), action->statusTip().toStdString()});
     }

@@ -56,10 +56,6 @@ QVBoxLayout* FillLayout(QWidget* page) {
     return layout;
 }
 
-ReportColumn Column(const char* caption, int width, bool right = false) {
-    return {caption, width, right};
-}
-
 template <typename Widget>
 Widget* Place(Widget* widget, const char* name, int left, int top, int width = -1,
               int height = -1) {
@@ -115,10 +111,6 @@ void TMainForm::LoadImages() {
     }
 }
 
-ReportList& TMainForm::AddTableList(std::vector<ReportColumn> columns) {
-    return *tableLists_.emplace_back(std::make_unique<ReportList>(std::move(columns)));
-}
-
 QTableView* TMainForm::CreateList(QWidget* parent, const char* name, ReportList& list,
                                   const std::vector<int>& widths) {
     auto* view = new ReportTableView(parent);
@@ -138,34 +130,20 @@ void TMainForm::CreatePages() {
     TabSheet1 = CreateConnectionPage();
 
     TabSheet2 = Page(PageControl1, "TabSheet2", QStringLiteral("ARP Tabelle"));
-    lvARP = CreateList(TabSheet2, "lvARP",
-                       AddTableList({Column("IP Adresse", 140), Column("MAC Adresse", 140),
-                                     Column("Typ", 90, true), Column("Interface", 140, true)}),
-                       {});
+    lvARP = CreateList(TabSheet2, "lvARP", shell_.List(ShellList::Arp), {});
     FillLayout(TabSheet2)->addWidget(lvARP);
 
     TabSheet3 = Page(PageControl1, "TabSheet3", QStringLiteral("IP Adress Tabelle"));
-    lvIPAdress = CreateList(TabSheet3, "lvIPAdress",
-                            AddTableList({Column("IP Adresse", 140), Column("Netzmaske", 140, true),
-                                          Column("Interface", 90, true)}),
-                            {});
+    lvIPAdress = CreateList(TabSheet3, "lvIPAdress", shell_.List(ShellList::Addresses), {});
     FillLayout(TabSheet3)->addWidget(lvIPAdress);
 
     TabSheet4 = Page(PageControl1, "TabSheet4", QStringLiteral("NIC Tabelle"));
-    lvNIC = CreateList(
-        TabSheet4, "lvNIC",
-        AddTableList({Column("Name", 0), Column("MAC Adresse", 140),
-                      Column("Übertragungsrate", 110, true), Column("Nummer", 70, true)}),
-        {});
+    lvNIC = CreateList(TabSheet4, "lvNIC", shell_.List(ShellList::Adapters), {});
     ModelOf(lvNIC).SetImages(listViewImages_);
     FillLayout(TabSheet4)->addWidget(lvNIC);
 
     TabSheet5 = Page(PageControl1, "TabSheet5", QStringLiteral("Routing Tabelle"));
-    lvRouting = CreateList(
-        TabSheet5, "lvRouting",
-        AddTableList({Column("Name", 140), Column("Netzmaske", 140, true), Column("Gateway", 140),
-                      Column("Interface", 140), Column("Metrik", 90, true)}),
-        {});
+    lvRouting = CreateList(TabSheet5, "lvRouting", shell_.List(ShellList::Routes), {});
     FillLayout(TabSheet5)->addWidget(lvRouting);
 
     TabSheet6 = CreateStatisticsPage();
@@ -215,13 +193,14 @@ QWidget* TMainForm::CreateConnectionPage() {
     ToolBar1->layout()->setSpacing(0);
     layout->addWidget(ToolBar1);
 
-    ListView = CreateList(page, "ListView", monitor_->List(), {110, 140, 100, 140, 100, 140, 0});
+    ListView = CreateList(page, "ListView", shell_.List(ShellList::Connections),
+                          {110, 140, 100, 140, 100, 140, 0});
     ReportModel& model = ModelOf(ListView);
     model.SetImages(listViewImages_);
     model.SetHighlightImageIndex(4);
     // Before the selection is watched: the extras put their filter between view and model.
-    extras_ = std::make_unique<ConnectionExtras>(*ListView, model, *monitor_, *sort_,
-                                                 *platform_.endpoints);
+    extras_ = std::make_unique<ConnectionExtras>(*ListView, model, shell_.Monitor(),
+                                                 shell_.Sorting(), *platform_.endpoints);
     layout->addWidget(extras_->CreateFilterBar(page));
     connect(extras_.get(), &ConnectionExtras::refreshWanted, this,
             [this] { Guarded([this] { Execute(actRefresh); }); });
@@ -241,29 +220,20 @@ QWidget* TMainForm::CreateStatisticsPage() {
     FillLayout(page)->addWidget(halves);
 
     auto* left = new QSplitter(Qt::Vertical, halves);
-    lvInt = CreateList(left, "lvInt",
-                       AddTableList({Column("Interface", 0), Column("Empfangen", 100, true),
-                                     Column("Gesendet", 100, true)}),
-                       {});
-    lvIPstat = CreateList(left, "lvIPstat",
-                          AddTableList({Column("IP", 0), Column("Anzahl", 100, true)}), {});
+    lvInt = CreateList(left, "lvInt", shell_.List(ShellList::Interfaces), {});
+    lvIPstat = CreateList(left, "lvIPstat", shell_.List(ShellList::IpStatistics), {});
     left->setSizes({172, 400});
 
     auto* right = new QSplitter(Qt::Vertical, halves);
     auto* rightTop = new QSplitter(Qt::Vertical, right);
-    lvTCPstat = CreateList(rightTop, "lvTCPstat",
-                           AddTableList({Column("TCP", 0), Column("Anzahl", 100, true)}), {});
-    lvUDPStat = CreateList(rightTop, "lvUDPStat",
-                           AddTableList({Column("UDP", 0), Column("Anzahl", 100, true)}), {});
+    lvTCPstat = CreateList(rightTop, "lvTCPstat", shell_.List(ShellList::TcpStatistics), {});
+    lvUDPStat = CreateList(rightTop, "lvUDPStat", shell_.List(ShellList::UdpStatistics), {});
     // The TCP and ICMP counters show all their rows, also where the desktop's font makes them
     // taller or its bars leave the page shorter than designed: the UDP list, which has room to
     // spare, gives way.
     const int tcpHeight = std::max(172, NeededHeight(*lvTCPstat, TcpStatLabels.size()));
     rightTop->setSizes({tcpHeight, 133});
-    lvICMPstat = CreateList(right, "lvICMPstat",
-                            AddTableList({Column("ICMP", 0), Column("Empfangen", 100, true),
-                                          Column("Gesendet", 100, true)}),
-                            {});
+    lvICMPstat = CreateList(right, "lvICMPstat", shell_.List(ShellList::IcmpStatistics), {});
     right->setSizes({305 - 172 + tcpHeight, NeededHeight(*lvICMPstat, IcmpStatLabels.size())});
 
     // The captions of the counters show whole at the window's designed size: a half of the page
@@ -387,6 +357,15 @@ void TMainForm::CreateMenus() {
                       QStringLiteral("In den Infobereich (TNA) minimieren statt das Programm zu "
                                      "beenden. Ende über Menü im Infobereich!"));
     miTrayIcon->setCheckable(true);
+    // The shell keeps both options; the items show them.
+    connect(miAutoHint, &QAction::triggered, this, [this] {
+        shell_.ToggleAutoHint();
+        miAutoHint->setChecked(shell_.AutoHint());
+    });
+    connect(miTrayIcon, &QAction::triggered, this, [this] {
+        shell_.ToggleTrayOption();
+        miTrayIcon->setChecked(shell_.TrayOption());
+    });
     QMenu* viewMenu = menu(bar->addMenu(QStringLiteral("&Ansicht")));
     viewMenu->addAction(actStatusBar);
     viewMenu->addAction(miAutoHint);
@@ -493,7 +472,7 @@ void TMainForm::CreateTray() {
     connect(TrayIcon1, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger) {
-                    Guarded([this] { actOpenExecute(); });
+                    Guarded([this] { shell_.TrayClicked(); });
                 }
             });
 }

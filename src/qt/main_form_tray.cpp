@@ -1,60 +1,28 @@
-// Closing, minimising into the notification area and coming back from it.
-#include <QAction>
-#include <QSystemTrayIcon>
-#include <QTimer>
-
+// Closing, minimising into the notification area and coming back from it, handed to the shell.
 #include "qt/main_form.h"
 
 namespace konnexa {
 
 void TMainForm::FormCloseQuery(bool& canClose) {
-    if (miTrayIcon->isChecked()) {
+    if (!shell_.CloseRequested()) {
         canClose = false;
-        showMinimized();  // goes on in ApplicationEvents1Minimize
     }
 }
 
 void TMainForm::ApplicationEvents1Minimize() {
-    // Without a notification area the window stays minimised with its taskbar entry, so that
-    // it can always be reached.
-    if (!miTrayIcon->isChecked() || !TrayAvailable()) {
-        return;
-    }
-    TrayIcon1->show();
-    // Hidden once the state change has been handled everywhere.
-    QTimer::singleShot(0, this, [this] {
-        if (isMinimized() && TrayIcon1->isVisible()) {
-            hide();
-        }
-    });
+    shell_.Minimized();
 }
 
 void TMainForm::ApplicationEvents1Restore() {
-    TrayIcon1->hide();
-    show();
-    raise();
-    activateWindow();
+    shell_.Restored();
 }
 
 void TMainForm::actOpenExecute() {
-    // The refresh at the end is the one of coming back; the activation adds none.
-    cycle_.Activation().ReturnRefreshed();
-    if (isVisible()) {
-        activateWindow();
-    } else {
-        show();
-    }
-    if (isMinimized()) {
-        // Restoring runs ApplicationEvents1Restore.
-        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-        raise();
-    }
-    Execute(actRefresh);
+    shell_.actOpenExecute();
 }
 
 void TMainForm::actTerminateExecute() {
-    // The close query is not asked: the program ends also with the tray option on.
-    options_.terminate();
+    shell_.actTerminateExecute();
 }
 
 }  // namespace konnexa

@@ -1,17 +1,25 @@
 #include "qt/qt_window_port.h"
 
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <climits>
 
+#include "qt/connection_extras.h"
 #include "qt/main_form.h"
 #include "qt/message_dialog.h"
+#include "qt/report_model.h"
 
 namespace konnexa {
 
@@ -74,11 +82,24 @@ std::optional<std::string> QtWindowPort::AskSaveFileName(const SaveFileQuestion&
 }
 
 void QtWindowPort::HideWindow() {
-    form_.hide();
+    // Once the state change has been handled everywhere, and only if the window is still in
+    // the notification area by then.
+    TMainForm* form = &form_;
+    QTimer::singleShot(0, form, [form] {
+        if (form->isMinimized() && form->TrayIcon1->isVisible()) {
+            form->hide();
+        }
+    });
 }
 
 void QtWindowPort::RestoreWindow() {
-    form_.show();
+    if (!form_.isVisible()) {
+        form_.show();
+    }
+    if (form_.isMinimized()) {
+        // Restoring reaches the shell as Restored.
+        form_.setWindowState((form_.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    }
 }
 
 void QtWindowPort::RaiseWindow() {
@@ -104,6 +125,64 @@ bool QtWindowPort::StartProgram(std::string_view program) {
 
 void QtWindowPort::EndProgram() {
     form_.options_.terminate();
+}
+
+std::string QtWindowPort::StatusPanel(int panel) const {
+    if (panel >= 0 && panel < kStatusPanelCount && form_.sbPanels[panel] != nullptr) {
+        return form_.sbPanels[panel]->text().toStdString();
+    }
+    return {};
+}
+
+void QtWindowPort::CommandChanged(CommandId id) {
+    form_.MirrorCommand(id);
+}
+
+void QtWindowPort::ShowStatusBar(bool shown) {
+    form_.sb->setVisible(shown);
+}
+
+void QtWindowPort::MinimizeWindow() {
+    form_.showMinimized();  // the state change goes on to the shell as Minimized
+}
+
+bool QtWindowPort::TrayAvailable() const {
+    return form_.TrayAvailable();
+}
+
+std::optional<std::size_t> QtWindowPort::SelectedConnectionRow() {
+    if (form_.ListView == nullptr) {
+        return std::nullopt;
+    }
+    form_.ModelOf(form_.ListView).Flush();  // the view's row numbers are the list's again
+    const QModelIndexList selected = form_.ListView->selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        return std::nullopt;
+    }
+    // The view may show the list filtered.
+    return form_.Extras().ListRowOf(selected.first());
+}
+
+void QtWindowPort::SortMarksChanged() {
+    form_.ModelOf(form_.ListView).Flush();
+    form_.ShowSortMarks();
+}
+
+void QtWindowPort::ConnectionListRefreshed() {
+    form_.Extras().AfterRefresh();
+}
+
+void QtWindowPort::ShowTrackBar(int position, std::string_view text) {
+    form_.CentrePanel1();
+    {
+        const QSignalBlocker quiet(form_.TrackBar1);  // the shell set the interval already
+        form_.TrackBar1->setValue(position);
+    }
+    form_.Label1->setText(FromUtf8(text));
+}
+
+void QtWindowPort::ShowLogFileNameText(std::string_view text) {
+    form_.Edit1->setText(FromUtf8(text));
 }
 
 }  // namespace konnexa

@@ -15,6 +15,7 @@ public:
     int VisiblePage() const override;
     void ShowPage(int page) override;
     void SetStatusPanel(int panel, std::string_view text) override;
+    std::string StatusPanel(int panel) const override;
     void ProcessPendingEvents() override;
     void SetTimerInterval(std::uint32_t milliseconds) override;
     void StartTimer() override;
@@ -29,6 +30,15 @@ public:
     bool OpenAddress(std::string_view address) override;
     bool StartProgram(std::string_view program) override;
     void EndProgram() override;
+    void CommandChanged(CommandId id) override;
+    void ShowStatusBar(bool shown) override;
+    void MinimizeWindow() override;
+    bool TrayAvailable() const override;
+    std::optional<std::size_t> SelectedConnectionRow() override;
+    void SortMarksChanged() override;
+    void ConnectionListRefreshed() override;
+    void ShowTrackBar(int position, std::string_view text) override;
+    void ShowLogFileNameText(std::string_view text) override;
 
 private:
     TMainForm& form_;

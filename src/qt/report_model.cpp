@@ -1,6 +1,7 @@
 #include "qt/report_model.h"
 
 #include <QMetaObject>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -72,9 +73,12 @@ void ReportModel::Flush() {
 }
 
 void ReportModel::FlushRemoval() {
-    if (!RemovalPending()) {
+    if (!RemovalPending() || telling_) {
         return;
     }
+    // A view may ask for a flush while it hears of the removal (a selection that goes with the
+    // rows); the removal is told once.
+    const QScopedValueRollback<bool> telling(telling_, true);
     beginRemoveRows({}, removalFirst_, removalLast_);
     shadowCount_ -= removalLast_ - removalFirst_ + 1;
     removalFirst_ = removalLast_ = -1;
@@ -82,6 +86,10 @@ void ReportModel::FlushRemoval() {
 }
 
 void ReportModel::FlushInsertsAndCells() {
+    if (telling_) {
+        return;
+    }
+    const QScopedValueRollback<bool> telling(telling_, true);
     const int count = static_cast<int>(list_.Count());
     if (count > shadowCount_) {
         beginInsertRows({}, shadowCount_, count - 1);

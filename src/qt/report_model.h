@@ -127,6 +127,8 @@ private:
     int firstDirtyColumn_ = 0;
     int lastDirtyColumn_ = 0;
     bool flushQueued_ = false;
+    // Set while the views are being told of changes.
+    bool telling_ = false;
 };
 
 // Shades a column of the model as its sort column; -1 removes the shading.

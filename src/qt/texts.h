@@ -2,34 +2,18 @@
 
 #include <QString>
 
+#include "shell/shell_texts.h"
+
 namespace konnexa::texts {
 
-// The program's own texts.
-inline QString SocketLayerFailed() {  // 65292
-    return QStringLiteral(
-        "Winsock konnte nicht initialisiert werden.\r\rDas Programm muss beendet werden");
-}
-inline QString SaveHintPrefix() {  // two blanks before the file name
-    return QStringLiteral("Speichern  ");
-}
+// The program's own texts that only the Qt window shows; the shell's are in shell_texts.
 inline QString ApplicationTitle() {
     return QStringLiteral("Konnexa");
 }
 // The designed caption; "[x]" becomes the version.
 inline QString DesignedCaption() {
-    return QStringLiteral("Konnexa Version [x] - Verbindungen und Netzwerktabellen im Blick");
-}
-inline QString CannotCreateFolder() {
-    return QStringLiteral("Verzeichnis kann nicht erstellt werden");
-}
-inline QString SaveLogTitle() {
-    return QStringLiteral("Dateiname für Protokoll angeben");
-}
-inline QString SaveLogFilter() {
-    return QStringLiteral("Text Dokumente (*.txt)");
-}
-inline QString EstablishedStateName() {
-    return QStringLiteral("HERGESTELLT");
+    const std::string_view caption = shell_texts::kDesignedCaption;
+    return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
 }
 
 }  // namespace konnexa::texts

@@ -14,6 +14,18 @@ constexpr int kTrafficColumns = 2;
 
 }  // namespace
 
+bool ConnectionViewSettings::AsDesigned() const {
+    if (!highlightChanges || !filterText.empty() || showTraffic) {
+        return false;
+    }
+    for (const int width : trafficColumnWidths) {
+        if (width > 0 && width != kDesignedTrafficColumnWidth) {
+            return false;
+        }
+    }
+    return true;
+}
+
 ConnectionViewSettings ReadConnectionViewSettings(const IniFile& file) {
     ConnectionViewSettings settings;
     settings.highlightChanges = file.ReadBool(kConnectionViewSection, kHighlight, true);
@@ -29,6 +41,9 @@ ConnectionViewSettings ReadConnectionViewSettings(const IniFile& file) {
 }
 
 void WriteConnectionViewSettings(IniFile& file, const ConnectionViewSettings& settings) {
+    if (settings.AsDesigned() && !file.HasSection(kConnectionViewSection)) {
+        return;
+    }
     file.EraseSection(kConnectionViewSection);
     file.WriteBool(kConnectionViewSection, kHighlight, settings.highlightChanges);
     file.WriteString(kConnectionViewSection, kFilter, settings.filterText);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "shell/command_ids.h"
 #include "shell/message_kinds.h"
 
 namespace konnexa {
@@ -47,6 +49,8 @@ public:
     // Shows a page without handing the change back to the shell as a user's choice.
     virtual void ShowPage(int page) = 0;
     virtual void SetStatusPanel(int panel, std::string_view text) = 0;
+    // What a status panel shows now, also its designed text before the shell set one.
+    virtual std::string StatusPanel(int panel) const = 0;
     // Lets the events that are waiting through once, so that the window shows what the shell
     // set before a long step; user commands that arrive meanwhile reach the shell as usual.
     virtual void ProcessPendingEvents() = 0;
@@ -77,6 +81,28 @@ public:
     virtual bool StartProgram(std::string_view program) = 0;
     // Ends the program's event loop at once.
     virtual void EndProgram() = 0;
+
+    // A command's state or hint changed: menus, buttons and check boxes show the shell's
+    // command table again for it.
+    virtual void CommandChanged(CommandId id) = 0;
+    virtual void ShowStatusBar(bool shown) = 0;
+    // Minimises the window; the front end hands the change back as Minimized.
+    virtual void MinimizeWindow() = 0;
+    // Whether the desktop has a notification area now; it may come and go while the program
+    // runs.
+    virtual bool TrayAvailable() const = 0;
+    // The selected row of the connection list as the list orders it, if any.
+    virtual std::optional<std::size_t> SelectedConnectionRow() = 0;
+    // The connection list's sort marks (header images, shaded column) changed.
+    virtual void SortMarksChanged() = 0;
+    // The options page's track bar (seconds) and the text beside it, set without handing the
+    // change back.
+    virtual void ShowTrackBar(int position, std::string_view text) = 0;
+    // The options page's log file name field.
+    virtual void ShowLogFileNameText(std::string_view text) = 0;
+    // A refresh of the connection list has ended, its sort and marks included; a window that
+    // shows more of the refresh (changes, traffic) updates it now.
+    virtual void ConnectionListRefreshed() {}
 };
 
 }  // namespace konnexa

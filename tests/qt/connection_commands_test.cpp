@@ -126,7 +126,7 @@ private slots:
         harness.endpoints->PushTcp(
             Snapshot({Established(1, 5000), Established(2, 443), Established(3, 65535)}));
         TMainForm& form = harness.Create();
-        form.actByName->setChecked(false);  // ports as numbers
+        form.Shell().Commands().SetChecked(CommandId::ByName, false);  // ports as numbers
         QVERIFY(form.Execute(form.actRefresh));
         ReportModel& model = form.ModelOf(form.ListView);
         QAbstractItemModelTester tester(&model);
@@ -176,7 +176,7 @@ private slots:
         harness.endpoints->PushTcp(Snapshot({listening, Established(1, 5000), closing}));
         harness.endpoints->PushTcp(Snapshot({listening, closing}));
         TMainForm& form = harness.Create();
-        form.actByName->setChecked(false);
+        form.Shell().Commands().SetChecked(CommandId::ByName, false);
         QVERIFY(form.Execute(form.actRefresh));
         const QAbstractItemModel& model = *form.ListView->model();
         const auto select = [&](const char* port) {
@@ -234,7 +234,7 @@ private slots:
         closer.result = closerResult;
         harness.endpoints->PushTcp(Snapshot({Established(1, 5000), Established(2, 5001)}));
         TMainForm& form = harness.Create();
-        form.actByName->setChecked(false);
+        form.Shell().Commands().SetChecked(CommandId::ByName, false);
         QVERIFY(form.Execute(form.actRefresh));
         const QAbstractItemModel& model = *form.ListView->model();
         form.ListView->selectRow(RowOf(model, kLocalPortColumn, QStringLiteral("5001")));
@@ -296,7 +296,7 @@ private slots:
         closer.result = ENOENT;  // the kernel no longer knows it
         harness.endpoints->PushTcp(Snapshot({Established(1, 5000), Established(2, 5001)}));
         TMainForm& form = harness.Create();
-        form.actByName->setChecked(false);
+        form.Shell().Commands().SetChecked(CommandId::ByName, false);
         QVERIFY(form.Execute(form.actRefresh));
         const QAbstractItemModel& model = *form.ListView->model();
         form.ListView->selectRow(RowOf(model, kLocalPortColumn, QStringLiteral("5001")));
@@ -314,76 +314,6 @@ private slots:
         QVERIFY(form.Execute(form.actRefresh));
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(RowOf(model, kLocalPortColumn, QStringLiteral("5001")), -1);
-    }
-
-    void switchingUdpOffRemovesUdpRowsAtOnce_data() {
-        QTest::addColumn<int>("page");
-        QTest::newRow("connections") << 0;
-        QTest::newRow("adapters") << 3;
-        QTest::newRow("options") << 6;
-    }
-    void switchingUdpOffRemovesUdpRowsAtOnce() {
-        QFETCH(int, page);
-        FormHarness harness;
-        harness.endpoints->PushTcp(Snapshot({Established(1, 5000)}));
-        harness.endpoints->PushUdp(UdpEndpointSnapshot{
-            {{0, PortField(53), 0}, {AddressFromOctets(127, 0, 0, 1), PortField(5353), 0}}, false});
-        TMainForm& form = harness.Create();
-        QVERIFY(form.actShowUDP->isChecked());
-        QVERIFY(form.Execute(form.actRefresh));
-        const QAbstractItemModel& model = *form.ListView->model();
-        QCOMPARE(model.rowCount(), 3);
-        form.PageControl1->setCurrentIndex(page);
-        const int udpReads = harness.endpoints->udpReads;
-        const int refreshes = form.RefreshCount;
-
-        QVERIFY(form.Execute(form.actShowUDP));
-        QVERIFY(!form.actShowUDP->isChecked());
-        QCOMPARE(ColumnTexts(model, kProtocolColumn), QStringList{QStringLiteral("TCP")});
-        QCOMPARE(form.RefreshCount, refreshes + 1);  // the switch ends with a refresh
-        if (page == 3) {
-            // That refresh was the adapter page's: the rows went without a connection read.
-            QCOMPARE(harness.endpoints->udpReads, udpReads);
-        }
-
-        // Switched on again, the next refresh of the connections brings them back as new rows.
-        QVERIFY(form.Execute(form.actShowUDP));
-        QVERIFY(form.actShowUDP->isChecked());
-        QVERIFY(form.Execute(form.actConnections));
-        QCOMPARE(model.rowCount(), 3);
-    }
-
-    void allEndpointsSwitch() {
-        FormHarness harness;
-        const TcpEndpointRow listening{kTcpStateListen, 0, PortField(22), 0, 0, 0};
-        harness.endpoints->PushTcp(Snapshot({listening, Established(1, 5000)}));
-        harness.endpoints->PushUdp(UdpEndpointSnapshot{{{0, PortField(53), 0}}, false});
-        TMainForm& form = harness.Create();
-        QVERIFY(form.Execute(form.actRefresh));
-        const QAbstractItemModel& model = *form.ListView->model();
-        QCOMPARE(model.rowCount(), 3);
-
-        const QRegularExpression numbered(QStringLiteral("^(TCP|UDP) +[0-9]+$"));
-        const auto captionAt = [&](int row) {
-            return model.data(model.index(row, kProtocolColumn)).toString();
-        };
-
-        // Off: only established connections stay; the UDP endpoint comes back in the same
-        // refresh as a new, numbered row.
-        QVERIFY(form.Execute(form.actAllEndpoints));
-        QVERIFY(!form.actAllEndpoints->isChecked());
-        QVERIFY(!form.Monitor().AllEndpointsChanged);  // cleared by the refresh
-        QCOMPARE(ColumnTexts(model, kStatusColumn), (QStringList{kEstablished, QString()}));
-        QVERIFY(numbered.match(captionAt(1)).hasMatch());
-
-        // On again: the listening endpoint comes back as a new, numbered row.
-        QVERIFY(form.Execute(form.actAllEndpoints));
-        QVERIFY(form.actAllEndpoints->isChecked());
-        QCOMPARE(model.rowCount(), 3);
-        const int listeningRow = RowOf(model, kLocalPortColumn, QStringLiteral("22"));
-        QVERIFY(listeningRow >= 0);
-        QVERIFY2(numbered.match(captionAt(listeningRow)).hasMatch(),
-                 qPrintable(captionAt(listeningRow)));
     }
 
     void namesSwitchRendersAgainAndSortsAgain() {
@@ -444,7 +374,7 @@ private slots:
             // them now.
             for (QAction* command :
                  {form.actAllEndpoints, form.actByName, form.actCloseConnection}) {
-                command->setEnabled(true);
+                form.Shell().Commands().SetEnabled(*form.ACL().Find(command), true);
             }
             emit list->customContextMenuRequested(QPoint(5, 5));
             QVERIFY(form.PopupMenu1->isVisible());

@@ -216,7 +216,7 @@ private slots:
 
         // The log writes every row of the list, not the shown ones.
         const QString log = harness.folder.filePath(QStringLiteral("log.txt"));
-        form.WriteConnectionLog(log, false);
+        form.Shell().WriteConnectionLog(log.toStdString(), false);
         QFile written(log);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.readAll().count("HERGESTELLT") == kRows);

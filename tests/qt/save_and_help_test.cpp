@@ -19,7 +19,6 @@
 #include "log/connection_log.h"
 #include "qt/about_box.h"
 #include "qt/hot_key_form.h"
-#include "qt/log_file_names.h"
 #include "support/ini_file.h"
 #include "support/version.h"
 
@@ -83,151 +82,6 @@ private slots:
         QDir(DocumentsFolder()).removeRecursively();
     }
 
-    void firstSaveAsksInTheDocumentsFolderThenAdds() {
-        const QString name = DocumentsFolder() + QStringLiteral("/verbindungen.txt");
-        SaveHarness harness({name});
-        TMainForm& form = *harness.form;
-        QVERIFY(form.Execute(form.actSave));
-
-        QCOMPARE(harness.saveRequests.size(), 1u);
-        const SaveFileRequest& request = harness.saveRequests[0];
-        QCOMPARE(request.title, QStringLiteral("Dateiname für Protokoll angeben"));
-        QCOMPARE(request.filter, QStringLiteral("Text Dokumente (*.txt)"));
-        QCOMPARE(request.defaultSuffix, QStringLiteral("txt"));
-        QCOMPARE(request.folder, DocumentsFolder() + QLatin1Char('/'));
-        QVERIFY(request.fileName.isEmpty());
-        QVERIFY(QFileInfo(DocumentsFolder()).isDir());  // made before the dialog opened
-
-        QCOMPARE(form.LogFileName, name);
-        QCOMPARE(form.actSave->statusTip(), QStringLiteral("Speichern  ") + name);
-        QCOMPARE(BlockCount(name), 1);
-        const QByteArray log = ReadAll(name);
-        QVERIFY(log.startsWith("Verbindungs Tabelle "));
-        QCOMPARE(log.count("192.0.2."), 2);
-
-        // From now on the name is known: no dialog, a block is added.
-        QVERIFY(form.Execute(form.actSave));
-        QCOMPARE(harness.saveRequests.size(), 1u);
-        QCOMPARE(BlockCount(name), 2);
-
-        // Recreating: only the newest block stays, every time.
-        form.CheckBox2->click();
-        QVERIFY(form.actAppend->isChecked());
-        for (int i = 0; i < 2; ++i) {
-            QVERIFY(form.Execute(form.actSave));
-            QCOMPARE(BlockCount(name), 1);
-        }
-    }
-
-    void saveAsReplacesAnExistingFileWhateverTheAppendOption() {
-        const QString name = harness_folder() + QStringLiteral("/alt.txt");
-        QVERIFY(WriteFile(name, "alter Inhalt\r\n"));
-        SaveHarness harness({name});
-        TMainForm& form = *harness.form;
-        form.LogFileName = harness_folder() + QStringLiteral("/neu/vorher.txt");
-        QVERIFY(!form.actAppend->isChecked());
-        QVERIFY(form.Execute(form.actSaveAs));
-
-        const SaveFileRequest& request = harness.saveRequests.at(0);
-        QCOMPARE(request.folder, harness_folder() + QStringLiteral("/neu/"));
-        QCOMPARE(request.fileName, harness_folder() + QStringLiteral("/neu/vorher.txt"));
-        QVERIFY(QFileInfo(harness_folder() + QStringLiteral("/neu")).isDir());
-        QVERIFY(!ReadAll(name).contains("alter Inhalt"));
-        QCOMPARE(BlockCount(name), 1);
-        QCOMPARE(form.LogFileName, name);
-
-        // Cancelled: nothing changes, nothing is written.
-        QVERIFY(form.Execute(form.actSaveAs));
-        QCOMPARE(harness.saveRequests.size(), 2u);
-        QCOMPARE(form.LogFileName, name);
-        QCOMPARE(BlockCount(name), 1);
-        QVERIFY(harness.errors.isEmpty());
-    }
-
-    void theButtonChoosesANameWithoutWriting() {
-        const QString name = harness_folder() + QStringLiteral("/knopf.txt");
-        SaveHarness harness({name, std::nullopt});
-        TMainForm& form = *harness.form;
-        form.PageControl1->setCurrentIndex(6);
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QCOMPARE(form.LogFileName, name);
-        QCOMPARE(form.Edit1->text(), name);
-        QCOMPARE(form.actSave->statusTip(), QStringLiteral("Speichern  ") + name);
-        QVERIFY(!QFile::exists(name));
-
-        // Cancelled: the field shows the unchanged name again.
-        form.Edit1->setText(QStringLiteral("getippt"));
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QCOMPARE(harness.saveRequests.size(), 2u);
-        QCOMPARE(form.Edit1->text(), name);
-        QCOMPARE(form.LogFileName, name);
-    }
-
-    void aNameWithoutAFolderStopsBeforeTheDialog() {
-        SaveHarness harness({QStringLiteral("/nie/gewählt.txt")});
-        TMainForm& form = *harness.form;
-        form.LogFileName = QStringLiteral("protokoll.txt");
-        form.actSaveAs->trigger();
-        form.PageControl1->setCurrentIndex(6);
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QCOMPARE(harness.errors, QStringList(2, QStringLiteral("Verzeichnis kann nicht erstellt "
-                                                               "werden")));
-        QVERIFY(harness.saveRequests.empty());
-        QCOMPARE(form.LogFileName, QStringLiteral("protokoll.txt"));
-        QCOMPARE(form.actSave->statusTip(), QStringLiteral("Speichern  "));
-    }
-
-    void aFolderThatCannotBeMadeStillOpensTheDialog() {
-        QVERIFY(WriteFile(harness_folder() + QStringLiteral("/datei"), "x"));
-        SaveHarness harness;
-        TMainForm& form = *harness.form;
-        form.LogFileName = harness_folder() + QStringLiteral("/datei/unter/log.txt");
-        QVERIFY(form.Execute(form.actSaveAs));
-        QCOMPARE(harness.saveRequests.size(), 1u);
-        QVERIFY(harness.errors.isEmpty());
-    }
-
-    void saveDoesNothingWhileARefreshRunsOrOffTheConnectionPage() {
-        const QString name = harness_folder() + QStringLiteral("/ruhig.txt");
-        SaveHarness harness;
-        TMainForm& form = *harness.form;
-        form.LogFileName = name;
-        form.Idle = false;
-        QVERIFY(form.Execute(form.actSave));
-        form.Idle = true;
-        QVERIFY(!QFile::exists(name));
-
-        form.PageControl1->setCurrentIndex(6);
-        QVERIFY(!form.Execute(form.actSave));
-        QVERIFY(!form.Execute(form.actSaveAs));
-        QVERIFY(!QFile::exists(name));
-        QVERIFY(harness.saveRequests.empty());
-    }
-
-    void autosaveWritesABlockAfterEveryTimedRefresh() {
-        const QString name = harness_folder() + QStringLiteral("/auto.txt");
-        SaveHarness harness;
-        TMainForm& form = *harness.form;
-        form.actAutoRefresh->setChecked(true);
-        form.ACLUpdate();
-
-        // Without a name the timer never asks for one.
-        form.CheckBox3->click();
-        QVERIFY(form.actAutosave->isChecked());
-        QVERIFY(QMetaObject::invokeMethod(form.Timer, "timeout"));
-        QVERIFY(harness.saveRequests.empty());
-
-        form.LogFileName = name;
-        for (int tick = 1; tick <= 2; ++tick) {
-            QVERIFY(QMetaObject::invokeMethod(form.Timer, "timeout"));
-            QCOMPARE(BlockCount(name), tick);
-        }
-        form.CheckBox3->click();
-        QVERIFY(!form.actAutosave->isChecked());
-        QVERIFY(QMetaObject::invokeMethod(form.Timer, "timeout"));
-        QCOMPARE(BlockCount(name), 2);
-    }
-
     void optionsSurviveARestart() {
         const QString name = harness_folder() + QStringLiteral("/bleibt.txt");
         QString settings;
@@ -238,6 +92,10 @@ private slots:
             form.CheckBox2->click();
             form.CheckBox3->click();
             QTest::mouseClick(form.Button1, Qt::LeftButton);
+            // Without a name the dialog opens in the documents folder the window hands on.
+            QCOMPARE(harness.saveRequests.size(), 1u);
+            QCOMPARE(harness.saveRequests[0].folder, DocumentsFolder() + QLatin1Char('/'));
+            QCOMPARE(form.Edit1->text(), name);
             settings = harness.SettingsPath();
             harness.Destroy();
             const IniFile file = IniFile::Load(settings.toStdString()).value_or(IniFile());
@@ -253,11 +111,7 @@ private slots:
         const QString existing = harness_folder() + QStringLiteral("/x.txt");
         QTest::newRow("blanks around")
             << QStringLiteral(" ") + existing + QStringLiteral(" ") << existing;
-        QTest::newRow("controls around")
-            << QStringLiteral("\t") + existing + QStringLiteral("\n") << existing;
         QTest::newRow("missing folder") << QStringLiteral(" /gibt/es/nicht/x.txt ") << QString();
-        QTest::newRow("no folder") << QStringLiteral("x.txt") << QString();
-        QTest::newRow("empty") << QString() << QString();
     }
 
     void leavingTheFieldTrimsItOrEmptiesIt() {
@@ -265,13 +119,13 @@ private slots:
         QFETCH(QString, shown);
         SaveHarness harness;
         TMainForm& form = *harness.form;
-        form.LogFileName = QStringLiteral("/vorher/log.txt");
+        form.SetLogFileName(QStringLiteral("/vorher/log.txt"));
         form.PageControl1->setCurrentIndex(6);
         form.Edit1->setText(typed);
         QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(form.Edit1, &leave);
         QCOMPARE(form.Edit1->text(), shown);
-        QCOMPARE(form.LogFileName, QStringLiteral("/vorher/log.txt"));
+        QCOMPARE(form.LogFileName(), QStringLiteral("/vorher/log.txt"));
     }
 
     void theWindowsOwnDialogChoosesTheFile() {
@@ -280,7 +134,7 @@ private slots:
         TMainForm& form = harness.Create();
         form.PageControl1->setCurrentIndex(0);
         form.Execute(form.actRefresh);
-        form.LogFileName = harness_folder() + QStringLiteral("/dialog/vorher.txt");
+        form.SetLogFileName(harness_folder() + QStringLiteral("/dialog/vorher.txt"));
         const QString chosen = harness_folder() + QStringLiteral("/dialog/gewählt");
         QString title;
         QString folder;
@@ -299,39 +153,8 @@ private slots:
         QCOMPARE(steps.Done(), 1);
         QCOMPARE(title, QStringLiteral("Dateiname für Protokoll angeben"));
         QCOMPARE(folder, harness_folder() + QStringLiteral("/dialog"));
-        QCOMPARE(form.LogFileName, chosen + QStringLiteral(".txt"));
-        QCOMPARE(BlockCount(form.LogFileName), 1);
-    }
-
-    void pathsOfTheLogOptions() {
-        QCOMPARE(ExpandPathPlaceholders(QStringLiteral("%MyDocuments%log.txt")),
-                 DocumentsFolder() + QStringLiteral("/log.txt"));
-        QCOMPARE(ExpandPathPlaceholders(QStringLiteral("%appdata%k/k.ini")),
-                 QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                     QStringLiteral("/k/k.ini"));
-        QCOMPARE(FolderPart(QStringLiteral("/a/b/c.txt")), QStringLiteral("/a/b/"));
-        QCOMPARE(FolderPart(QStringLiteral("c.txt")), QString());
-    }
-
-    void titleLineDateIsTheLogToolsWhateverTheLocale() {
-        // The title line carries the same day.month.year date and 24-hour time as the
-        // command-line tool's, also where the system's locale would write month names.
-        SaveHarness harness({DocumentsFolder() + QStringLiteral("/titel.txt")});
-        const std::time_t before = std::time(nullptr);
-        QVERIFY(harness.form->Execute(harness.form->actSave));
-        const std::time_t after = std::time(nullptr);
-        const QByteArray title =
-            ReadAll(DocumentsFolder() + QStringLiteral("/titel.txt")).split('\n').value(0);
-        QStringList allowed;
-        for (std::time_t t = before; t <= after; ++t) {
-            allowed << QStringLiteral("Verbindungs Tabelle ") +
-                           QString::fromStdString(LocalLogDateTime(t)) + QLatin1Char('\r');
-        }
-        QVERIFY2(allowed.contains(QString::fromUtf8(title)), title.constData());
-        QVERIFY(QRegularExpression(QStringLiteral("^Verbindungs Tabelle \\d\\d\\.\\d\\d\\.\\d{4} "
-                                                  "\\d\\d:\\d\\d:\\d\\d\r$"))
-                    .match(QString::fromUtf8(title))
-                    .hasMatch());
+        QCOMPARE(form.LogFileName(), chosen + QStringLiteral(".txt"));
+        QCOMPARE(BlockCount(form.LogFileName()), 1);
     }
 
 private:
@@ -481,7 +304,7 @@ private slots:
     void listsEveryShortcutOfTheWindowSorted() {
         FormHarness harness;
         TMainForm& form = harness.Create();
-        form.LogFileName = QStringLiteral("/tmp/log.txt");
+        form.SetLogFileName(QStringLiteral("/tmp/log.txt"));
         form.actSave->setStatusTip(QStringLiteral("Speichern  /tmp/log.txt"));
 
         QStringList rows;

@@ -239,14 +239,14 @@ private slots:
         form.resize(782, 633);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.actAutoRefresh->setChecked(true);
+        form.Shell().Commands().SetChecked(CommandId::AutoRefresh, true);
         form.ACLUpdate();
         QLabel& panel = *form.sbPanels[1];
         QCOMPARE(panel.text(), QStringLiteral("Automatisch Aktualisieren"));
         QTRY_VERIFY(panel.contentsRect().width() - 2 * panel.margin() >=
                     panel.fontMetrics().horizontalAdvance(panel.text()));
         QVERIFY(panel.width() >= 150);  // never narrower than designed
-        form.actAutoRefresh->setChecked(false);
+        form.Shell().Commands().SetChecked(CommandId::AutoRefresh, false);
         form.ACLUpdate();
 
         // The statistics page: every caption of its lists shows whole, and the dividers are

@@ -35,6 +35,30 @@ TEST(ConnectionViewSettings, WrittenValuesReadBackAndLeaveOtherSectionsAlone) {
     EXPECT_EQ(again.Value("Verbindungen", "TrafficColumns"), "120;95;");
 }
 
+TEST(ConnectionViewSettings, AsDesignedTheyAddNoSectionButUpdateOneThatIsThere) {
+    IniFile file = IniFile::Parse("[MainForm]\r\nShowUDP=0\r\n");
+    const std::string before = file.Text();
+    ConnectionViewSettings designed;
+    designed.trafficColumnWidths = {kDesignedTrafficColumnWidth, kDesignedTrafficColumnWidth};
+    ASSERT_TRUE(designed.AsDesigned());
+    WriteConnectionViewSettings(file, designed);
+    EXPECT_EQ(file.Text(), before);
+
+    IniFile edited = IniFile::Parse("[Verbindungen]\r\nShowTraffic=1\r\n");
+    WriteConnectionViewSettings(edited, designed);
+    EXPECT_FALSE(ReadConnectionViewSettings(edited).showTraffic);
+
+    for (const auto& changed :
+         {ConnectionViewSettings{false, "", false, {}},
+          ConnectionViewSettings{true, "x", false, {}}, ConnectionViewSettings{true, "", true, {}},
+          ConnectionViewSettings{true, "", false, {131, 130}}}) {
+        EXPECT_FALSE(changed.AsDesigned());
+        IniFile fresh;
+        WriteConnectionViewSettings(fresh, changed);
+        EXPECT_TRUE(fresh.HasSection("Verbindungen"));
+    }
+}
+
 TEST(ConnectionViewSettings, HandEditedValuesFallBackToTheirDefaults) {
     const ConnectionViewSettings read = ReadConnectionViewSettings(IniFile::Parse(
         "[verbindungen]\r\nhighlightchanges=abc\r\nShowTraffic=0x10\r\nTrafficColumns=80;x\r\n"));

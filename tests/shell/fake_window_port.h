@@ -27,6 +27,10 @@ public:
         }
         Note("SetStatusPanel " + std::to_string(panel) + " " + std::string(text));
     }
+    std::string StatusPanel(int panel) const override {
+        return panel >= 0 && panel < kStatusPanelCount ? panels[static_cast<std::size_t>(panel)]
+                                                       : std::string();
+    }
     void ProcessPendingEvents() override {
         Note("ProcessPendingEvents");
         if (whilePending) {
@@ -101,6 +105,31 @@ public:
         Note("EndProgram");
     }
 
+    void CommandChanged(CommandId id) override {
+        changedCommands.push_back(id);
+        Note("CommandChanged " + std::to_string(static_cast<int>(id)));
+    }
+    void ShowStatusBar(bool shown) override {
+        statusBarShown = shown;
+        Note(shown ? "ShowStatusBar" : "HideStatusBar");
+    }
+    void MinimizeWindow() override {
+        minimized = true;
+        Note("MinimizeWindow");
+    }
+    bool TrayAvailable() const override { return trayAvailable; }
+    std::optional<std::size_t> SelectedConnectionRow() override { return selectedRow; }
+    void SortMarksChanged() override { Note("SortMarksChanged"); }
+    void ShowTrackBar(int position, std::string_view text) override {
+        trackBarPosition = position;
+        trackBarText = std::string(text);
+        Note("ShowTrackBar " + std::to_string(position) + " " + std::string(text));
+    }
+    void ShowLogFileNameText(std::string_view text) override {
+        logFileNameText = std::string(text);
+        Note("ShowLogFileNameText " + std::string(text));
+    }
+
     // What the window shows and holds.
     int page = 0;
     std::string panels[kStatusPanelCount];
@@ -109,6 +138,12 @@ public:
     bool windowVisible = true;
     bool trayIconShown = false;
     bool ended = false;
+    bool statusBarShown = true;
+    bool minimized = false;
+    int trackBarPosition = 1;
+    std::string trackBarText;
+    std::string logFileNameText;
+    std::vector<CommandId> changedCommands;
 
     // What was asked of it.
     std::vector<std::string> errors;
@@ -125,6 +160,8 @@ public:
     std::optional<std::string> saveAnswer;
     bool openSucceeds = true;
     bool startSucceeds = true;
+    bool trayAvailable = true;
+    std::optional<std::size_t> selectedRow;
     std::function<void()> whilePending;
     std::function<void()> whileErrorShown;
 

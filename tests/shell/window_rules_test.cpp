@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -147,6 +148,11 @@ struct BoundsCase {
     std::vector<WindowRect> screens;
     WindowRect expected;
 };
+
+// Failures name the case instead of printing its bytes.
+void PrintTo(const BoundsCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StartBoundsTest : public ::testing::TestWithParam<BoundsCase> {};
 

@@ -1,4 +1,4 @@
-#include "qt/window_settings.h"
+#include "shell/window_settings.h"
 
 #include "support/ini_file.h"
 

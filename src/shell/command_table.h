@@ -1,0 +1,109 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/command_ids.h"
+
+namespace konnexa {
+
+// The modifier keys of a key chord, combined by bits.
+enum KeyModifier : unsigned {
+    KeyNoModifier = 0,
+    KeyShift = 1,
+    KeyCtrl = 2,
+    KeyAlt = 4,
+};
+
+// The function keys' codes in a key chord: KeyF1 + n - 1 is Fn.
+inline constexpr int KeyF1 = 0x100;
+
+// A shortcut without a toolkit: the modifiers and one key, the key being an upper-case letter
+// 'A' to 'Z', a digit '0' to '9' or a function key (KeyF1 ...); key 0 is no shortcut.
+struct KeyChord {
+    unsigned modifiers = KeyNoModifier;
+    int key = 0;
+
+    bool Empty() const { return key == 0; }
+    bool operator==(const KeyChord&) const = default;
+};
+
+// The chord as the menus show it: "Strg+S", "Alt+F4", "F5"; empty for no shortcut.
+std::string ShortcutText(const KeyChord& chord);
+
+// What the command list says of one command; fixed for the program's run except the hint of
+// actSave, which names the log file.
+struct CommandInfo {
+    CommandId id = CommandId::Save;
+    const char* name = "";  // "actSave"
+    std::string category;
+    std::string caption;
+    std::string hint;  // shown in the status bar
+    KeyChord shortcut;
+    std::string shortcutText;  // ShortcutText(shortcut)
+    int imageIndex = -1;
+    bool checkable = false;
+    int group = 0;
+    int tag = 0;
+};
+
+// What a command is now.
+struct CommandState {
+    bool enabled = true;
+    bool checked = false;
+
+    bool operator==(const CommandState&) const = default;
+};
+
+// The window's commands in their fixed order, with their states. Executing a command first
+// runs the update pass and does nothing when the command is disabled afterwards. A command
+// never checks itself: its handler or the update pass sets the check.
+class CommandTable {
+public:
+    CommandTable();
+
+    static constexpr int Count() { return kCommandCount; }
+    static CommandId At(int index) { return static_cast<CommandId>(index); }
+
+    const CommandInfo& Info(CommandId id) const { return infos_[Index(id)]; }
+    const CommandState& State(CommandId id) const { return states_[Index(id)]; }
+    bool Enabled(CommandId id) const { return State(id).enabled; }
+    bool Checked(CommandId id) const { return State(id).checked; }
+
+    // Each change is told to the observer; setting the value a command has tells nothing.
+    void SetEnabled(CommandId id, bool enabled);
+    void SetChecked(CommandId id, bool checked);
+    void SetHint(CommandId id, std::string hint);
+
+    // Told the command whose state or hint has changed.
+    void SetObserver(std::function<void(CommandId)> observer) { observer_ = std::move(observer); }
+    void SetHandler(CommandId id, std::function<void()> handler);
+    void SetUpdatePass(std::function<void()> update) { update_ = std::move(update); }
+    void RunUpdatePass() const;
+
+    // Runs the update pass, then the command's handler when the command is enabled. False when
+    // the command is disabled.
+    bool Execute(CommandId id) const;
+
+    // The first command of group 1 with this tag; nothing when there is none.
+    std::optional<CommandId> FindPageAction(int tag) const;
+    // The command of this name ("actSave"); nothing when there is none.
+    std::optional<CommandId> FindByName(std::string_view name) const;
+    // The command this chord is the shortcut of; nothing for none.
+    std::optional<CommandId> FindByShortcut(const KeyChord& chord) const;
+
+private:
+    static std::size_t Index(CommandId id) { return static_cast<std::size_t>(id); }
+    void Changed(CommandId id) const;
+
+    std::array<CommandInfo, kCommandCount> infos_;
+    std::array<CommandState, kCommandCount> states_;
+    std::array<std::function<void()>, kCommandCount> handlers_;
+    std::function<void(CommandId)> observer_;
+    std::function<void()> update_;
+};
+
+}  // namespace konnexa

@@ -1,0 +1,135 @@
+#include "shell/main_shell.h"
+
+#include <utility>
+
+#include "monitor/connection_monitor.h"
+#include "monitor/connection_sort.h"
+#include "monitor/report_list.h"
+#include "platform/platform.h"
+
+namespace konnexa {
+
+namespace {
+
+ReportColumn Column(const char* caption, int width, bool right = false) {
+    return {caption, width, right};
+}
+
+// The columns of the table pages' and the statistics page's lists, in the order of ShellList
+// after the connection list.
+std::vector<std::vector<ReportColumn>> TableColumns() {
+    return {
+        {Column("IP Adresse", 140), Column("MAC Adresse", 140), Column("Typ", 90, true),
+         Column("Interface", 140, true)},
+        {Column("IP Adresse", 140), Column("Netzmaske", 140, true), Column("Interface", 90, true)},
+        {Column("Name", 0), Column("MAC Adresse", 140), Column("Übertragungsrate", 110, true),
+         Column("Nummer", 70, true)},
+        {Column("Name", 140), Column("Netzmaske", 140, true), Column("Gateway", 140),
+         Column("Interface", 140), Column("Metrik", 90, true)},
+        {Column("Interface", 0), Column("Empfangen", 100, true), Column("Gesendet", 100, true)},
+        {Column("IP", 0), Column("Anzahl", 100, true)},
+        {Column("TCP", 0), Column("Anzahl", 100, true)},
+        {Column("UDP", 0), Column("Anzahl", 100, true)},
+        {Column("ICMP", 0), Column("Empfangen", 100, true), Column("Gesendet", 100, true)},
+    };
+}
+
+}  // namespace
+
+MainShell::MainShell(WindowPort& port, Platform& platform, const Collator& collator,
+                     ShellPaths paths)
+    : port_(port), platform_(platform), paths_(std::move(paths)), cycle_(port) {
+    monitor_ = std::make_unique<ConnectionMonitor>(MonitorSeams{
+        *platform_.endpoints, *platform_.resolver, *platform_.services, *platform_.processes});
+    sort_ = std::make_unique<ConnectionSort>(monitor_->List(), collator);
+    for (std::vector<ReportColumn>& columns : TableColumns()) {
+        tableLists_.push_back(std::make_unique<ReportList>(std::move(columns)));
+    }
+    CreateCommands();
+    commands_.SetObserver([this](CommandId id) { port_.CommandChanged(id); });
+    commands_.SetUpdatePass([this] { ACLUpdate(); });
+}
+
+MainShell::~MainShell() = default;
+
+ReportList& MainShell::List(ShellList list) {
+    if (list == ShellList::Connections) {
+        return monitor_->List();
+    }
+    return *tableLists_.at(static_cast<std::size_t>(list) - 1);
+}
+
+void MainShell::CreateCommands() {
+    const auto set = [this](CommandId id, std::function<void()> handler) {
+        commands_.SetHandler(id, std::move(handler));
+    };
+    set(CommandId::Save, [this] { actSaveExecute(); });
+    set(CommandId::SaveAs, [this] { actSaveAsExecute(true); });
+    set(CommandId::Exit, [this] { actExitExecute(); });
+    set(CommandId::StatusBar, [this] { actStatusBarExecute(); });
+    set(CommandId::AutoRefresh, [this] { actAutoRefreshExecute(); });
+    set(CommandId::ByName, [this] { actByNameExecute(); });
+    set(CommandId::AllEndpoints, [this] { actAllEndpointsExecute(); });
+    set(CommandId::CloseConnection, [this] { actCloseConnectionExecute(); });
+    set(CommandId::Refresh, [this] { actRefreshExecute(); });
+    // actAbout shows a dialog of the front end, which sets its handler.
+    set(CommandId::Open, [this] { actOpenExecute(); });
+    set(CommandId::Terminate, [this] { actTerminateExecute(); });
+    for (const CommandId page : {CommandId::Connections, CommandId::Arp, CommandId::IpAddress,
+                                 CommandId::Nic, CommandId::Route, CommandId::Interface}) {
+        set(page, [this, page] { ActionExecute(page); });
+    }
+    set(CommandId::ShowUdp, [this] { actShowUDPExecute(); });
+    set(CommandId::Autosave, [this] { actAutosaveExecute(); });
+    set(CommandId::Append, [this] { actAppendExecute(); });
+}
+
+bool MainShell::Execute(CommandId id) {
+    return commands_.Execute(id);
+}
+
+void MainShell::ACLUpdate() {
+    commands_.SetChecked(CommandId::StatusBar, statusBarShown_);
+    const bool page0 = port_.VisiblePage() == PageConnections;
+    for (const CommandId id :
+         {CommandId::ByName, CommandId::AllEndpoints, CommandId::Save, CommandId::SaveAs}) {
+        commands_.SetEnabled(id, page0);
+    }
+    // The pass can take the close command away, but only the refresh and the selection give
+    // it back.
+    if (!page0) {
+        commands_.SetEnabled(CommandId::CloseConnection, false);
+    }
+    cycle_.FollowAutoRefresh(commands_.Checked(CommandId::AutoRefresh));
+}
+
+std::optional<CommandId> MainShell::FindPageAction(int tag) const {
+    return commands_.FindPageAction(tag);
+}
+
+void MainShell::HintShown(std::string_view hint) {
+    if (statusBarShown_ && autoHint_) {
+        port_.SetStatusPanel(3, hint);
+    }
+}
+
+void MainShell::ToggleAutoHint() {
+    autoHint_ = !autoHint_;
+}
+
+void MainShell::ToggleTrayOption() {
+    trayOption_ = !trayOption_;
+}
+
+void MainShell::actStatusBarExecute() {
+    statusBarShown_ = !statusBarShown_;
+    port_.ShowStatusBar(statusBarShown_);
+}
+
+void MainShell::actExitExecute() {
+    if (CloseRequested()) {
+        port_.EndProgram();
+    }
+}
+
+}  // namespace konnexa

@@ -1,0 +1,236 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/command_table.h"
+#include "shell/connection_view_settings.h"
+#include "shell/refresh_cycle.h"
+#include "shell/window_bounds.h"
+#include "shell/window_port.h"
+
+namespace konnexa {
+
+struct Platform;
+class Collator;
+class ConnectionMonitor;
+class ConnectionSort;
+class ReportList;
+
+// The lists of the window: the connection list, the four table pages' lists and the five
+// lists of the statistics page.
+enum class ShellList : int {
+    Connections,
+    Arp,
+    Addresses,
+    Adapters,
+    Routes,
+    Interfaces,
+    IpStatistics,
+    TcpStatistics,
+    UdpStatistics,
+    IcmpStatistics,
+};
+inline constexpr int kShellListCount = 10;
+
+// What only the front end knows of the places of the program's files; paths in UTF-8.
+struct ShellPaths {
+    // The settings file; empty when no user folder is known, and then nothing is stored.
+    std::string settingsFile;
+    // The user's documents folder, where the log is proposed when no name is known yet.
+    std::string documentsFolder;
+    // The program's own folder, opened from the help menu.
+    std::string programFolder;
+    // The programs that show the system's firewall settings, the preferred first; the help
+    // menu starts the first that starts.
+    std::vector<std::string> firewallPrograms;
+};
+
+// What the front end knows at creation: the window's designed bounds, the usable areas of the
+// screens for its inside (the primary screen first), and the connection list's designed column
+// widths.
+struct StartFacts {
+    WindowRect designedBounds;
+    std::vector<WindowRect> screenAreas;
+    std::vector<int> columnWidths;
+};
+
+// What the front end applies after creation.
+struct StartPlacement {
+    // False when the socket layer could not start: the warning is shown, the window is not
+    // and the program ends.
+    bool showMainForm = true;
+    std::string warning;
+    bool maximized = false;
+    // The bounds to take; nothing keeps the designed ones.
+    std::optional<WindowRect> bounds;
+    // The connection list's widths to set, for every column but the last (which takes the
+    // remaining width); empty leaves them.
+    std::vector<int> columnWidths;
+    std::string caption;
+};
+
+// What the front end knows when the window goes: its bounds, its state (0 normal, 1
+// minimised, 2 maximised) and the connection list's column widths.
+struct EndFacts {
+    WindowRect bounds;
+    int windowState = 0;
+    std::vector<int> columnWidths;
+};
+
+// The window's logic as one object that every front end drives: the lists, the refresh cycle,
+// the command table with its update pass and handlers, the options' values, the settings, the
+// log commands and the tray and close rules. The front end hands it every user event and
+// reflects what it decides; the shell reaches the window only through the port and the lists'
+// observers.
+//
+// A front end's part, in order: it makes its window with views over List() and one control per
+// command of Commands() (caption, hint, shortcut text, image, check), sets the handler of
+// actAbout to its about box, runs FormCreate with what it knows and applies the placement, the
+// tray option and the hint option. While it runs it hands on every event below, runs
+// ACLUpdate whenever it is about to wait for input and before a menu opens, and shows a
+// command again on CommandChanged. At its end it runs FormDestroy.
+class MainShell {
+public:
+    // Platform, collator and port must outlive the shell.
+    MainShell(WindowPort& port, Platform& platform, const Collator& collator, ShellPaths paths);
+    ~MainShell();
+
+    MainShell(const MainShell&) = delete;
+    MainShell& operator=(const MainShell&) = delete;
+
+    // --- What the front end reads ---
+    CommandTable& Commands() { return commands_; }
+    const CommandTable& Commands() const { return commands_; }
+    RefreshCycle& Cycle() { return cycle_; }
+    const RefreshCycle& Cycle() const { return cycle_; }
+    ConnectionMonitor& Monitor() { return *monitor_; }
+    ConnectionSort& Sorting() { return *sort_; }
+    // A list of the window; its columns carry their captions, designed widths and alignment.
+    ReportList& List(ShellList list);
+
+    const std::string& LogFileName() const { return logFileName_; }
+    // Sets the log file name as a choice in the save dialog does, with actSave's hint.
+    void SetLogFileName(std::string fileName);
+    std::uint32_t TimerInterval() const { return cycle_.TimerInterval(); }
+    void SetTimerInterval(std::uint32_t milliseconds) { cycle_.SetTimerInterval(milliseconds); }
+    bool StatusBarShown() const { return statusBarShown_; }
+    // "Hinweise in der Statusbar" and "In Infobereich minimieren" of the view menu.
+    bool AutoHint() const { return autoHint_; }
+    bool TrayOption() const { return trayOption_; }
+    // The connection page's own options: read with the settings, written with them. The front
+    // end applies them after FormCreate and hands its current ones back before FormDestroy.
+    const ConnectionViewSettings& ConnectionView() const { return connectionView_; }
+    void SetConnectionView(ConnectionViewSettings settings) {
+        connectionView_ = std::move(settings);
+    }
+
+    // --- Creation and destruction ---
+    // Starts the socket layer, reads the settings and applies what is the shell's; returns
+    // what the front end applies.
+    StartPlacement FormCreate(const StartFacts& facts);
+    // Writes the settings and stops the socket layer, once.
+    void FormDestroy(const EndFacts& facts);
+    bool Destroyed() const { return destroyed_; }
+
+    // --- User events ---
+    // Executes a command the way every menu, button and shortcut does; false when it did not
+    // run. A failure goes on to the caller.
+    bool Execute(CommandId id);
+    void ACLUpdate();
+    // The person chose a page (not one the shell showed itself).
+    void PageChanged(int page);
+    // The window was shown; true once, for the first showing, when the front end is to run
+    // FormActivate after drawing it.
+    bool WindowShown();
+    // The main window became active: refreshes the page when the activation rule says so.
+    void Activated();
+    // The activation's refresh.
+    void FormActivate();
+    void TimerFired();
+    void HeaderClicked(int column);
+    // The connection list's selection changed; row is the selected row in list order.
+    void SelectionChanged(std::optional<std::size_t> row);
+    void TrackBarMoved(int position);
+    // The log file name field was left with this text.
+    void LogFileNameEdited(std::string_view text);
+    // The "..." button beside the log file name.
+    void Button1Click();
+    // The window is to close; false keeps it open (it goes to the notification area).
+    bool CloseRequested();
+    void Minimized();
+    void Restored();
+    // The tray icon was clicked or its open command chosen.
+    void TrayClicked();
+    // Answers of the name lookups are waiting.
+    void HostNamesArrived();
+    // A hint of a control under the mouse; shown in status panel 3 when hints are on.
+    void HintShown(std::string_view hint);
+    void ToggleAutoHint();
+    void ToggleTrayOption();
+
+    // --- The commands' handlers ---
+    void ActionExecute(CommandId sender);
+    void actRefreshExecute();
+    std::optional<CommandId> FindPageAction(int tag) const;
+    void PageControl1Change();
+    void actAutoRefreshExecute();
+    void actStatusBarExecute();
+    void actExitExecute();
+    void actOpenExecute();
+    void actTerminateExecute();
+    // The help menu's firewall settings, program folder and settings file. Failures are
+    // swallowed: the person sees that nothing opened.
+    void miFirewallClick();
+    void miProgrammOrdnerClick();
+    void miIniFileClick();
+    void actCloseConnectionExecute();
+    void actAllEndpointsExecute();
+    void actShowUDPExecute();
+    void actByNameExecute();
+    void actSaveExecute();
+    // With written set (the command was executed) the chosen file is written; without it only
+    // the name is chosen.
+    void actSaveAsExecute(bool written);
+    void actAppendExecute();
+    void actAutosaveExecute();
+    // Enables actCloseConnection exactly while the selected row's status is "HERGESTELLT".
+    void ListViewSelectItem(std::optional<std::size_t> row);
+    // Writes the connection list as one block into fileName; failures are not reported.
+    void WriteConnectionLog(const std::string& fileName, bool append);
+
+private:
+    void CreateCommands();
+    void LoadSettings(const StartFacts& facts, StartPlacement& placement);
+    void SaveSettings(const EndFacts& facts);
+    void RefreshPage(int tag);
+    void RefreshConnectionPage();
+    void PrepareOptionsPage();
+    void ShowOptionsValues();
+    void ShowSaveHint();
+
+    WindowPort& port_;
+    Platform& platform_;
+    ShellPaths paths_;
+    RefreshCycle cycle_;
+    CommandTable commands_;
+    std::unique_ptr<ConnectionMonitor> monitor_;
+    std::unique_ptr<ConnectionSort> sort_;
+    std::vector<std::unique_ptr<ReportList>> tableLists_;
+
+    std::string logFileName_;
+    bool statusBarShown_ = true;
+    bool autoHint_ = true;
+    bool trayOption_ = false;
+    ConnectionViewSettings connectionView_;
+    // The options page's track bar as last shown (seconds).
+    int trackBarPosition_ = 1;
+    bool destroyed_ = false;
+};
+
+}  // namespace konnexa

@@ -1,0 +1,67 @@
+// What a person does with the connection list: sorting by a column, the selection that allows
+// closing a connection, closing it, the three view switches and the host names that arrive.
+#include "monitor/connection_columns.h"
+#include "monitor/connection_monitor.h"
+#include "monitor/connection_sort.h"
+#include "platform/platform.h"
+#include "shell/close_connection.h"
+#include "shell/main_shell.h"
+#include "shell/shell_texts.h"
+
+namespace konnexa {
+
+void MainShell::HeaderClicked(int column) {
+    // The list is reordered in place; the view follows and keeps the selection.
+    sort_->ListViewColumnClick(column);
+    port_.SortMarksChanged();
+}
+
+void MainShell::SelectionChanged(std::optional<std::size_t> row) {
+    ListViewSelectItem(row);
+}
+
+void MainShell::ListViewSelectItem(std::optional<std::size_t> row) {
+    // Also reached while the window is taken down.
+    if (destroyed_) {
+        return;
+    }
+    const ReportList& list = monitor_->List();
+    const bool established = row && *row < list.Count() &&
+                             list.Text(*row, kStatusColumn) == shell_texts::kEstablishedStateName;
+    commands_.SetEnabled(CommandId::CloseConnection, established);
+}
+
+void MainShell::actCloseConnectionExecute() {
+    const bool closed = CloseSelectedConnection(port_, monitor_->List(), *platform_.closer,
+                                                [this] { return port_.SelectedConnectionRow(); });
+    if (closed) {
+        ListViewSelectItem(port_.SelectedConnectionRow());
+    }
+}
+
+void MainShell::actAllEndpointsExecute() {
+    commands_.SetChecked(CommandId::AllEndpoints, !commands_.Checked(CommandId::AllEndpoints));
+    monitor_->AllEndpointsChanged = true;
+    Execute(CommandId::Refresh);
+}
+
+void MainShell::actShowUDPExecute() {
+    commands_.SetChecked(CommandId::ShowUdp, !commands_.Checked(CommandId::ShowUdp));
+    if (!commands_.Checked(CommandId::ShowUdp)) {
+        // At once, whichever page is showing.
+        monitor_->DeleteUdpRows();
+    }
+    Execute(CommandId::Refresh);
+}
+
+void MainShell::actByNameExecute() {
+    commands_.SetChecked(CommandId::ByName, !commands_.Checked(CommandId::ByName));
+    monitor_->NamesChanged = true;
+    Execute(CommandId::Refresh);
+}
+
+void MainShell::HostNamesArrived() {
+    monitor_->DrainLookupAnswers();
+}
+
+}  // namespace konnexa

@@ -1,0 +1,101 @@
+// The connection log's save commands and the options page's file name controls.
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "log/connection_log.h"
+#include "monitor/connection_monitor.h"
+#include "platform/platform_error.h"
+#include "shell/log_file_names.h"
+#include "shell/main_shell.h"
+#include "shell/shell_texts.h"
+
+namespace konnexa {
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(Utf8Path(path), error);
+}
+
+}  // namespace
+
+void MainShell::WriteConnectionLog(const std::string& fileName, bool append) {
+    // The window does not report a log that could not be written.
+    (void)konnexa::WriteConnectionLog(monitor_->List(), port_.StatusPanel(2), cycle_.CurrentPage,
+                                      fileName, append, LocalLogDateTime(std::time(nullptr)));
+}
+
+void MainShell::ShowSaveHint() {
+    commands_.SetHint(CommandId::Save, std::string(shell_texts::kSaveHintPrefix) + logFileName_);
+}
+
+void MainShell::SetLogFileName(std::string fileName) {
+    logFileName_ = std::move(fileName);
+    ShowSaveHint();
+}
+
+void MainShell::actSaveExecute() {
+    if (!cycle_.Idle) {
+        return;
+    }
+    if (logFileName_.empty()) {
+        Execute(CommandId::SaveAs);
+        return;
+    }
+    WriteConnectionLog(logFileName_, !commands_.Checked(CommandId::Append));
+}
+
+void MainShell::actSaveAsExecute(bool written) {
+    port_.ProcessPendingEvents();
+
+    const std::string proposed = logFileName_;
+    const std::string folder =
+        proposed.empty() ? WithSeparator(paths_.documentsFolder) : FolderPart(proposed);
+    // A name without a folder leaves nothing to create; other folders that cannot be created
+    // are left to the dialog.
+    if (folder.empty()) {
+        throw PlatformError(ENOENT, std::string(shell_texts::kCannotCreateFolder));
+    }
+    if (!IsFolder(folder)) {
+        std::error_code ignored;
+        std::filesystem::create_directories(Utf8Path(folder), ignored);
+    }
+
+    const std::optional<std::string> chosen =
+        port_.AskSaveFileName({std::string(shell_texts::kSaveLogTitle),
+                               std::string(shell_texts::kSaveLogFilter), "txt", folder, proposed});
+    if (!chosen) {
+        return;
+    }
+    logFileName_ = *chosen;
+    if (written) {
+        // A save as always starts the chosen file anew.
+        WriteConnectionLog(logFileName_, false);
+    }
+    ShowSaveHint();
+}
+
+void MainShell::actAppendExecute() {
+    commands_.SetChecked(CommandId::Append, !commands_.Checked(CommandId::Append));
+}
+
+void MainShell::actAutosaveExecute() {
+    commands_.SetChecked(CommandId::Autosave, !commands_.Checked(CommandId::Autosave));
+}
+
+void MainShell::Button1Click() {
+    actSaveAsExecute(false);
+    port_.ShowLogFileNameText(logFileName_);
+}
+
+void MainShell::LogFileNameEdited(std::string_view text) {
+    const std::string trimmed = TrimBlanksAndControls(text);
+    const std::string folder = FolderPart(trimmed);
+    port_.ShowLogFileNameText(!folder.empty() && IsFolder(folder) ? trimmed : std::string());
+}
+
+}  // namespace konnexa

@@ -1,0 +1,143 @@
+// The refresh of every page, the timer, the page change and the options page's values.
+#include "monitor/connection_monitor.h"
+#include "monitor/connection_sort.h"
+#include "platform/platform.h"
+#include "shell/main_shell.h"
+#include "tables/statistics_fillers.h"
+#include "tables/table_fillers.h"
+
+namespace konnexa {
+
+namespace {
+
+// Runs a filler on a list; a platform without this seam has nothing to show.
+template <typename Source, typename Filler>
+void FillList(ReportList& list, Source* source, Filler filler) {
+    if (source != nullptr) {
+        filler(list, *source);
+    }
+}
+
+}  // namespace
+
+void MainShell::ActionExecute(CommandId sender) {
+    const CommandInfo& info = commands_.Info(sender);
+    const int tag = info.tag;
+    cycle_.ActionExecute(
+        tag, info.hint, [this, tag] { RefreshPage(tag); },
+        [this] {
+            monitor_->NamesChanged = false;
+            monitor_->AllEndpointsChanged = false;
+        });
+}
+
+void MainShell::RefreshPage(int tag) {
+    NetworkTableSource* tables = platform_.tables.get();
+    NetworkStatisticsSource* statistics = platform_.statistics.get();
+    switch (tag) {
+        case PageConnections:
+            RefreshConnectionPage();
+            break;
+        case PageArp:
+            FillList(List(ShellList::Arp), tables, FillArpTable);
+            break;
+        case PageAddresses:
+            FillList(List(ShellList::Addresses), tables, FillAddressTable);
+            break;
+        case PageAdapters:
+            FillList(List(ShellList::Adapters), tables, FillNicTable);
+            break;
+        case PageRoutes:
+            FillList(List(ShellList::Routes), tables, FillRouteTable);
+            break;
+        case PageStatistics:
+            // A failure ends the page's refresh: the fillers after it wait for the next one.
+            FillList(List(ShellList::Interfaces), tables, FillInterfaceStatistics);
+            FillList(List(ShellList::IpStatistics), statistics, FillIpStatistics);
+            FillList(List(ShellList::IcmpStatistics), statistics, FillIcmpStatistics);
+            FillList(List(ShellList::TcpStatistics), statistics, FillTcpStatistics);
+            FillList(List(ShellList::UdpStatistics), statistics, FillUdpStatistics);
+            break;
+        default:
+            break;  // the options page and unknown tags refresh nothing
+    }
+}
+
+void MainShell::RefreshConnectionPage() {
+    const std::size_t before = monitor_->List().Count();
+    monitor_->switches.allEndpoints = commands_.Checked(CommandId::AllEndpoints);
+    monitor_->switches.showUdp = commands_.Checked(CommandId::ShowUdp);
+    monitor_->switches.byName = commands_.Checked(CommandId::ByName);
+    monitor_->UpdateConnectionList(before == 0);
+
+    // A list filled from empty has no sort column; one that grew or has new names is sorted
+    // again by it.
+    sort_->AfterRefresh(before, monitor_->NamesChanged);
+    port_.SortMarksChanged();
+    port_.ConnectionListRefreshed();
+
+    // The selected row may have changed its state or gone.
+    ListViewSelectItem(port_.SelectedConnectionRow());
+}
+
+void MainShell::actRefreshExecute() {
+    // A page number from the settings file that names no page refreshes nothing; choosing a
+    // page sets a valid one again.
+    if (const std::optional<CommandId> page = FindPageAction(cycle_.CurrentPage)) {
+        Execute(*page);
+    }
+}
+
+void MainShell::TimerFired() {
+    cycle_.TimerTimer([this] {
+        Execute(CommandId::Refresh);
+        if (commands_.Checked(CommandId::Autosave) && !logFileName_.empty()) {
+            Execute(CommandId::Save);
+        }
+    });
+}
+
+void MainShell::actAutoRefreshExecute() {
+    commands_.SetChecked(CommandId::AutoRefresh, !commands_.Checked(CommandId::AutoRefresh));
+    cycle_.AutoRefreshChanged(commands_.Checked(CommandId::AutoRefresh));
+}
+
+void MainShell::TrackBarMoved(int position) {
+    trackBarPosition_ = position;
+    port_.ShowTrackBar(position, cycle_.TrackBar1Change(position));
+}
+
+void MainShell::PageChanged(int page) {
+    if (cycle_.Idle && page >= PageConnections && page <= PageStatistics) {
+        if (const std::optional<CommandId> command = FindPageAction(page)) {
+            Execute(*command);
+        }
+        if (port_.VisiblePage() == PageConnections) {
+            ACLUpdate();
+        }
+        return;
+    }
+    PrepareOptionsPage();
+}
+
+void MainShell::PageControl1Change() {
+    PageChanged(port_.VisiblePage());
+}
+
+void MainShell::PrepareOptionsPage() {
+    const int position = cycle_.TrackBarPosition();
+    if (position != trackBarPosition_) {
+        TrackBarMoved(position);
+    }
+    port_.ShowTrackBar(trackBarPosition_, SecondsText(trackBarPosition_));
+    port_.ShowLogFileNameText(logFileName_);
+}
+
+void MainShell::ShowOptionsValues() {
+    // The interval stays as it is, also where the bar cannot show it exactly.
+    trackBarPosition_ = cycle_.TrackBarPosition();
+    port_.ShowTrackBar(trackBarPosition_, SecondsText(trackBarPosition_));
+    port_.ShowLogFileNameText(logFileName_);
+}
+
+}  // namespace konnexa

@@ -1,0 +1,196 @@
+// Creation and destruction of the window with the settings read and written.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "monitor/connection_monitor.h"
+#include "platform/platform.h"
+#include "shell/log_file_names.h"
+#include "shell/main_shell.h"
+#include "shell/shell_texts.h"
+#include "shell/window_settings.h"
+#include "support/ini_file.h"
+#include "support/text_fields.h"
+#include "support/version.h"
+
+namespace konnexa {
+
+namespace {
+
+constexpr std::uint32_t kShortestInterval = 500;
+constexpr std::size_t kMaxHostNameLength = 255;
+
+void MakeFolderOf(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::create_directories(Utf8Path(path).parent_path(), ignored);
+}
+
+// The settings file's content; nothing, with a message on standard error, when it is there
+// but cannot be read.
+std::optional<IniFile> LoadSettingsFile(const std::string& path) {
+    std::error_code error;
+    std::optional<IniFile> file = IniFile::Load(Utf8Path(path), &error);
+    if (!file) {
+        std::fprintf(stderr,
+                     "konnexa: Die Einstellungsdatei \"%s\" kann nicht gelesen werden: %s; sie "
+                     "wird nicht überschrieben.\n",
+                     path.c_str(), error.message().c_str());
+    }
+    return file;
+}
+
+}  // namespace
+
+StartPlacement MainShell::FormCreate(const StartFacts& facts) {
+    StartPlacement placement;
+    cycle_.Idle = false;
+    cycle_.RefreshCount = 0;
+    monitor_->NewRowCounter = 0;
+
+    if (!platform_.host->StartSocketLayer()) {
+        placement.showMainForm = false;
+        placement.warning = std::string(shell_texts::kSocketLayerFailed);
+    }
+
+    LoadSettings(facts, placement);
+
+    std::string hostName = platform_.host->HostName();
+    if (hostName.size() > kMaxHostNameLength) {
+        hostName.resize(kMaxHostNameLength);
+    }
+    monitor_->LocalHostName = std::move(hostName);
+
+    placement.caption = std::string(shell_texts::kDesignedCaption);
+    if (const std::size_t mark = placement.caption.find("[x]"); mark != std::string::npos) {
+        placement.caption.replace(mark, 3, VersionText(2));
+    }
+
+    platform_.host->EnablePrivilege("SeDebugPrivilege", true);
+
+    // A window that starts on the options page shows the values it holds; the page is
+    // prepared only when a person chooses it, so the stored interval stays as it is.
+    if (port_.VisiblePage() == PageOptions) {
+        ShowOptionsValues();
+    }
+
+    cycle_.Idle = true;
+    return placement;
+}
+
+void MainShell::LoadSettings(const StartFacts& facts, StartPlacement& placement) {
+    const std::string& path = paths_.settingsFile;
+    std::optional<IniFile> file;
+    if (path.empty()) {
+        std::fputs(
+            "konnexa: Kein Benutzerordner bekannt; die Einstellungen werden nicht "
+            "gespeichert.\n",
+            stderr);
+    } else {
+        MakeFolderOf(path);
+        file = LoadSettingsFile(path);
+    }
+    // A file that cannot be read gives the defaults; it is not written over at exit.
+    const MainFormSettings s = ReadMainFormSettings(file ? *file : IniFile());
+    connectionView_ = ReadConnectionViewSettings(file ? *file : IniFile());
+
+    if (!s.bounds.empty()) {
+        if (ReadIntField(s.bounds, 4, 0) == 2) {
+            placement.maximized = true;
+        } else {
+            const WindowRect& designed = facts.designedBounds;
+            const WindowRect stored{ReadIntField(s.bounds, 0, designed.left),
+                                    ReadIntField(s.bounds, 1, designed.top),
+                                    ReadIntField(s.bounds, 2, designed.width),
+                                    ReadIntField(s.bounds, 3, designed.height)};
+            // A hand-edited or outdated file must not leave the window larger than the screen
+            // or out of reach.
+            placement.bounds = StartBounds(stored, designed, facts.screenAreas);
+        }
+    }
+
+    statusBarShown_ = s.showStatusBar;
+    port_.ShowStatusBar(statusBarShown_);
+    trayOption_ = s.showTrayIcon;
+    commands_.SetChecked(CommandId::ByName, s.showByName);
+    commands_.SetChecked(CommandId::ShowUdp, s.showUdp);
+    commands_.SetChecked(CommandId::AllEndpoints, s.showAllEndpoints);
+    commands_.SetChecked(CommandId::AutoRefresh, s.autoRefresh);
+    commands_.SetChecked(CommandId::Autosave, s.autoSave);
+    autoHint_ = s.autoHint;
+    commands_.SetChecked(CommandId::Append, s.appendFile);
+
+    logFileName_ = s.lastFile;
+    ShowSaveHint();
+
+    if (!s.listViewColumns.empty() && !facts.columnWidths.empty()) {
+        // The last column takes the remaining width and is never set.
+        for (std::size_t column = 0; column + 1 < facts.columnWidths.size(); ++column) {
+            placement.columnWidths.push_back(ReadIntField(
+                s.listViewColumns, static_cast<int>(column), facts.columnWidths[column]));
+        }
+    }
+
+    cycle_.CurrentPage = s.action;
+    if (static_cast<std::uint32_t>(cycle_.CurrentPage) <= PageStatistics) {
+        port_.ShowPage(cycle_.CurrentPage);
+    }
+
+    cycle_.SetTimerInterval(std::max(s.interval, kShortestInterval));
+}
+
+void MainShell::FormDestroy(const EndFacts& facts) {
+    if (destroyed_) {
+        return;
+    }
+    destroyed_ = true;
+    try {
+        SaveSettings(facts);
+    } catch (const std::exception&) {
+        // Settings that cannot be written are lost; the program still ends cleanly.
+    }
+    platform_.host->StopSocketLayer();
+}
+
+void MainShell::SaveSettings(const EndFacts& facts) {
+    const std::string& path = paths_.settingsFile;
+    if (path.empty()) {
+        return;
+    }
+    MakeFolderOf(path);
+    // The user's other sections are kept only if the file can be read now.
+    std::optional<IniFile> file = LoadSettingsFile(path);
+    if (!file) {
+        return;
+    }
+
+    MainFormSettings s;
+    s.bounds = FormatBounds(facts.bounds.left, facts.bounds.top, facts.bounds.width,
+                            facts.bounds.height, facts.windowState);
+    s.showStatusBar = statusBarShown_;
+    s.showTrayIcon = trayOption_;
+    s.showByName = commands_.Checked(CommandId::ByName);
+    s.showUdp = commands_.Checked(CommandId::ShowUdp);
+    s.showAllEndpoints = commands_.Checked(CommandId::AllEndpoints);
+    s.autoRefresh = commands_.Checked(CommandId::AutoRefresh);
+    s.autoSave = commands_.Checked(CommandId::Autosave);
+    s.autoHint = autoHint_;
+    s.appendFile = commands_.Checked(CommandId::Append);
+    s.action = cycle_.CurrentPage;
+    s.interval = cycle_.TimerInterval();
+    s.lastFile = logFileName_;
+    for (const int width : facts.columnWidths) {
+        s.listViewColumns += std::to_string(width) + ';';
+    }
+    // Before the window's section, which stays the file's last.
+    WriteConnectionViewSettings(*file, connectionView_);
+    WriteMainFormSettings(*file, s);
+    // A file that cannot be written keeps its old content.
+    if (const std::error_code error = file->Save(Utf8Path(path))) {
+        std::fprintf(stderr,
+                     "konnexa: Die Einstellungsdatei \"%s\" kann nicht geschrieben werden: %s\n",
+                     path.c_str(), error.message().c_str());
+    }
+}
+
+}  // namespace konnexa

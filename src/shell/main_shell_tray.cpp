@@ -1,0 +1,61 @@
+// Showing the window, closing it, minimising it into the notification area and coming back.
+#include "shell/main_shell.h"
+
+namespace konnexa {
+
+bool MainShell::WindowShown() {
+    return cycle_.Activation().WindowShown();
+}
+
+void MainShell::Activated() {
+    if (cycle_.Activation().MainWindowActivated()) {
+        FormActivate();
+    }
+}
+
+void MainShell::FormActivate() {
+    Execute(CommandId::Refresh);
+}
+
+bool MainShell::CloseRequested() {
+    if (trayOption_) {
+        port_.MinimizeWindow();  // goes on in Minimized
+        return false;
+    }
+    return true;
+}
+
+void MainShell::Minimized() {
+    // Without a notification area the window stays minimised with its taskbar entry, so that
+    // it can always be reached.
+    if (!trayOption_ || !port_.TrayAvailable()) {
+        return;
+    }
+    port_.ShowTrayIcon(true);
+    port_.HideWindow();
+}
+
+void MainShell::Restored() {
+    port_.ShowTrayIcon(false);
+    port_.RestoreWindow();
+    port_.RaiseWindow();
+}
+
+void MainShell::TrayClicked() {
+    actOpenExecute();
+}
+
+void MainShell::actOpenExecute() {
+    // The refresh at the end is the one of coming back; the activation adds none.
+    cycle_.Activation().ReturnRefreshed();
+    port_.RestoreWindow();
+    port_.RaiseWindow();
+    Execute(CommandId::Refresh);
+}
+
+void MainShell::actTerminateExecute() {
+    // The close query is not asked: the program ends also with the tray option on.
+    port_.EndProgram();
+}
+
+}  // namespace konnexa

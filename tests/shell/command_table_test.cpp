@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/command_table.h"
+
+namespace konnexa {
+namespace {
+
+struct Facts {
+    CommandId id;
+    const char* name;
+    const char* shortcut;
+    int group;
+    int tag;
+};
+
+// Every command's name and shortcut as the menus show it, and the page commands' tags.
+const Facts kFacts[] = {
+    {CommandId::Save, "actSave", "Strg+S", 0, 0},
+    {CommandId::SaveAs, "actSaveAs", "", 0, 0},
+    {CommandId::Exit, "actExit", "Alt+F4", 0, 0},
+    {CommandId::StatusBar, "actStatusBar", "", 0, 0},
+    {CommandId::AutoRefresh, "actAutoRefresh", "Strg+R", 0, 0},
+    {CommandId::ByName, "actByName", "Strg+N", 0, 0},
+    {CommandId::AllEndpoints, "actAllEndpoints", "Strg+A", 0, 0},
+    {CommandId::CloseConnection, "actCloseConnection", "Strg+K", 0, 0},
+    {CommandId::Refresh, "actRefresh", "F5", 0, 0},
+    {CommandId::About, "actAbout", "F1", 0, 0},
+    {CommandId::Open, "actOpen", "", 0, 0},
+    {CommandId::Terminate, "actTerminate", "", 0, 0},
+    {CommandId::Connections, "actConnections", "Alt+0", 1, 0},
+    {CommandId::Arp, "actARP", "Alt+1", 1, 1},
+    {CommandId::IpAddress, "actIPAddress", "Alt+2", 1, 2},
+    {CommandId::Nic, "actNIC", "Alt+3", 1, 3},
+    {CommandId::Route, "actRoute", "Alt+4", 1, 4},
+    {CommandId::Interface, "actInterface", "Alt+5", 1, 5},
+    {CommandId::ShowUdp, "actShowUDP", "Strg+U", 0, 0},
+    {CommandId::Autosave, "actAutosave", "", 0, 0},
+    {CommandId::Append, "actAppend", "", 0, 0},
+};
+
+TEST(CommandTableTest, EveryCommandHasItsNameShortcutAndPlace) {
+    const CommandTable table;
+    ASSERT_EQ(std::size(kFacts), static_cast<std::size_t>(CommandTable::Count()));
+    for (int index = 0; index < CommandTable::Count(); ++index) {
+        const Facts& facts = kFacts[index];
+        SCOPED_TRACE(facts.name);
+        const CommandInfo& info = table.Info(CommandTable::At(index));
+        EXPECT_EQ(info.id, facts.id);
+        EXPECT_STREQ(info.name, facts.name);
+        EXPECT_EQ(info.shortcutText, facts.shortcut);
+        EXPECT_EQ(info.group, facts.group);
+        EXPECT_EQ(info.tag, facts.tag);
+        EXPECT_EQ(table.FindByName(facts.name), facts.id);
+        if (!info.shortcut.Empty()) {
+            EXPECT_EQ(table.FindByShortcut(info.shortcut), facts.id);
+        }
+    }
+    EXPECT_FALSE(table.FindByName("actNothing"));
+    EXPECT_FALSE(table.FindByShortcut({}));
+    EXPECT_FALSE(table.FindByShortcut({KeyCtrl | KeyShift, 'S'}));
+}
+
+TEST(CommandTableTest, CaptionsHintsAndStartingStates) {
+    const CommandTable table;
+    EXPECT_EQ(table.Info(CommandId::SaveAs).caption, "Verbindungen speichern  als...");
+    EXPECT_EQ(table.Info(CommandId::Refresh).hint, "Aktualisieren (F5)");
+    EXPECT_EQ(table.Info(CommandId::Autosave).caption,
+              "Protokoll Verbindungen nach \"Automatisch aktualisiern\" speichern");
+    EXPECT_EQ(table.Info(CommandId::Open).caption, "Konnexa öffnen");
+    EXPECT_EQ(table.Info(CommandId::ByName).imageIndex, 5);
+    EXPECT_EQ(table.Info(CommandId::Terminate).category, "TNA");
+    // The checkable ones and their checks at the start.
+    std::vector<std::string> checkable;
+    std::vector<std::string> checked;
+    for (int index = 0; index < CommandTable::Count(); ++index) {
+        const CommandId id = CommandTable::At(index);
+        EXPECT_TRUE(table.Enabled(id));
+        if (table.Info(id).checkable) {
+            checkable.emplace_back(table.Info(id).name);
+        }
+        if (table.Checked(id)) {
+            checked.emplace_back(table.Info(id).name);
+        }
+    }
+    EXPECT_EQ(checkable, (std::vector<std::string>{"actStatusBar", "actAutoRefresh", "actByName",
+                                                   "actAllEndpoints", "actShowUDP", "actAutosave",
+                                                   "actAppend"}));
+    EXPECT_EQ(checked, (std::vector<std::string>{"actStatusBar", "actByName", "actAllEndpoints"}));
+}
+
+TEST(CommandTableTest, FindPageActionFindsTheFirstPageCommandOfATag) {
+    const CommandTable table;
+    const CommandId pages[] = {CommandId::Connections, CommandId::Arp,   CommandId::IpAddress,
+                               CommandId::Nic,         CommandId::Route, CommandId::Interface};
+    for (int tag = 0; tag < 6; ++tag) {
+        EXPECT_EQ(table.FindPageAction(tag), pages[tag]) << tag;
+    }
+    EXPECT_FALSE(table.FindPageAction(6));
+    EXPECT_FALSE(table.FindPageAction(-1));
+}
+
+TEST(CommandTableTest, ExecuteRunsTheUpdatePassThenTheHandlerOfAnEnabledCommand) {
+    CommandTable table;
+    std::vector<std::string> steps;
+    bool disable = false;
+    table.SetUpdatePass([&] {
+        steps.emplace_back("update");
+        table.SetEnabled(CommandId::Save, !disable);
+    });
+    table.SetHandler(CommandId::Save, [&] { steps.emplace_back("save"); });
+    EXPECT_TRUE(table.Execute(CommandId::Save));
+    EXPECT_EQ(steps, (std::vector<std::string>{"update", "save"}));
+
+    // Disabled by the pass itself: the handler does not run.
+    steps.clear();
+    disable = true;
+    EXPECT_FALSE(table.Execute(CommandId::Save));
+    EXPECT_EQ(steps, (std::vector<std::string>{"update"}));
+
+    // A command without a handler runs as nothing.
+    EXPECT_TRUE(table.Execute(CommandId::About));
+}
+
+TEST(CommandTableTest, TheObserverHearsEachChangeOnce) {
+    CommandTable table;
+    std::vector<CommandId> changed;
+    table.SetObserver([&](CommandId id) { changed.push_back(id); });
+    table.SetEnabled(CommandId::Save, true);  // as it is
+    table.SetChecked(CommandId::ByName, true);
+    table.SetHint(CommandId::Refresh, "Aktualisieren (F5)");
+    EXPECT_TRUE(changed.empty());
+    table.SetEnabled(CommandId::Save, false);
+    table.SetChecked(CommandId::ByName, false);
+    table.SetHint(CommandId::Save, "Speichern  x.txt");
+    EXPECT_EQ(changed,
+              (std::vector<CommandId>{CommandId::Save, CommandId::ByName, CommandId::Save}));
+    EXPECT_EQ(table.Info(CommandId::Save).hint, "Speichern  x.txt");
+}
+
+TEST(ShortcutTextTest, ModifiersAndKeysAsTheMenusShowThem) {
+    EXPECT_EQ(ShortcutText({KeyCtrl, 'S'}), "Strg+S");
+    EXPECT_EQ(ShortcutText({KeyAlt, '0'}), "Alt+0");
+    EXPECT_EQ(ShortcutText({KeyNoModifier, KeyF1 + 4}), "F5");
+    EXPECT_EQ(ShortcutText({KeyCtrl | KeyShift | KeyAlt, 'X'}), "Strg+Umschalt+Alt+X");
+    EXPECT_EQ(ShortcutText({}), "");
+}
+
+}  // namespace
+}  // namespace konnexa

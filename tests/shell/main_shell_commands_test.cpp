@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "monitor/connection_columns.h"
+#include "monitor/connection_monitor.h"
+#include "monitor/connection_sort.h"
+#include "monitor/report_list.h"
+#include "shell_harness.h"
+
+namespace konnexa {
+namespace {
+
+using testing::Established;
+using testing::Listening;
+using testing::ShellHarness;
+using testing::Snapshot;
+
+// A shell created over one established connection, one listening port and one UDP endpoint.
+class MainShellCommandsTest : public ::testing::Test {
+protected:
+    MainShellCommandsTest() {
+        harness_.endpoints->PushTcp(Snapshot({Established(7, 5000), Listening(80)}));
+        harness_.endpoints->PushUdp(
+            UdpEndpointSnapshot{{{AddressFromOctets(0, 0, 0, 0), PortField(53), 0}}, false});
+        harness_.Create();
+        Shell().Commands().SetChecked(CommandId::ByName, false);  // numbers, no lookups
+    }
+
+    MainShell& Shell() { return *harness_.shell; }
+    CommandTable& Commands() { return Shell().Commands(); }
+    ReportList& Connections() { return Shell().List(ShellList::Connections); }
+    testing::FakeWindowPort& Port() { return harness_.port; }
+
+    // The row of the list whose status column says state.
+    std::optional<std::size_t> RowWithState(const std::string& state) {
+        for (std::size_t row = 0; row < Connections().Count(); ++row) {
+            if (Connections().Text(row, kStatusColumn) == state) {
+                return row;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Shows a page as the person does.
+    void ChoosePage(int page) {
+        Port().page = page;
+        Shell().PageChanged(page);
+    }
+
+    ShellHarness harness_;
+};
+
+TEST_F(MainShellCommandsTest, TheUpdatePassEnablesTheConnectionCommandsOnTheConnectionPageOnly) {
+    const CommandId pageZeroOnly[] = {CommandId::ByName, CommandId::AllEndpoints, CommandId::Save,
+                                      CommandId::SaveAs};
+    ASSERT_TRUE(Shell().Execute(CommandId::Refresh));
+    Shell().SelectionChanged(RowWithState("HERGESTELLT"));
+    ASSERT_TRUE(Commands().Enabled(CommandId::CloseConnection));
+
+    for (const int page :
+         {PageArp, PageAddresses, PageAdapters, PageRoutes, PageStatistics, PageOptions}) {
+        SCOPED_TRACE(page);
+        Port().page = page;
+        Shell().ACLUpdate();
+        for (const CommandId id : pageZeroOnly) {
+            EXPECT_FALSE(Commands().Enabled(id));
+        }
+        EXPECT_FALSE(Commands().Enabled(CommandId::CloseConnection));
+        for (const CommandId id :
+             {CommandId::ShowUdp, CommandId::Refresh, CommandId::Connections, CommandId::Interface,
+              CommandId::Open, CommandId::Terminate, CommandId::Append, CommandId::Autosave,
+              CommandId::AutoRefresh, CommandId::StatusBar, CommandId::Exit}) {
+            EXPECT_TRUE(Commands().Enabled(id));
+        }
+    }
+
+    // Back on the connection page the pass gives the close command no state of its own: only
+    // the selection or the next refresh does.
+    Port().page = PageConnections;
+    Shell().ACLUpdate();
+    for (const CommandId id : pageZeroOnly) {
+        EXPECT_TRUE(Commands().Enabled(id));
+    }
+    EXPECT_FALSE(Commands().Enabled(CommandId::CloseConnection));
+    Port().selectedRow = RowWithState("HERGESTELLT");
+    ASSERT_TRUE(Shell().Execute(CommandId::Refresh));
+    EXPECT_TRUE(Commands().Enabled(CommandId::CloseConnection));
+}
+
+TEST_F(MainShellCommandsTest, TheCloseCommandFollowsTheSelectedRowsState) {
+    ASSERT_TRUE(Shell().Execute(CommandId::Refresh));
+    Shell().SelectionChanged(RowWithState("HERGESTELLT"));
+    EXPECT_TRUE(Commands().Enabled(CommandId::CloseConnection));
+    const std::optional<std::size_t> listening = RowWithState("ABHÖREN");
+    ASSERT_TRUE(listening);
+    Shell().SelectionChanged(listening);
+    EXPECT_FALSE(Commands().Enabled(CommandId::CloseConnection));
+    Shell().SelectionChanged(RowWithState("HERGESTELLT"));
+    Shell().SelectionChanged(std::nullopt);
+    EXPECT_FALSE(Commands().Enabled(CommandId::CloseConnection));
+    Shell().SelectionChanged(Connections().Count());  // a row no longer there
+    EXPECT_FALSE(Commands().Enabled(CommandId::CloseConnection));
+}
+
+TEST_F(MainShellCommandsTest, TheCloseCommandClosesTheSelectedConnectionAfterTheQuestion) {
+    ASSERT_TRUE(Shell().Execute(CommandId::Refresh));
+    Port().selectedRow = RowWithState("HERGESTELLT");
+    Shell().SelectionChanged(Port().selectedRow);
+    const std::size_t before = Connections().Count();
+    Port().answers.push_back(ResultYes);
+    Port().selectedRow = std::nullopt;  // the row is gone from the view after the close
+    EXPECT_TRUE(Shell().Execute(CommandId::CloseConnection));
+    ASSERT_EQ(Port().messages.size(), 1u);
+    EXPECT_EQ(harness_.closer->calls.size(), 0u);  // no row selected once answered
+    EXPECT_EQ(Connections().Count(), before);
+
+    Port().selectedRow = RowWithState("HERGESTELLT");
+    Shell().SelectionChanged(Port().selectedRow);
+    Port().answers.push_back(ResultYes);
+    EXPECT_TRUE(Shell().Execute(CommandId::CloseConnection));
+    EXPECT_EQ(harness_.closer->calls.size(), 1u);
+    EXPECT_EQ(Connections().Count(), before - 1);
+    EXPECT_FALSE(Commands().Enabled(CommandId::CloseConnection));
+}
+
+TEST_F(MainShellCommandsTest, TheStatusBarSwitchShowsAndHidesTheBarAndTheCheckFollows) {
+    EXPECT_TRUE(Commands().Checked(CommandId::StatusBar));
+    EXPECT_TRUE(Shell().Execute(CommandId::StatusBar));
+    EXPECT_FALSE(Port().statusBarShown);
+    EXPECT_FALSE(Shell().StatusBarShown());
+    Shell().ACLUpdate();
+    EXPECT_FALSE(Commands().Checked(CommandId::StatusBar));
+    // Hints go nowhere while the bar is hidden.
+    Shell().HintShown("versteckt");
+    EXPECT_NE(Port().panels[3], "versteckt");
+    EXPECT_TRUE(Shell().Execute(CommandId::StatusBar));
+    EXPECT_TRUE(Port().statusBarShown);
+    Shell().ACLUpdate();
+    EXPECT_TRUE(Commands().Checked(CommandId::StatusBar));
+}
+
+TEST_F(MainShellCommandsTest, HintsGoToTheLastPanelWhileHintsAreOn) {
+    Shell().HintShown("Erster");
+    EXPECT_EQ(Port().panels[3], "Erster");
+    Shell().ToggleAutoHint();
+    EXPECT_FALSE(Shell().AutoHint());
+    Shell().HintShown("Zweiter");
+    EXPECT_EQ(Port().panels[3], "Erster");
+    Shell().ToggleAutoHint();
+    Shell().HintShown("Dritter");
+    EXPECT_EQ(Port().panels[3], "Dritter");
+}
+
+// Whether a row's caption carries the running number of rows added after the first fill.
+bool Numbered(std::string_view caption) {
+    const std::size_t digits = caption.find_last_not_of("0123456789");
+    return digits != std::string_view::npos && digits + 1 < caption.size() &&
+           caption[digits] == ' ';
+}
+
+TEST_F(MainShellCommandsTest, TheAllEndpointsSwitchRefreshesWithOrWithoutTheListeningPorts) {
+    ASSERT_TRUE(Shell().Execute(CommandId::Refresh));
+    ASSERT_EQ(Connections().Count(), 3u);
+    const int refreshes = Shell().Cycle().RefreshCount;
+
+    // Off: only established connections stay; the UDP endpoint comes back in the same refresh
+    // as a new, numbered row.
+    EXPECT_TRUE(Shell().Execute(CommandId::AllEndpoints));
+    EXPECT_FALSE(Commands().Checked(CommandId::AllEndpoints));
+    EXPECT_EQ(Shell().Cycle().RefreshCount, refreshes + 1);
+    EXPECT_FALSE(Shell().Monitor().AllEndpointsChanged);  // cleared by the refresh
+    ASSERT_EQ(Connections().Count(), 2u);
+    EXPECT_EQ(Connections().Text(0, kStatusColumn), "HERGESTELLT");
+    EXPECT_EQ(Connections().Text(1, kStatusColumn), "");
+    EXPECT_TRUE(Numbered(Connections().Text(1, 0))) << Connections().Text(1, 0);
+
+    // On again: the listening endpoint comes back as a new, numbered row.
+    EXPECT_TRUE(Shell().Execute(CommandId::AllEndpoints));
+    EXPECT_TRUE(Commands().Checked(CommandId::AllEndpoints));
+    EXPECT_EQ(Connections().Count(), 3u);
+    const std::optional<std::size_t> listening = RowWithState("ABHÖREN");
+    ASSERT_TRUE(listening);
+    EXPECT_TRUE(Numbered(Connections().Text(*listening, 0)));
+}
+
+TEST(MainShellUdpSwitchTest, TurningUdpOffTakesItsRowsAwayAtOnceOnEveryPage) {
+    for (const int page : {PageConnections, PageAdapters, PageOptions}) {
+        SCOPED_TRACE(page);
+        ShellHarness harness;
+        harness.endpoints->PushTcp(Snapshot({Established(1, 5000)}));
+        harness.endpoints->PushUdp(UdpEndpointSnapshot{
+            {{0, PortField(53), 0}, {AddressFromOctets(127, 0, 0, 1), PortField(5353), 0}}, false});
+        MainShell& shell = harness.Create();
+        shell.Commands().SetChecked(CommandId::ByName, false);
+        ASSERT_TRUE(shell.Commands().Checked(CommandId::ShowUdp));
+        ASSERT_TRUE(shell.Execute(CommandId::Refresh));
+        ReportList& list = shell.List(ShellList::Connections);
+        ASSERT_EQ(list.Count(), 3u);
+        harness.port.page = page;
+        shell.PageChanged(page);
+        const int udpReads = harness.endpoints->udpReads;
+        const int refreshes = shell.Cycle().RefreshCount;
+
+        EXPECT_TRUE(shell.Execute(CommandId::ShowUdp));
+        EXPECT_FALSE(shell.Commands().Checked(CommandId::ShowUdp));
+        ASSERT_EQ(list.Count(), 1u);
+        EXPECT_EQ(list.Text(0, 0).substr(0, 3), "TCP");
+        EXPECT_EQ(shell.Cycle().RefreshCount, refreshes + 1);  // the switch ends with a refresh
+        if (page == PageAdapters) {
+            // That refresh was the adapter page's: the rows went without a connection read.
+            EXPECT_EQ(harness.endpoints->udpReads, udpReads);
+        }
+
+        // Switched on again, the next refresh of the connections brings them back as new rows.
+        EXPECT_TRUE(shell.Execute(CommandId::ShowUdp));
+        EXPECT_TRUE(shell.Commands().Checked(CommandId::ShowUdp));
+        EXPECT_TRUE(shell.Execute(CommandId::Connections));
+        EXPECT_EQ(list.Count(), 3u);
+        EXPECT_TRUE(Numbered(list.Text(2, 0)));
+    }
+}
+
+TEST_F(MainShellCommandsTest, TheNameSwitchRefreshesAndTurnsBack) {
+    ASSERT_TRUE(Shell().Execute(CommandId::Refresh));
+    const int refreshes = Shell().Cycle().RefreshCount;
+    EXPECT_TRUE(Shell().Execute(CommandId::ByName));
+    EXPECT_TRUE(Commands().Checked(CommandId::ByName));
+    EXPECT_EQ(Shell().Cycle().RefreshCount, refreshes + 1);
+    EXPECT_FALSE(Shell().Monitor().NamesChanged);
+    EXPECT_TRUE(Shell().Execute(CommandId::ByName));
+    EXPECT_FALSE(Commands().Checked(CommandId::ByName));
+}
+
+TEST_F(MainShellCommandsTest, ViewSwitchesOfTheConnectionPageDoNothingOnOtherPages) {
+    Port().page = PageArp;
+    EXPECT_FALSE(Shell().Execute(CommandId::ByName));
+    EXPECT_FALSE(Shell().Execute(CommandId::AllEndpoints));
+    Port().saveAnswer = "/nie/gewählt.txt";
+    EXPECT_FALSE(Shell().Execute(CommandId::Save));
+    EXPECT_FALSE(Shell().Execute(CommandId::SaveAs));
+    EXPECT_TRUE(Port().saveQuestions.empty());
+    EXPECT_FALSE(Commands().Checked(CommandId::ByName));
+    EXPECT_TRUE(Commands().Checked(CommandId::AllEndpoints));
+}
+
+TEST_F(MainShellCommandsTest, ChoosingAPageRefreshesItAndTheRefreshCommandFollows) {
+    ChoosePage(PageAdapters);
+    EXPECT_EQ(harness_.tables->ifTable.reads, 1);
+    EXPECT_EQ(Shell().Cycle().CurrentPage, PageAdapters);
+    EXPECT_EQ(Port().panels[2], "NIC Tabelle");
+    EXPECT_TRUE(Shell().Execute(CommandId::Refresh));
+    EXPECT_EQ(harness_.tables->ifTable.reads, 2);
+
+    // The statistics page reads every source of its lists.
+    ChoosePage(PageStatistics);
+    EXPECT_EQ(harness_.tables->ifTable.reads, 3);
+    EXPECT_EQ(harness_.statistics->ip.reads, 1);
+    EXPECT_EQ(harness_.statistics->icmp.reads, 1);
+    EXPECT_EQ(harness_.statistics->tcp.reads, 1);
+    EXPECT_EQ(harness_.statistics->udp.reads, 1);
+    EXPECT_GT(Shell().List(ShellList::TcpStatistics).Count(), 0u);
+
+    // The options page refreshes nothing and shows the interval and the log's name.
+    const int refreshes = Shell().Cycle().RefreshCount;
+    Shell().SetLogFileName("/protokolle/x/log.txt");
+    Shell().SetTimerInterval(5000);
+    ChoosePage(PageOptions);
+    EXPECT_EQ(Shell().Cycle().RefreshCount, refreshes);
+    EXPECT_EQ(Port().trackBarPosition, 5);
+    EXPECT_EQ(Port().trackBarText, SecondsText(5));
+    EXPECT_EQ(Port().logFileNameText, "/protokolle/x/log.txt");
+    // F5 on the options page refreshes the last page refreshed, which stays behind.
+    EXPECT_TRUE(Shell().Execute(CommandId::Refresh));
+    EXPECT_EQ(harness_.statistics->ip.reads, 2);
+    EXPECT_EQ(Port().page, PageOptions);
+}
+
+TEST_F(MainShellCommandsTest, PageCommandsShowTheirPage) {
+    const struct {
+        CommandId command;
+        int page;
+    } cases[] = {{CommandId::Arp, PageArp},
+                 {CommandId::IpAddress, PageAddresses},
+                 {CommandId::Nic, PageAdapters},
+                 {CommandId::Route, PageRoutes},
+                 {CommandId::Interface, PageStatistics},
+                 {CommandId::Connections, PageConnections}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(Shell().Execute(c.command));
+        EXPECT_EQ(Port().page, c.page);
+        EXPECT_EQ(Shell().Cycle().CurrentPage, c.page);
+    }
+}
+
+TEST(MainShellOptionsPageTest, ChoosingTheOptionsPageShowsTheIntervalOnTheTrackBar) {
+    const struct {
+        std::uint32_t interval;
+        int position;
+        std::uint32_t afterwards;
+    } cases[] = {
+        {2500, 2, 2000},
+        // A bar standing where it already shows the interval leaves it as it is.
+        {1500, 1, 1500},
+        {500, 1, 500},
+        {300000, 200, 200000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interval);
+        ShellHarness harness;
+        harness.Create();
+        MainShell& shell = *harness.shell;
+        shell.SetTimerInterval(c.interval);
+        harness.port.page = PageOptions;
+        shell.PageChanged(PageOptions);
+        EXPECT_EQ(harness.port.trackBarPosition, c.position);
+        EXPECT_EQ(harness.port.trackBarText, std::to_string(c.position) + " Sekunden");
+        EXPECT_EQ(shell.TimerInterval(), c.afterwards);
+    }
+}
+
+TEST_F(MainShellCommandsTest, TheTrackBarSetsTheIntervalAndTheOptionsPageRoundsIt) {
+    Shell().TrackBarMoved(12);
+    EXPECT_EQ(Shell().TimerInterval(), 12000u);
+    EXPECT_EQ(Port().timerInterval, 12000u);
+    EXPECT_EQ(Port().trackBarText, SecondsText(12));
+
+    // An interval the bar cannot show is rounded when the page is chosen.
+    Shell().SetTimerInterval(2500);
+    ChoosePage(PageOptions);
+    EXPECT_EQ(Port().trackBarPosition, 2);
+    EXPECT_EQ(Shell().TimerInterval(), 2000u);
+}
+
+TEST_F(MainShellCommandsTest, AutomaticRefreshRunsTheTimerAndTheTickRefreshes) {
+    EXPECT_TRUE(Shell().Execute(CommandId::AutoRefresh));
+    EXPECT_TRUE(Commands().Checked(CommandId::AutoRefresh));
+    EXPECT_TRUE(Port().timerRunning);
+    Shell().ACLUpdate();  // the pass that runs before the program waits for input
+    EXPECT_EQ(Port().panels[1], AutoRefreshStatusText(true));
+    const int refreshes = Shell().Cycle().RefreshCount;
+    Shell().TimerFired();
+    EXPECT_EQ(Shell().Cycle().RefreshCount, refreshes + 1);
+    EXPECT_TRUE(Port().timerRunning);
+    EXPECT_TRUE(Shell().Execute(CommandId::AutoRefresh));
+    EXPECT_FALSE(Port().timerRunning);
+    Shell().ACLUpdate();
+    EXPECT_EQ(Port().panels[1], AutoRefreshStatusText(false));
+}
+
+TEST_F(MainShellCommandsTest, ACommandHeardWhileARefreshRunsIsDropped) {
+    int nested = -1;
+    Port().whilePending = [&] {
+        const int before = Shell().Cycle().RefreshCount;
+        Shell().Execute(CommandId::Refresh);
+        nested = Shell().Cycle().RefreshCount - before;
+    };
+    EXPECT_TRUE(Shell().Execute(CommandId::Refresh));
+    EXPECT_EQ(nested, 0);
+    EXPECT_EQ(Shell().Cycle().RefreshCount, 1);
+}
+
+TEST_F(MainShellCommandsTest, AHeaderClickSortsAndShowsTheMarks) {
+    ASSERT_TRUE(Shell().Execute(CommandId::Refresh));
+    Port().journal.clear();
+    Shell().HeaderClicked(kStatusColumn);
+    EXPECT_EQ(Shell().Sorting().SortColumn(), kStatusColumn);
+    EXPECT_EQ(Port().journal, std::vector<std::string>{"SortMarksChanged"});
+}
+
+TEST_F(MainShellCommandsTest, TheFrontEndsStateFollowsEveryChangeOfTheTable) {
+    Port().changedCommands.clear();
+    EXPECT_TRUE(Shell().Execute(CommandId::Autosave));
+    EXPECT_EQ(Port().changedCommands, std::vector<CommandId>{CommandId::Autosave});
+    EXPECT_TRUE(Shell().Execute(CommandId::Append));
+    EXPECT_TRUE(Commands().Checked(CommandId::Append));
+}
+
+TEST_F(MainShellCommandsTest, TheHelpMenuHandsFolderFileAndFirewallSettingsToTheDesktop) {
+    Port().startSucceeds = true;
+    Shell().miProgrammOrdnerClick();
+    Shell().miIniFileClick();
+    Shell().miFirewallClick();
+    EXPECT_EQ(Port().opened,
+              (std::vector<std::string>{harness_.ProgramFolder(), harness_.SettingsFile()}));
+    // The first firewall program that starts is the only one started.
+    EXPECT_EQ(Port().started, std::vector<std::string>{"firewall-config"});
+
+    // None starts: each is tried once, and nothing is shown.
+    Port().started.clear();
+    Port().startSucceeds = false;
+    Shell().miFirewallClick();
+    EXPECT_EQ(Port().started, ShellHarness::FirewallPrograms());
+    EXPECT_TRUE(Port().errors.empty());
+}
+
+}  // namespace
+}  // namespace konnexa
