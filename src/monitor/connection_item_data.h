@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "monitor/change_marks.h"
+#include "monitor/connection_traffic.h"
 #include "monitor/report_list.h"
 #include "platform/connection_closer.h"
 #include "platform/endpoint_rows.h"
@@ -44,6 +46,18 @@ public:
     // good after a failed lookup.
     const std::optional<std::string>& HostName() const { return hostName_; }
 
+    // The row's last change that a view may mark for a while: None for rows of a first fill,
+    // New for rows added later, StateChanged after a new TCP state; and when it happened, in
+    // milliseconds of the monitor's clock.
+    ChangeKind LastChange() const { return lastChange_; }
+    std::int64_t LastChangeAt() const { return lastChangeAt_; }
+    ChangeMark MarkAt(std::int64_t now, ChangeMarkTiming timing = {}) const {
+        return ChangeMarkAt(lastChange_, lastChangeAt_, now, timing);
+    }
+
+    // Bytes and rates of a TCP row, known only while the source delivers them.
+    ConnectionTraffic traffic;
+
 private:
     friend class ConnectionMonitor;
     friend class ConnectionIndex;
@@ -53,6 +67,8 @@ private:
     bool lookupPending_ = false;
     std::uint32_t lookupHandle_ = 0;
     std::optional<std::string> hostName_;
+    ChangeKind lastChange_ = ChangeKind::None;
+    std::int64_t lastChangeAt_ = 0;
     // Bookkeeping of the monitor's index: the row that owns the record, and the last pass
     // whose snapshot held the record's key.
     const ReportRow* row_ = nullptr;

@@ -1,5 +1,6 @@
 #include "monitor/connection_monitor.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "monitor/connection_columns.h"
@@ -14,6 +15,12 @@ constexpr std::string_view kUdp = "UDP";
 constexpr std::uint32_t kLoopbackAddress = 0x0100007F;  // 127.0.0.1
 
 }  // namespace
+
+std::int64_t SteadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 ConnectionMonitor::State::State(ConnectionMonitor& monitor, MonitorSeams monitorSeams)
     : owner(monitor), seams(monitorSeams), list(ConnectionListColumns()) {
@@ -48,9 +55,26 @@ RefreshFigures ConnectionMonitor::LastRefresh() const {
     return state_->figures;
 }
 
+std::optional<std::int64_t> ConnectionMonitor::LatestChangeAt() const {
+    return state_->latestChangeAt;
+}
+
+bool ConnectionMonitor::ChangeMarksLive(std::int64_t now, ChangeMarkTiming timing) const {
+    const auto latest = state_->latestChangeAt;
+    return latest && ChangeMarkAt(ChangeKind::New, *latest, now, timing).kind != ChangeKind::None;
+}
+
+void ConnectionMonitor::State::Mark(ConnectionItemData& record, ChangeKind kind) {
+    record.lastChange_ = kind;
+    record.lastChangeAt_ = now;
+    latestChangeAt = now;
+}
+
 void ConnectionMonitor::UpdateConnectionList(bool rebuild) {
     State& state = *state_;
     state.figures = {};
+    state.figures.firstFill = rebuild;
+    state.now = clock ? clock() : SteadyMilliseconds();
     const ScopeExit finish([&state] {
         state.processTexts.clear();
         state.figures.rows = state.list.Count();
@@ -136,6 +160,9 @@ void ConnectionMonitor::State::DropUnestablished() {
 // A kept row changes its texts only when names were switched and its status only when the
 // state changed; caption, image and process stay for the row's life.
 void ConnectionMonitor::State::UpdateTcpRow(ConnectionItemData& record, const TcpEndpointRow& row) {
+    if (row.trafficKnown || record.traffic.known) {
+        record.traffic.Update(row, now);
+    }
     const bool stateChanged = record.dwState != row.dwState;
     if (!owner.NamesChanged && !stateChanged) {
         return;
@@ -145,6 +172,8 @@ void ConnectionMonitor::State::UpdateTcpRow(ConnectionItemData& record, const Tc
         RenderTcpAddresses(at, record);
     }
     if (stateChanged) {
+        Mark(record, ChangeKind::StateChanged);
+        ++figures.stateChanges;
         record.dwState = row.dwState;
         SetText(at, SubItemOf(kStatusColumn), std::string(TcpStateName(row.dwState)));
     }
@@ -162,6 +191,12 @@ void ConnectionMonitor::State::AddTcpRow(const TcpEndpointRow& row, bool ownerPi
     // keeps.
     auto owned = std::make_unique<ConnectionItemData>(row);
     ConnectionItemData& record = *owned;
+    if (!rebuild) {
+        Mark(record, ChangeKind::New);
+    }
+    if (row.trafficKnown) {
+        record.traffic.Update(row, now);
+    }
     const std::size_t at = AttachRecord(std::move(owned));
     const bool local = row.dwRemoteAddr == 0 || row.dwRemoteAddr == kLoopbackAddress;
     list.SetImageIndex(at, local ? kLocalTcpImage : kRemoteTcpImage);
@@ -175,6 +210,9 @@ void ConnectionMonitor::State::AddUdpRow(const UdpEndpointRow& row, bool ownerPi
                                          bool rebuild) {
     auto owned = std::make_unique<ConnectionItemData>(row);
     ConnectionItemData& record = *owned;
+    if (!rebuild) {
+        Mark(record, ChangeKind::New);
+    }
     const std::size_t at = AttachRecord(std::move(owned));
     if (list.Row(at).imageIndex != kUdpImage) {
         list.SetImageIndex(at, kUdpImage);

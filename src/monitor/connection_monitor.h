@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,7 +38,17 @@ struct RefreshFigures {
     std::size_t rows = 0;
     std::size_t added = 0;
     std::size_t removed = 0;
+    // TCP rows whose state changed.
+    std::size_t stateChanges = 0;
+    // The call filled an empty list: its rows are no news.
+    bool firstFill = false;
 };
+
+// Milliseconds of a steady clock; the monitor times its change marks and traffic rates by it.
+using MonitorClock = std::function<std::int64_t()>;
+
+// The steady clock of the machine, in milliseconds.
+std::int64_t SteadyMilliseconds();
 
 // The connection list, kept in step with the kernel's socket tables: rows stay, change their
 // state, appear with a running number and go as the endpoints do.
@@ -65,9 +77,16 @@ public:
     // Running number of rows added after a first fill; counts on for the whole run.
     std::int32_t NewRowCounter = 0;
 
+    // Where the monitor takes the time of its change marks and traffic rates.
+    MonitorClock clock = SteadyMilliseconds;
+
     // One reconciliation pass; rebuild is true when the list is empty before the call.
     void UpdateConnectionList(bool rebuild);
     RefreshFigures LastRefresh() const;
+    // When the latest change mark was made; nothing while no row has been marked.
+    std::optional<std::int64_t> LatestChangeAt() const;
+    // Whether some row's change mark is still to be seen at now.
+    bool ChangeMarksLive(std::int64_t now, ChangeMarkTiming timing = {}) const;
 
     // Hands every answer the resolver has waiting to HostNameReply; returns how many there were.
     std::size_t DrainLookupAnswers();

@@ -3,6 +3,7 @@
 // The inside of ConnectionMonitor, shared by the files that implement it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,6 +47,10 @@ struct ConnectionMonitor::State {
     // Counts the passes over snapshots; the index marks the keys each pass saw.
     std::uint64_t pass = 0;
     RefreshFigures figures;
+    // The time of the running call, and of the latest change mark.
+    std::int64_t now = 0;
+    std::optional<std::int64_t> latestChangeAt;
+    void Mark(ConnectionItemData& record, ChangeKind kind);
     // Lookups started for rows that are still waiting for their answer.
     std::size_t pendingLookups = 0;
     // Process texts of the running call: one platform lookup per process and call.

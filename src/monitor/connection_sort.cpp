@@ -1,5 +1,7 @@
 #include "monitor/connection_sort.h"
 
+#include <algorithm>
+
 #include "monitor/list_compare.h"
 
 namespace konnexa {
@@ -48,7 +50,27 @@ ConnectionSort::RefreshOutcome ConnectionSort::AfterRefresh(std::size_t countBef
     return RefreshOutcome::Unchanged;
 }
 
+void ConnectionSort::SetExtraColumns(int count, ExtraColumnSort sort) {
+    const std::size_t total = list_.ColumnCount() + static_cast<std::size_t>(std::max(count, 0));
+    headerImages_.resize(total, kNoImage);
+    extraSort_ = std::move(sort);
+    if (sortColumn_ >= 0 && static_cast<std::size_t>(sortColumn_) >= total) {
+        sortColumn_ = -1;
+        sortDescending_ = false;
+    }
+    if (shadedColumn_ >= 0 && static_cast<std::size_t>(shadedColumn_) >= total) {
+        shadedColumn_ = -1;
+    }
+}
+
 void ConnectionSort::Sort() {
+    const int ownColumns = static_cast<int>(list_.ColumnCount());
+    if (sortColumn_ >= ownColumns) {
+        if (extraSort_) {
+            extraSort_(list_, sortColumn_ - ownColumns, sortDescending_);
+        }
+        return;
+    }
     SortReportList(list_, sortColumn_ - 1, sortDescending_, collator_);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "monitor/report_list.h"
@@ -24,8 +25,18 @@ public:
         Unchanged,
     };
 
+    // Sorts the list by one of the columns a view shows after the list's own (extra is 0 for
+    // the first of them).
+    using ExtraColumnSort = std::function<void(ReportList& list, int extra, bool descending)>;
+
     // Both must outlive this object.
     ConnectionSort(ReportList& list, const Collator& collator);
+
+    // Columns shown after the list's own, which sort by their own rule; they take the numbers
+    // from the list's column count on. Taking them away while one is sorted leaves the list
+    // unsorted, as after a first fill.
+    void SetExtraColumns(int count, ExtraColumnSort sort);
+    int ColumnCount() const { return static_cast<int>(headerImages_.size()); }
 
     // The sorted column, 0 to the last column; -1 when the list is not sorted.
     int SortColumn() const { return sortColumn_; }
@@ -54,6 +65,7 @@ private:
     bool sortDescending_ = false;
     int shadedColumn_ = -1;
     std::vector<int> headerImages_;
+    ExtraColumnSort extraSort_;
 };
 
 }  // namespace konnexa

@@ -32,6 +32,12 @@ struct TcpEndpointRow {
     std::uint32_t dwRemoteAddr = 0;
     std::uint32_t dwRemotePort = 0;
     std::uint32_t dwOwningPid = 0;
+    // The connection's traffic so far: bytes the peer has acknowledged and bytes received.
+    // Filled only by a source that has the figures and was asked for them
+    // (EndpointTableSource::SetTrafficWanted); trafficKnown tells whether it did.
+    std::uint64_t bytesSent = 0;
+    std::uint64_t bytesReceived = 0;
+    bool trafficKnown = false;
 
     friend bool operator==(const TcpEndpointRow&, const TcpEndpointRow&) = default;
 };

@@ -14,6 +14,10 @@ public:
 
     virtual std::optional<TcpEndpointSnapshot> ReadTcpEndpoints() = 0;
     virtual std::optional<UdpEndpointSnapshot> ReadUdpEndpoints() = 0;
+
+    // Whether TCP rows should carry their traffic figures. Asking for them may make a read
+    // dearer, so it is done only while someone shows them; a source without figures ignores it.
+    virtual void SetTrafficWanted(bool /*wanted*/) {}
 };
 
 }  // namespace konnexa

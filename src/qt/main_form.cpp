@@ -23,6 +23,7 @@
 #include "monitor/connection_monitor.h"
 #include "monitor/connection_sort.h"
 #include "platform/platform.h"
+#include "qt/connection_extras.h"
 #include "qt/error_display.h"
 #include "qt/message_dialog.h"
 #include "qt/qt_collator.h"

@@ -40,6 +40,7 @@ namespace konnexa {
 
 struct Platform;
 class Collator;
+class ConnectionExtras;
 class ConnectionMonitor;
 class ConnectionSort;
 class ReportList;
@@ -111,6 +112,8 @@ public:
     ConnectionMonitor& Monitor() { return shell_.Monitor(); }
     // The sort of the connection list: SortColumn, SortDescending, header marks, shading.
     ConnectionSort& Sorting() { return shell_.Sorting(); }
+    // The connection page's change marks, quick filter and traffic columns.
+    ConnectionExtras& Extras() { return *extras_; }
     ReportModel& ModelOf(const QTableView* view);
     const CommandActions& ACL() const { return acl_; }
     const QList<QIcon>& TbrImages() const { return tbrImages_; }
@@ -264,6 +267,7 @@ private:
     void FormCreate();
     void FormActivate();
     QString SettingsPath() const;
+    int ListColumnCount();
     bool TrayAvailable() const;
 
     void ShowSortMarks();
@@ -292,6 +296,8 @@ private:
 
     // After the shell, whose lists they observe, so the models go first.
     std::vector<std::pair<const QTableView*, std::unique_ptr<ReportModel>>> models_;
+    // After the models, so that it goes before them.
+    std::unique_ptr<ConnectionExtras> extras_;
     QSocketNotifier* hostNameNotifier_ = nullptr;
 };
 

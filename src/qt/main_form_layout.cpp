@@ -23,7 +23,9 @@
 #include <string_view>
 
 #include "monitor/connection_monitor.h"
+#include "platform/platform.h"
 #include "qt/command_tool_button.h"
+#include "qt/connection_extras.h"
 #include "qt/iconless_menu_style.h"
 #include "qt/main_form.h"
 #include "qt/report_model.h"
@@ -196,6 +198,12 @@ QWidget* TMainForm::CreateConnectionPage() {
     ReportModel& model = ModelOf(ListView);
     model.SetImages(listViewImages_);
     model.SetHighlightImageIndex(4);
+    // Before the selection is watched: the extras put their filter between view and model.
+    extras_ = std::make_unique<ConnectionExtras>(*ListView, model, shell_.Monitor(),
+                                                 shell_.Sorting(), *platform_.endpoints);
+    layout->addWidget(extras_->CreateFilterBar(page));
+    connect(extras_.get(), &ConnectionExtras::refreshWanted, this,
+            [this] { Guarded([this] { Execute(actRefresh); }); });
     connect(ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Guarded([this] { ListViewSelectItem(); }); });
     ListView->horizontalHeader()->setSectionsClickable(true);
@@ -362,6 +370,7 @@ void TMainForm::CreateMenus() {
     viewMenu->addAction(actStatusBar);
     viewMenu->addAction(miAutoHint);
     viewMenu->addAction(miTrayIcon);
+    extras_->AddCommands(*viewMenu, *this);
     viewMenu->addSeparator();
     viewMenu->addAction(actAutoRefresh);
     viewMenu->addSeparator();

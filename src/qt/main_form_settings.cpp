@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "qt/connection_extras.h"
 #include "qt/main_form.h"
 #include "qt/settings_path.h"
 #include "shell/window_bounds.h"
@@ -42,6 +43,15 @@ std::vector<WindowRect> ScreenAreas() {
     return areas;
 }
 
+}  // namespace
+
+// The connection list's own columns; the view may show more after them.
+int TMainForm::ListColumnCount() {
+    return static_cast<int>(shell_.List(ShellList::Connections).ColumnCount());
+}
+
+namespace {
+
 int WindowStateNumber(Qt::WindowStates state) {
     if (state & Qt::WindowMinimized) {
         return 1;
@@ -61,7 +71,7 @@ QString TMainForm::SettingsPath() const {
 void TMainForm::FormCreate() {
     StartFacts facts{{x(), y(), width(), height()}, ScreenAreas(), {}};
     const QHeaderView& header = *ListView->horizontalHeader();
-    for (int column = 0; column < header.count(); ++column) {
+    for (int column = 0; column < ListColumnCount(); ++column) {
         facts.columnWidths.push_back(header.sectionSize(column));
     }
     const StartPlacement placement = shell_.FormCreate(facts);
@@ -77,6 +87,9 @@ void TMainForm::FormCreate() {
         resize(placement.bounds->width, placement.bounds->height);
         move(placement.bounds->left, placement.bounds->top);
     }
+    // The connection page's own options, before the list's widths: traffic columns shown
+    // after the list's own are not the list's.
+    extras_->ApplySettings(shell_.ConnectionView());
     QHeaderView& listHeader = *ListView->horizontalHeader();
     for (std::size_t column = 0; column < placement.columnWidths.size(); ++column) {
         listHeader.resizeSection(static_cast<int>(column), placement.columnWidths[column]);
@@ -99,9 +112,10 @@ void TMainForm::FormDestroy() {
     }
     EndFacts facts{{x(), y(), width(), height()}, WindowStateNumber(windowState()), {}};
     const QHeaderView& header = *ListView->horizontalHeader();
-    for (int column = 0; column < header.count(); ++column) {
+    for (int column = 0; column < ListColumnCount(); ++column) {
         facts.columnWidths.push_back(header.sectionSize(column));
     }
+    shell_.SetConnectionView(extras_->CurrentSettings());
     shell_.FormDestroy(facts);
 }
 

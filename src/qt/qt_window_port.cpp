@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "qt/connection_extras.h"
 #include "qt/main_form.h"
 #include "qt/message_dialog.h"
 #include "qt/report_model.h"
@@ -158,12 +159,17 @@ std::optional<std::size_t> QtWindowPort::SelectedConnectionRow() {
     if (selected.isEmpty()) {
         return std::nullopt;
     }
-    return static_cast<std::size_t>(selected.first().row());
+    // The view may show the list filtered.
+    return form_.Extras().ListRowOf(selected.first());
 }
 
 void QtWindowPort::SortMarksChanged() {
     form_.ModelOf(form_.ListView).Flush();
     form_.ShowSortMarks();
+}
+
+void QtWindowPort::ConnectionListRefreshed() {
+    form_.Extras().AfterRefresh();
 }
 
 void QtWindowPort::ShowTrackBar(int position, std::string_view text) {

@@ -36,6 +36,7 @@ public:
     bool TrayAvailable() const override;
     std::optional<std::size_t> SelectedConnectionRow() override;
     void SortMarksChanged() override;
+    void ConnectionListRefreshed() override;
     void ShowTrackBar(int position, std::string_view text) override;
     void ShowLogFileNameText(std::string_view text) override;
 

@@ -1,6 +1,7 @@
 #include "qt/report_model.h"
 
 #include <QMetaObject>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -72,9 +73,12 @@ void ReportModel::Flush() {
 }
 
 void ReportModel::FlushRemoval() {
-    if (!RemovalPending()) {
+    if (!RemovalPending() || telling_) {
         return;
     }
+    // A view may ask for a flush while it hears of the removal (a selection that goes with the
+    // rows); the removal is told once.
+    const QScopedValueRollback<bool> telling(telling_, true);
     beginRemoveRows({}, removalFirst_, removalLast_);
     shadowCount_ -= removalLast_ - removalFirst_ + 1;
     removalFirst_ = removalLast_ = -1;
@@ -82,6 +86,10 @@ void ReportModel::FlushRemoval() {
 }
 
 void ReportModel::FlushInsertsAndCells() {
+    if (telling_) {
+        return;
+    }
+    const QScopedValueRollback<bool> telling(telling_, true);
     const int count = static_cast<int>(list_.Count());
     if (count > shadowCount_) {
         beginInsertRows({}, shadowCount_, count - 1);
@@ -98,12 +106,53 @@ void ReportModel::FlushInsertsAndCells() {
     }
 }
 
+const ReportRow* ReportModel::ShownRow(int modelRow) const {
+    if (modelRow < 0 || modelRow >= shadowCount_) {
+        return nullptr;
+    }
+    const int listRow = ListRow(modelRow);
+    return listRow < 0 ? nullptr : &list_.Row(static_cast<std::size_t>(listRow));
+}
+
+void ReportModel::SetExtraColumns(std::vector<ExtraColumn> columns) {
+    const int own = static_cast<int>(list_.ColumnCount());
+    if (!extraColumns_.empty()) {
+        beginRemoveColumns({}, own, own + ExtraColumnCount() - 1);
+        extraColumns_.clear();
+        headerImages_.resize(list_.ColumnCount());
+        endRemoveColumns();
+    }
+    if (!columns.empty()) {
+        beginInsertColumns({}, own, own + static_cast<int>(columns.size()) - 1);
+        extraColumns_ = std::move(columns);
+        headerImages_.resize(list_.ColumnCount() + extraColumns_.size(), -1);
+        endInsertColumns();
+    }
+    if (shadedColumn_ >= columnCount()) {
+        shadedColumn_ = -1;
+    }
+}
+
+void ReportModel::ExtraColumnsChanged() {
+    if (shadowCount_ > 0 && !extraColumns_.empty()) {
+        emit dataChanged(index(0, static_cast<int>(list_.ColumnCount())),
+                         index(shadowCount_ - 1, columnCount() - 1), {Qt::DisplayRole});
+    }
+}
+
+void ReportModel::BackgroundsChanged() {
+    if (shadowCount_ > 0) {
+        emit dataChanged(index(0, 0), index(shadowCount_ - 1, columnCount() - 1),
+                         {Qt::BackgroundRole});
+    }
+}
+
 int ReportModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : shadowCount_;
 }
 
 int ReportModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(list_.ColumnCount());
+    return parent.isValid() ? 0 : static_cast<int>(list_.ColumnCount() + extraColumns_.size());
 }
 
 QVariant ReportModel::data(const QModelIndex& index, int role) const {
@@ -116,6 +165,22 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
     }
     const auto rowIndex = static_cast<std::size_t>(listRow);
     const int column = index.column();
+    const int ownColumns = static_cast<int>(list_.ColumnCount());
+    if (column >= ownColumns && role != Qt::BackgroundRole) {
+        const ExtraColumn& extra = extraColumns_[static_cast<std::size_t>(column - ownColumns)];
+        switch (role) {
+            case Qt::DisplayRole:
+                return extra.text ? QString::fromStdString(extra.text(list_.Row(rowIndex)))
+                                  : QString();
+            case Qt::TextAlignmentRole:
+                return extra.alignRight ? QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter)
+                                        : QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+            case ImageIndexRole:
+                return list_.Row(rowIndex).imageIndex;
+            default:
+                return {};
+        }
+    }
     switch (role) {
         case Qt::DisplayRole: {
             const std::string_view text = list_.Text(rowIndex, column);
@@ -138,13 +203,16 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
             const bool highlighted = highlightImageIndex_ >= 0 &&
                                      row.imageIndex == highlightImageIndex_ &&
                                      row.record != nullptr;
+            QVariant background;
             if (column == shadedColumn_) {
-                return highlighted ? HighlightColour().darker(108) : QColor(240, 240, 240);
+                background = highlighted ? HighlightColour().darker(108) : QColor(240, 240, 240);
+            } else if (highlighted) {
+                background = HighlightColour();
             }
-            if (highlighted) {
-                return HighlightColour();
+            if (rowTint_) {
+                return rowTint_(row, column == shadedColumn_, background);
             }
-            return {};
+            return background;
         }
         case ImageIndexRole:
             return list_.Row(rowIndex).imageIndex;
@@ -156,6 +224,23 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
 QVariant ReportModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) {
         return {};
+    }
+    const int ownColumns = static_cast<int>(list_.ColumnCount());
+    if (section >= ownColumns) {
+        const ExtraColumn& extra = extraColumns_[static_cast<std::size_t>(section - ownColumns)];
+        switch (role) {
+            case Qt::DisplayRole:
+                return extra.caption;
+            case Qt::DecorationRole: {
+                const QIcon image = Image(HeaderImage(section));
+                return image.isNull() ? QVariant() : QVariant(image);
+            }
+            case Qt::TextAlignmentRole:
+                return extra.alignRight ? QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter)
+                                        : QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+            default:
+                return {};
+        }
     }
     switch (role) {
         case Qt::DisplayRole:

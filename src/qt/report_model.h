@@ -6,7 +6,9 @@
 #include <QList>
 
 #include <cstddef>
+#include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "monitor/report_list.h"
@@ -54,6 +56,28 @@ public:
     // Tells the views every change the list has made so far.
     void Flush();
 
+    // The row the views know at modelRow; null for a row whose removal is not yet told.
+    const ReportRow* ShownRow(int modelRow) const;
+
+    // Columns shown after the list's own, whose texts come from their rows' records.
+    struct ExtraColumn {
+        QString caption;
+        bool alignRight = false;
+        std::function<std::string(const ReportRow&)> text;
+    };
+    void SetExtraColumns(std::vector<ExtraColumn> columns);
+    int ExtraColumnCount() const { return static_cast<int>(extraColumns_.size()); }
+    // Tells the views that every cell of the extra columns may have changed.
+    void ExtraColumnsChanged();
+
+    // Gives a row another background than the model's own: called with the row, whether the
+    // cell lies in the shaded column, and the background the model would draw (invalid for
+    // the view's own); returns the background to draw.
+    using RowTint = std::function<QVariant(const ReportRow&, bool shaded, const QVariant&)>;
+    void SetRowTint(RowTint tint) { rowTint_ = std::move(tint); }
+    // Tells the views that every row's background may have changed.
+    void BackgroundsChanged();
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -87,6 +111,8 @@ private:
     std::vector<int> headerImages_;
     int highlightImageIndex_ = -1;
     int shadedColumn_ = -1;
+    std::vector<ExtraColumn> extraColumns_;
+    RowTint rowTint_;
 
     // The number of rows the views know of; the list may hold more that are yet to be told, or
     // fewer while a removal is pending.
@@ -101,6 +127,8 @@ private:
     int firstDirtyColumn_ = 0;
     int lastDirtyColumn_ = 0;
     bool flushQueued_ = false;
+    // Set while the views are being told of changes.
+    bool telling_ = false;
 };
 
 // Shades a column of the model as its sort column; -1 removes the shading.

@@ -52,10 +52,13 @@ void ConfigureReportView(QTableView& view, ReportModel& model) {
     }
     ApplyColumnWidths(view, widths);
     QObject::connect(
-        &model, &ReportModel::columnWidthChanged, &view, [&view](int column, int width) {
+        &model, &ReportModel::columnWidthChanged, &view, [&view, &model](int column, int width) {
             QHeaderView& header = *view.horizontalHeader();
+            // Columns a view adds after the list's own do not make the list's last one fixed.
+            const int lastOwn = static_cast<int>(model.List().ColumnCount()) - 1;
             const bool takesTheRest = header.sectionResizeMode(column) == QHeaderView::Stretch ||
-                                      (header.stretchLastSection() && column == header.count() - 1);
+                                      (header.stretchLastSection() &&
+                                       (column == header.count() - 1 || column == lastOwn));
             if (width > 0 && column < header.count() && !takesTheRest) {
                 header.resizeSection(column, width);
             }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/command_table.h"
+#include "shell/connection_view_settings.h"
 #include "shell/refresh_cycle.h"
 #include "shell/window_bounds.h"
 #include "shell/window_port.h"
@@ -122,6 +123,12 @@ public:
     // "Hinweise in der Statusbar" and "In Infobereich minimieren" of the view menu.
     bool AutoHint() const { return autoHint_; }
     bool TrayOption() const { return trayOption_; }
+    // The connection page's own options: read with the settings, written with them. The front
+    // end applies them after FormCreate and hands its current ones back before FormDestroy.
+    const ConnectionViewSettings& ConnectionView() const { return connectionView_; }
+    void SetConnectionView(ConnectionViewSettings settings) {
+        connectionView_ = std::move(settings);
+    }
 
     // --- Creation and destruction ---
     // Starts the socket layer, reads the settings and applies what is the shell's; returns
@@ -220,6 +227,7 @@ private:
     bool statusBarShown_ = true;
     bool autoHint_ = true;
     bool trayOption_ = false;
+    ConnectionViewSettings connectionView_;
     // The options page's track bar as last shown (seconds).
     int trackBarPosition_ = 1;
     bool destroyed_ = false;

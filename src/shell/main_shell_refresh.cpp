@@ -74,6 +74,7 @@ void MainShell::RefreshConnectionPage() {
     // again by it.
     sort_->AfterRefresh(before, monitor_->NamesChanged);
     port_.SortMarksChanged();
+    port_.ConnectionListRefreshed();
 
     // The selected row may have changed its state or gone.
     ListViewSelectItem(port_.SelectedConnectionRow());

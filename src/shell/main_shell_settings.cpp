@@ -92,6 +92,7 @@ void MainShell::LoadSettings(const StartFacts& facts, StartPlacement& placement)
     }
     // A file that cannot be read gives the defaults; it is not written over at exit.
     const MainFormSettings s = ReadMainFormSettings(file ? *file : IniFile());
+    connectionView_ = ReadConnectionViewSettings(file ? *file : IniFile());
 
     if (!s.bounds.empty()) {
         if (ReadIntField(s.bounds, 4, 0) == 2) {
@@ -181,6 +182,8 @@ void MainShell::SaveSettings(const EndFacts& facts) {
     for (const int width : facts.columnWidths) {
         s.listViewColumns += std::to_string(width) + ';';
     }
+    // Before the window's section, which stays the file's last.
+    WriteConnectionViewSettings(*file, connectionView_);
     WriteMainFormSettings(*file, s);
     // A file that cannot be written keeps its old content.
     if (const std::error_code error = file->Save(Utf8Path(path))) {

@@ -100,6 +100,9 @@ public:
     virtual void ShowTrackBar(int position, std::string_view text) = 0;
     // The options page's log file name field.
     virtual void ShowLogFileNameText(std::string_view text) = 0;
+    // A refresh of the connection list has ended, its sort and marks included; a window that
+    // shows more of the refresh (changes, traffic) updates it now.
+    virtual void ConnectionListRefreshed() {}
 };
 
 }  // namespace konnexa

@@ -34,8 +34,11 @@ public:
         return Next(udp_);
     }
 
+    void SetTrafficWanted(bool wanted) override { trafficWanted = wanted; }
+
     int tcpReads = 0;
     int udpReads = 0;
+    bool trafficWanted = false;
 
 private:
     template <typename Snapshot>

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "platform/endpoint_rows.h"
+#include "platform/linux/diag_attributes.h"
 #include "platform/linux/mapped_ipv4.h"
 #include "platform/linux/sock_diag_socket.h"
 
@@ -22,6 +23,14 @@ namespace {
 // Later kernels define further states (sockets that are only bound); they are no endpoints.
 constexpr std::uint32_t kAllListedTcpStates = 0x1FFEu;
 constexpr std::uint32_t kAllUdpStates = ~0u;
+
+void TakeTraffic(KernelSocket& socket, std::span<const std::byte> attributes) {
+    if (const auto traffic = TcpTrafficOf(attributes)) {
+        socket.trafficKnown = true;
+        socket.bytesSent = traffic->bytesSent;
+        socket.bytesReceived = traffic->bytesReceived;
+    }
+}
 
 KernelSocket FromDiagMessage(const inet_diag_msg& message) {
     KernelSocket socket;
@@ -37,19 +46,11 @@ KernelSocket FromDiagMessage(const inet_diag_msg& message) {
 // The value of the IPv6-only attribute, which the kernel adds for listeners and unconnected
 // sockets of the IPv6 family; nothing when it is missing.
 std::optional<bool> Ipv6OnlyAttribute(std::span<const std::byte> attributes) {
-    while (attributes.size() >= sizeof(rtattr)) {
-        rtattr header;
-        std::memcpy(&header, attributes.data(), sizeof header);
-        if (header.rta_len < sizeof header || header.rta_len > attributes.size()) {
-            return std::nullopt;
-        }
-        if (header.rta_type == INET_DIAG_SKV6ONLY && header.rta_len > sizeof header) {
-            return attributes[RTA_LENGTH(0)] != std::byte{0};
-        }
-        attributes =
-            attributes.subspan(std::min<std::size_t>(RTA_ALIGN(header.rta_len), attributes.size()));
+    const auto value = FindDiagAttribute(attributes, INET_DIAG_SKV6ONLY);
+    if (!value || value->empty()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return value->front() != std::byte{0};
 }
 
 Inet6Socket FromDiag6Message(const inet_diag_msg& message, std::span<const std::byte> attributes) {
@@ -64,8 +65,11 @@ Inet6Socket FromDiag6Message(const inet_diag_msg& message, std::span<const std::
     return socket;
 }
 
-int SendDump(SockDiagSocket& netlink, int family, InetProtocol protocol) {
+int SendDump(SockDiagSocket& netlink, int family, InetProtocol protocol, bool withTraffic) {
     inet_diag_req_v2 request{};
+    if (withTraffic && protocol == InetProtocol::Tcp) {
+        request.idiag_ext = static_cast<std::uint8_t>(1u << (INET_DIAG_INFO - 1));
+    }
     request.sdiag_family = static_cast<std::uint8_t>(family);
     request.sdiag_protocol = protocol == InetProtocol::Tcp ? IPPROTO_TCP : IPPROTO_UDP;
     request.idiag_states = protocol == InetProtocol::Tcp ? kAllListedTcpStates : kAllUdpStates;
@@ -74,29 +78,37 @@ int SendDump(SockDiagSocket& netlink, int family, InetProtocol protocol) {
 
 }  // namespace
 
-std::optional<std::vector<KernelSocket>> DumpInetSockets(InetProtocol protocol) {
+KernelSocket KernelSocketOf(const inet_diag_msg& message, std::span<const std::byte> attributes) {
+    KernelSocket socket = FromDiagMessage(message);
+    TakeTraffic(socket, attributes);
+    return socket;
+}
+
+std::optional<std::vector<KernelSocket>> DumpInetSockets(InetProtocol protocol, bool withTraffic) {
     SockDiagSocket netlink;
-    if (SendDump(netlink, AF_INET, protocol) != 0) {
+    if (SendDump(netlink, AF_INET, protocol, withTraffic) != 0) {
         return std::nullopt;
     }
     std::vector<KernelSocket> sockets;
-    const int error = netlink.Receive([&sockets](const inet_diag_msg& message) {
-        if (message.idiag_family == AF_INET) {
-            sockets.push_back(FromDiagMessage(message));
-        }
-    });
+    const int error = netlink.Receive(
+        [&sockets](const inet_diag_msg& message, std::span<const std::byte> attributes) {
+            if (message.idiag_family == AF_INET) {
+                sockets.push_back(KernelSocketOf(message, attributes));
+            }
+        });
     if (error != 0) {
         return std::nullopt;
     }
     // The IPv4 endpoints of IPv6 sockets. A kernel without IPv6 has none, and refuses the dump.
-    if (SendDump(netlink, AF_INET6, protocol) == 0) {
+    if (SendDump(netlink, AF_INET6, protocol, withTraffic) == 0) {
         std::vector<KernelSocket> mapped;
         const int error6 = netlink.Receive(
             [&mapped](const inet_diag_msg& message, std::span<const std::byte> attributes) {
                 if (message.idiag_family != AF_INET6) {
                     return;
                 }
-                if (const auto ipv4 = Ipv4EndpointOf(FromDiag6Message(message, attributes))) {
+                if (auto ipv4 = Ipv4EndpointOf(FromDiag6Message(message, attributes))) {
+                    TakeTraffic(*ipv4, attributes);
                     mapped.push_back(*ipv4);
                 }
             });

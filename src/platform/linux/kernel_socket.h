@@ -15,6 +15,11 @@ struct KernelSocket {
     std::uint64_t inode = 0;
     // The kernel's own state number (TCP_ESTABLISHED = 1 ... TCP_NEW_SYN_RECV = 12).
     std::uint8_t linuxState = 0;
+    // A TCP socket's traffic in bytes of data, where the dump was asked for it and the kernel
+    // had it.
+    bool trafficKnown = false;
+    std::uint64_t bytesSent = 0;
+    std::uint64_t bytesReceived = 0;
 
     friend bool operator==(const KernelSocket&, const KernelSocket&) = default;
 };

@@ -36,7 +36,7 @@ LinuxEndpointSource::LinuxEndpointSource(LinuxEndpointSourceOptions options)
 std::optional<std::vector<KernelSocket>> LinuxEndpointSource::ReadSockets(
     InetProtocol protocol) const {
     if (options_.useNetlink) {
-        if (auto sockets = DumpInetSockets(protocol)) {
+        if (auto sockets = DumpInetSockets(protocol, trafficWanted_)) {
             return sockets;
         }
     }
@@ -81,9 +81,15 @@ std::optional<TcpEndpointSnapshot> LinuxEndpointSource::ReadTcpEndpoints() {
             if (state == 0) {
                 return std::nullopt;  // a state without a MIB number is no endpoint of the table
             }
-            return TcpEndpointRow{
-                state, socket.localAddr, socket.localPort, socket.remoteAddr, socket.remotePort,
-                pid};
+            return TcpEndpointRow{state,
+                                  socket.localAddr,
+                                  socket.localPort,
+                                  socket.remoteAddr,
+                                  socket.remotePort,
+                                  pid,
+                                  socket.bytesSent,
+                                  socket.bytesReceived,
+                                  socket.trafficKnown};
         },
         TcpRowBefore);
 }

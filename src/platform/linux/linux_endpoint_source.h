@@ -30,6 +30,9 @@ public:
 
     std::optional<TcpEndpointSnapshot> ReadTcpEndpoints() override;
     std::optional<UdpEndpointSnapshot> ReadUdpEndpoints() override;
+    // TCP rows carry their traffic from the tcp_info of the same netlink dump; the /proc
+    // fallback has no figures.
+    void SetTrafficWanted(bool wanted) override { trafficWanted_ = wanted; }
 
     // How many times the owner walk of /proc has run (figures for benchmarks).
     std::uint64_t OwnerScanCount() const { return owners_.ScanCount(); }
@@ -48,6 +51,7 @@ private:
     SocketOwnerIndex owners_;
     std::vector<std::uint64_t> inodes_;
     std::vector<std::uint32_t> pids_;
+    bool trafficWanted_ = false;
 };
 
 }  // namespace konnexa

@@ -1,0 +1,75 @@
+#include "monitor/row_filter.h"
+
+namespace konnexa {
+namespace {
+
+constexpr unsigned char kLatin1Lead = 0xC3;  // lead byte of U+00C0 ... U+00FF in UTF-8
+
+// The folded byte at i, which depends on the byte before it for the two-byte letters.
+unsigned char FoldedAt(std::string_view text, std::size_t i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 'A' && byte <= 'Z') {
+        return static_cast<unsigned char>(byte + ('a' - 'A'));
+    }
+    // U+00C0 ... U+00DE are capitals whose small letter lies 0x20 above, except U+00D7 (×).
+    if (i > 0 && static_cast<unsigned char>(text[i - 1]) == kLatin1Lead && byte >= 0x80 &&
+        byte <= 0x9E && byte != 0x97) {
+        return static_cast<unsigned char>(byte + 0x20);
+    }
+    return byte;
+}
+
+}  // namespace
+
+std::string FoldCase(std::string_view utf8) {
+    std::string folded(utf8.size(), '\0');
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        folded[i] = static_cast<char>(FoldedAt(utf8, i));
+    }
+    return folded;
+}
+
+bool ContainsFolded(std::string_view text, std::string_view foldedNeedle) {
+    if (foldedNeedle.empty()) {
+        return true;
+    }
+    if (foldedNeedle.size() > text.size()) {
+        return false;
+    }
+    const auto first = static_cast<unsigned char>(foldedNeedle[0]);
+    const std::size_t lastStart = text.size() - foldedNeedle.size();
+    for (std::size_t start = 0; start <= lastStart; ++start) {
+        if (FoldedAt(text, start) != first) {
+            continue;
+        }
+        std::size_t matched = 1;
+        while (matched < foldedNeedle.size() &&
+               FoldedAt(text, start + matched) ==
+                   static_cast<unsigned char>(foldedNeedle[matched])) {
+            ++matched;
+        }
+        if (matched == foldedNeedle.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void RowFilter::SetText(std::string_view text) {
+    text_ = std::string(text);
+    folded_ = FoldCase(text);
+}
+
+bool RowFilter::Matches(const ReportRow& row) const {
+    if (folded_.empty() || ContainsFolded(row.caption, folded_)) {
+        return true;
+    }
+    for (const std::string& subItem : row.subItems) {
+        if (ContainsFolded(subItem, folded_)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace konnexa

@@ -1,0 +1,342 @@
+#include "qt/connection_extras.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QShortcut>
+#include <QTableView>
+#include <QTimer>
+
+#include "monitor/connection_item_data.h"
+#include "monitor/connection_monitor.h"
+#include "monitor/connection_sort.h"
+#include "monitor/connection_traffic.h"
+#include "platform/endpoint_table_source.h"
+#include "qt/connection_filter_model.h"
+#include "qt/report_model.h"
+
+namespace konnexa {
+namespace {
+
+// Repaints while marks fade; fast enough to look smooth, slow enough to cost nothing.
+constexpr int kFadeStepMilliseconds = 150;
+
+std::int64_t Now(const ConnectionMonitor& monitor) {
+    return monitor.clock ? monitor.clock() : SteadyMilliseconds();
+}
+
+QColor Mix(const QColor& from, const QColor& to, double share) {
+    const auto channel = [share](int a, int b) {
+        return static_cast<int>(a + (b - a) * share + 0.5);
+    };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                  channel(from.blue(), to.blue()));
+}
+
+}  // namespace
+
+ConnectionExtras::ConnectionExtras(QTableView& view, ReportModel& model, ConnectionMonitor& monitor,
+                                   ConnectionSort& sort, EndpointTableSource& endpoints,
+                                   QObject* parent)
+    : QObject(parent),
+      view_(view),
+      model_(model),
+      monitor_(monitor),
+      sort_(sort),
+      endpoints_(endpoints) {
+    filter_ = new ConnectionFilterModel(model_, this);
+    filter_->setObjectName(QStringLiteral("ConnectionFilter"));
+    view_.setModel(filter_);
+    for (const auto signal :
+         {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(filter_, signal, this, [this] { ShowRowCount(); });
+    }
+    connect(filter_, &QAbstractItemModel::layoutChanged, this, [this] { ShowRowCount(); });
+    connect(filter_, &QAbstractItemModel::modelReset, this, [this] { ShowRowCount(); });
+
+    model_.SetRowTint([this](const ReportRow& row, bool shaded, const QVariant& background) {
+        return Tint(row, shaded, background);
+    });
+    fadeTimer_ = new QTimer(this);
+    fadeTimer_->setInterval(kFadeStepMilliseconds);
+    connect(fadeTimer_, &QTimer::timeout, this, [this] { FadeStep(); });
+}
+
+ConnectionExtras::~ConnectionExtras() {
+    model_.SetRowTint({});
+}
+
+QWidget* ConnectionExtras::CreateFilterBar(QWidget* parent) {
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("FilterBar"));
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto* caption = new QLabel(QStringLiteral("&Filter:"), bar);
+    filterField_ = new QLineEdit(bar);
+    filterField_->setObjectName(QStringLiteral("edFilter"));
+    filterField_->setClearButtonEnabled(true);
+    filterField_->setPlaceholderText(QStringLiteral("Text in einer beliebigen Spalte"));
+    filterField_->setStatusTip(
+        QStringLiteral("Zeigt nur Zeilen, die den Text enthalten (Strg+F, Esc leert)"));
+    filterField_->setText(filter_->FilterText());
+    caption->setBuddy(filterField_);
+    filterField_->installEventFilter(this);
+    connect(filterField_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { filter_->SetFilterText(text); });
+    // Escape empties the filter from the list as well as from the field (eventFilter).
+    auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), parent);
+    clear->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(clear, &QShortcut::activated, this, [this] { SetFilterText({}); });
+
+    rowCount_ = new QLabel(bar);
+    rowCount_->setObjectName(QStringLiteral("lblRowCount"));
+    changes_ = new QLabel(bar);
+    changes_->setObjectName(QStringLiteral("lblChanges"));
+    layout->addWidget(caption);
+    layout->addWidget(filterField_, 1);
+    layout->addSpacing(12);
+    layout->addWidget(rowCount_);
+    layout->addSpacing(12);
+    layout->addWidget(changes_);
+    ShowRowCount();
+    return bar;
+}
+
+void ConnectionExtras::AddCommands(QMenu& viewMenu, QWidget& window) {
+    actHighlightChanges_ = new QAction(QStringLiteral("Änderungen hervorheben"), &window);
+    actHighlightChanges_->setObjectName(QStringLiteral("actHighlightChanges"));
+    actHighlightChanges_->setStatusTip(
+        QStringLiteral("Neue Verbindungen grün und geänderte gelb hervorheben"));
+    actHighlightChanges_->setCheckable(true);
+    actHighlightChanges_->setChecked(highlight_);
+    connect(actHighlightChanges_, &QAction::toggled, this,
+            [this](bool on) { SetHighlightChanges(on); });
+
+    actTrafficColumns_ = new QAction(QStringLiteral("Datenverkehr anzeigen"), &window);
+    actTrafficColumns_->setObjectName(QStringLiteral("actTrafficColumns"));
+    actTrafficColumns_->setStatusTip(
+        QStringLiteral("Gesendete und empfangene Bytes jeder TCP-Verbindung anzeigen"));
+    actTrafficColumns_->setCheckable(true);
+    actTrafficColumns_->setChecked(traffic_);
+    connect(actTrafficColumns_, &QAction::toggled, this, [this](bool on) { SetTrafficShown(on); });
+    // Chosen by the user, the columns get their figures at once.
+    connect(actTrafficColumns_, &QAction::triggered, this, [this] { emit refreshWanted(); });
+
+    // The key is shown beside the entry, though it belongs to the window (see below).
+    actFilter_ = new QAction(QStringLiteral("Verbindungen filtern\tStrg+F"), &window);
+    actFilter_->setObjectName(QStringLiteral("actFilter"));
+    actFilter_->setStatusTip(QStringLiteral("Verbindungen nach Text filtern (Strg+F)"));
+    connect(actFilter_, &QAction::triggered, this, [this] {
+        if (filterField_ != nullptr && filterField_->isVisible()) {
+            filterField_->setFocus(Qt::ShortcutFocusReason);
+            filterField_->selectAll();
+        }
+    });
+    // A key of the window rather than of the command, so that the window's list of shortcuts
+    // stays the list of its commands.
+    auto* focusFilter = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), &window);
+    focusFilter->setObjectName(QStringLiteral("scFilter"));
+    focusFilter->setContext(Qt::WindowShortcut);
+    connect(focusFilter, &QShortcut::activated, actFilter_, &QAction::trigger);
+
+    viewMenu.addSeparator();
+    viewMenu.addAction(actHighlightChanges_);
+    viewMenu.addAction(actTrafficColumns_);
+    viewMenu.addAction(actFilter_);
+}
+
+void ConnectionExtras::AfterRefresh() {
+    const RefreshFigures figures = monitor_.LastRefresh();
+    if (changes_ != nullptr) {
+        changes_->setText(figures.firstFill
+                              ? QString()
+                              : QStringLiteral("Letzte Aktualisierung: %1 neu, %2 weg, %3 geändert")
+                                    .arg(figures.added)
+                                    .arg(figures.removed)
+                                    .arg(figures.stateChanges));
+    }
+    if (highlight_ && monitor_.ChangeMarksLive(Now(monitor_))) {
+        model_.BackgroundsChanged();
+        fadeTimer_->start();
+    }
+    if (traffic_) {
+        model_.ExtraColumnsChanged();
+    }
+    ShowRowCount();
+}
+
+std::optional<std::size_t> ConnectionExtras::ListRowOf(const QModelIndex& viewIndex) const {
+    const QModelIndex source = filter_->mapToSource(viewIndex);
+    const ReportRow* row = source.isValid() ? model_.ShownRow(source.row()) : nullptr;
+    if (row == nullptr) {
+        return std::nullopt;
+    }
+    return model_.List().IndexOf(*row);
+}
+
+void ConnectionExtras::ApplySettings(const ConnectionViewSettings& settings) {
+    for (std::size_t i = 0; i < settings.trafficColumnWidths.size() && i < 2; ++i) {
+        if (settings.trafficColumnWidths[i] > 0) {
+            trafficWidths_[i] = settings.trafficColumnWidths[i];
+        }
+    }
+    SetHighlightChanges(settings.highlightChanges);
+    SetTrafficShown(settings.showTraffic);
+    SetFilterText(QString::fromStdString(settings.filterText));
+}
+
+ConnectionViewSettings ConnectionExtras::CurrentSettings() const {
+    ConnectionViewSettings settings;
+    settings.highlightChanges = highlight_;
+    settings.filterText = FilterText().toStdString();
+    settings.showTraffic = traffic_;
+    const int own = static_cast<int>(model_.List().ColumnCount());
+    for (int i = 0; i < 2; ++i) {
+        settings.trafficColumnWidths.push_back(
+            traffic_ ? view_.horizontalHeader()->sectionSize(own + i) : trafficWidths_[i]);
+    }
+    return settings;
+}
+
+bool ConnectionExtras::HighlightChanges() const {
+    return highlight_;
+}
+
+void ConnectionExtras::SetHighlightChanges(bool on) {
+    if (actHighlightChanges_ != nullptr && actHighlightChanges_->isChecked() != on) {
+        actHighlightChanges_->setChecked(on);  // comes back here through toggled
+        return;
+    }
+    if (highlight_ == on) {
+        return;
+    }
+    highlight_ = on;
+    if (!on) {
+        fadeTimer_->stop();
+    }
+    model_.BackgroundsChanged();
+}
+
+bool ConnectionExtras::TrafficShown() const {
+    return traffic_;
+}
+
+void ConnectionExtras::SetTrafficShown(bool shown) {
+    if (actTrafficColumns_ != nullptr && actTrafficColumns_->isChecked() != shown) {
+        actTrafficColumns_->setChecked(shown);  // comes back here through toggled
+        return;
+    }
+    if (traffic_ == shown) {
+        return;
+    }
+    const int own = static_cast<int>(model_.List().ColumnCount());
+    QHeaderView& header = *view_.horizontalHeader();
+    if (!shown) {
+        for (int i = 0; i < 2 && own + i < header.count(); ++i) {
+            trafficWidths_[i] = header.sectionSize(own + i);
+        }
+    }
+    traffic_ = shown;
+    endpoints_.SetTrafficWanted(shown);
+    if (shown) {
+        std::vector<ReportModel::ExtraColumn> columns;
+        for (int i = 0; i < kTrafficColumnCount; ++i) {
+            const auto column = static_cast<TrafficColumn>(i);
+            columns.push_back(
+                {QString::fromUtf8(kTrafficColumnCaptions[i].data(),
+                                   static_cast<qsizetype>(kTrafficColumnCaptions[i].size())),
+                 true, [column](const ReportRow& row) { return TrafficText(row, column); }});
+        }
+        model_.SetExtraColumns(std::move(columns));
+        sort_.SetExtraColumns(
+            kTrafficColumnCount, [](ReportList& list, int extra, bool descending) {
+                SortByTraffic(list, static_cast<TrafficColumn>(extra), descending);
+            });
+        for (int i = 0; i < 2; ++i) {
+            header.setSectionResizeMode(own + i, QHeaderView::Interactive);
+            header.resizeSection(own + i, trafficWidths_[i]);
+        }
+        // The list's last column filled the view; it gives the room back to its own width.
+        const int lastOwn = own - 1;
+        const int ownWidth = model_.List().ColumnWidth(lastOwn);
+        if (ownWidth > 0 && header.sectionSize(lastOwn) > ownWidth) {
+            header.resizeSection(lastOwn, ownWidth);
+        }
+    } else {
+        sort_.SetExtraColumns(0, {});
+        model_.SetExtraColumns({});
+    }
+    ShowSortMarks();
+}
+
+QString ConnectionExtras::FilterText() const {
+    return filter_->FilterText();
+}
+
+void ConnectionExtras::SetFilterText(const QString& text) {
+    if (filterField_ != nullptr && filterField_->text() != text) {
+        filterField_->setText(text);  // comes back here through textChanged
+        return;
+    }
+    filter_->SetFilterText(text);
+}
+
+bool ConnectionExtras::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == filterField_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        SetFilterText({});
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QVariant ConnectionExtras::Tint(const ReportRow& row, bool shaded,
+                                const QVariant& background) const {
+    if (!highlight_) {
+        return background;
+    }
+    const ConnectionItemData* record = ConnectionDataOf(row);
+    if (record == nullptr) {
+        return background;
+    }
+    const ChangeMark mark = record->MarkAt(Now(monitor_));
+    if (mark.kind == ChangeKind::None) {
+        return background;
+    }
+    QColor colour = mark.kind == ChangeKind::New ? NewRowColour() : ChangedRowColour();
+    // The sort column stays recognisable: its shade darkens the mark as it darkens the rows.
+    if (shaded) {
+        colour = colour.darker(108);
+    }
+    const QColor base =
+        background.isValid() ? background.value<QColor>() : view_.palette().color(QPalette::Base);
+    return Mix(base, colour, mark.strength);
+}
+
+void ConnectionExtras::FadeStep() {
+    model_.BackgroundsChanged();
+    if (!highlight_ || !monitor_.ChangeMarksLive(Now(monitor_))) {
+        fadeTimer_->stop();  // the repaint above drew the rows without their marks
+    }
+}
+
+void ConnectionExtras::ShowRowCount() {
+    if (rowCount_ == nullptr) {
+        return;
+    }
+    rowCount_->setText(
+        QStringLiteral("%1 von %2 Zeilen").arg(filter_->rowCount()).arg(model_.rowCount()));
+}
+
+void ConnectionExtras::ShowSortMarks() {
+    for (int column = 0; column < model_.columnCount(); ++column) {
+        model_.SetHeaderImage(column, sort_.HeaderImage(column));
+    }
+    MarkSortedColumn(model_, sort_.ShadedColumn());
+}
+
+}  // namespace konnexa

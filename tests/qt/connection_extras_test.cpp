@@ -1,0 +1,360 @@
+// The connection page's extras through the window: change colours that fade, the quick filter
+// over a large list with selection, close command, sort and log, the traffic columns from the
+// fake source and from a real loopback connection, and their settings across a restart.
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <sys/socket.h>
+
+#include "app_test_support.h"
+#include "monitor/connection_columns.h"
+#include "monitor/connection_item_data.h"
+#include "monitor/connection_monitor.h"
+#include "monitor/connection_sort.h"
+#include "platform/loopback_sockets.h"
+#include "qt/connection_extras.h"
+#include "qt/connection_filter_model.h"
+#include "qt/message_form.h"
+#include "qt/report_model.h"
+#include "support/ini_file.h"
+
+namespace konnexa {
+namespace {
+
+using testing::Established;
+using testing::FormHarness;
+using testing::ModalSteps;
+using testing::Snapshot;
+using testing::WriteFile;
+
+constexpr int kSentColumn = 7;
+constexpr int kReceivedColumn = 8;
+
+QStringList ColumnTexts(const QAbstractItemModel& model, int column) {
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        texts << model.data(model.index(row, column)).toString();
+    }
+    return texts;
+}
+
+int RowOf(const QAbstractItemModel& model, int column, const QString& text) {
+    return static_cast<int>(ColumnTexts(model, column).indexOf(text));
+}
+
+// The background of a cell as a colour value; 0 for the view's own.
+QRgb Background(const QAbstractItemModel& model, int row, int column) {
+    const QVariant background = model.data(model.index(row, column), Qt::BackgroundRole);
+    return background.isValid() ? background.value<QColor>().rgb() : 0;
+}
+
+void PressYes(QWidget& dialog) {
+    const std::string_view name = ButtonInfo(MessageButton::Yes).name;
+    if (auto* yes = dialog.findChild<QPushButton*>(
+            QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))) {
+        yes->click();
+    } else if (auto* other = qobject_cast<QDialog*>(&dialog)) {
+        other->done(-1);
+    }
+}
+
+TcpEndpointRow WithTraffic(TcpEndpointRow row, std::uint64_t sent, std::uint64_t received) {
+    row.bytesSent = sent;
+    row.bytesReceived = received;
+    row.trafficKnown = true;
+    return row;
+}
+
+class ConnectionExtrasTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newAndChangedRowsAreColouredAndFadeBack() {
+        FormHarness harness;
+        const TcpEndpointRow listening{kTcpStateListen, 0, PortField(22), 0, 0, 0};
+        TcpEndpointRow closing = Established(2, 5001);
+        closing.dwState = kTcpStateCloseWait;
+        harness.endpoints->PushTcp(
+            Snapshot({listening, Established(1, 5000), Established(2, 5001)}));
+        harness.endpoints->PushTcp(
+            Snapshot({listening, Established(1, 5000), closing, Established(3, 5003)}));
+        TMainForm& form = harness.Create();
+        std::int64_t now = 1000000;
+        form.Monitor().clock = [&now] { return now; };
+        form.actByName->setChecked(false);
+        ReportModel& model = form.ModelOf(form.ListView);
+        QAbstractItemModelTester tester(form.ListView->model());
+        ConnectionExtras& extras = form.Extras();
+        QVERIFY(extras.HighlightChanges());  // on by default
+
+        QVERIFY(form.Execute(form.actRefresh));
+        // Nothing of a first fill is news.
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const bool remote = model.data(model.index(row, 0), ReportModel::ImageIndexRole) == 4;
+            QCOMPARE(Background(model, row, 1), remote ? ReportModel::HighlightColour().rgb() : 0);
+        }
+        QCOMPARE(extras.ChangesLabel()->text(), QString());
+
+        now += 1000;
+        QVERIFY(form.Execute(form.actRefresh));
+        const int added = RowOf(model, kLocalPortColumn, QStringLiteral("5003"));
+        const int changed = RowOf(model, kLocalPortColumn, QStringLiteral("5001"));
+        const int kept = RowOf(model, kLocalPortColumn, QStringLiteral("5000"));
+        const int listener = RowOf(model, kLocalPortColumn, QStringLiteral("22"));
+        QCOMPARE(Background(model, added, 1), ConnectionExtras::NewRowColour().rgb());
+        QCOMPARE(Background(model, changed, 1), ConnectionExtras::ChangedRowColour().rgb());
+        QCOMPARE(Background(model, kept, 1), ReportModel::HighlightColour().rgb());
+        QCOMPARE(Background(model, listener, 1), QRgb{0});
+        QCOMPARE(extras.ChangesLabel()->text(),
+                 QStringLiteral("Letzte Aktualisierung: 1 neu, 0 weg, 1 geändert"));
+        // The three colours differ from each other and from the remote rows' light blue.
+        const QList<QColor> colours = {ConnectionExtras::NewRowColour(),
+                                       ConnectionExtras::ChangedRowColour(),
+                                       ReportModel::HighlightColour()};
+        QCOMPARE(QSet<QRgb>({colours[0].rgb(), colours[1].rgb(), colours[2].rgb()}).size(), 3);
+
+        // In the shaded sort column the mark is shaded as the rows are.
+        form.ListViewColumnClick(kLocalPortColumn);
+        const int addedNow = RowOf(model, kLocalPortColumn, QStringLiteral("5003"));
+        QCOMPARE(Background(model, addedNow, kLocalPortColumn),
+                 ConnectionExtras::NewRowColour().darker(108).rgb());
+        QCOMPARE(Background(model, addedNow, 1), ConnectionExtras::NewRowColour().rgb());
+
+        // Halfway through the fade the colour lies between the mark and the row's own.
+        now += 4000;
+        const QRgb half = Background(model, addedNow, 1);
+        QVERIFY(half != ConnectionExtras::NewRowColour().rgb());
+        QVERIFY(half != ReportModel::HighlightColour().rgb());
+        QVERIFY(qGreen(half) > ReportModel::HighlightColour().green());
+        QVERIFY(qGreen(half) < ConnectionExtras::NewRowColour().green());
+        // Then it is gone.
+        now += 1000;
+        QCOMPARE(Background(model, addedNow, 1), ReportModel::HighlightColour().rgb());
+
+        // Switched off, nothing is marked.
+        now -= 5000;
+        QVERIFY(extras.HighlightCommand()->isChecked());
+        extras.HighlightCommand()->trigger();
+        QVERIFY(!extras.HighlightChanges());
+        QCOMPARE(Background(model, addedNow, 1), ReportModel::HighlightColour().rgb());
+        QVERIFY(harness.errors.isEmpty());
+    }
+
+    void filterOverALargeListKeepsTheListWhole() {
+        FormHarness harness;
+        std::vector<TcpEndpointRow> rows;
+        constexpr int kRows = 100000;
+        for (int i = 0; i < kRows; ++i) {
+            rows.push_back(Established(static_cast<std::uint8_t>(1 + i / 50000),
+                                       static_cast<std::uint16_t>(1024 + i % 50000)));
+        }
+        harness.endpoints->PushTcp(Snapshot(rows));
+        if (!WriteFile(harness.SettingsPath(), "[MainForm]\nShowByName=0\nShowUDP=0\n")) {
+            QFAIL("settings not written");
+        }
+        TMainForm& form = harness.Create();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.Execute(form.actRefresh));
+        ConnectionExtras& extras = form.Extras();
+        const QAbstractItemModel& shown = *form.ListView->model();
+        QCOMPARE(shown.rowCount(), kRows);
+        QCOMPARE(extras.RowCountLabel()->text(), QStringLiteral("100000 von 100000 Zeilen"));
+
+        // Ctrl+F reaches the field; typing filters as it goes.
+        form.ListView->setFocus();
+        QTest::keyClick(form.ListView, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(extras.FilterField()->hasFocus());
+        QTest::keyClicks(extras.FilterField(), QStringLiteral("12345"));
+        QCOMPARE(shown.rowCount(), 2);  // local port 12345 to 192.0.2.1 and .2
+        QCOMPARE(ColumnTexts(shown, kLocalPortColumn),
+                 (QStringList{QStringLiteral("12345"), QStringLiteral("12345")}));
+        QCOMPARE(extras.RowCountLabel()->text(), QStringLiteral("2 von 100000 Zeilen"));
+        QCOMPARE(form.Monitor().List().Count(), std::size_t{kRows});
+
+        // Any column, case ignored.
+        extras.SetFilterText(QStringLiteral("192.0.2.2"));
+        QCOMPARE(shown.rowCount(), 50000);
+        extras.SetFilterText(QStringLiteral("hergestellt"));
+        QCOMPARE(shown.rowCount(), kRows);
+        extras.SetFilterText(QStringLiteral("12345"));
+
+        // The sort works on the filtered view: descending by remote address first.
+        form.ListViewColumnClick(kRemoteAddressColumn);
+        QCOMPARE(ColumnTexts(shown, kRemoteAddressColumn),
+                 (QStringList{QStringLiteral("192.0.2.2"), QStringLiteral("192.0.2.1")}));
+
+        // The filter stays across a refresh; a new row that matches shows up.
+        rows.push_back(Established(3, 12345));
+        harness.endpoints->PushTcp(Snapshot(rows));
+        QVERIFY(form.Execute(form.actRefresh));
+        QCOMPARE(shown.rowCount(), 3);
+        QCOMPARE(extras.FilterField()->text(), QStringLiteral("12345"));
+
+        // The close command acts on the row selected in the filtered view.
+        const int row = RowOf(shown, kRemoteAddressColumn, QStringLiteral("192.0.2.1"));
+        form.ListView->selectRow(row);
+        QVERIFY(form.actCloseConnection->isEnabled());
+        auto& closer = static_cast<testing::FakeConnectionCloser&>(*harness.platform.closer);
+        const ModalSteps steps({PressYes});
+        form.actCloseConnection->trigger();
+        QCOMPARE(steps.Done(), 1);
+        QCOMPARE(closer.calls.size(), std::size_t{1});
+        QCOMPARE(closer.calls[0],
+                 (MibTcpRow{kTcpStateDeleteTcb, AddressFromOctets(10, 0, 0, 1), PortField(12345),
+                            AddressFromOctets(192, 0, 2, 1), PortField(443)}));
+        QCOMPARE(shown.rowCount(), 2);
+        QCOMPARE(form.Monitor().List().Count(), std::size_t{kRows});
+
+        // The log writes every row of the list, not the shown ones.
+        const QString log = harness.folder.filePath(QStringLiteral("log.txt"));
+        form.Shell().WriteConnectionLog(log.toStdString(), false);
+        QFile written(log);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().count("HERGESTELLT") == kRows);
+
+        // Escape empties the filter.
+        extras.FilterField()->setFocus();
+        QTest::keyClick(extras.FilterField(), Qt::Key_Escape);
+        QCOMPARE(extras.FilterField()->text(), QString());
+        QCOMPARE(shown.rowCount(), kRows);
+        QVERIFY(harness.errors.isEmpty());
+    }
+
+    void trafficColumnsShowSortAndHide() {
+        FormHarness harness;
+        harness.endpoints->PushTcp(
+            Snapshot({WithTraffic(Established(1, 5000), 1048576, 2000),
+                      WithTraffic(Established(2, 5001), 300, 4000000), Established(3, 5002)}));
+        harness.endpoints->PushUdp(UdpEndpointSnapshot{{{0, PortField(53), 0}}, false});
+        TMainForm& form = harness.Create();
+        std::int64_t now = 1000000;
+        form.Monitor().clock = [&now] { return now += 1000; };
+        form.actByName->setChecked(false);
+        ConnectionExtras& extras = form.Extras();
+        const QAbstractItemModel& shown = *form.ListView->model();
+        QAbstractItemModelTester tester(form.ListView->model());
+        QVERIFY(!extras.TrafficShown());
+        QVERIFY(!harness.endpoints->trafficWanted);
+        QVERIFY(form.Execute(form.actRefresh));
+        QCOMPARE(shown.columnCount(), 7);
+
+        extras.TrafficCommand()->trigger();
+        QVERIFY(harness.endpoints->trafficWanted);
+        QVERIFY(form.Execute(form.actRefresh));
+        QCOMPARE(shown.columnCount(), 9);
+        QCOMPARE(shown.headerData(kSentColumn, Qt::Horizontal).toString(),
+                 QStringLiteral("Gesendet"));
+        QCOMPARE(shown.headerData(kReceivedColumn, Qt::Horizontal).toString(),
+                 QStringLiteral("Empfangen"));
+        const auto cell = [&shown](const char* port, int column) {
+            return shown
+                .data(
+                    shown.index(RowOf(shown, kLocalPortColumn, QString::fromLatin1(port)), column))
+                .toString();
+        };
+        // The same figures in both refreshes: nothing went since.
+        QCOMPARE(cell("5000", kSentColumn), QStringLiteral("1.048.576 (0/s)"));
+        QCOMPARE(cell("5001", kReceivedColumn), QStringLiteral("4.000.000 (0/s)"));
+        QCOMPARE(cell("5002", kSentColumn), QString());  // no figures
+        QCOMPARE(cell("53", kSentColumn), QString());    // UDP
+
+        form.ListViewColumnClick(kReceivedColumn);  // descending
+        QCOMPARE(ColumnTexts(shown, kLocalPortColumn).first(), QStringLiteral("5001"));
+        QCOMPARE(form.ModelOf(form.ListView).HeaderImage(kReceivedColumn),
+                 ConnectionSort::kDescendingImage);
+        form.ListViewColumnClick(kSentColumn);
+        QCOMPARE(ColumnTexts(shown, kLocalPortColumn).first(), QStringLiteral("5000"));
+
+        extras.TrafficCommand()->trigger();
+        QVERIFY(!harness.endpoints->trafficWanted);
+        QCOMPARE(shown.columnCount(), 7);
+        QCOMPARE(form.Sorting().SortColumn(), -1);
+        QVERIFY(harness.errors.isEmpty());
+    }
+
+    void settingsSurviveARestartInTheirOwnSection() {
+        FormHarness harness;
+        harness.endpoints->PushTcp(Snapshot({Established(1, 5000)}));
+        {
+            TMainForm& form = harness.Create();
+            ConnectionExtras& extras = form.Extras();
+            extras.HighlightCommand()->trigger();
+            extras.TrafficCommand()->trigger();
+            form.ListView->horizontalHeader()->resizeSection(kSentColumn, 155);
+            extras.SetFilterText(QStringLiteral("Büro"));
+            harness.Destroy();
+        }
+        const auto file = IniFile::Load(harness.SettingsPath().toStdString());
+        QVERIFY(file.has_value());
+        QCOMPARE(file->SectionNames(), (std::vector<std::string>{"Verbindungen", "MainForm"}));
+        // The window's list keeps its seven widths.
+        const std::string widths = file->ReadString("MainForm", "ListView_col", "");
+        QCOMPARE(std::count(widths.begin(), widths.end(), ';'), 7);
+        QCOMPARE(file->ReadString("Verbindungen", "Filter", ""), std::string("Büro"));
+
+        TMainForm& form = harness.Create();
+        ConnectionExtras& extras = form.Extras();
+        QVERIFY(!extras.HighlightChanges());
+        QVERIFY(!extras.HighlightCommand()->isChecked());
+        QVERIFY(extras.TrafficShown());
+        QVERIFY(extras.TrafficCommand()->isChecked());
+        QVERIFY(harness.endpoints->trafficWanted);
+        QCOMPARE(form.ListView->horizontalHeader()->sectionSize(kSentColumn), 155);
+        QCOMPARE(extras.FilterField()->text(), QStringLiteral("Büro"));
+    }
+
+    void aRealLoopbackConnectionShowsItsTraffic() {
+        FormHarness harness(MakeSystemPlatform());
+        if (!WriteFile(harness.SettingsPath(),
+                       "[Verbindungen]\nShowTraffic=1\n[MainForm]\nShowByName=0\nShowUDP=0\n")) {
+            QFAIL("settings not written");
+        }
+        const OwnedFd listener = testing::ListenTcp(testing::kLoopback1);
+        const testing::ConnectedPair pair = testing::ConnectTo(listener.Get());
+        constexpr std::size_t kMebibyte = 1048576;
+        const std::vector<char> data(kMebibyte, 'k');
+        std::vector<char> in(65536);
+        std::size_t sent = 0;
+        std::size_t received = 0;
+        while (received < kMebibyte) {
+            if (sent < kMebibyte) {
+                const ssize_t n =
+                    ::send(pair.client.Get(), data.data() + sent, kMebibyte - sent, MSG_DONTWAIT);
+                sent += n > 0 ? static_cast<std::size_t>(n) : 0;
+            }
+            const ssize_t r = ::recv(pair.server.Get(), in.data(), in.size(), MSG_DONTWAIT);
+            received += r > 0 ? static_cast<std::size_t>(r) : 0;
+        }
+        TMainForm& form = harness.Create();
+        const QString port =
+            QString::number(PortNumber(testing::LocalEndpoint(pair.client.Get()).port));
+        form.Extras().SetFilterText(port);
+        QString text;
+        QVERIFY(testing::WaitUntil([&] {
+            form.Execute(form.actRefresh);
+            const QAbstractItemModel& shown = *form.ListView->model();
+            const int row = RowOf(shown, kLocalPortColumn, port);
+            text = row < 0 ? QString() : shown.data(shown.index(row, kSentColumn)).toString();
+            return text.startsWith(QStringLiteral("1.048.576"));
+        }));
+        QVERIFY(harness.errors.isEmpty());
+    }
+};
+
+}  // namespace
+}  // namespace konnexa
+
+int main(int argc, char** argv) {
+    return konnexa::testing::RunTests<konnexa::ConnectionExtrasTest>(argc, argv);
+}
+
+#include "connection_extras_test.moc"
