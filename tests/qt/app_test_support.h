@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QByteArray>
 #include <QDialog>
@@ -26,6 +27,20 @@
 #include "qt/main_form.h"
 
 namespace konnexa::testing {
+
+// The texts of one column of a model, top to bottom.
+inline QStringList ColumnTexts(const QAbstractItemModel& model, int column) {
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        texts << model.data(model.index(row, column)).toString();
+    }
+    return texts;
+}
+
+// The first row whose column shows text; -1 for none.
+inline int RowOf(const QAbstractItemModel& model, int column, const QString& text) {
+    return static_cast<int>(ColumnTexts(model, column).indexOf(text));
+}
 
 inline bool WriteFile(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).absolutePath());

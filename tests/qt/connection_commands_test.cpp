@@ -31,30 +31,18 @@
 namespace konnexa {
 namespace {
 
+using testing::ColumnTexts;
 using testing::Established;
 using testing::FormHarness;
 using testing::ModalSteps;
 using testing::NetAdmin;
 using testing::ReadErrorBox;
+using testing::RowOf;
 using testing::ShownError;
 using testing::Snapshot;
 using testing::WriteFile;
 
 const QString kEstablished = QStringLiteral("HERGESTELLT");
-
-// The texts of one column, top to bottom.
-QStringList ColumnTexts(const QAbstractItemModel& model, int column) {
-    QStringList texts;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        texts << model.data(model.index(row, column)).toString();
-    }
-    return texts;
-}
-
-// The first row whose column shows text; -1 for none.
-int RowOf(const QAbstractItemModel& model, int column, const QString& text) {
-    return static_cast<int>(ColumnTexts(model, column).indexOf(text));
-}
 
 QString SelectedText(const QTableView& view, int column) {
     const QModelIndexList selected = view.selectionModel()->selectedRows();

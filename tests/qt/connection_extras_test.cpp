@@ -29,26 +29,16 @@
 namespace konnexa {
 namespace {
 
+using testing::ColumnTexts;
 using testing::Established;
 using testing::FormHarness;
 using testing::ModalSteps;
+using testing::RowOf;
 using testing::Snapshot;
 using testing::WriteFile;
 
 constexpr int kSentColumn = 7;
 constexpr int kReceivedColumn = 8;
-
-QStringList ColumnTexts(const QAbstractItemModel& model, int column) {
-    QStringList texts;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        texts << model.data(model.index(row, column)).toString();
-    }
-    return texts;
-}
-
-int RowOf(const QAbstractItemModel& model, int column, const QString& text) {
-    return static_cast<int>(ColumnTexts(model, column).indexOf(text));
-}
 
 // The background of a cell as a colour value; 0 for the view's own.
 QRgb Background(const QAbstractItemModel& model, int row, int column) {

@@ -13,6 +13,7 @@
 #include "fake_window_port.h"
 #include "fakes/fake_platform.h"
 #include "fakes/fake_seams.h"
+#include "fakes/temporary_folder.h"
 #include "platform/platform.h"
 #include "shell/main_shell.h"
 #include "support/fixed_collator.h"
@@ -38,34 +39,6 @@ inline int CountOf(const std::string& text, const std::string& part) {
     }
     return count;
 }
-
-// A folder of its own for one test, removed afterwards.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        static std::atomic<int> counter{0};
-        path_ =
-            std::filesystem::temp_directory_path() /
-            ("konnexa-shell-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + std::to_string(counter++) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    // The path of a file in the folder as UTF-8 text with "/" separators.
-    std::string File(const std::string& name) const { return (path_ / name).generic_string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 // The shell over fakes of every seam and of the window, with its settings and documents in a
 // temporary folder.

@@ -16,6 +16,7 @@
 
 #include "fakes/fake_platform.h"
 #include "fakes/fake_seams.h"
+#include "fakes/temporary_folder.h"
 #include "platform/windows/wide_text.h"
 #include "shell/main_shell.h"
 #include "win32/control_ids.h"
@@ -24,29 +25,6 @@
 #include "win32/status_bar.h"
 
 namespace konnexa::testing {
-
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("konnexa-window-test-" + std::to_string(GetCurrentProcessId()) + "-" +
-                 std::to_string(counter++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // The text of a status bar panel, as the control holds it.
 inline std::string PanelText(HWND bar, int panel) {
