@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_machine.h"
 #include "fakes/fake_platform.h"
 #include "log/connection_log.h"
 #include "log/csv_log.h"
@@ -21,48 +22,7 @@
 namespace konnexa {
 namespace {
 
-using testing::FakeEndpointSource;
-using testing::FakeProcessSource;
-using testing::FakeReverseResolver;
-using testing::FakeServiceNames;
-
-// A tenth UDP, the rest TCP connections to many hosts, owned by fifty processes; names off.
-struct Machine {
-    explicit Machine(std::size_t endpoints) {
-        TcpEndpointSnapshot tcp{{}, true};
-        UdpEndpointSnapshot udp{{}, true};
-        const std::uint32_t local = AddressFromOctets(10, 0, 0, 5);
-        for (std::size_t i = 0; i < endpoints - endpoints / 10; ++i) {
-            const auto n = static_cast<std::uint32_t>(i);
-            tcp.rows.push_back(
-                {kTcpStateEstablished, local,
-                 PortField(static_cast<std::uint16_t>(32768 + n % 28000)),
-                 AddressFromOctets(93, static_cast<std::uint8_t>(n >> 16),
-                                   static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)),
-                 PortField(443), 1000 + n % 50});
-        }
-        for (std::size_t i = 0; i < endpoints / 10; ++i) {
-            const auto n = static_cast<std::uint32_t>(i);
-            udp.rows.push_back(
-                {local, PortField(static_cast<std::uint16_t>(20000 + n)), 1000 + n % 50});
-        }
-        source.PushTcp(std::move(tcp));
-        source.PushUdp(std::move(udp));
-        for (std::uint32_t pid = 1000; pid < 1050; ++pid) {
-            processes.Add(pid, {"worker", "/usr/lib/konnexa-bench/worker-" + std::to_string(pid)});
-        }
-        monitor = std::make_unique<ConnectionMonitor>(
-            MonitorSeams{source, resolver, services, processes});
-        monitor->switches.byName = false;
-        monitor->switches.showUdp = true;
-    }
-
-    FakeEndpointSource source;
-    FakeServiceNames services;
-    FakeProcessSource processes;
-    FakeReverseResolver resolver;
-    std::unique_ptr<ConnectionMonitor> monitor;
-};
+using bench::Machine;
 
 constexpr std::int64_t kEndpoints = 100'000;
 
@@ -70,8 +30,9 @@ enum Format { kText, kCsv, kJson };
 
 void WriteBlock(benchmark::State& state) {
     Machine machine(static_cast<std::size_t>(state.range(0)));
-    machine.monitor->UpdateConnectionList(true);
-    const ReportList& list = machine.monitor->List();
+    const auto monitor = machine.NewMonitor(false);
+    monitor->UpdateConnectionList(true);
+    const ReportList& list = monitor->List();
     const auto format = static_cast<Format>(state.range(1));
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -106,8 +67,9 @@ void PresentEventsAsJson(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Machine machine(static_cast<std::size_t>(state.range(0)));
-        ConnectionJournal journal(machine.monitor->List());
-        machine.monitor->UpdateConnectionList(true);
+        const auto monitor = machine.NewMonitor(false);
+        ConnectionJournal journal(monitor->List());
+        monitor->UpdateConnectionList(true);
         state.ResumeTiming();
 
         std::string text;
@@ -123,13 +85,14 @@ void PresentEventsAsJson(benchmark::State& state) {
 // A refresh in which nothing changed, with a journal listening (1) or none (0).
 void SteadyRefresh(benchmark::State& state) {
     Machine machine(static_cast<std::size_t>(state.range(0)));
+    const auto monitor = machine.NewMonitor(false);
     std::unique_ptr<ConnectionJournal> journal;
     if (state.range(1) != 0) {
-        journal = std::make_unique<ConnectionJournal>(machine.monitor->List());
+        journal = std::make_unique<ConnectionJournal>(monitor->List());
     }
-    machine.monitor->UpdateConnectionList(true);
+    monitor->UpdateConnectionList(true);
     for (auto _ : state) {
-        machine.monitor->UpdateConnectionList(false);
+        monitor->UpdateConnectionList(false);
         if (journal) {
             benchmark::DoNotOptimize(journal->Collect(ConnectionJournal::Clock::now()).size());
         }

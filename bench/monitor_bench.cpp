@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "bench_machine.h"
 #include "fakes/fake_platform.h"
 #include "monitor/connection_monitor.h"
 
@@ -39,65 +40,7 @@ std::atomic<std::size_t> allocations{0};
 namespace konnexa {
 namespace {
 
-using testing::FakeEndpointSource;
-using testing::FakeProcessSource;
-using testing::FakeReverseResolver;
-using testing::FakeServiceNames;
-
-// A machine with endpoints endpoints: a tenth UDP, the rest TCP (a few listeners, most of them
-// connections to many hosts), owned by fifty processes, in the order the kernel lists them.
-struct Machine {
-    explicit Machine(std::size_t endpoints) {
-        TcpEndpointSnapshot tcp{{}, true};
-        UdpEndpointSnapshot udp{{}, true};
-        const std::size_t udpCount = endpoints / 10;
-        const std::size_t tcpCount = endpoints - udpCount;
-        const std::uint32_t local = AddressFromOctets(10, 0, 0, 5);
-        for (std::size_t i = 0; i < tcpCount; ++i) {
-            const auto n = static_cast<std::uint32_t>(i);
-            const auto pid = 1000 + n % 50;
-            if (i % 100 == 0) {
-                tcp.rows.push_back({kTcpStateListen, local,
-                                    PortField(static_cast<std::uint16_t>(1000 + i / 100)), 0, 0,
-                                    pid});
-                continue;
-            }
-            const std::uint32_t remote =
-                AddressFromOctets(93, static_cast<std::uint8_t>(n >> 16),
-                                  static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n));
-            tcp.rows.push_back({kTcpStateEstablished, local,
-                                PortField(static_cast<std::uint16_t>(32768 + n % 28000)), remote,
-                                PortField(n % 3 == 0 ? 443 : 80), pid});
-        }
-        for (std::size_t i = 0; i < udpCount; ++i) {
-            const auto n = static_cast<std::uint32_t>(i);
-            udp.rows.push_back(
-                {local, PortField(static_cast<std::uint16_t>(20000 + n)), 1000 + n % 50});
-        }
-        source.PushTcp(std::move(tcp));
-        source.PushUdp(std::move(udp));
-        services.Add(80, "TCP", "http");
-        services.Add(443, "TCP", "https");
-        for (std::uint32_t pid = 1000; pid < 1050; ++pid) {
-            processes.Add(pid, {"worker", "/usr/lib/konnexa-bench/worker-" + std::to_string(pid)});
-        }
-    }
-
-    std::unique_ptr<ConnectionMonitor> NewMonitor(bool byName) {
-        resolver = std::make_unique<FakeReverseResolver>();
-        auto monitor = std::make_unique<ConnectionMonitor>(
-            MonitorSeams{source, *resolver, services, processes});
-        monitor->LocalHostName = "benchhost";
-        monitor->switches.byName = byName;
-        monitor->switches.showUdp = true;
-        return monitor;
-    }
-
-    FakeEndpointSource source;
-    FakeServiceNames services;
-    FakeProcessSource processes;
-    std::unique_ptr<FakeReverseResolver> resolver;
-};
+using bench::Machine;
 
 void FirstFill(benchmark::State& state) {
     Machine machine(static_cast<std::size_t>(state.range(0)));
