@@ -82,14 +82,20 @@ void ConnectionMonitor::UpdateConnectionList(bool rebuild) {
         // error ended.
         state.list.SetColumnWidth(kProcessColumn, state.list.ColumnWidth(kProcessColumn) + 1);
     });
+    bool complete = true;
     if (const auto tcp = state.seams.endpoints.ReadTcpEndpoints()) {
         state.TcpPass(*tcp, rebuild);
+    } else {
+        complete = false;
     }
     if (switches.showUdp) {
         if (const auto udp = state.seams.endpoints.ReadUdpEndpoints()) {
             state.UdpPass(*udp, rebuild);
+        } else {
+            complete = false;
         }
     }
+    state.figures.complete = complete;
 }
 
 void ConnectionMonitor::DeleteUdpRows() {

@@ -42,6 +42,8 @@ struct RefreshFigures {
     std::size_t stateChanges = 0;
     // The call filled an empty list: its rows are no news.
     bool firstFill = false;
+    // Every table the call needed was read, so the switches' changes reached every row.
+    bool complete = false;
 };
 
 // Milliseconds of a steady clock; the monitor times its change marks and traffic rates by it.
@@ -67,10 +69,10 @@ public:
     const ReportList& List() const;
 
     ConnectionSwitches switches;
-    // Set when the name switch was toggled since the last refresh; the dispatcher clears it.
+    // Set when the name switch was toggled; the dispatcher clears it after a refresh that was
+    // complete (LastRefresh), so that rows a failed table read left out get their texts anew.
     bool NamesChanged = false;
-    // Set when the all-endpoints switch was toggled since the last refresh; the dispatcher
-    // clears it.
+    // Set when the all-endpoints switch was toggled; cleared as NamesChanged is.
     bool AllEndpointsChanged = false;
     // The machine's host name, shown for local addresses when names are on.
     std::string LocalHostName;

@@ -23,12 +23,7 @@ void FillList(ReportList& list, Source* source, Filler filler) {
 void MainShell::ActionExecute(CommandId sender) {
     const CommandInfo& info = commands_.Info(sender);
     const int tag = info.tag;
-    cycle_.ActionExecute(
-        tag, info.hint, [this, tag] { RefreshPage(tag); },
-        [this] {
-            monitor_->NamesChanged = false;
-            monitor_->AllEndpointsChanged = false;
-        });
+    cycle_.ActionExecute(tag, info.hint, [this, tag] { RefreshPage(tag); });
 }
 
 void MainShell::RefreshPage(int tag) {
@@ -73,6 +68,12 @@ void MainShell::RefreshConnectionPage() {
     // A list filled from empty has no sort column; one that grew or has new names is sorted
     // again by it.
     sort_->AfterRefresh(before, monitor_->NamesChanged);
+    // A switch is done with only once its change reached every row: after a table read that
+    // failed, the next refresh applies it again.
+    if (monitor_->LastRefresh().complete) {
+        monitor_->NamesChanged = false;
+        monitor_->AllEndpointsChanged = false;
+    }
     port_.SortMarksChanged();
     port_.ConnectionListRefreshed();
 

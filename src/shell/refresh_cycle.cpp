@@ -7,8 +7,7 @@ namespace konnexa {
 RefreshCycle::RefreshCycle(WindowPort& port) : port_(port) {}
 
 bool RefreshCycle::ActionExecute(int tag, std::string_view hint,
-                                 const std::function<void()>& refreshPage,
-                                 const std::function<void()>& afterRefresh) {
+                                 const std::function<void()>& refreshPage) {
     if (!Idle) {
         return false;  // dropped, not counted
     }
@@ -32,15 +31,11 @@ bool RefreshCycle::ActionExecute(int tag, std::string_view hint,
     struct CleanUp {
         RefreshCycle& cycle;
         int tag;
-        const std::function<void()>& afterRefresh;
         ~CleanUp() {
-            if (afterRefresh) {
-                afterRefresh();
-            }
             cycle.CurrentPage = tag;
             cycle.port_.SetStatusPanel(0, RefreshCountText(cycle.RefreshCount));
         }
-    } cleanUp{*this, tag, afterRefresh};
+    } cleanUp{*this, tag};
     if (refreshPage) {
         refreshPage();
     }

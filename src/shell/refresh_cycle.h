@@ -32,11 +32,10 @@ public:
 
     // The refresh command of the page `tag` ran, with `hint` its text for the status bar:
     // unless a refresh runs, counts it, shows the page (the options page stays in front), puts
-    // the hint into panel 3, lets the window draw once, runs refreshPage and then afterRefresh
-    // and shows the count in panel 1, also when refreshPage failed; the failure goes on to the
-    // caller. False when the request was dropped.
-    bool ActionExecute(int tag, std::string_view hint, const std::function<void()>& refreshPage,
-                       const std::function<void()>& afterRefresh = {});
+    // the hint into panel 3, lets the window draw once, runs refreshPage and shows the count in
+    // panel 1, also when refreshPage failed; the failure goes on to the caller. False when the
+    // request was dropped.
+    bool ActionExecute(int tag, std::string_view hint, const std::function<void()>& refreshPage);
 
     // One tick of the refresh timer: with the timer stopped and TimerBusy held, runs work and
     // shows its failure, then starts the timer again. Dropped while a tick runs or an error

@@ -308,6 +308,7 @@ private slots:
         FormHarness harness;
         harness.endpoints->PushTcp(
             Snapshot({Established(1, 5000), Established(2, 5001), Established(3, 5002)}));
+        harness.endpoints->PushUdp(UdpEndpointSnapshot{{}, false});
         static_cast<testing::FakeServiceNames&>(*harness.platform.services)
             .Add(443, "TCP", "https");
         TMainForm& form = harness.Create();

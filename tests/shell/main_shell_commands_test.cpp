@@ -234,6 +234,35 @@ TEST_F(MainShellCommandsTest, TheNameSwitchRefreshesAndTurnsBack) {
     EXPECT_FALSE(Commands().Checked(CommandId::ByName));
 }
 
+// A switch whose refresh could not read the socket table reaches the rows at the next refresh
+// that can: "Namen auflösen" checked never leaves numbers behind.
+TEST_F(MainShellCommandsTest, ASwitchSurvivesARefreshWhoseTableReadFailed) {
+    const TcpEndpointSnapshot table = Snapshot({Established(7, 5000), Listening(80)});
+    ASSERT_TRUE(Shell().Execute(CommandId::Refresh));
+    const auto localAddress = [this] {
+        const std::optional<std::size_t> row = RowWithState("HERGESTELLT");
+        return row ? Connections().Text(*row, kLocalAddressColumn) : std::string("(none)");
+    };
+    ASSERT_EQ(localAddress(), "10.0.0.1");
+
+    harness_.endpoints->PushTcp(std::nullopt);
+    EXPECT_TRUE(Shell().Execute(CommandId::ByName));
+    EXPECT_TRUE(Shell().Monitor().NamesChanged) << "cleared by a refresh that read nothing";
+    harness_.endpoints->PushTcp(table);
+    ASSERT_TRUE(Shell().Execute(CommandId::Refresh));
+    EXPECT_FALSE(Shell().Monitor().NamesChanged);
+    EXPECT_EQ(localAddress(), harness_.host->hostName);
+
+    // The same for the all-endpoints switch: the listening port goes once a read succeeds.
+    harness_.endpoints->PushTcp(std::nullopt);
+    EXPECT_TRUE(Shell().Execute(CommandId::AllEndpoints));
+    EXPECT_TRUE(RowWithState("ABHÖREN"));
+    harness_.endpoints->PushTcp(table);
+    ASSERT_TRUE(Shell().Execute(CommandId::Refresh));
+    EXPECT_FALSE(RowWithState("ABHÖREN"));
+    EXPECT_FALSE(Shell().Monitor().AllEndpointsChanged);
+}
+
 TEST_F(MainShellCommandsTest, ViewSwitchesOfTheConnectionPageDoNothingOnOtherPages) {
     Port().page = PageArp;
     EXPECT_FALSE(Shell().Execute(CommandId::ByName));

@@ -85,13 +85,9 @@ TEST_F(RefreshCycleTest, WhichPageComesToTheFront) {
 }
 
 TEST_F(RefreshCycleTest, AFailedRefreshStillEndsTheRefresh) {
-    bool afterRan = false;
-    EXPECT_THROW(
-        cycle.ActionExecute(
-            PageStatistics, "Statistik", [] { throw std::runtime_error("Keine Berechtigung"); },
-            [&] { afterRan = true; }),
-        std::runtime_error);
-    EXPECT_TRUE(afterRan);
+    EXPECT_THROW(cycle.ActionExecute(PageStatistics, "Statistik",
+                                     [] { throw std::runtime_error("Keine Berechtigung"); }),
+                 std::runtime_error);
     EXPECT_TRUE(cycle.Idle);
     EXPECT_EQ(cycle.RefreshCount, 1);
     EXPECT_EQ(cycle.CurrentPage, PageStatistics);
