@@ -211,7 +211,6 @@ private:
     void RefreshPage(int tag);
     void RefreshConnectionPage();
     void PrepareOptionsPage();
-    void ShowOptionsValues();
     void ShowSaveHint();
 
     WindowPort& port_;

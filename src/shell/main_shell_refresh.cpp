@@ -134,11 +134,4 @@ void MainShell::PrepareOptionsPage() {
     port_.ShowLogFileNameText(logFileName_);
 }
 
-void MainShell::ShowOptionsValues() {
-    // The interval stays as it is, also where the bar cannot show it exactly.
-    trackBarPosition_ = cycle_.TrackBarPosition();
-    port_.ShowTrackBar(trackBarPosition_, SecondsText(trackBarPosition_));
-    port_.ShowLogFileNameText(logFileName_);
-}
-
 }  // namespace konnexa

@@ -68,10 +68,10 @@ StartPlacement MainShell::FormCreate(const StartFacts& facts) {
 
     platform_.host->EnablePrivilege("SeDebugPrivilege", true);
 
-    // A window that starts on the options page shows the values it holds; the page is
-    // prepared only when a person chooses it, so the stored interval stays as it is.
+    // A window that starts on the options page prepares it as a visit does, so that the
+    // interval the bar shows is the one the timer runs with.
     if (port_.VisiblePage() == PageOptions) {
-        ShowOptionsValues();
+        PrepareOptionsPage();
     }
 
     cycle_.Idle = true;

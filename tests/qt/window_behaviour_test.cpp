@@ -144,21 +144,21 @@ private slots:
         QCOMPARE(form.sbPanels[0]->text(), QStringLiteral("1 mal Aktualisiert"));
     }
 
-    void startOnTheOptionsPageKeepsTheStoredInterval() {
+    void startOnTheOptionsPageRunsWithTheIntervalItShows() {
         FormHarness harness;
         QVERIFY(WriteFile(harness.SettingsPath(),
                           "[MainForm]\nAction=6\nInterval=2500\nLastFile=/tmp/k/log.txt\n"));
         TMainForm& form = harness.Create();
         QCOMPARE(form.PageControl1->currentIndex(), 6);
-        QCOMPARE(form.TimerInterval(), 2500u);
-        // The page shows the values it holds.
+        QCOMPARE(form.TimerInterval(), 2000u);
+        // The page shows the values the program runs with.
         QCOMPARE(form.Edit1->text(), QStringLiteral("/tmp/k/log.txt"));
         QCOMPARE(form.TrackBar1->value(), 2);
         QCOMPARE(form.Label1->text(), QStringLiteral("2 Sekunden"));
         harness.Destroy();
         const IniFile file =
             IniFile::Load(harness.SettingsPath().toStdString()).value_or(IniFile());
-        QCOMPARE(file.ReadInteger("MainForm", "Interval", 0), 2500);
+        QCOMPARE(file.ReadInteger("MainForm", "Interval", 0), 2000);
         QCOMPARE(file.ReadInteger("MainForm", "Action", 0), 6);
     }
 

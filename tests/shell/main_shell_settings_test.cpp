@@ -186,13 +186,32 @@ TEST_F(MainShellSettingsTest, IntervalsPagesAndStatesFromTheFile) {
     }
 }
 
-TEST_F(MainShellSettingsTest, AWindowStartingOnTheOptionsPageShowsItsValuesUnchanged) {
-    WriteSettings("[MainForm]\nAction=6\nInterval=2500\nLastFile=/protokolle/a.txt\n");
-    harness_.port.page = PageOptions;
-    MainShell& shell = harness_.Create();
-    EXPECT_EQ(harness_.port.trackBarPosition, 2);
-    EXPECT_EQ(harness_.port.logFileNameText, "/protokolle/a.txt");
-    EXPECT_EQ(shell.TimerInterval(), 2500u);
+// A start on the options page prepares it as a visit does: the bar shows the interval the
+// timer runs with, and that is the one written at exit.
+TEST_F(MainShellSettingsTest, AWindowStartingOnTheOptionsPageRunsWithTheIntervalItShows) {
+    const struct {
+        std::uint32_t stored;
+        int position;
+        std::uint32_t used;
+    } cases[] = {{2500, 2, 2000}, {1500, 1, 1500}, {500, 1, 500}, {300000, 200, 200000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteSettings("[MainForm]\nAction=6\nInterval=" + std::to_string(c.stored) +
+                      "\nLastFile=/protokolle/a.txt\n");
+        harness_.port.page = PageOptions;
+        MainShell& shell = harness_.Create();
+        EXPECT_EQ(harness_.port.trackBarPosition, c.position);
+        EXPECT_EQ(harness_.port.logFileNameText, "/protokolle/a.txt");
+        EXPECT_EQ(shell.TimerInterval(), c.used);
+        // Leaving the page and coming back changes nothing.
+        harness_.port.page = PageConnections;
+        shell.PageChanged(PageConnections);
+        harness_.port.page = PageOptions;
+        shell.PageChanged(PageOptions);
+        EXPECT_EQ(shell.TimerInterval(), c.used);
+        harness_.Destroy();
+        EXPECT_EQ(ReadSettings().ReadString("MainForm", "Interval", ""), std::to_string(c.used));
+    }
 }
 
 TEST_F(MainShellSettingsTest, APlaceOffEveryScreenKeepsTheWindowReachable) {
