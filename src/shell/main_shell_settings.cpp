@@ -126,8 +126,10 @@ void MainShell::LoadSettings(const StartFacts& facts, StartPlacement& placement)
     if (!s.listViewColumns.empty() && !facts.columnWidths.empty()) {
         // The last column takes the remaining width and is never set.
         for (std::size_t column = 0; column + 1 < facts.columnWidths.size(); ++column) {
-            placement.columnWidths.push_back(ReadIntField(
-                s.listViewColumns, static_cast<int>(column), facts.columnWidths[column]));
+            const int designed = facts.columnWidths[column];
+            placement.columnWidths.push_back(StartColumnWidth(
+                ReadIntField(s.listViewColumns, static_cast<int>(column), designed), designed,
+                facts.screenAreas));
         }
     }
 

@@ -67,4 +67,16 @@ WindowRect StartBounds(const WindowRect& stored, const WindowRect& designed,
     return bounds;
 }
 
+int StartColumnWidth(int stored, int designed, std::span<const WindowRect> screens) {
+    // Narrower than this, a column's header cannot be told apart or taken by the mouse.
+    constexpr int kNarrowestColumn = 20;
+    // Without a screen to measure by, as wide as a large screen.
+    constexpr int kWidestColumnWithoutScreen = 4096;
+    int widest = screens.empty() ? kWidestColumnWithoutScreen : 0;
+    for (const WindowRect& screen : screens) {
+        widest = std::max(widest, screen.width);
+    }
+    return stored >= kNarrowestColumn && stored <= widest ? stored : designed;
+}
+
 }  // namespace konnexa

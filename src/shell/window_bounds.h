@@ -24,4 +24,9 @@ struct WindowRect {
 WindowRect StartBounds(const WindowRect& stored, const WindowRect& designed,
                        std::span<const WindowRect> screens);
 
+// The width a list column starts with, given the width stored in the settings file and the
+// designed one: a stored width too narrow to show or grab its column, or wider than the widest
+// screen, gives the designed width.
+int StartColumnWidth(int stored, int designed, std::span<const WindowRect> screens);
+
 }  // namespace konnexa

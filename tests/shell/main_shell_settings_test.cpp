@@ -214,6 +214,20 @@ TEST_F(MainShellSettingsTest, AWindowStartingOnTheOptionsPageRunsWithTheInterval
     }
 }
 
+// Widths that would hide a column or make it wider than any screen give the designed width.
+TEST_F(MainShellSettingsTest, ColumnWidthsOutsideASaneRangeGiveTheDesignedWidths) {
+    WriteSettings("[MainForm]\nListView_col=abc;-5;99999;0;19;20;1920;\n");
+    harness_.Create();
+    EXPECT_EQ(harness_.placement.columnWidths, (std::vector<int>{110, 140, 100, 140, 100, 20}));
+    harness_.shell.reset();
+
+    StartFacts facts = ShellHarness::DesignedFacts();
+    facts.columnWidths = {110, 140, 100, 140, 100, 140, 300, 0};
+    WriteSettings("[MainForm]\nListView_col=1;2;3;4;5;6;1920;\n");
+    harness_.Create(facts);
+    EXPECT_EQ(harness_.placement.columnWidths.back(), 1920);
+}
+
 TEST_F(MainShellSettingsTest, APlaceOffEveryScreenKeepsTheWindowReachable) {
     WriteSettings("[MainForm]\nBounds=-50000;-50000;800;600;0;\n");
     harness_.Create();
