@@ -93,9 +93,16 @@ void MainShell::Button1Click() {
 }
 
 void MainShell::LogFileNameEdited(std::string_view text) {
+    // A typed name is taken as one chosen with "..." would be: a whole path into an existing
+    // folder that does not name a folder itself. Anything else brings the name in use back,
+    // so that the field never shows a name the log is not written to.
     const std::string trimmed = TrimBlanksAndControls(text);
     const std::string folder = FolderPart(trimmed);
-    port_.ShowLogFileNameText(!folder.empty() && IsFolder(folder) ? trimmed : std::string());
+    if (!folder.empty() && folder.size() < trimmed.size() && Utf8Path(trimmed).is_absolute() &&
+        IsFolder(folder) && !IsFolder(trimmed)) {
+        SetLogFileName(trimmed);
+    }
+    port_.ShowLogFileNameText(logFileName_);
 }
 
 }  // namespace konnexa

@@ -104,18 +104,19 @@ private slots:
         }
     }
 
-    void leavingTheFieldTrimsItOrEmptiesIt_data() {
+    void leavingTheFieldTakesAUsableName_data() {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("used");
         const QString existing = harness_folder() + QStringLiteral("/x.txt");
         QTest::newRow("blanks around")
             << QStringLiteral(" ") + existing + QStringLiteral(" ") << existing;
-        QTest::newRow("missing folder") << QStringLiteral(" /gibt/es/nicht/x.txt ") << QString();
+        QTest::newRow("missing folder")
+            << QStringLiteral(" /gibt/es/nicht/x.txt ") << QStringLiteral("/vorher/log.txt");
     }
 
-    void leavingTheFieldTrimsItOrEmptiesIt() {
+    void leavingTheFieldTakesAUsableName() {
         QFETCH(QString, typed);
-        QFETCH(QString, shown);
+        QFETCH(QString, used);
         SaveHarness harness;
         TMainForm& form = *harness.form;
         form.SetLogFileName(QStringLiteral("/vorher/log.txt"));
@@ -123,8 +124,8 @@ private slots:
         form.Edit1->setText(typed);
         QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(form.Edit1, &leave);
-        QCOMPARE(form.Edit1->text(), shown);
-        QCOMPARE(form.LogFileName(), QStringLiteral("/vorher/log.txt"));
+        QCOMPARE(form.Edit1->text(), used);
+        QCOMPARE(form.LogFileName(), used);
     }
 
     void theWindowsOwnDialogChoosesTheFile() {

@@ -207,26 +207,38 @@ TEST_F(MainShellLogTest, SaveWhileARefreshRunsDoesNothing) {
     EXPECT_FALSE(std::filesystem::exists(log));
 }
 
-TEST_F(MainShellLogTest, LeavingTheNameFieldKeepsANameInAnExistingFolderOnly) {
-    std::filesystem::create_directories(File("da"));
+// A name typed into the field and left is the log's name from then on, when it is a file in an
+// existing folder; anything else shows the name in use again.
+TEST_F(MainShellLogTest, ANameTypedIntoTheFieldIsUsedWhenItsFolderExists) {
+    std::filesystem::create_directories(File("da/innen"));
+    const std::string first = File("erster.log");
+    Shell().SetLogFileName(first);
     const struct {
         std::string typed;
-        std::string shown;
-    } cases[] = {
+        std::string used;
+    } steps[] = {
         {" \t" + File("da/log.txt") + "  \r\n", File("da/log.txt")},
-        {File("da/"), File("da/")},
-        {File("fehlt/log.txt"), ""},
-        {"log.txt", ""},
-        {"   ", ""},
+        {File("da/"), File("da/log.txt")},
+        {File("da/innen"), File("da/log.txt")},
+        {File("fehlt/log.txt"), File("da/log.txt")},
+        {"log.txt", File("da/log.txt")},
+        {"da/zweiter.log", File("da/log.txt")},
+        {"   ", File("da/log.txt")},
+        {first, first},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
         Port().logFileNameText = "unverändert";
-        Shell().LogFileNameEdited(c.typed);
-        EXPECT_EQ(Port().logFileNameText, c.shown);
+        Shell().LogFileNameEdited(step.typed);
+        EXPECT_EQ(Port().logFileNameText, step.used);
+        EXPECT_EQ(Shell().LogFileName(), step.used);
+        EXPECT_EQ(Shell().Commands().Info(CommandId::Save).hint, "Speichern  " + step.used);
     }
-    // The field alone changes: the log's name is chosen by the dialog.
-    EXPECT_EQ(Shell().LogFileName(), "");
+
+    // The next save writes to the typed name.
+    Shell().LogFileNameEdited(File("da/innen/getippt.log"));
+    EXPECT_TRUE(Shell().Execute(CommandId::Save));
+    EXPECT_TRUE(std::filesystem::is_regular_file(File("da/innen/getippt.log")));
 }
 
 }  // namespace
