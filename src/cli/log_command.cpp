@@ -202,13 +202,12 @@ private:
             }
             return true;
         }
-        const bool append = !options_.replace;
-        if (!append) {
-            DeleteFileByName(options_.outputFile);
-        } else if (text.empty()) {
+        if (!options_.replace && text.empty()) {
             return true;
         }
-        if (const std::error_code error = AppendToFile(options_.outputFile, text)) {
+        if (const std::error_code error = options_.replace
+                                              ? OverwriteFile(options_.outputFile, text)
+                                              : AppendToFile(options_.outputFile, text)) {
             const std::string message = "konnexa-log: Die Datei \"" + options_.outputFile +
                                         "\" kann nicht geschrieben werden: " + error.message() +
                                         "\n";

@@ -83,11 +83,8 @@ std::error_code WriteConnectionLog(const ReportList& list, std::string_view stat
         return {};
     }
     const std::string block = ConnectionLogBlock(list, statusText, dateTimeText);
-    if (!append) {
-        // A file that cannot be deleted gets the block added at its end.
-        DeleteFileByName(fileName);
-    }
-    return AppendToFile(fileName, FileText(block));
+    const std::string text = FileText(block);
+    return append ? AppendToFile(fileName, text) : OverwriteFile(fileName, text);
 }
 
 }  // namespace konnexa

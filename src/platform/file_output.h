@@ -6,9 +6,6 @@
 
 namespace konnexa {
 
-// Removes a file by name; false when it could not be removed (it may not exist).
-bool DeleteFileByName(const std::string& fileName);
-
 // Adds text at the end of a file as one whole: opens it for writing, creating it when it does
 // not exist (readable by everyone, writable by its owner, as the umask allows) and keeping its
 // contents when it does; writes every byte after its last byte; forces them to disk; closes it.
@@ -41,5 +38,14 @@ std::error_code ReadFileContent(const std::string& fileName, std::string& text);
 // Returns an empty code when the new content is in place, else the code of the step that
 // failed; the old file is then unchanged and no new file is left behind.
 std::error_code ReplaceFileContent(const std::string& fileName, std::string_view text);
+
+// Puts text in the place of what a file holds, without ever deleting what the name leads to:
+// - a regular file, or a name that leads to none yet, is replaced whole as ReplaceFileContent
+//   does, so that a failed write leaves the old file as it was;
+// - a device, a named pipe or anything else that is no regular file and no folder cannot be
+//   replaced; it gets the text written to it as AppendToFile does;
+// - symbolic links are followed and stay.
+// Returns an empty code when the text is in place, else the code of the step that failed.
+std::error_code OverwriteFile(const std::string& fileName, std::string_view text);
 
 }  // namespace konnexa

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -275,8 +277,6 @@ TEST_F(ConnectionLogFileTest, AppendToFileKeepsWhatIsThere) {
     EXPECT_FALSE(AppendToFile(file_, "a"));
     EXPECT_FALSE(AppendToFile(file_, std::string(100000, 'b')));
     EXPECT_EQ(Contents(), "a" + std::string(100000, 'b'));
-    EXPECT_TRUE(DeleteFileByName(file_));
-    EXPECT_FALSE(DeleteFileByName(file_));
 }
 
 #ifdef __linux__
@@ -342,6 +342,75 @@ TEST_F(ConnectionLogFileTest, ABlockThatDoesNotFitOnTheDiskIsCutOffAgain) {
     }
     EXPECT_EQ(status, 0) << "2: the first text failed, 3: no ENOSPC for the second, 4: the file "
                             "kept part of it, 5: the third was not added after the first";
+}
+// Replacing a log never deletes what its name leads to: a device or a pipe gets the block as a
+// stream, a link stays a link and the file behind it gets the block.
+TEST_F(ConnectionLogFileTest, ReplacingKeepsDevicesPipesAndLinks) {
+    const std::string fifo = (folder_ / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string target = (folder_ / "target.log").string();
+    std::ofstream(target, std::ios::binary) << "old contents\r\n";
+    const std::string linkToFile = (folder_ / "link.log").string();
+    const std::string linkToFifo = (folder_ / "link-to-pipe").string();
+    ASSERT_EQ(::symlink("target.log", linkToFile.c_str()), 0);
+    ASSERT_EQ(::symlink(fifo.c_str(), linkToFifo.c_str()), 0);
+    // The null device's numbers in a node of the test's own; only root may make one.
+    const std::string device = (folder_ / "null").string();
+    const bool haveDevice = ::mknod(device.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0;
+
+    const auto write = [&](const std::string& name) {
+        return WriteConnectionLog(list_, "Verbindungs Tabelle", 0, name, false,
+                                  "24.12.2008 18:30:05");
+    };
+    // The pipe's reader is there first, so that writing to it does not wait.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    for (const std::string& name : {fifo, linkToFifo}) {
+        EXPECT_FALSE(write(name)) << name;
+        std::string got(Block().size() + 1, '\0');
+        EXPECT_EQ(::read(reader, got.data(), got.size()), static_cast<ssize_t>(Block().size()))
+            << name;
+        got.resize(Block().size());
+        EXPECT_EQ(got, Block()) << name;
+    }
+    ::close(reader);
+    EXPECT_FALSE(write(linkToFile));
+    if (haveDevice) {
+        EXPECT_FALSE(write(device));
+    }
+
+    struct stat status {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    ASSERT_EQ(::lstat(linkToFifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    ASSERT_EQ(::lstat(linkToFile.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    file_ = target;
+    EXPECT_EQ(Contents(), Block());
+    if (haveDevice) {
+        ASSERT_EQ(::lstat(device.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode));
+    }
+}
+
+TEST_F(ConnectionLogFileTest, AReplaceThatFailsLeavesTheOldLogAsItWas) {
+    const std::string before = "earlier block\r\n\r\n";
+    std::ofstream(file_) << before;
+    const int status = InChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{Block().size() / 2, Block().size() / 2};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return kSkip;
+        }
+        return Write(false) == std::errc::file_too_large ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << "the replace did not fail with EFBIG";
+    EXPECT_EQ(Contents(), before);
+    // Nothing of the new file is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 #endif
 

@@ -49,9 +49,18 @@ TEST_F(WindowsTextFilesTest, TextIsAppendedAsWindows1252UnderAUnicodeName) {
     EXPECT_EQ(Bytes(file), "TCP ABH\xD6REN \x80 ??\r\nLETZTE_BEST\xC4TIGUNG\r\n");
     EXPECT_EQ(TextFromFile(Bytes(file)), "TCP ABHÖREN € ??\r\nLETZTE_BESTÄTIGUNG\r\n");
 
-    EXPECT_TRUE(DeleteFileByName(utf8Name));
-    EXPECT_FALSE(std::filesystem::exists(file));
-    EXPECT_FALSE(DeleteFileByName(utf8Name));
+    EXPECT_FALSE(OverwriteFile(utf8Name, FileText("SCHLIESSEN\r\n")));
+    EXPECT_EQ(Bytes(file), "SCHLIESSEN\r\n");
+}
+
+// A device cannot be replaced: it takes the text, and no file appears beside it.
+TEST_F(WindowsTextFilesTest, OverwritingADeviceWritesToItAndCreatesNoFile) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    const std::error_code error = OverwriteFile("NUL", "TCP\r\n");
+    std::filesystem::current_path(before);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_TRUE(std::filesystem::is_empty(folder_));
 }
 
 TEST_F(WindowsTextFilesTest, AFileOpenElsewhereCanStillBeAppendedTo) {

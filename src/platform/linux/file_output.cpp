@@ -148,10 +148,6 @@ std::error_code FillNewFile(int fd, std::string_view text, const struct stat* ol
 
 }  // namespace
 
-bool DeleteFileByName(const std::string& fileName) {
-    return UsableName(fileName) && ::unlink(fileName.c_str()) == 0;
-}
-
 std::error_code AppendToFile(const std::string& fileName, std::string_view text) {
     if (!UsableName(fileName)) {
         return ErrorOf(fileName.empty() ? ENOENT : EINVAL);
@@ -263,6 +259,22 @@ std::error_code ReplaceFileContent(const std::string& fileName, std::string_view
         ::fsync(folderFd.Get());
     }
     return {};
+}
+
+std::error_code OverwriteFile(const std::string& fileName, std::string_view text) {
+    if (!UsableName(fileName)) {
+        return ErrorOf(fileName.empty() ? ENOENT : EINVAL);
+    }
+    std::string target;
+    if (const std::error_code error = FollowLinks(fileName, target)) {
+        return error;
+    }
+    struct stat status {};
+    if (::stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+        !S_ISDIR(status.st_mode)) {
+        return AppendToFile(target, text);
+    }
+    return ReplaceFileContent(fileName, text);
 }
 
 }  // namespace konnexa

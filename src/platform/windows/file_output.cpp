@@ -39,11 +39,6 @@ std::error_code WriteAll(HANDLE file, std::string_view text) {
 
 }  // namespace
 
-bool DeleteFileByName(const std::string& fileName) {
-    std::wstring wide;
-    return NativeName(fileName, wide) && DeleteFileW(wide.c_str()) != 0;
-}
-
 std::error_code AppendToFile(const std::string& fileName, std::string_view text) {
     std::wstring wide;
     if (!NativeName(fileName, wide)) {
@@ -158,6 +153,23 @@ std::error_code ReplaceFileContent(const std::string& fileName, std::string_view
         DeleteFileW(temporary.c_str());
     }
     return result;
+}
+
+std::error_code OverwriteFile(const std::string& fileName, std::string_view text) {
+    std::wstring wide;
+    if (!NativeName(fileName, wide)) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    // A device ("NUL", "COM1") or a pipe cannot be replaced: it takes the text as it comes. A
+    // file on disk is closed again before it is replaced, which an open handle would prevent.
+    UniqueFileHandle device(CreateFileW(wide.c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (device && GetFileType(device.Get()) != FILE_TYPE_DISK) {
+        return WriteAll(device.Get(), text);
+    }
+    device.Reset();
+    return ReplaceFileContent(fileName, text);
 }
 
 }  // namespace konnexa
