@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "cli/log_command.h"
 #include "cli/log_command_options.h"
-#include "platform/file_text.h"
+#include "platform/command_line.h"
 #include "platform/platform.h"
 #include "platform/standard_streams.h"
 #include "platform/termination_requests.h"
@@ -18,17 +19,16 @@
 int main(int argc, char** argv) {
     using namespace konnexa;
 
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> words = CommandLineArguments(argc, argv);
+    const std::vector<std::string_view> arguments(words.begin(), words.end());
     const auto parsed = ParseLogCommandLine(arguments);
     if (const auto* error = std::get_if<LogCommandError>(&parsed)) {
-        // Messages are in the platform's text encoding, like the log itself.
-        std::fputs(FileText("konnexa-log: " + error->message + "\n\n" + LogCommandUsage()).c_str(),
-                   stderr);
+        WriteMessage(stderr, "konnexa-log: " + error->message + "\n\n" + LogCommandUsage());
         return 2;
     }
     const auto& options = std::get<LogCommandOptions>(parsed);
     if (options.help) {
-        std::fputs(FileText(LogCommandUsage()).c_str(), stdout);
+        WriteMessage(stdout, LogCommandUsage());
         return 0;
     }
     if (options.version) {

@@ -99,10 +99,8 @@ public:
         }
         // JSON is UTF-8 by its definition on every platform; the other formats are text files
         // of the platform.
-        if (options_.format != LogFormat::Json) {
-            text = FileText(text);
-        }
-        return Write(text);
+        return Write(text, options_.format == LogFormat::Json ? StreamEncoding::Utf8
+                                                              : StreamEncoding::FileText);
     }
 
 private:
@@ -187,17 +185,16 @@ private:
     }
 
     // Each refresh's text goes out whole or, into a file, not at all.
-    bool Write(const std::string& text) {
+    bool Write(const std::string& text, StreamEncoding encoding) {
         if (options_.outputFile.empty()) {
             if (text.empty()) {
                 return true;
             }
-            if (const std::error_code error = WriteWhole(out_, text)) {
-                std::fputs(FileText("konnexa-log: Die Standardausgabe kann nicht geschrieben "
-                                    "werden: " +
-                                    error.message() + "\n")
-                               .c_str(),
-                           err_);
+            if (const std::error_code error = WriteWhole(out_, text, encoding)) {
+                WriteMessage(err_,
+                             "konnexa-log: Die Standardausgabe kann nicht geschrieben "
+                             "werden: " +
+                                 error.message() + "\n");
                 return false;
             }
             return true;
@@ -205,13 +202,12 @@ private:
         if (!options_.replace && text.empty()) {
             return true;
         }
+        const std::string bytes = encoding == StreamEncoding::FileText ? FileText(text) : text;
         if (const std::error_code error = options_.replace
-                                              ? OverwriteFile(options_.outputFile, text)
-                                              : AppendToFile(options_.outputFile, text)) {
-            const std::string message = "konnexa-log: Die Datei \"" + options_.outputFile +
-                                        "\" kann nicht geschrieben werden: " + error.message() +
-                                        "\n";
-            std::fputs(FileText(message).c_str(), err_);
+                                              ? OverwriteFile(options_.outputFile, bytes)
+                                              : AppendToFile(options_.outputFile, bytes)) {
+            WriteMessage(err_, "konnexa-log: Die Datei \"" + options_.outputFile +
+                                   "\" kann nicht geschrieben werden: " + error.message() + "\n");
             return false;
         }
         return true;

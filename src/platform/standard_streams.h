@@ -11,10 +11,23 @@ namespace konnexa {
 // ordinary write error rather than a signal that ends the process.
 void PrepareStandardOutput();
 
-// Writes text to a stream as one whole and flushes it. Where the stream is a regular file (an
+// What a file or a pipe behind a standard stream gets of a text: the platform's text encoding,
+// like every text file of the program, or UTF-8, which formats such as JSON demand everywhere.
+enum class StreamEncoding { FileText, Utf8 };
+
+// Writes UTF-8 text to a stream as one whole and flushes it. A console on Windows is handed the
+// text as Unicode, since it would show bytes in its own code page and garble the umlauts; a
+// file or a pipe gets the text's bytes in the encoding. Where the stream is a regular file (an
 // output redirected into a file) and a byte cannot be written (a full disk), the file is cut
 // back to where it ended before, so that it never ends in a part of the text; a pipe or a
 // terminal takes what it took. Returns an empty code when all of the text went out.
-std::error_code WriteWhole(std::FILE* stream, std::string_view text);
+std::error_code WriteWhole(std::FILE* stream, std::string_view text,
+                           StreamEncoding encoding = StreamEncoding::FileText);
+
+// A message to the person running the program, written as WriteWhole writes text. A message
+// that cannot be written has nowhere else to go, so its failure is not reported.
+inline void WriteMessage(std::FILE* stream, std::string_view text) {
+    (void)WriteWhole(stream, text);
+}
 
 }  // namespace konnexa

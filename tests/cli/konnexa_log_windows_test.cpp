@@ -178,6 +178,33 @@ TEST(KonnexaLogWindows, AppendsBlocksToAFile) {
     EXPECT_EQ(text.find("\xC3\x96"), std::string::npos);  // no UTF-8 "Ö"
 }
 
+// Arguments reach the program as typed, also characters that the ANSI code page lacks.
+TEST(KonnexaLogWindows, ArgumentsWithUmlautsAreTakenAsTyped) {
+    const Listener listener;
+    ASSERT_NE(listener.port, 0);
+    const std::wstring port = std::to_wstring(listener.port);
+    const RunResult state =
+        RunKonnexaLog(L"--numeric --no-udp --count 1 --state ABH\u00D6REN --port " + port);
+    EXPECT_EQ(state.exitCode, 0u);
+    EXPECT_NE(state.output.find(ListenerLineStart(listener.port)), std::string::npos)
+        << state.output;
+
+    std::random_device random;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("konnexa-args-" + std::to_string(random()));
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::filesystem::path file = folder / L"Verbindungs\u00FCbersicht \u65E5\u672C.log";
+    const RunResult output = RunKonnexaLog(L"--numeric --no-udp --count 1 --replace --output \"" +
+                                           file.wstring() + L"\"");
+    EXPECT_EQ(output.exitCode, 0u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "the log went to another name";
+    std::filesystem::remove_all(folder);
+}
+
 TEST(KonnexaLogWindows, AnUnknownOptionIsRefused) {
     const RunResult run = RunKonnexaLog(L"--no-such-option");
     EXPECT_EQ(run.exitCode, 2u);

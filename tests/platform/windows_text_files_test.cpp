@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -12,6 +13,7 @@
 
 #include "platform/file_output.h"
 #include "platform/file_text.h"
+#include "platform/standard_streams.h"
 #include "platform/windows/unique_handle.h"
 #include "platform/windows/wide_text.h"
 
@@ -61,6 +63,19 @@ TEST_F(WindowsTextFilesTest, OverwritingADeviceWritesToItAndCreatesNoFile) {
     std::filesystem::current_path(before);
     EXPECT_FALSE(error) << error.message();
     EXPECT_TRUE(std::filesystem::is_empty(folder_));
+}
+
+// A file behind the stream keeps getting the platform's text bytes.
+TEST(WindowsTextFilesStreamTest, AFileGetsWindows1252AndJsonUtf8) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(WriteWhole(file, "ABHÖREN ", StreamEncoding::FileText));
+    EXPECT_FALSE(WriteWhole(file, "ABHÖREN", StreamEncoding::Utf8));
+    std::rewind(file);
+    char bytes[64] = {};
+    const std::size_t length = std::fread(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+    EXPECT_EQ(std::string(bytes, length), "ABH\xD6REN ABH\xC3\x96REN");
 }
 
 TEST_F(WindowsTextFilesTest, AFileOpenElsewhereCanStillBeAppendedTo) {

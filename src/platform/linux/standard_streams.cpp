@@ -13,7 +13,8 @@ void PrepareStandardOutput() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-std::error_code WriteWhole(std::FILE* stream, std::string_view text) {
+// Linux files are UTF-8 text, so both encodings are the text's own bytes.
+std::error_code WriteWhole(std::FILE* stream, std::string_view text, StreamEncoding /*encoding*/) {
     if (std::fflush(stream) != 0) {
         return {errno, std::generic_category()};
     }
