@@ -51,12 +51,17 @@ ConnectionExtras::ConnectionExtras(QTableView& view, ReportModel& model, Connect
     filter_ = new ConnectionFilterModel(model_, this);
     filter_->setObjectName(QStringLiteral("ConnectionFilter"));
     view_.setModel(filter_);
-    for (const auto signal :
-         {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
-        connect(filter_, signal, this, [this] { ShowRowCount(); });
+    // Both counts of "n von m Zeilen". The filter tells of a removed row before the list has
+    // lost it, and rows that come or go behind the filter change m alone.
+    for (const QAbstractItemModel* counted :
+         {static_cast<QAbstractItemModel*>(filter_), static_cast<QAbstractItemModel*>(&model_)}) {
+        for (const auto signal :
+             {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+            connect(counted, signal, this, [this] { ShowRowCount(); });
+        }
+        connect(counted, &QAbstractItemModel::layoutChanged, this, [this] { ShowRowCount(); });
+        connect(counted, &QAbstractItemModel::modelReset, this, [this] { ShowRowCount(); });
     }
-    connect(filter_, &QAbstractItemModel::layoutChanged, this, [this] { ShowRowCount(); });
-    connect(filter_, &QAbstractItemModel::modelReset, this, [this] { ShowRowCount(); });
 
     model_.SetRowTint([this](const ReportRow& row, bool shaded, const QVariant& background) {
         return Tint(row, shaded, background);

@@ -203,6 +203,7 @@ private slots:
                             AddressFromOctets(192, 0, 2, 1), PortField(443)}));
         QCOMPARE(shown.rowCount(), 2);
         QCOMPARE(form.Monitor().List().Count(), std::size_t{kRows});
+        QCOMPARE(extras.RowCountLabel()->text(), QStringLiteral("2 von 100000 Zeilen"));
 
         // The log writes every row of the list, not the shown ones.
         const QString log = harness.folder.filePath(QStringLiteral("log.txt"));
