@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -70,10 +71,7 @@ std::vector<std::string> PortTexts(const std::vector<PortRange>& ranges) {
 
 class ListRowsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        harness.endpoints->PushUdp(UdpEndpointSnapshot{});
-        harness.Create();
-    }
+    void SetUp() override { harness.Create(); }
 
     HWND Connections() { return harness.List(ShellList::Connections); }
 
@@ -163,6 +161,75 @@ TEST_F(ListRowsTest, RowsChangedOutsideARefreshReachTheControlBeforeItIsAskedOrP
     PumpMessages(*harness.window);
     EXPECT_FALSE(harness.window->View(ShellList::Connections).FlushPending());
     EXPECT_EQ(ItemCount(Connections()), 29);
+}
+
+// Whether every pixel inside a row's picture place (its edges left out) is the list's
+// background, as the control shows it now.
+bool PicturePlaceIsBlank(HWND list, int item) {
+    RECT place{};
+    ListView_GetItemRect(list, item, &place, LVIR_ICON);
+    InflateRect(&place, -1, -1);
+    const COLORREF background = GetSysColor(COLOR_WINDOW);
+    HDC context = GetDC(list);
+    bool blank = true;
+    for (int y = place.top; y < place.bottom && blank; ++y) {
+        for (int x = place.left; x < place.right && blank; ++x) {
+            blank = GetPixel(context, x, y) == background;
+        }
+    }
+    ReleaseDC(list, context);
+    return blank;
+}
+
+TEST_F(ListRowsTest, RowsThatMoveUpOverGoneRowsKeepNoneOfTheirPictures) {
+    // On the screen: what a control drew stays there until it draws again.
+    SetWindowPos(harness.window->Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(harness.window->Handle(), SW_SHOWNOACTIVATE);
+    const auto endpoints = [](std::initializer_list<std::uint16_t> ports) {
+        UdpEndpointSnapshot udp;
+        for (const std::uint16_t port : ports) {
+            udp.rows.push_back({AddressFromOctets(0, 0, 0, 0), PortField(port), 0});
+        }
+        return udp;
+    };
+    const struct {
+        const char* name;
+        UdpEndpointSnapshot after;
+    } cases[] = {
+        {"the list shrinks", endpoints({53, 123, 5353})},
+        {"as many UDP endpoints come as connections go", endpoints({53, 123, 5353, 67, 68, 69})},
+    };
+    if (!harness.window->Shell().Commands().Checked(CommandId::ShowUdp)) {
+        harness.Command(CommandId::ShowUdp);
+    }
+    for (const auto& step : cases) {
+        SCOPED_TRACE(step.name);
+        harness.endpoints->PushTcp(TcpEndpointSnapshot{});
+        harness.endpoints->PushUdp(UdpEndpointSnapshot{});
+        harness.ChoosePage(PageConnections);
+        harness.endpoints->PushTcp(ConnectionsOn({{20000, 3}}));
+        harness.endpoints->PushUdp(endpoints({53, 123, 5353}));
+        harness.Command(CommandId::Refresh);
+        ASSERT_EQ(ItemCount(Connections()), 6);
+        PumpMessages(*harness.window);
+        UpdateWindow(Connections());
+        // The connections come first, each with its picture; the UDP endpoints have none.
+        ASSERT_FALSE(PicturePlaceIsBlank(Connections(), 0));
+        ASSERT_TRUE(PicturePlaceIsBlank(Connections(), 3));
+
+        // The connections go; the UDP endpoints move up into their rows.
+        harness.endpoints->PushTcp(TcpEndpointSnapshot{});
+        harness.endpoints->PushUdp(step.after);
+        harness.Command(CommandId::Refresh);
+        PumpMessages(*harness.window);
+        UpdateWindow(Connections());
+
+        ASSERT_EQ(ItemCount(Connections()), static_cast<int>(step.after.rows.size()));
+        for (int item = 0; item < ItemCount(Connections()); ++item) {
+            EXPECT_TRUE(PicturePlaceIsBlank(Connections(), item)) << "row " << item;
+        }
+    }
 }
 
 }  // namespace
