@@ -175,6 +175,6 @@ int main() {
     g_view = nullptr;
     DestroyWindow(parent);
 
-    konnexa::bench::TimeWindowRefreshes(1000, 2000, 3);
+    konnexa::bench::TimeWindowRefreshes(1000, 2000, 5);
     return 0;
 }

@@ -335,6 +335,8 @@ void ReportListView::RowRemoved(std::size_t index) {
     };
     follow(trackedSelected_);
     follow(trackedFocused_);
+    // Rows from a removed one on are others now; a removal further up moves them all.
+    firstRemoved_ = std::min(firstRemoved_, index);
     Defer();
 }
 
@@ -351,6 +353,7 @@ void ReportListView::FinishRemovals() {
         return;
     }
     tracking_ = false;
+    const int topBefore = ListView_GetTopIndex(handle_);
     SyncCount();
     // The selection and the focus go where their rows went, or away with them.
     const std::optional<std::size_t> selected = ControlItem(LVNI_SELECTED);
@@ -372,8 +375,25 @@ void ReportListView::FinishRemovals() {
             ListView_SetItemState(handle_, ItemIndex(*trackedFocused_), LVIS_FOCUSED, LVIS_FOCUSED);
         }
     }
-    // The rows on the screen from the first removed one on are others now.
-    InvalidateRect(handle_, nullptr, FALSE);
+    // The rows on the screen from the first removed one on are others now; those above it
+    // are as they were, and removals below the screen change nothing on it but the scroll
+    // bar, which the new count has drawn.
+    const std::size_t firstRemoved = std::exchange(firstRemoved_, kNoRow);
+    const int top = ListView_GetTopIndex(handle_);
+    RECT topRow{};
+    if (top != topBefore || top < 0 || firstRemoved <= static_cast<std::size_t>(top) ||
+        !ListView_GetItemRect(handle_, top, &topRow, LVIR_BOUNDS)) {
+        InvalidateRect(handle_, nullptr, FALSE);
+        return;
+    }
+    RECT changed{};
+    GetClientRect(handle_, &changed);
+    const auto rowsAbove = static_cast<long long>(firstRemoved - static_cast<std::size_t>(top));
+    const long long from = topRow.top + rowsAbove * (topRow.bottom - topRow.top);
+    if (from < changed.bottom) {
+        changed.top = static_cast<LONG>(from);
+        InvalidateRect(handle_, &changed, FALSE);
+    }
 }
 
 void ReportListView::CellChanged(std::size_t index, int /*column*/) {

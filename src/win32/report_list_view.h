@@ -121,6 +121,9 @@ private:
     bool tracking_ = false;
     std::optional<std::size_t> trackedSelected_;
     std::optional<std::size_t> trackedFocused_;
+    // The first row removed, by its index in the list as it is now; kNoRow for none.
+    static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+    std::size_t firstRemoved_ = kNoRow;
     // The selection and focus of a reordering, by the rows' indexes before it.
     std::vector<std::size_t> selectedBeforeOrder_;
     std::optional<std::size_t> focusedBeforeOrder_;

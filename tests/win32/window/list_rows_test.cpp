@@ -195,10 +195,13 @@ TEST_F(ListRowsTest, RowsThatMoveUpOverGoneRowsKeepNoneOfTheirPictures) {
     };
     const struct {
         const char* name;
-        UdpEndpointSnapshot after;
+        // The connections that stay, from the first; the UDP endpoints after the refresh.
+        int connectionsAfter;
+        UdpEndpointSnapshot udpAfter;
     } cases[] = {
-        {"the list shrinks", endpoints({53, 123, 5353})},
-        {"as many UDP endpoints come as connections go", endpoints({53, 123, 5353, 67, 68, 69})},
+        {"the connections go", 0, endpoints({53, 123, 5353})},
+        {"the last two connections go", 1, endpoints({53, 123, 5353})},
+        {"as many UDP endpoints come as connections go", 0, endpoints({53, 123, 5353, 67, 68, 69})},
     };
     if (!harness.window->Shell().Commands().Checked(CommandId::ShowUdp)) {
         harness.Command(CommandId::ShowUdp);
@@ -218,16 +221,18 @@ TEST_F(ListRowsTest, RowsThatMoveUpOverGoneRowsKeepNoneOfTheirPictures) {
         ASSERT_FALSE(PicturePlaceIsBlank(Connections(), 0));
         ASSERT_TRUE(PicturePlaceIsBlank(Connections(), 3));
 
-        // The connections go; the UDP endpoints move up into their rows.
-        harness.endpoints->PushTcp(TcpEndpointSnapshot{});
-        harness.endpoints->PushUdp(step.after);
+        // Connections go; the UDP endpoints move up into their rows.
+        harness.endpoints->PushTcp(ConnectionsOn({{20000, step.connectionsAfter}}));
+        harness.endpoints->PushUdp(step.udpAfter);
         harness.Command(CommandId::Refresh);
         PumpMessages(*harness.window);
         UpdateWindow(Connections());
 
-        ASSERT_EQ(ItemCount(Connections()), static_cast<int>(step.after.rows.size()));
+        ASSERT_EQ(ItemCount(Connections()),
+                  step.connectionsAfter + static_cast<int>(step.udpAfter.rows.size()));
         for (int item = 0; item < ItemCount(Connections()); ++item) {
-            EXPECT_TRUE(PicturePlaceIsBlank(Connections(), item)) << "row " << item;
+            EXPECT_EQ(PicturePlaceIsBlank(Connections(), item), item >= step.connectionsAfter)
+                << "row " << item;
         }
     }
 }
