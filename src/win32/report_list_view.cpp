@@ -314,8 +314,9 @@ void ReportListView::RowRemoving(std::size_t /*index*/) {
     // Removals are told to the control as a new count once they are over: deleting its items
     // one by one costs the control per row. Until then the selected and the focused row are
     // followed here. The control's rows are the list's first rows still (rows appended since
-    // the last flush come after them and cannot be selected), and the whole list is drawn
-    // again when the removals are over, so nothing waiting needs to be told first.
+    // the last flush come after them and cannot be selected), and every row from the first
+    // removed one on is drawn again when the removals are over (a changed row above it keeps
+    // its number), so nothing waiting needs to be told first.
     tracking_ = true;
     const OwnCall call(ownCall_);
     trackedSelected_ = ControlItem(LVNI_SELECTED);
