@@ -1,6 +1,7 @@
 // Times an owner-data list view over a report list of 100,000 rows: the first fill, a refresh
 // that changes, adds and removes a few rows, a reordering of all rows, and one repaint; and
 // counts the cells the control asks for, which stay those on the screen whatever the length.
+// Then the whole main window's refresh: unchanged, adding 2,000 rows and removing them again.
 //
 //   scripts/on-xvfb --wine-prefix build-win32/wineprefix-bench wine
 //   build-win32/bin/list_view_bench.exe
@@ -16,6 +17,7 @@
 
 #include "monitor/report_list.h"
 #include "win32/report_list_view.h"
+#include "window_refresh_bench.h"
 
 namespace {
 
@@ -172,5 +174,7 @@ int main() {
 
     g_view = nullptr;
     DestroyWindow(parent);
+
+    konnexa::bench::TimeWindowRefreshes(1000, 2000, 5);
     return 0;
 }

@@ -32,6 +32,8 @@ namespace {
 // Posted to itself after the first showing, so that the first refresh comes after the window
 // has been drawn.
 constexpr UINT kFirstShownMessage = WM_APP + 3;
+// A key message's previous key state: the key was down already (a repeat).
+constexpr LPARAM kKeyWasDown = LPARAM{1} << 30;
 
 // The designed place of the window and the size of its inside.
 constexpr int kDesignedLeft = 199;
@@ -288,13 +290,23 @@ bool MainWindow::TranslateShortcut(MSG& message) {
     }
     // The Alt key let go after an Alt shortcut does not open the menu bar: the key in between
     // went to the shortcut, not to the window.
-    if (message.message == WM_SYSKEYUP && message.wParam == VK_MENU &&
+    const bool altKey = message.wParam == VK_MENU;
+    if (altKey && (message.message == WM_SYSKEYUP || message.message == WM_KEYUP) &&
         std::exchange(altShortcutTaken_, false)) {
         return true;
     }
-    if (accelerators_ && TranslateAcceleratorW(window_, accelerators_.Get(), &message) != 0) {
-        altShortcutTaken_ = message.message == WM_SYSKEYDOWN;
-        return true;
+    if (altKey && message.message == WM_SYSKEYDOWN && (message.lParam & kKeyWasDown) == 0) {
+        // A fresh press: a shortcut's release that went to another window is forgotten.
+        altShortcutTaken_ = false;
+    }
+    if (accelerators_) {
+        // Marked before the command runs: a page's refresh lets the waiting messages through,
+        // and the Alt key's release may be among them.
+        const bool taken = std::exchange(altShortcutTaken_, message.message == WM_SYSKEYDOWN);
+        if (TranslateAcceleratorW(window_, accelerators_.Get(), &message) != 0) {
+            return true;
+        }
+        altShortcutTaken_ = taken;
     }
     return false;
 }

@@ -127,6 +127,19 @@ WindowMenus::WindowMenus(const CommandTable& commands, HIMAGELIST images)
     if (images != nullptr) {
         SetPictures(mainMenu_, images, false);
         SetPictures(popupMenu3_.Get(), images, true);
+        // Pictures and check marks share one column: every entry's text then starts at the
+        // same place whether it has a picture or not, and no text reaches into the shortcuts'
+        // column (where they have columns of their own, Wine measures the entries without a
+        // picture as if their text started the picture's width further left).
+        MENUINFO style{};
+        style.cbSize = sizeof(style);
+        style.fMask = MIM_STYLE | MIM_APPLYTOSUBMENUS;
+        style.dwStyle = MNS_CHECKORBMP;
+        for (HMENU menu : {mainMenu_, popupMenu3_.Get()}) {
+            if (menu != nullptr) {
+                SetMenuInfo(menu, &style);
+            }
+        }
     }
     SetItemChecked(IdAutoHint, true);
     ReflectAll();

@@ -23,6 +23,26 @@ int ItemIndex(std::size_t index) {
     return static_cast<int>(index);
 }
 
+// Posted to a list control whose view has changes waiting; registered, so that it is no message
+// of the control's own.
+UINT FlushMessage() {
+    static const UINT message = RegisterWindowMessageW(L"Konnexa.ReportListView.Flush");
+    return message;
+}
+
+// Marks the view's own calls to its control, which need no flush before them.
+class OwnCall {
+public:
+    explicit OwnCall(bool& flag) : flag_(flag), before_(std::exchange(flag, true)) {}
+    ~OwnCall() { flag_ = before_; }
+    OwnCall(const OwnCall&) = delete;
+    OwnCall& operator=(const OwnCall&) = delete;
+
+private:
+    bool& flag_;
+    bool before_;
+};
+
 }  // namespace
 
 ReportListView::ReportListView(HWND parent, int controlId, ReportList& list, HFONT font, int dpi,
@@ -66,12 +86,40 @@ ReportListView::ReportListView(HWND parent, int controlId, ReportList& list, HFO
         lvColumn.iSubItem = column;
         ListView_InsertColumn(handle_, column, &lvColumn);
     }
+    SetWindowSubclass(handle_, &ReportListView::ControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
     list_.SetObserver(this);
     SyncCount();
 }
 
 ReportListView::~ReportListView() {
     list_.SetObserver(nullptr);
+    if (handle_ != nullptr) {
+        RemoveWindowSubclass(handle_, &ReportListView::ControlProc, 0);
+    }
+}
+
+LRESULT CALLBACK ReportListView::ControlProc(HWND control, UINT message, WPARAM wParam,
+                                             LPARAM lParam, UINT_PTR id, DWORD_PTR data) {
+    auto& view = *reinterpret_cast<ReportListView*>(data);
+    if (message == WM_NCDESTROY) {
+        // The control goes before its view, which from now on tells it nothing.
+        RemoveWindowSubclass(control, &ReportListView::ControlProc, id);
+        view.handle_ = nullptr;
+        return DefSubclassProc(control, message, wParam, lParam);
+    }
+    if (message == FlushMessage()) {
+        view.flushPosted_ = false;
+        if (!view.list_.Updating()) {
+            view.Flush();
+        }
+        return 0;
+    }
+    // Whatever the control is about to do, it does with the rows the list has now: it never
+    // paints, counts or hits a row that has gone.
+    if (view.pending_ && !view.ownCall_ && !view.list_.Updating()) {
+        view.Flush();
+    }
+    return DefSubclassProc(control, message, wParam, lParam);
 }
 
 void ReportListView::SetImages(HIMAGELIST images) {
@@ -198,9 +246,26 @@ void ReportListView::SelectRow(std::size_t index) {
 }
 
 void ReportListView::Flush() {
+    if (ownCall_) {
+        return;  // already flushing
+    }
+    const OwnCall call(ownCall_);
     FinishRemovals();
     SyncCount();
     RedrawDirty();
+    pending_ = false;
+}
+
+void ReportListView::Defer() {
+    if (handle_ == nullptr) {
+        return;
+    }
+    pending_ = true;
+    // A bracket's end flushes by itself; otherwise the loop does, unless the control is asked
+    // or paints first.
+    if (!list_.Updating() && !flushPosted_) {
+        flushPosted_ = PostMessageW(handle_, FlushMessage(), 0, 0) != FALSE;
+    }
 }
 
 void ReportListView::SyncCount() {
@@ -239,9 +304,7 @@ void ReportListView::UpdateEnded() {
 }
 
 void ReportListView::RowAppended(std::size_t /*index*/) {
-    if (!list_.Updating()) {
-        SyncCount();
-    }
+    Defer();
 }
 
 void ReportListView::RowRemoving(std::size_t /*index*/) {
@@ -250,10 +313,12 @@ void ReportListView::RowRemoving(std::size_t /*index*/) {
     }
     // Removals are told to the control as a new count once they are over: deleting its items
     // one by one costs the control per row. Until then the selected and the focused row are
-    // followed here; pending redraws are made first, while their numbers still hold.
-    SyncCount();
-    RedrawDirty();
+    // followed here. The control's rows are the list's first rows still (rows appended since
+    // the last flush come after them and cannot be selected), and every row from the first
+    // removed one on is drawn again when the removals are over (a changed row above it keeps
+    // its number), so nothing waiting needs to be told first.
     tracking_ = true;
+    const OwnCall call(ownCall_);
     trackedSelected_ = ControlItem(LVNI_SELECTED);
     trackedFocused_ = ControlItem(LVNI_FOCUSED);
 }
@@ -271,9 +336,9 @@ void ReportListView::RowRemoved(std::size_t index) {
     };
     follow(trackedSelected_);
     follow(trackedFocused_);
-    if (!list_.Updating()) {
-        FinishRemovals();
-    }
+    // Rows from a removed one on are others now; a removal further up moves them all.
+    firstRemoved_ = std::min(firstRemoved_, index);
+    Defer();
 }
 
 std::optional<std::size_t> ReportListView::ControlItem(UINT flags) const {
@@ -289,6 +354,7 @@ void ReportListView::FinishRemovals() {
         return;
     }
     tracking_ = false;
+    const int topBefore = ListView_GetTopIndex(handle_);
     SyncCount();
     // The selection and the focus go where their rows went, or away with them.
     const std::optional<std::size_t> selected = ControlItem(LVNI_SELECTED);
@@ -310,8 +376,25 @@ void ReportListView::FinishRemovals() {
             ListView_SetItemState(handle_, ItemIndex(*trackedFocused_), LVIS_FOCUSED, LVIS_FOCUSED);
         }
     }
-    // The rows on the screen from the first removed one on are others now.
-    InvalidateRect(handle_, nullptr, FALSE);
+    // The rows on the screen from the first removed one on are others now; those above it
+    // are as they were, and removals below the screen change nothing on it but the scroll
+    // bar, which the new count has drawn.
+    const std::size_t firstRemoved = std::exchange(firstRemoved_, kNoRow);
+    const int top = ListView_GetTopIndex(handle_);
+    RECT topRow{};
+    if (top != topBefore || top < 0 || firstRemoved <= static_cast<std::size_t>(top) ||
+        !ListView_GetItemRect(handle_, top, &topRow, LVIR_BOUNDS)) {
+        InvalidateRect(handle_, nullptr, FALSE);
+        return;
+    }
+    RECT changed{};
+    GetClientRect(handle_, &changed);
+    const auto rowsAbove = static_cast<long long>(firstRemoved - static_cast<std::size_t>(top));
+    const long long from = topRow.top + rowsAbove * (topRow.bottom - topRow.top);
+    if (from < changed.bottom) {
+        changed.top = static_cast<LONG>(from);
+        InvalidateRect(handle_, &changed, FALSE);
+    }
 }
 
 void ReportListView::CellChanged(std::size_t index, int /*column*/) {
@@ -322,10 +405,7 @@ void ReportListView::CellChanged(std::size_t index, int /*column*/) {
         firstDirty_ = std::min(firstDirty_, index);
         lastDirty_ = std::max(lastDirty_, index);
     }
-    if (!list_.Updating()) {
-        SyncCount();
-        RedrawDirty();
-    }
+    Defer();
 }
 
 void ReportListView::OrderChanging() {

@@ -18,6 +18,10 @@ namespace konnexa {
 // control as item counts and redrawn rows on the screen, never as a reset; the selection and
 // focus follow their rows through removals and reorderings, the scroll position stays, and a
 // list of any length costs nothing per row that is not on the screen.
+// Changes made outside an update bracket are gathered and told to the control at once: when the
+// bracket of a later change ends, before the control handles its next message (a paint, a
+// click, a question about its items), or when the thread's loop next runs. Telling the control
+// of every row one by one costs a redraw of its scroll bars per row.
 // The list must outlive the view; the control is a child of its parent window and goes with it.
 class ReportListView : private ReportListObserver {
 public:
@@ -60,6 +64,8 @@ public:
 
     // Tells the control every change the list has made so far.
     void Flush();
+    // Whether the list has changes the control does not know of yet.
+    bool FlushPending() const { return pending_; }
 
     // A notification from the control (WM_NOTIFY with its handle): the texts, images and
     // colours of the rows it paints. True when handled, with the result to return.
@@ -75,6 +81,10 @@ private:
     void OrderChanged(std::span<const std::size_t> oldIndexOfNew) override;
     void ColumnWidthChanged(int column) override;
 
+    static LRESULT CALLBACK ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR id, DWORD_PTR data);
+    // Notes a change that the control is to learn of by the next flush.
+    void Defer();
     void SyncCount();
     void FinishRemovals();
     // The first item of the control with this state (LVNI_SELECTED, LVNI_FOCUSED).
@@ -98,6 +108,11 @@ private:
     std::vector<int> headerImages_;
     // The number of rows the control knows of.
     std::size_t shadowCount_ = 0;
+    // Changes wait for a flush; one flush message is on its way; the view itself is talking
+    // to its control (flushing, or asking what it needs to follow the selection).
+    bool pending_ = false;
+    bool flushPosted_ = false;
+    bool ownCall_ = false;
     // Rows whose cells changed since the last flush; none when firstDirty_ > lastDirty_.
     std::size_t firstDirty_ = 1;
     std::size_t lastDirty_ = 0;
@@ -106,6 +121,9 @@ private:
     bool tracking_ = false;
     std::optional<std::size_t> trackedSelected_;
     std::optional<std::size_t> trackedFocused_;
+    // The first row removed, by its index in the list as it is now; kNoRow for none.
+    static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+    std::size_t firstRemoved_ = kNoRow;
     // The selection and focus of a reordering, by the rows' indexes before it.
     std::vector<std::size_t> selectedBeforeOrder_;
     std::optional<std::size_t> focusedBeforeOrder_;
