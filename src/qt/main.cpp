@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(konnexa::texts::ApplicationTitle());
     // No display name: the window system would add it to every window caption.
-    QApplication::setDesktopFileName(QStringLiteral("konnexa"));
+    QApplication::setDesktopFileName(QStringLiteral("invalid.konnexa.konnexa"));
 
     // SIGTERM, SIGINT and SIGHUP end the program like "Konnexa beenden"; one that arrives
     // while the window is made waits until the event loop runs. Watched before the instance's

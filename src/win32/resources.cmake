@@ -31,6 +31,8 @@ foreach(size 16 24 32 48 256)
     list(APPEND icon_pngs ${png})
 endforeach()
 set(KONNEXA_ICON_FILE ${konnexa_images_dir}/konnexa.ico)
+# The setup program shows the same icon.
+set_property(GLOBAL PROPERTY KONNEXA_ICON_FILE ${KONNEXA_ICON_FILE})
 add_custom_command(OUTPUT ${KONNEXA_ICON_FILE}
     COMMAND ${KONNEXA_PYTHON3} ${konnexa_win32_images} ico ${KONNEXA_ICON_FILE} ${icon_pngs}
     DEPENDS ${icon_pngs} ${konnexa_win32_images}
@@ -61,6 +63,8 @@ foreach(strip toolbar list)
 endforeach()
 
 set(KONNEXA_MANIFEST_FILE ${CMAKE_CURRENT_SOURCE_DIR}/konnexa.manifest)
+konnexa_version_info(KONNEXA_VERSION_INFO konnexa
+                     "Konnexa - Verbindungen und Netzwerktabellen im Blick")
 set(konnexa_rc ${CMAKE_CURRENT_BINARY_DIR}/konnexa.rc)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/konnexa.rc.in ${konnexa_rc} @ONLY)
 set_source_files_properties(${konnexa_rc} PROPERTIES

@@ -8,6 +8,7 @@
 
 #include "cli/log_command_options.h"
 #include "platform/endpoint_rows.h"
+#include "support/utf8_text.h"
 
 namespace konnexa {
 namespace {
@@ -126,6 +127,19 @@ TEST(LogCommandLine, UsageNamesEveryOption) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');
+}
+
+// An 80-column console wraps a line of 80 characters before its line break, so every line
+// stays within 79; umlauts count as one character each.
+TEST(LogCommandLine, UsageFitsAnEightyColumnConsole) {
+    const std::string usage = LogCommandUsage();
+    std::string_view rest = usage;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        EXPECT_LE(CharacterCount(line), 79U) << line;
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
 }
 
 }  // namespace
