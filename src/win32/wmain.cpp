@@ -1,5 +1,5 @@
 // The Windows program's entry: one instance per user logon, the main window, and its message
-// loop. The exit code is 0 on every path.
+// loop. The exit code is 0, or 1 when the window could not be made.
 
 #include <windows.h>
 
@@ -33,6 +33,7 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
         // Only the window's own creation can get here; what happens later is shown where it
         // happens.
         konnexa::win32::ShowErrorDisplay(nullptr, failure.what());
+        return 1;
     }
     return 0;
 }
