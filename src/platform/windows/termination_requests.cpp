@@ -11,6 +11,8 @@ namespace {
 
 // The notification the console's control handler raises; null while nobody watches.
 std::atomic<const Notification*> consoleNotification{nullptr};
+// Set by the first request and never cleared.
+std::atomic<bool> requested{false};
 
 // Ctrl+C, Ctrl+Break and the console's close arrive on a thread of their own, which only
 // raises the notification.
@@ -55,6 +57,7 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
     if (notification == nullptr) {
         return FALSE;  // the default handler ends the process
     }
+    requested.store(true);
     notification->Raise();
     if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
         // The system ends the process once this handler returns (or after a few seconds),
@@ -66,6 +69,10 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 
 std::unique_ptr<TerminationRequests> WatchTerminationRequests() {
     return std::make_unique<ConsoleControlWatcher>();
+}
+
+bool TerminationRequested() {
+    return requested.load();
 }
 
 }  // namespace konnexa
