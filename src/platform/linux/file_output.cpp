@@ -10,6 +10,7 @@
 #include <random>
 
 #include "platform/linux/owned_fd.h"
+#include "platform/termination_requests.h"
 
 namespace konnexa {
 namespace {
@@ -36,7 +37,8 @@ std::error_code WriteAll(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
         if (written < 0) {
-            if (errno == EINTR) {
+            // A pipe that is not read blocks the write until the program is asked to end.
+            if (errno == EINTR && !TerminationRequested()) {
                 continue;
             }
             return LastError();
@@ -156,7 +158,11 @@ std::error_code AppendToFile(const std::string& fileName, std::string_view text)
     if (!UsableName(fileName)) {
         return ErrorOf(fileName.empty() ? ENOENT : EINVAL);
     }
-    OwnedFd fd(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    // A pipe without a reader blocks the open until the program is asked to end.
+    OwnedFd fd;
+    do {
+        fd.Reset(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    } while (!fd.Valid() && errno == EINTR && !TerminationRequested());
     if (!fd.Valid()) {
         return LastError();
     }
