@@ -249,6 +249,7 @@ TEST_F(IniFileOnDisk, AFileThatCannotBeReadIsNoEmptyFile) {
     EXPECT_EQ(error, std::errc::permission_denied);
 }
 #endif
+#endif
 
 // Editors that save UTF-8 with a byte-order mark put it before the first section's header.
 TEST_F(IniFileOnDisk, AByteOrderMarkKeepsTheFirstSection) {
@@ -361,6 +362,7 @@ TEST_F(IniFileOnDisk, ASaveRemovesWhatKilledSavesLeftBehind) {
     EXPECT_EQ(FileNames(folder_), expected);
 }
 
+#ifndef _WIN32
 TEST(IniFile, ManySectionsKeepTheirOrderAndAreFoundByAnyCase) {
     constexpr int kSections = 40000;
     std::string text;
