@@ -20,8 +20,9 @@ public:
 };
 
 // Starts watching for the system's termination requests; there is one watcher per process.
-// On Linux a request also interrupts a call that blocks the watching thread (an open or a
-// write that waits for a reader), so that the program can end instead of waiting on.
+// A request also ends a call that blocks the watching thread (an open or a write that waits
+// for a reader): on Linux it is interrupted, on Windows its file operation is cancelled, so
+// that the program can end instead of waiting on.
 std::unique_ptr<TerminationRequests> WatchTerminationRequests();
 
 // True once a termination request has arrived in this process, also after it was taken.
