@@ -42,6 +42,7 @@ SOCK_DIAG_BY_FAMILY = 20
 RTM_NEWADDR = 20
 AF_INET, AF_INET6 = 2, 10
 IFA_ADDRESS, IFA_LOCAL, IFA_LABEL, IFA_BROADCAST = 1, 2, 3, 4
+INET_DIAG_INFO, INET_DIAG_SKV6ONLY = 2, 11
 
 
 def align(data):
@@ -88,6 +89,26 @@ def netlink_seeds():
     # The most negative code cannot be negated.
     write("sock_diag", "error_int_min", message(NLMSG_ERROR, error_payload(-2**31)))
     write("sock_diag", "failed_dump_int_min", message(NLMSG_DONE, struct.pack("=i", -2**31)))
+
+    # The attributes behind a socket record: tcp_info as kernels of three ages send it (with
+    # sent and retransmitted bytes, with acknowledged and received bytes only, too short for
+    # either), behind another attribute, and cut off in the middle.
+    acked, received, sent, retransmitted, full_size = 120, 128, 200, 208, 232
+    info = bytearray(full_size)
+    struct.pack_into("=Q", info, acked, 1048577)
+    struct.pack_into("=Q", info, received, 1000)
+    struct.pack_into("=Q", info, sent, 1048600)
+    struct.pack_into("=Q", info, retransmitted, 24)
+
+    def attribute(kind, data):
+        return align(struct.pack("=HH", 4 + len(data), kind) + bytes(data))
+
+    write("tcp_info", "full", attribute(INET_DIAG_INFO, info))
+    write("tcp_info", "older_kernel", attribute(INET_DIAG_INFO, info[:received + 8]))
+    write("tcp_info", "too_short", attribute(INET_DIAG_INFO, info[:received + 4]))
+    write("tcp_info", "after_another",
+          attribute(INET_DIAG_SKV6ONLY, b"\1") + attribute(INET_DIAG_INFO, info))
+    write("tcp_info", "cut", attribute(INET_DIAG_INFO, info)[:150])
 
     loopback = address_message(AF_INET, 1, 8, [(IFA_ADDRESS, bytes([127, 0, 0, 1])),
                                                (IFA_LOCAL, bytes([127, 0, 0, 1])),

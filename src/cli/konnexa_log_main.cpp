@@ -18,6 +18,9 @@
 
 int main(int argc, char** argv) {
     using namespace konnexa;
+    // Before anything is opened, so that no file or descriptor of the program's own becomes
+    // its standard output.
+    OpenMissingStandardStreams();
 
     const std::vector<std::string> words = CommandLineArguments(argc, argv);
     const std::vector<std::string_view> arguments(words.begin(), words.end());

@@ -187,10 +187,18 @@ private:
     // Each refresh's text goes out whole or, into a file, not at all.
     bool Write(const std::string& text, StreamEncoding encoding) {
         if (options_.outputFile.empty()) {
+            // A refresh without changes writes nothing; a reader that has gone (the end of
+            // "| head -1") still ends the run now rather than at the next change.
+            std::error_code error;
             if (text.empty()) {
-                return true;
+                if (!ReaderHasGone(out_)) {
+                    return true;
+                }
+                error = std::make_error_code(std::errc::broken_pipe);
+            } else {
+                error = WriteWhole(out_, text, encoding);
             }
-            if (const std::error_code error = WriteWhole(out_, text, encoding)) {
+            if (error) {
                 WriteMessage(err_,
                              "konnexa-log: Die Standardausgabe kann nicht geschrieben "
                              "werden: " +

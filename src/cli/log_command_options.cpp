@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <set>
 
 namespace konnexa {
 
@@ -54,6 +55,8 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
     LogCommandOptions options;
     bool replaceGiven = false;
     bool countGiven = false;
+    // Options that hold one value: given twice, one of the two would be dropped unseen.
+    std::set<std::string_view> singleValuesGiven;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view argument = arguments[i];
@@ -81,6 +84,13 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
             }
         } else if (inlineValue) {
             return LogCommandError{"Die Option " + std::string(name) + " nimmt keinen Wert."};
+        }
+        const bool singleValue = name == "--interval" || name == "--count" ||
+                                 name == "--resolve-wait" || name == "--output" ||
+                                 name == "--format";
+        if (singleValue && !singleValuesGiven.insert(name).second) {
+            return LogCommandError{"Die Option " + std::string(name) +
+                                   " darf nur einmal angegeben werden."};
         }
 
         if (name == "--interval") {

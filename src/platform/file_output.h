@@ -24,7 +24,9 @@ std::error_code AppendToFile(const std::string& fileName, std::string_view text)
 // Reads a whole file into text. Returns an empty code when it was read; the code for "no such
 // file or directory" when there is no file of that name (a link that leads nowhere counts as
 // none); any other code when the file is there but cannot be read (no rights, a folder, a read
-// error). text is empty unless the file was read.
+// error). Only a regular file of at most kLargestReadFile bytes is read: a device, a pipe or a
+// larger file is refused (FileError) without waiting for it. text is empty unless the file was
+// read.
 std::error_code ReadFileContent(const std::string& fileName, std::string& text);
 
 // Replaces the content of a file by text in one step, so that a reader (or a crash at any
@@ -47,5 +49,10 @@ std::error_code ReplaceFileContent(const std::string& fileName, std::string_view
 // - symbolic links are followed and stay.
 // Returns an empty code when the text is in place, else the code of the step that failed.
 std::error_code OverwriteFile(const std::string& fileName, std::string_view text);
+
+// Removes the new files that earlier replacements of fileName's content left behind when their
+// process was ended in the middle (by a kill or a power cut): those of that name's pattern in
+// the file's folder, older than a minute, so that a replacement still under way is left alone.
+void RemoveStaleReplacements(const std::string& fileName);
 
 }  // namespace konnexa

@@ -6,10 +6,20 @@
 
 namespace konnexa {
 
+// Gives each of the standard input, output and error that the program was started without
+// (closed by the caller) the null device, before any file the program opens could take its
+// place and receive what is meant for the standard output or error. Call first thing.
+void OpenMissingStandardStreams();
+
 // Makes the standard output carry the program's bytes as written: on Windows no LF becomes
-// CR LF (the log's lines end with CR LF already); on Linux a reader that has gone is an
-// ordinary write error rather than a signal that ends the process.
+// CR LF (the log's lines end with CR LF already); on Linux a reader that has gone, or a file
+// that would grow beyond the process's file size limit, is an ordinary write error rather
+// than a signal that ends the process.
 void PrepareStandardOutput();
+
+// True when the stream is a pipe whose reader has gone, so that nothing written to it can be
+// read any more; found without writing. False where that cannot be told.
+bool ReaderHasGone(std::FILE* stream);
 
 // What a file or a pipe behind a standard stream gets of a text: the platform's text encoding,
 // like every text file of the program, or UTF-8, which formats such as JSON demand everywhere.
@@ -20,7 +30,9 @@ enum class StreamEncoding { FileText, Utf8 };
 // file or a pipe gets the text's bytes in the encoding. Where the stream is a regular file (an
 // output redirected into a file) and a byte cannot be written (a full disk), the file is cut
 // back to where it ended before, so that it never ends in a part of the text; a pipe or a
-// terminal takes what it took. Returns an empty code when all of the text went out.
+// terminal takes what it took. A write that blocks (a reader that does not read) ends with
+// the code for an interrupted call when the program is asked to end meanwhile. Returns an
+// empty code when all of the text went out.
 std::error_code WriteWhole(std::FILE* stream, std::string_view text,
                            StreamEncoding encoding = StreamEncoding::FileText);
 

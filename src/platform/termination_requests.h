@@ -19,7 +19,16 @@ public:
     virtual bool Take() = 0;
 };
 
-// Starts watching for the system's termination requests; there is one watcher per process.
+// Starts watching for the system's termination requests; there is one watcher per process, made
+// by the thread that waits for them (the window's or the program's main thread), which outlives
+// it.
+// A request also ends a call that blocks the watching thread (an open or a write that waits
+// for a reader): on Linux it is interrupted, on Windows its file operation is cancelled, so
+// that the program can end instead of waiting on.
 std::unique_ptr<TerminationRequests> WatchTerminationRequests();
+
+// True once a termination request has arrived in this process, also after it was taken.
+// Callers whose blocking call was interrupted give up instead of calling again.
+bool TerminationRequested();
 
 }  // namespace konnexa

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/standard_streams.h"
 #include "platform/termination_requests.h"
 #include "qt/exit_hook.h"
 #include "qt/instance_guard.h"
@@ -18,6 +19,9 @@
 #include "qt/texts.h"
 
 int main(int argc, char** argv) {
+    // Before anything is opened, so that no file of the program's own (the settings file, say)
+    // takes the place of a standard stream its caller closed and gets its messages.
+    konnexa::OpenMissingStandardStreams();
     QApplication application(argc, argv);
     QApplication::setApplicationName(konnexa::texts::ApplicationTitle());
     // No display name: the window system would add it to every window caption.

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "monitor/connection_monitor.h"
+#include "platform/file_status.h"
 #include "platform/platform.h"
 #include "shell/log_file_names.h"
 #include "shell/main_shell.h"
@@ -160,6 +161,14 @@ void MainShell::SaveSettings(const EndFacts& facts) {
         return;
     }
     MakeFolderOf(path);
+    // A file the user made read-only stays as it is.
+    if (IsReadOnlyFile(path)) {
+        std::fprintf(stderr,
+                     "konnexa: Die Einstellungsdatei \"%s\" ist schreibgeschützt; die "
+                     "Einstellungen werden nicht gespeichert.\n",
+                     path.c_str());
+        return;
+    }
     // The user's other sections are kept only if the file can be read now.
     std::optional<IniFile> file = LoadSettingsFile(path);
     if (!file) {

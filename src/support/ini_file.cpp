@@ -123,6 +123,12 @@ std::optional<IniFile> IniFile::Load(const std::filesystem::path& path, std::err
     if (readError) {
         return std::nullopt;
     }
+    // Editors that mark their UTF-8 with a byte-order mark put it in front of the first
+    // section's header; the text behind such a mark is UTF-8 on every system.
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    if (std::string_view(text).starts_with(kUtf8Mark)) {
+        return Parse(std::string_view(text).substr(kUtf8Mark.size()));
+    }
     return Parse(TextFromFile(text));
 }
 
@@ -147,7 +153,11 @@ std::string IniFile::Text() const {
 
 std::error_code IniFile::Save(const std::filesystem::path& path) const {
     // In the platform's text encoding, like every file the program writes.
-    return ReplaceFileContent(Utf8Path(path), FileText(Text()));
+    const std::string fileName = Utf8Path(path);
+    const std::error_code error = ReplaceFileContent(fileName, FileText(Text()));
+    // New files of earlier saves that were ended halfway are of no use to anyone.
+    RemoveStaleReplacements(fileName);
+    return error;
 }
 
 std::vector<std::string> IniFile::SectionNames() const {

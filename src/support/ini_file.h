@@ -31,14 +31,17 @@ public:
     static IniFile Parse(std::string_view text);
     // The file's content; an empty file when there is no file of that name. Nothing when the
     // file is there but cannot be read, with the reason in error when one is asked for: such a
-    // file must not be written over, or the user's other sections would be lost.
+    // file must not be written over, or the user's other sections would be lost. A device, a
+    // pipe or a file over 16 MiB counts as unreadable. A UTF-8 byte-order mark at the start is
+    // skipped, and the text behind it is taken as UTF-8 on every system.
     static std::optional<IniFile> Load(const std::filesystem::path& path,
                                        std::error_code* error = nullptr);
 
     std::string Text() const;
     // Replaces the file's content by Text() in one step (the file's permissions kept, a link
     // followed to its file). An empty code when that worked; otherwise the old file is left as
-    // it was.
+    // it was. New files that earlier saves ended halfway (by a kill) left beside the file are
+    // removed.
     std::error_code Save(const std::filesystem::path& path) const;
 
     std::vector<std::string> SectionNames() const;

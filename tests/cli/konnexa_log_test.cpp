@@ -12,7 +12,9 @@
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -597,6 +600,203 @@ TEST_F(KonnexaLog, AReaderThatHasGoneEndsTheRunWithAMessage) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(err.find("Standardausgabe kann nicht geschrieben werden"), std::string::npos) << err;
+}
+
+// The program with its standard streams set up by `prepare` in the child, before the program
+// starts; ends it with SIGKILL should it still run after the deadline.
+struct Ended {
+    int status = 0;
+    std::string err;
+    std::chrono::milliseconds took{};
+};
+
+pid_t Start(const std::vector<std::string>& arguments, const std::function<void()>& prepare) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(kProgram.c_str()));
+    for (const auto& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prepare();
+        execv(kProgram.c_str(), argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits for the child's end, reading its error pipe; the time is counted from `since`.
+Ended Finish(pid_t pid, int errFd, std::chrono::steady_clock::time_point since,
+             std::chrono::seconds deadline = 20s) {
+    Ended run;
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() < end) {
+        pollfd polled{errFd, POLLIN, 0};
+        if (errFd >= 0 && poll(&polled, 1, 20) > 0) {
+            char buffer[4096];
+            const ssize_t got = read(errFd, buffer, sizeof buffer);
+            if (got > 0) {
+                run.err.append(buffer, static_cast<std::size_t>(got));
+            }
+        } else if (errFd < 0) {
+            std::this_thread::sleep_for(20ms);
+        }
+        ended = waitpid(pid, &run.status, WNOHANG) == pid;
+    }
+    run.took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - since);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &run.status, 0);
+    }
+    return run;
+}
+
+// A termination request ends an open or a write that waits for a reader; the program ends
+// with the code and message of an output it could not write, not by SIGKILL.
+TEST_F(KonnexaLog, ARequestToEndEndsAWriteThatWaitsForAReader) {
+    const Fd listener = Listen();  // something to write
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+
+        // A named pipe nobody opens for reading: the open waits.
+        const auto fifo = folder_ / ("leser-" + std::to_string(signalNumber));
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        int errPipe[2];
+        ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+        const pid_t toFifo = Start({"--numeric", "--output", fifo.string()},
+                                   [&] { dup2(errPipe[1], STDERR_FILENO); });
+        close(errPipe[1]);
+        std::this_thread::sleep_for(500ms);  // the program waits in the open by now
+        auto asked = std::chrono::steady_clock::now();
+        kill(toFifo, signalNumber);
+        Ended run = Finish(toFifo, errPipe[0], asked);
+        close(errPipe[0]);
+        ASSERT_TRUE(WIFEXITED(run.status)) << "not ended by the request";
+        std::printf("named pipe without a reader, %s: ended after %lld ms\n",
+                    strsignal(signalNumber), static_cast<long long>(run.took.count()));
+        EXPECT_EQ(WEXITSTATUS(run.status), 1);
+        EXPECT_NE(run.err.find("\"" + fifo.string() + "\" kann nicht geschrieben werden"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << "the pipe stays a pipe";
+
+        // A standard output whose reader does not read: the write waits once the pipe is full.
+        int outPipe[2];
+        ASSERT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+        const int capacity = fcntl(outPipe[1], F_SETPIPE_SZ, 4096);
+        ASSERT_GT(capacity, 0);
+        const pid_t toPipe = Start({"--numeric", "--count", "0", "--interval", "0.1"}, [&] {
+            dup2(outPipe[1], STDOUT_FILENO);
+            dup2(errPipe[1], STDERR_FILENO);
+        });
+        close(outPipe[1]);
+        close(errPipe[1]);
+        // Full once what it holds stops growing for several intervals: the write waits then.
+        const auto fillDeadline = std::chrono::steady_clock::now() + 30s;
+        int queued = 0;
+        auto lastGrowth = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() < fillDeadline &&
+               (queued == 0 || std::chrono::steady_clock::now() - lastGrowth < 700ms)) {
+            std::this_thread::sleep_for(20ms);
+            int now = 0;
+            ioctl(outPipe[0], FIONREAD, &now);
+            if (now != queued) {
+                queued = now;
+                lastGrowth = std::chrono::steady_clock::now();
+            }
+        }
+        ASSERT_GT(queued, capacity / 2) << "the pipe did not fill";
+        asked = std::chrono::steady_clock::now();
+        kill(toPipe, signalNumber);
+        run = Finish(toPipe, errPipe[0], asked);
+        close(outPipe[0]);
+        close(errPipe[0]);
+        ASSERT_TRUE(WIFEXITED(run.status)) << "not ended by the request";
+        std::printf("standard output not read, %s: ended after %lld ms\n", strsignal(signalNumber),
+                    static_cast<long long>(run.took.count()));
+        EXPECT_EQ(WEXITSTATUS(run.status), 1);
+        EXPECT_NE(run.err.find("Standardausgabe kann nicht geschrieben werden"), std::string::npos)
+            << run.err;
+    }
+}
+
+// Started with its standard output closed (">&-"), the program writes nowhere rather than into
+// a descriptor of its own, and says nothing of an error.
+TEST_F(KonnexaLog, AClosedStandardOutputIsNoError) {
+    int errPipe[2];
+    ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+    const pid_t pid = Start({"--numeric", "--count", "2", "--interval", "0.1"}, [&] {
+        dup2(errPipe[1], STDERR_FILENO);
+        close(STDOUT_FILENO);
+        close(STDIN_FILENO);
+    });
+    close(errPipe[1]);
+    const Ended run = Finish(pid, errPipe[0], std::chrono::steady_clock::now(), 60s);
+    close(errPipe[0]);
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
+    EXPECT_EQ(run.err, "");
+}
+
+// Standard output redirected into a file that reaches the file size limit ("ulimit -f"): the
+// write fails instead of the signal ending the program, and the file keeps whole blocks.
+TEST_F(KonnexaLog, AFileSizeLimitOnRedirectedOutputIsAnOrdinaryWriteError) {
+    const Fd listener = Listen();  // something to write
+    const auto file = folder_ / "begrenzt.json";
+    const std::string before = std::string(5000, '-') + "\n";
+    std::ofstream(file, std::ios::binary) << before;
+    int errPipe[2];
+    ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+    const pid_t pid = Start({"--format", "json", "--numeric"}, [&] {
+        const int out = open(file.c_str(), O_WRONLY | O_APPEND);
+        dup2(out, STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        // A few bytes more than the file holds: the first record does not fit.
+        const rlimit limit{before.size() + 10, before.size() + 10};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    close(errPipe[1]);
+    const Ended run = Finish(pid, errPipe[0], std::chrono::steady_clock::now(), 60s);
+    close(errPipe[0]);
+    ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(file), before) << "the file must end where it ended before";
+}
+
+// "konnexa-log --events ... | head -1": once the reader has gone, the run ends within an
+// interval even when nothing changes and nothing is written.
+TEST_F(KonnexaLog, AReaderThatHasGoneEndsAQuietRunOfEvents) {
+    const Fd listener = Listen();  // something present at the start
+    int outPipe[2];
+    int errPipe[2];
+    ASSERT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+    const pid_t pid =
+        Start({"--events", "--format", "json", "--numeric", "--interval", "0.2"}, [&] {
+            dup2(outPipe[1], STDOUT_FILENO);
+            dup2(errPipe[1], STDERR_FILENO);
+        });
+    close(outPipe[1]);
+    close(errPipe[1]);
+    // The first line, as "head -1" reads it; then the reader goes.
+    pollfd polled{outPipe[0], POLLIN, 0};
+    ASSERT_EQ(poll(&polled, 1, 30'000), 1) << "nothing written";
+    char buffer[4096];
+    ASSERT_GT(read(outPipe[0], buffer, sizeof buffer), 0);
+    close(outPipe[0]);
+    const Ended run = Finish(pid, errPipe[0], std::chrono::steady_clock::now());
+    close(errPipe[0]);
+    ASSERT_TRUE(WIFEXITED(run.status)) << "still running after its reader went";
+    std::printf("events without a reader: ended after %lld ms\n",
+                static_cast<long long>(run.took.count()));
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_NE(run.err.find("Standardausgabe kann nicht geschrieben werden"), std::string::npos)
+        << run.err;
 }
 
 }  // namespace

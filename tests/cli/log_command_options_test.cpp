@@ -83,6 +83,11 @@ TEST(LogCommandLine, RefusesBadArgumentsWithAGermanMessage) {
         {{"--events=1"}, "keinen Wert"},
         {{"--frobnicate"}, "Unbekannte Option"},
         {{"datei.txt"}, "Unbekannte Option"},
+        {{"--format", "csv", "--format=json"}, "--format darf nur einmal"},
+        {{"--output", "a.log", "--numeric", "--output", "b.log"}, "--output darf nur einmal"},
+        {{"--count=1", "--count", "1"}, "--count darf nur einmal"},
+        {{"--interval", "1", "--interval", "2"}, "--interval darf nur einmal"},
+        {{"--resolve-wait", "0", "--resolve-wait", "0"}, "--resolve-wait darf nur einmal"},
     };
     for (const auto& c : cases) {
         const auto result = Parse(c.arguments);

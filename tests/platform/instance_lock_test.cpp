@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/instance_lock.h"
 
@@ -105,6 +107,92 @@ TEST_F(InstanceLockTest, StartedProgramsDoNotInheritTheLock) {
     EXPECT_EQ(next.outcome, Outcome::Acquired) << next.problem;
     ::kill(started, SIGKILL);
     ::waitpid(started, nullptr, 0);
+}
+
+// Sets environment variables for as long as it lives; an empty value removes the variable.
+class EnvironmentFor {
+public:
+    explicit EnvironmentFor(std::vector<std::pair<std::string, std::string>> values) {
+        for (auto& [name, value] : values) {
+            const char* old = std::getenv(name.c_str());
+            saved_.emplace_back(name,
+                                old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+            Set(name, value.empty() ? std::nullopt : std::optional<std::string>(value));
+        }
+    }
+    ~EnvironmentFor() {
+        for (const auto& [name, value] : saved_) {
+            Set(name, value);
+        }
+    }
+    EnvironmentFor(const EnvironmentFor&) = delete;
+    EnvironmentFor& operator=(const EnvironmentFor&) = delete;
+
+private:
+    static void Set(const std::string& name, const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            ::unsetenv(name.c_str());
+        }
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Without a runtime folder, another user who made the temporary folder's name first cannot
+// switch the guard off: the lock goes to a folder in the user's own cache.
+TEST(InstanceLockFallback, ASquattedTemporaryFolderLeadsToTheUsersCache) {
+    char pattern[] = "/tmp/instance-lock-fallback-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    const std::string temporary = root + "/tmp";
+    const std::string squatted = temporary + "/konnexa-" + std::to_string(::geteuid());
+    std::filesystem::create_directories(squatted);
+    ASSERT_EQ(::chmod(squatted.c_str(), 0777), 0);  // as another user's folder would be
+
+    const struct {
+        const char* name;
+        std::string cacheHome;  // XDG_CACHE_HOME, or empty for none
+        std::string home;
+        std::string expectedFolder;
+    } cases[] = {
+        {"cache folder named", root + "/cache", root + "/home1", root + "/cache/konnexa"},
+        {"home folder only", "", root + "/home2", root + "/home2/.cache/konnexa"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EnvironmentFor environment({{"XDG_RUNTIME_DIR", ""},
+                                          {"TMPDIR", temporary},
+                                          {"XDG_CACHE_HOME", c.cacheHome},
+                                          {"HOME", c.home}});
+        InstanceLockAttempt first = TryInstanceLock("Konnexa");
+        ASSERT_EQ(first.outcome, Outcome::Acquired) << first.problem;
+        EXPECT_EQ(first.folder, c.expectedFolder);
+        struct stat status {};
+        ASSERT_EQ(::stat(c.expectedFolder.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+        EXPECT_TRUE(std::filesystem::is_empty(squatted)) << "nothing in the squatted folder";
+
+        const InstanceLockAttempt second = TryInstanceLock("Konnexa");
+        EXPECT_EQ(second.outcome, Outcome::Held) << second.problem;
+    }
+
+    // A cache folder open to others is refused too; only then does the program run unguarded.
+    const std::string openCache = root + "/open-cache";
+    std::filesystem::create_directories(openCache + "/konnexa");
+    ASSERT_EQ(::chmod((openCache + "/konnexa").c_str(), 0777), 0);
+    {
+        const EnvironmentFor environment({{"XDG_RUNTIME_DIR", ""},
+                                          {"TMPDIR", temporary},
+                                          {"XDG_CACHE_HOME", openCache},
+                                          {"HOME", root}});
+        const InstanceLockAttempt attempt = TryInstanceLock("Konnexa");
+        EXPECT_EQ(attempt.outcome, Outcome::Unavailable);
+        EXPECT_NE(attempt.problem.find(squatted), std::string::npos) << attempt.problem;
+        EXPECT_NE(attempt.problem.find(openCache + "/konnexa"), std::string::npos)
+            << attempt.problem;
+    }
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

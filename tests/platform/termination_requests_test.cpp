@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "platform/termination_requests.h"
 
@@ -29,6 +36,35 @@ TEST(TerminationRequests, HangUpIsARequest) {
     EXPECT_TRUE(requests->Notifier()->IsRaised());
     EXPECT_TRUE(requests->Take());
     EXPECT_FALSE(requests->Take());
+}
+
+// A request that the kernel hands to another thread (a name lookup's worker, say) still ends a
+// call that blocks the watching thread, such as a write to a pipe nobody reads.
+TEST(TerminationRequests, ARequestInterruptsTheWatchingThreadsBlockedCall) {
+    const auto requests = WatchTerminationRequests();
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::promise<void> readReturned;
+    std::thread other([&ends, returned = readReturned.get_future()] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::pthread_kill(::pthread_self(), SIGTERM);
+        // Should the read wait on after all, a byte ends it, so that the test fails instead of
+        // hanging.
+        if (returned.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+            [[maybe_unused]] const ssize_t written = ::write(ends[1], "x", 1);
+        }
+    });
+    char byte = 0;
+    const ssize_t got = ::read(ends[0], &byte, 1);
+    const int error = errno;
+    readReturned.set_value();
+    other.join();
+    ::close(ends[0]);
+    ::close(ends[1]);
+    EXPECT_EQ(got, -1);
+    EXPECT_EQ(error, EINTR);
+    EXPECT_TRUE(TerminationRequested());
+    EXPECT_TRUE(requests->Take());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -193,6 +194,41 @@ TEST(TerminationRequests, CtrlCAndCtrlBreakBecomeRequests) {
         EXPECT_TRUE(requests->Take());
     }
     EXPECT_FALSE(OnConsoleControl(CTRL_BREAK_EVENT));
+}
+
+// Ctrl+C ends a write of the watching thread that waits for a reader who does not read.
+TEST(TerminationRequests, CtrlCCancelsTheWatchingThreadsBlockedWrite) {
+    const auto requests = WatchTerminationRequests();
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 4096));
+    std::atomic<bool> writeReturned{false};
+    std::thread console([&] {
+        std::this_thread::sleep_for(300ms);
+        OnConsoleControl(CTRL_C_EVENT);
+        // Should the write wait on after all, the pipe is read empty, so that the test fails
+        // instead of hanging.
+        for (int i = 0; i < 100 && !writeReturned; ++i) {
+            std::this_thread::sleep_for(100ms);
+        }
+        char buffer[65536];
+        DWORD got = 0;
+        while (!writeReturned && ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr)) {
+        }
+    });
+    const std::string text(1 << 20, 'x');
+    DWORD written = 0;
+    const BOOL wrote =
+        WriteFile(writeEnd, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    const DWORD error = GetLastError();
+    writeReturned = true;
+    CloseHandle(writeEnd);
+    console.join();
+    CloseHandle(readEnd);
+    EXPECT_FALSE(wrote) << written << " bytes written";
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_OPERATION_ABORTED));
+    EXPECT_TRUE(TerminationRequested());
+    EXPECT_TRUE(requests->Take());
 }
 
 }  // namespace

@@ -64,13 +64,16 @@ private slots:
         temporary_ = std::make_unique<QTemporaryDir>();
         current_ = std::make_unique<QTemporaryDir>();
         config_ = std::make_unique<QTemporaryDir>();
+        cache_ = std::make_unique<QTemporaryDir>();
         QVERIFY(runtime_->isValid() && temporary_->isValid() && current_->isValid() &&
-                config_->isValid());
+                config_->isValid() && cache_->isValid());
         savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
         savedTemporary_ = qgetenv("TMPDIR");
+        savedCache_ = qgetenv("XDG_CACHE_HOME");
         savedCurrent_ = QDir::currentPath();
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_->path()));
         qputenv("TMPDIR", QFile::encodeName(temporary_->path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(CacheHome()));
         QVERIFY(QDir::setCurrent(current_->path()));
     }
 
@@ -78,6 +81,7 @@ private slots:
         QDir::setCurrent(savedCurrent_);
         Restore("XDG_RUNTIME_DIR", savedRuntime_);
         Restore("TMPDIR", savedTemporary_);
+        Restore("XDG_CACHE_HOME", savedCache_);
         // Folders handed to another user in a case must be removable again.
         for (const QString& path : {runtime_->path(), temporary_->path()}) {
             [[maybe_unused]] const int changed =
@@ -87,6 +91,7 @@ private slots:
         temporary_.reset();
         current_.reset();
         config_.reset();
+        cache_.reset();
     }
 
     void secondGuardAsksTheFirstToShowItself() {
@@ -238,18 +243,27 @@ private slots:
     }
 
     // Without a usable runtime folder, a fallback another user could have prepared is never
-    // used: the program then runs without the guard instead of trusting it.
+    // used: the guard goes to a folder in the user's own cache instead, and runs without a lock
+    // only when that cannot serve either.
     void preparedFallbackIsRefused_data() {
         QTest::addColumn<QString>("fallbackCase");
-        QTest::newRow("fallback of another user") << QStringLiteral("foreign");
-        QTest::newRow("fallback open to others") << QStringLiteral("open");
-        QTest::newRow("fallback is a link") << QStringLiteral("link");
-        QTest::newRow("no temporary folder") << QStringLiteral("no temporary");
+        QTest::addColumn<bool>("cacheUsable");
+        QTest::newRow("fallback of another user") << QStringLiteral("foreign") << true;
+        QTest::newRow("fallback open to others") << QStringLiteral("open") << true;
+        QTest::newRow("fallback is a link") << QStringLiteral("link") << true;
+        QTest::newRow("no temporary folder") << QStringLiteral("no temporary") << true;
+        QTest::newRow("fallback and cache open to others") << QStringLiteral("open") << false;
     }
 
     void preparedFallbackIsRefused() {
         QFETCH(QString, fallbackCase);
+        QFETCH(bool, cacheUsable);
         qunsetenv("XDG_RUNTIME_DIR");
+        const QString cacheFolder = CacheHome() + QStringLiteral("/konnexa");
+        if (!cacheUsable) {
+            QVERIFY(QDir().mkpath(cacheFolder));
+            QVERIFY(::chmod(QFile::encodeName(cacheFolder).constData(), 0777) == 0);
+        }
         if (fallbackCase == QStringLiteral("no temporary")) {
             const QString file = temporary_->filePath(QStringLiteral("not-a-folder"));
             QVERIFY(WriteFile(file, {}));
@@ -278,7 +292,17 @@ private slots:
 
         InstanceGuard guard;
         QVERIFY(!guard.IsAlreadyRunning());
-        QVERIFY(!guard.Warning().isEmpty());
+        if (cacheUsable) {
+            QVERIFY2(guard.Warning().isEmpty(), qPrintable(guard.Warning()));
+            QCOMPARE(QFileInfo(guard.LockPath()).absolutePath(), cacheFolder);
+            QVERIFY(OwnershipOf(cacheFolder).privateToOwner);
+            // The guard works: a second start finds the first.
+            InstanceGuard second;
+            QVERIFY(second.IsAlreadyRunning());
+        } else {
+            QVERIFY(!guard.Warning().isEmpty());
+            QVERIFY(EntriesOf(cacheFolder).isEmpty());
+        }
         QVERIFY(EntriesOf(fallback).isEmpty());
         QVERIFY(EntriesOf(target).isEmpty());
         const QStringList inCurrent = EntriesOf(current_->path());
@@ -376,6 +400,8 @@ private slots:
         QTest::newRow("empty lock file") << QStringLiteral("empty") << false;
         QTest::newRow("read-only runtime folder") << QStringLiteral("read-only runtime") << false;
         QTest::newRow("read-only runtime and temporary folders")
+            << QStringLiteral("read-only runtime and temporary") << false;
+        QTest::newRow("read-only runtime, temporary and cache folders")
             << QStringLiteral("read-only everywhere") << true;
     }
 
@@ -394,8 +420,11 @@ private slots:
             }
             // Read-only bind mounts seen only by the program, so that root is held back too.
             QStringList folders{runtime_->path()};
-            if (situation == QStringLiteral("read-only everywhere")) {
+            if (situation != QStringLiteral("read-only runtime")) {
                 folders << temporary_->path();
+            }
+            if (situation == QStringLiteral("read-only everywhere")) {
+                folders << cache_->path();
             }
             QString script;
             for (int i = 0; i < folders.size(); ++i) {
@@ -417,8 +446,9 @@ private slots:
         // Up when it listens for a second start, or has said that it cannot.
         const QString fallbackSocket =
             temporary_->filePath(QStringLiteral("konnexa-%1/Konnexa.socket").arg(::geteuid()));
+        const QString cacheSocket = CacheHome() + QStringLiteral("/konnexa/Konnexa.socket");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(RuntimeSocket()) || QFile::exists(fallbackSocket) ||
-                                     program.bytesAvailable() > 0 ||
+                                     QFile::exists(cacheSocket) || program.bytesAvailable() > 0 ||
                                      program.state() == QProcess::NotRunning ||
                                      (program.waitForReadyRead(10), false),
                                  kWait);
@@ -459,6 +489,39 @@ private slots:
         QVERIFY(SettingsWritten(config.path()));
         QVERIFY2(EntriesOf(runtime_->path()).isEmpty(),
                  qPrintable(EntriesOf(runtime_->path()).join(u',')));
+    }
+
+    // A settings file that is a named pipe neither holds the window at its start nor keeps a
+    // request to end from ending it; it is read as no file and never written over.
+    void aSettingsFileThatIsAPipeHoldsNothing() {
+        const QTemporaryDir& config = *config_;
+        QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("konnexa"))));
+        const QByteArray settings =
+            QFile::encodeName(config.filePath(QStringLiteral("konnexa/konnexa.ini")));
+        QVERIFY(::mkfifo(settings.constData(), 0600) == 0);
+        QProcess program;
+        program.setProcessEnvironment(Environment(config.path()));
+        program.start(Program(), {});
+        QVERIFY(program.waitForStarted(kWait));
+        program.setReadChannel(QProcess::StandardError);
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (said += program.readAllStandardError(), said.contains("kann nicht gelesen werden")) ||
+                program.state() == QProcess::NotRunning || (program.waitForReadyRead(10), false),
+            10'000);
+        QTest::qWait(300);  // the window is up and the event loop runs
+        QCOMPARE(program.state(), QProcess::Running);
+
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(kWait));
+        qInfo("ended %lld ms after the request", static_cast<long long>(clock.elapsed()));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        struct stat status {};
+        QVERIFY(::lstat(settings.constData(), &status) == 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
     }
 
     // The display going away (the session ends, the X server dies) still writes the settings
@@ -551,12 +614,18 @@ private:
         return runtime_->filePath(QStringLiteral("Konnexa.socket"));
     }
 
+    // The user's cache folder; it does not exist until the guard makes it.
+    QString CacheHome() const {
+        return cache_->filePath(QStringLiteral("cache"));
+    }
+
     QProcessEnvironment Environment(const QString& config) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_->path());
         environment.insert(QStringLiteral("TMPDIR"), temporary_->path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
         environment.insert(QStringLiteral("HOME"), config);
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), CacheHome());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         return environment;
     }
@@ -609,8 +678,10 @@ private:
     std::unique_ptr<QTemporaryDir> temporary_;
     std::unique_ptr<QTemporaryDir> current_;
     std::unique_ptr<QTemporaryDir> config_;
+    std::unique_ptr<QTemporaryDir> cache_;
     QByteArray savedRuntime_;
     QByteArray savedTemporary_;
+    QByteArray savedCache_;
     QString savedCurrent_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,38 @@ TEST_F(MainShellSettingsTest, AnUnusableSettingsFileGivesDefaultsAndLosesNothing
     EXPECT_EQ(shell.TimerInterval(), 1000u);
     harness_.Destroy();
     EXPECT_TRUE(std::filesystem::is_directory(Utf8PathOf(harness_.SettingsFile())));
+}
+
+// A settings file the user made read-only is the user's choice: it is read, kept as it is, and
+// the end says once that the settings are not saved.
+TEST_F(MainShellSettingsTest, AReadOnlyFileIsReadAndKept) {
+    const std::string content = "[Mine]\r\nx=1\r\n\r\n[MainForm]\r\nInterval=2500\r\n\r\n";
+    WriteSettings(content);
+    const auto path = Utf8PathOf(harness_.SettingsFile());
+    using std::filesystem::perms;
+    std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
+
+    MainShell& shell = harness_.Create();
+    EXPECT_EQ(shell.TimerInterval(), 2500u);
+    shell.SetTimerInterval(7000);
+    ::testing::internal::CaptureStderr();
+    harness_.Destroy();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    std::ifstream in(path, std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const perms mode = std::filesystem::status(path).permissions();
+    std::filesystem::permissions(path, perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_EQ(after, content);
+    EXPECT_EQ(mode & perms::owner_write, perms::none) << "still read-only";
+    const std::string message = "ist schreibgeschützt; die Einstellungen werden nicht gespeichert";
+    ASSERT_NE(said.find(message), std::string::npos) << said;
+    EXPECT_EQ(said.find(message), said.rfind(message)) << "said once";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "nothing left beside the file";
 }
 
 TEST_F(MainShellSettingsTest, WithoutASettingsFileNothingIsStored) {

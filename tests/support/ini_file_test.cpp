@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "platform/file_errors.h"
 #include "platform/file_text.h"
 #include "support/ini_file.h"
 #ifdef __linux__
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "support/file_access.h"
 #endif
 
@@ -241,7 +249,120 @@ TEST_F(IniFileOnDisk, AFileThatCannotBeReadIsNoEmptyFile) {
     EXPECT_EQ(error, std::errc::permission_denied);
 }
 #endif
+#endif
 
+// Editors that save UTF-8 with a byte-order mark put it before the first section's header.
+TEST_F(IniFileOnDisk, AByteOrderMarkKeepsTheFirstSection) {
+    const auto path = folder_ / "konnexa.ini";
+    for (const std::string first : {"Mine", "MainForm"}) {
+        std::ofstream(path, std::ios::binary)
+            << "\xEF\xBB\xBF[" + first + "]\r\nInterval=2500\r\nName=Gr\xC3\xBC\xC3\x9F"
+            << "e\r\n[Other]\r\nx=1\r\n";
+        IniFile file = IniFile::Load(path).value();
+        EXPECT_EQ(file.SectionNames(), (std::vector<std::string>{first, "Other"}));
+        EXPECT_EQ(file.ReadInteger(first, "Interval", 0), 2500);
+        // The text behind the mark is UTF-8, on Windows too.
+        EXPECT_EQ(file.ReadString(first, "Name", ""), "Grüße");
+
+        file.WriteInteger("MainForm", "Action", 2);
+        ASSERT_FALSE(file.Save(path));
+        const std::string written = ReadWholeFile(path);
+        EXPECT_EQ(written, FileText(file.Text())) << "written as before, without the mark";
+        EXPECT_EQ(IniFile::Load(path)->ReadString(first, "Name", ""), "Grüße");
+    }
+}
+
+// Only a regular file of a sane size is read: reading anything else could take all memory or
+// wait for ever. Such a file counts as unreadable, so it is never written over either.
+TEST_F(IniFileOnDisk, OnlyARegularFileOfASaneSizeIsRead) {
+    const auto path = folder_ / "konnexa.ini";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "[A]\r\nx=1\r\n";
+        out << std::string(kLargestReadFile, ';');
+    }
+    std::error_code error;
+    EXPECT_FALSE(IniFile::Load(path, &error).has_value());
+    EXPECT_EQ(error, MakeFileError(FileError::TooLarge));
+    EXPECT_NE(error.message().find("16 MiB"), std::string::npos) << error.message();
+
+    // Just at the limit it is read.
+    std::filesystem::resize_file(path, kLargestReadFile);
+    const auto atLimit = IniFile::Load(path, &error);
+    ASSERT_TRUE(atLimit.has_value()) << error.message();
+    EXPECT_EQ(atLimit->ReadInteger("A", "x", 0), 1);
+
+#ifdef _WIN32
+    const std::filesystem::path device = "NUL";
+#else
+    const auto device = folder_ / "zero.ini";
+    std::filesystem::create_symlink("/dev/zero", device);
+#endif
+    EXPECT_FALSE(IniFile::Load(device, &error).has_value());
+    EXPECT_EQ(error, MakeFileError(FileError::NotARegularFile)) << error.message();
+}
+
+#ifdef __linux__
+TEST_F(IniFileOnDisk, APipeIsRefusedWithoutWaitingForAWriter) {
+    const auto path = folder_ / "konnexa.ini";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    // Should the read wait for a writer after all, this one comes after a while and writes
+    // nothing, so that the test fails instead of hanging.
+    std::promise<void> done;
+    std::thread writer([&path, finished = done.get_future()] {
+        if (finished.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    });
+    std::error_code error;
+    const auto file = IniFile::Load(path, &error);
+    done.set_value();
+    writer.join();
+    EXPECT_FALSE(file.has_value());
+    EXPECT_EQ(error, MakeFileError(FileError::NotARegularFile)) << error.message();
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
+}
+#endif
+
+// A save that was ended halfway (a kill, a power cut) leaves its new file behind; the next
+// save removes those of its own that are old, and nothing else.
+TEST_F(IniFileOnDisk, ASaveRemovesWhatKilledSavesLeftBehind) {
+    const auto path = folder_ / "konnexa.ini";
+#ifdef _WIN32
+    const std::vector<std::string> leftOvers = {"konnexa.ini.~4120-2857339", "konnexa.ini.~8-1"};
+    const std::vector<std::string> others = {"konnexa.ini.~x-1", "other.ini.~4120-2857339"};
+    const std::string recent = "konnexa.ini.~77-123";
+#else
+    const std::vector<std::string> leftOvers = {".konnexa.ini.0a1b2c3d", ".konnexa.ini.ffffffff"};
+    const std::vector<std::string> others = {".konnexa.ini.0a1b2c3", ".konnexa.ini.0A1B2C3D",
+                                             ".other.ini.0a1b2c3d", "konnexa.ini.0a1b2c3d"};
+    const std::string recent = ".konnexa.ini.12345678";
+#endif
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& names : {leftOvers, others}) {
+        for (const std::string& name : names) {
+            std::ofstream(folder_ / name) << "[MainForm]\r\n";
+            std::filesystem::last_write_time(folder_ / name, longAgo);
+        }
+    }
+    // One of a save that may still be under way.
+    std::ofstream(folder_ / recent) << "[MainForm]\r\n";
+
+    IniFile file;
+    file.WriteInteger("MainForm", "Action", 2);
+    ASSERT_FALSE(file.Save(path));
+
+    std::vector<std::string> expected = others;
+    expected.push_back(recent);
+    expected.push_back("konnexa.ini");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FileNames(folder_), expected);
+}
+
+#ifndef _WIN32
 TEST(IniFile, ManySectionsKeepTheirOrderAndAreFoundByAnyCase) {
     constexpr int kSections = 40000;
     std::string text;

@@ -1,5 +1,6 @@
 #include "platform/file_output.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -7,9 +8,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <random>
 
+#include "platform/file_errors.h"
 #include "platform/linux/owned_fd.h"
+#include "platform/termination_requests.h"
 
 namespace konnexa {
 namespace {
@@ -36,7 +40,8 @@ std::error_code WriteAll(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
         if (written < 0) {
-            if (errno == EINTR) {
+            // A pipe that is not read blocks the write until the program is asked to end.
+            if (errno == EINTR && !TerminationRequested()) {
                 continue;
             }
             return LastError();
@@ -146,13 +151,29 @@ std::error_code FillNewFile(int fd, std::string_view text, const struct stat* ol
     return ::fsync(fd) == 0 ? std::error_code() : LastError();
 }
 
+// Whether a folder entry is a new file that a replacement of base makes: "." base "." and
+// eight hex digits, as CreateUniqueFile names it.
+bool IsReplacementName(std::string_view entry, std::string_view base) {
+    constexpr std::size_t kDigits = 8;
+    if (entry.size() != 1 + base.size() + 1 + kDigits || !entry.starts_with('.') ||
+        entry.substr(1, base.size()) != base || entry[1 + base.size()] != '.') {
+        return false;
+    }
+    const std::string_view digits = entry.substr(entry.size() - kDigits);
+    return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 }  // namespace
 
 std::error_code AppendToFile(const std::string& fileName, std::string_view text) {
     if (!UsableName(fileName)) {
         return ErrorOf(fileName.empty() ? ENOENT : EINVAL);
     }
-    OwnedFd fd(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    // A pipe without a reader blocks the open until the program is asked to end.
+    OwnedFd fd;
+    do {
+        fd.Reset(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    } while (!fd.Valid() && errno == EINTR && !TerminationRequested());
     if (!fd.Valid()) {
         return LastError();
     }
@@ -187,7 +208,8 @@ std::error_code ReadFileContent(const std::string& fileName, std::string& text) 
     if (!UsableName(fileName)) {
         return ErrorOf(fileName.empty() ? ENOENT : EINVAL);
     }
-    const OwnedFd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without waiting: opening a pipe would block until a writer comes.
+    const OwnedFd fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.Valid()) {
         return LastError();
     }
@@ -198,10 +220,14 @@ std::error_code ReadFileContent(const std::string& fileName, std::string& text) 
     if (S_ISDIR(status.st_mode)) {
         return ErrorOf(EISDIR);
     }
-    std::string content;
-    if (S_ISREG(status.st_mode) && status.st_size > 0) {
-        content.reserve(static_cast<std::size_t>(status.st_size));
+    if (!S_ISREG(status.st_mode)) {
+        return MakeFileError(FileError::NotARegularFile);
     }
+    if (static_cast<std::uintmax_t>(status.st_size) > kLargestReadFile) {
+        return MakeFileError(FileError::TooLarge);
+    }
+    std::string content;
+    content.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
@@ -215,6 +241,10 @@ std::error_code ReadFileContent(const std::string& fileName, std::string& text) 
             break;
         }
         content.append(buffer, static_cast<std::size_t>(got));
+        // A file that grows while it is read (or one that shows no size) has the same limit.
+        if (content.size() > kLargestReadFile) {
+            return MakeFileError(FileError::TooLarge);
+        }
     }
     text = std::move(content);
     return {};
@@ -275,6 +305,41 @@ std::error_code OverwriteFile(const std::string& fileName, std::string_view text
         return AppendToFile(target, text);
     }
     return ReplaceFileContent(fileName, text);
+}
+
+void RemoveStaleReplacements(const std::string& fileName) {
+    // A replacement that takes longer than this has long failed.
+    constexpr std::time_t kStaleAfterSeconds = 60;
+    std::string target;
+    if (!UsableName(fileName) || FollowLinks(fileName, target)) {
+        return;
+    }
+    const std::string folder = FolderOf(target);
+    const std::string base = target.substr(folder.size());
+    const OwnedFd folderFd(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.Valid()) {
+        return;
+    }
+    const int listFd = ::fcntl(folderFd.Get(), F_DUPFD_CLOEXEC, 0);
+    DIR* const entries = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (entries == nullptr) {
+        if (listFd >= 0) {
+            ::close(listFd);
+        }
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(entries)) {
+        struct stat status {};
+        if (IsReplacementName(entry->d_name, base) &&
+            ::fstatat(folderFd.Get(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+            now - status.st_mtime > kStaleAfterSeconds) {
+            ::unlinkat(folderFd.Get(), entry->d_name, 0);
+        }
+    }
+    ::closedir(entries);
 }
 
 }  // namespace konnexa

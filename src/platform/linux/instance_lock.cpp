@@ -4,6 +4,7 @@
 #include "platform/instance_lock.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,6 +125,32 @@ std::string AbsoluteEnvironmentPath(const char* name) {
     return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
 }
 
+// The user's folder for cached files: XDG_CACHE_HOME, else .cache in the home folder; empty
+// when neither is known.
+std::string UserCacheFolder() {
+    if (std::string cache = AbsoluteEnvironmentPath("XDG_CACHE_HOME"); !cache.empty()) {
+        return cache;
+    }
+    std::string home = AbsoluteEnvironmentPath("HOME");
+    if (home.empty()) {
+        if (const passwd* user = ::getpwuid(::geteuid());
+            user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/') {
+            home = user->pw_dir;
+        }
+    }
+    return home.empty() ? std::string() : InFolder(home, ".cache");
+}
+
+// Makes a private folder as MakePrivateFolder does, with missing parents made private to the
+// user too.
+std::string MakeFolderWithParents(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+    }
+    return MakePrivateFolder(path);
+}
+
 }  // namespace
 
 InstanceLockAttempt TryInstanceLock(std::string_view name) {
@@ -152,7 +179,7 @@ InstanceLockAttempt TryInstanceLock(std::string_view name) {
     }
 
     // Otherwise a folder of the program's own among the temporary files, made and checked
-    // here; one that someone else prepared is refused.
+    // here; one that someone else prepared is refused, never used.
     std::string temporary = AbsoluteEnvironmentPath("TMPDIR");
     if (temporary.empty()) {
         temporary = "/tmp";
@@ -161,6 +188,16 @@ InstanceLockAttempt TryInstanceLock(std::string_view name) {
     InstanceLockAttempt attempt = tryFolder(fallback, MakePrivateFolder(fallback));
     if (attempt.outcome != InstanceLockAttempt::Outcome::Unavailable) {
         return attempt;
+    }
+
+    // Another user may have taken that name first; the user's own cache folder is beyond
+    // their reach.
+    if (const std::string cache = UserCacheFolder(); !cache.empty()) {
+        const std::string own = InFolder(cache, "konnexa");
+        attempt = tryFolder(own, MakeFolderWithParents(own));
+        if (attempt.outcome != InstanceLockAttempt::Outcome::Unavailable) {
+            return attempt;
+        }
     }
 
     InstanceLockAttempt none;

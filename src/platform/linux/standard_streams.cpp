@@ -1,16 +1,50 @@
 #include "platform/standard_streams.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 
+#include "platform/termination_requests.h"
+
 namespace konnexa {
+
+void OpenMissingStandardStreams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // The lowest free descriptor is this one, as the ones below it are open.
+            const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+            if (opened >= 0 && opened != fd) {
+                ::close(opened);
+            }
+        }
+    }
+}
 
 void PrepareStandardOutput() {
     std::signal(SIGPIPE, SIG_IGN);
+    // A write beyond the file size limit then fails with EFBIG, and the text is cut back.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool ReaderHasGone(std::FILE* stream) {
+    const int fd = ::fileno(stream);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 ||
+        !(S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))) {
+        return false;
+    }
+    // The writing end of a pipe without readers reports an error; a socket whose peer has
+    // gone reports a hang-up too.
+    pollfd polled{fd, 0, 0};
+    if (::poll(&polled, 1, 0) != 1) {
+        return false;
+    }
+    const short gone = S_ISFIFO(status.st_mode) ? POLLERR : (POLLERR | POLLHUP);
+    return (polled.revents & gone) != 0;
 }
 
 // Linux files are UTF-8 text, so both encodings are the text's own bytes.
@@ -30,7 +64,7 @@ std::error_code WriteWhole(std::FILE* stream, std::string_view text, StreamEncod
     while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
         if (written < 0) {
-            if (errno == EINTR) {
+            if (errno == EINTR && !TerminationRequested()) {
                 continue;
             }
             const std::error_code error(errno, std::generic_category());

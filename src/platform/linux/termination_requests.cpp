@@ -1,5 +1,6 @@
 #include "platform/termination_requests.h"
 
+#include <pthread.h>
 #include <signal.h>
 
 #include <atomic>
@@ -11,11 +12,21 @@ namespace {
 
 // The notification the signal handler raises; null while nobody watches.
 std::atomic<const Notification*> signalNotification{nullptr};
+// Set by the first request and never cleared.
+std::atomic<bool> requested{false};
+// The thread that watches; set before the handler is installed.
+pthread_t watchingThread{};
 
-extern "C" void OnTerminationSignal(int /*signal*/) {
+extern "C" void OnTerminationSignal(int signal) {
     const int savedErrno = errno;
+    requested.store(true);
     if (const Notification* notification = signalNotification.load()) {
         notification->Raise();
+        // The kernel may hand the signal to any thread (a name lookup's worker, say); the
+        // watching thread gets it too, so that a call it is blocked in returns.
+        if (!pthread_equal(pthread_self(), watchingThread)) {
+            pthread_kill(watchingThread, signal);
+        }
     }
     errno = savedErrno;
 }
@@ -28,12 +39,15 @@ public:
         if (!notification_.Valid()) {
             return;
         }
+        watchingThread = pthread_self();
         signalNotification.store(&notification_);
 
+        // Not restarted: a blocked open or write returns with EINTR, and its caller sees
+        // TerminationRequested() and gives up.
         struct sigaction action {};
         action.sa_handler = OnTerminationSignal;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
+        action.sa_flags = 0;
         ::sigaction(SIGTERM, &action, &oldTerm_);
         ::sigaction(SIGINT, &action, &oldInt_);
         ::sigaction(SIGHUP, &action, &oldHup_);
@@ -69,6 +83,10 @@ private:
 
 std::unique_ptr<TerminationRequests> WatchTerminationRequests() {
     return std::make_unique<SignalWatcher>();
+}
+
+bool TerminationRequested() {
+    return requested.load();
 }
 
 }  // namespace konnexa

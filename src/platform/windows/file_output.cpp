@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <random>
+#include <string_view>
 
+#include "platform/file_errors.h"
 #include "platform/windows/unique_handle.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_error.h"
@@ -70,6 +72,22 @@ std::error_code AppendToFile(const std::string& fileName, std::string_view text)
 
 namespace {
 
+// Whether a folder entry is a new file that a replacement of the file named base makes:
+// base ".~" followed by a process id, "-" and a number, as TemporaryNameBeside names it.
+bool IsReplacementName(std::wstring_view entry, std::wstring_view base) {
+    if (entry.size() <= base.size() + 2 || entry.substr(0, base.size()) != base ||
+        entry.substr(base.size(), 2) != L".~") {
+        return false;
+    }
+    const std::wstring_view rest = entry.substr(base.size() + 2);
+    const auto dash = rest.find(L'-');
+    const auto digits = [](std::wstring_view text) {
+        return !text.empty() && text.find_first_not_of(L"0123456789") == std::wstring_view::npos;
+    };
+    return dash != std::wstring_view::npos && digits(rest.substr(0, dash)) &&
+           digits(rest.substr(dash + 1));
+}
+
 bool IsMissingFileError(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
@@ -100,6 +118,15 @@ std::error_code ReadFileContent(const std::string& fileName, std::string& text) 
         }
         return WindowsError(error);
     }
+    // A pipe, the console or a device could block or never end.
+    if (GetFileType(file.Get()) != FILE_TYPE_DISK) {
+        return MakeFileError(FileError::NotARegularFile);
+    }
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file.Get(), &size) &&
+        static_cast<unsigned long long>(size.QuadPart) > kLargestReadFile) {
+        return MakeFileError(FileError::TooLarge);
+    }
     std::string content;
     char buffer[65536];
     for (;;) {
@@ -111,6 +138,9 @@ std::error_code ReadFileContent(const std::string& fileName, std::string& text) 
             break;
         }
         content.append(buffer, read);
+        if (content.size() > kLargestReadFile) {
+            return MakeFileError(FileError::TooLarge);
+        }
     }
     text = std::move(content);
     return {};
@@ -170,6 +200,37 @@ std::error_code OverwriteFile(const std::string& fileName, std::string_view text
     }
     device.Reset();
     return ReplaceFileContent(fileName, text);
+}
+
+void RemoveStaleReplacements(const std::string& fileName) {
+    // A replacement that takes longer than this has long failed (in 100 ns units).
+    constexpr ULONGLONG kStaleAfter = 60ULL * 10'000'000ULL;
+    std::wstring wide;
+    if (!NativeName(fileName, wide)) {
+        return;
+    }
+    const auto slash = wide.find_last_of(L"\\/:");
+    const std::wstring folder =
+        slash == std::wstring::npos ? std::wstring() : wide.substr(0, slash + 1);
+    const std::wstring base = wide.substr(folder.size());
+    FILETIME nowTime{};
+    GetSystemTimeAsFileTime(&nowTime);
+    const auto ticks = [](const FILETIME& time) {
+        return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((wide + L".~*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            IsReplacementName(found.cFileName, base) &&
+            ticks(nowTime) > ticks(found.ftLastWriteTime) + kStaleAfter) {
+            DeleteFileW((folder + found.cFileName).c_str());
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 }  // namespace konnexa

@@ -46,6 +46,15 @@ std::error_code WriteToConsole(HANDLE console, std::wstring_view text) {
 
 }  // namespace
 
+// A Windows program started without standard handles gets none; the C runtime's streams
+// then fail their writes, which the program reports, and no file takes their place.
+void OpenMissingStandardStreams() {}
+
+// Not told on Windows: a pipe's writer learns of a reader that has gone from its next write.
+bool ReaderHasGone(std::FILE* /*stream*/) {
+    return false;
+}
+
 void PrepareStandardOutput() {
     // Binary mode: the log's CR LF line ends reach the reader as written, not as CR CR LF.
     _setmode(_fileno(stdout), _O_BINARY);

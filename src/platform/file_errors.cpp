@@ -1,0 +1,31 @@
+#include "platform/file_errors.h"
+
+#include <string>
+
+namespace konnexa {
+
+namespace {
+
+class FileErrorCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "konnexa-file"; }
+
+    std::string message(int code) const override {
+        switch (static_cast<FileError>(code)) {
+            case FileError::NotARegularFile:
+                return "keine gewöhnliche Datei";
+            case FileError::TooLarge:
+                return "größer als " + std::to_string(kLargestReadFile / (1024 * 1024)) + " MiB";
+        }
+        return "unbekannter Fehler";
+    }
+};
+
+}  // namespace
+
+std::error_code MakeFileError(FileError error) {
+    static const FileErrorCategory category;
+    return {static_cast<int>(error), category};
+}
+
+}  // namespace konnexa

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <system_error>
+
+namespace konnexa {
+
+// Files the program reads whole (the settings file) are held in memory; a larger one is refused
+// rather than read until memory runs out.
+inline constexpr std::size_t kLargestReadFile = std::size_t{16} * 1024 * 1024;
+
+// Why a file was refused, beside the system's own error codes.
+enum class FileError {
+    NotARegularFile = 1,  // a device, a pipe, a socket: reading could block or never end
+    TooLarge,             // over kLargestReadFile
+};
+
+std::error_code MakeFileError(FileError error);
+
+}  // namespace konnexa
