@@ -261,12 +261,14 @@ void ConnectionExtras::SetTrafficShown(bool shown) {
             kTrafficColumnCount, [](ReportList& list, int extra, bool descending) {
                 SortByTraffic(list, static_cast<TrafficColumn>(extra), descending);
             });
+        // Before the process column, whose long paths would push them out of sight.
+        const int lastOwn = own - 1;
         for (int i = 0; i < 2; ++i) {
             header.setSectionResizeMode(own + i, QHeaderView::Interactive);
             header.resizeSection(own + i, trafficWidths_[i]);
+            header.moveSection(header.visualIndex(own + i), header.visualIndex(lastOwn));
         }
         // The list's last column filled the view; it gives the room back to its own width.
-        const int lastOwn = own - 1;
         const int ownWidth = model_.List().ColumnWidth(lastOwn);
         if (ownWidth > 0 && header.sectionSize(lastOwn) > ownWidth) {
             header.resizeSection(lastOwn, ownWidth);

@@ -7,8 +7,8 @@ namespace konnexa {
 
 class IniFile;
 
-// The designed width of each traffic column.
-inline constexpr int kDesignedTrafficColumnWidth = 130;
+// The designed width of each traffic column: room for a count in the billions and its rate.
+inline constexpr int kDesignedTrafficColumnWidth = 200;
 
 // The connection page's own options, kept in a section of their own so that the window's
 // section stays as it always was.

@@ -243,9 +243,20 @@ private slots:
         QVERIFY(form.Execute(form.actRefresh));
         QCOMPARE(shown.columnCount(), 9);
         QCOMPARE(shown.headerData(kSentColumn, Qt::Horizontal).toString(),
-                 QStringLiteral("Gesendet"));
+                 QStringLiteral("Gesendet (Byte, Byte/s)"));
         QCOMPARE(shown.headerData(kReceivedColumn, Qt::Horizontal).toString(),
-                 QStringLiteral("Empfangen"));
+                 QStringLiteral("Empfangen (Byte, Byte/s)"));
+        // Seen without scrolling: right before the process column, wide enough for a count in
+        // the millions with its rate.
+        const QHeaderView& header = *form.ListView->horizontalHeader();
+        QCOMPARE(header.visualIndex(kSentColumn), kProcessColumn);
+        QCOMPARE(header.visualIndex(kReceivedColumn), kProcessColumn + 1);
+        QCOMPARE(header.visualIndex(kProcessColumn), kProcessColumn + 2);
+        const int needed = form.ListView->fontMetrics().horizontalAdvance(
+            QStringLiteral("1.008.000 (3.929.000/s)"));
+        QVERIFY2(header.sectionSize(kSentColumn) > needed,
+                 qPrintable(
+                     QStringLiteral("%1 <= %2").arg(header.sectionSize(kSentColumn)).arg(needed)));
         const auto cell = [&shown](const char* port, int column) {
             return shown
                 .data(
