@@ -22,6 +22,7 @@
 #include <array>
 #include <string_view>
 
+#include "monitor/connection_columns.h"
 #include "monitor/connection_monitor.h"
 #include "platform/platform.h"
 #include "qt/command_tool_button.h"
@@ -198,6 +199,10 @@ QWidget* TMainForm::CreateConnectionPage() {
     ReportModel& model = ModelOf(ListView);
     model.SetImages(listViewImages_);
     model.SetHighlightImageIndex(4);
+    // A long path keeps its program's name in sight, and the whole path is the cell's hint.
+    ListView->setTextElideMode(Qt::ElideMiddle);
+    ListView->setMouseTracking(true);
+    model.SetHintColumn(kProcessColumn);
     // Before the selection is watched: the extras put their filter between view and model.
     extras_ = std::make_unique<ConnectionExtras>(*ListView, model, shell_.Monitor(),
                                                  shell_.Sorting(), *platform_.endpoints);

@@ -182,6 +182,11 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
         }
     }
     switch (role) {
+        case Qt::StatusTipRole:
+            if (column != hintColumn_) {
+                return {};
+            }
+            [[fallthrough]];
         case Qt::DisplayRole: {
             const std::string_view text = list_.Text(rowIndex, column);
             return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

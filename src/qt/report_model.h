@@ -43,6 +43,9 @@ public:
     void SetImages(QList<QIcon> images);
     // Rows with this image index and a record get the highlight background; -1 for none.
     void SetHighlightImageIndex(int imageIndex) { highlightImageIndex_ = imageIndex; }
+    // A column whose cells give their whole text as their hint, where the view shows only part
+    // of it; -1 for none.
+    void SetHintColumn(int column) { hintColumn_ = column; }
 
     // The image shown in a column's header; -1 for none.
     void SetHeaderImage(int column, int imageIndex);
@@ -110,6 +113,7 @@ private:
     QList<QIcon> images_;
     std::vector<int> headerImages_;
     int highlightImageIndex_ = -1;
+    int hintColumn_ = -1;
     int shadedColumn_ = -1;
     std::vector<ExtraColumn> extraColumns_;
     RowTint rowTint_;

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -302,6 +303,40 @@ private slots:
         QVERIFY(form.Execute(form.actRefresh));
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(RowOf(model, kLocalPortColumn, QStringLiteral("5001")), -1);
+    }
+
+    // A long path keeps its program's name in sight, and the whole path is the cell's hint.
+    void aLongProcessPathKeepsItsFileNameInSight() {
+        FormHarness harness;
+        TcpEndpointRow row = Established(1, 5000);
+        row.dwOwningPid = 4242;
+        harness.endpoints->PushTcp(TcpEndpointSnapshot{{row}, true});
+        harness.endpoints->PushUdp(UdpEndpointSnapshot{{}, false});
+        std::string path = "/opt";
+        for (int depth = 0; depth < 12; ++depth) {
+            path += "/ordner-" + std::to_string(depth);
+        }
+        path += "/programm-mit-namen";
+        static_cast<testing::FakeProcessSource&>(*harness.platform.processes)
+            .Add(4242, {"programm-mit-namen", path});
+        TMainForm& form = harness.Create();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.Execute(form.actRefresh));
+        QCOMPARE(form.ListView->textElideMode(), Qt::ElideMiddle);
+
+        const QAbstractItemModel& model = *form.ListView->model();
+        const QModelIndex cell = model.index(0, kProcessColumn);
+        const QString text = model.data(cell).toString();
+        QVERIFY2(text.endsWith(QStringLiteral("/programm-mit-namen")), qPrintable(text));
+        QCOMPARE(model.data(cell, Qt::StatusTipRole).toString(), text);
+        QVERIFY(!model.data(model.index(0, kLocalAddressColumn), Qt::StatusTipRole).isValid());
+
+        form.ListView->scrollTo(cell);
+        const QRect shownCell = form.ListView->visualRect(cell);
+        QVERIFY(shownCell.width() < form.ListView->fontMetrics().horizontalAdvance(text));
+        QTest::mouseMove(form.ListView->viewport(), shownCell.center());
+        QTRY_COMPARE(form.sbPanels[3]->text(), text);
     }
 
     void namesSwitchRendersAgainAndSortsAgain() {
