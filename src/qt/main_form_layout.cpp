@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "monitor/connection_monitor.h"
@@ -31,6 +32,7 @@
 #include "qt/report_model.h"
 #include "qt/report_view.h"
 #include "qt/texts.h"
+#include "shell/window_layout.h"
 #include "tables/statistics_fillers.h"
 
 // Resources of a static library are registered by hand, outside any namespace.
@@ -41,6 +43,10 @@ static void InitKonnexaResources() {
 namespace konnexa {
 
 namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QWidget* Page(QTabWidget* pages, const char* name, const QString& caption) {
     auto* page = new QWidget;
@@ -173,21 +179,9 @@ QWidget* TMainForm::CreateConnectionPage() {
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // The toolbar's own layout leaves the small margin around the buttons.
     ToolBar1->setContentsMargins(0, 0, 0, 0);
-    const struct {
-        QAction* command;
-        bool checkButton;
-        QString hint;
-    } buttons[] = {
-        {actAllEndpoints, true, {}},
-        {actShowUDP, false, {}},
-        {actByName, true, {}},
-        {actCloseConnection, false, QStringLiteral("Verbindung trennen (Strg+K)")},
-        {actRefresh, false, {}},
-        {actSave, false, {}},
-    };
-    for (const auto& button : buttons) {
-        ToolBar1->addAction(
-            new CommandButtonAction(button.command, button.checkButton, button.hint, ToolBar1));
+    for (const ToolButtonLayout& button : ToolBarLayout()) {
+        ToolBar1->addAction(new CommandButtonAction(Command(button.command), button.checkButton,
+                                                    FromUtf8(button.hint), ToolBar1));
     }
     // The buttons stand close together, so that all six fit the designed width.
     ToolBar1->layout()->setSpacing(0);
@@ -199,11 +193,12 @@ QWidget* TMainForm::CreateConnectionPage() {
     model.SetImages(listViewImages_);
     model.SetHighlightImageIndex(4);
     // Before the selection is watched: the extras put their filter between view and model.
-    extras_ = std::make_unique<ConnectionExtras>(*ListView, model, shell_.Monitor(),
-                                                 shell_.Sorting(), *platform_.endpoints);
+    extras_ =
+        std::make_unique<ConnectionExtras>(*ListView, model, shell_.Monitor(), shell_.Sorting());
+    // The field leaves the window's shortcuts to the window.
+    extras_->SetWindowShortcuts(
+        [this](const KeyChord& chord) { return shell_.IsWindowShortcut(chord); });
     layout->addWidget(extras_->CreateFilterBar(page));
-    connect(extras_.get(), &ConnectionExtras::refreshWanted, this,
-            [this] { Guarded([this] { Execute(actRefresh); }); });
     connect(ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Guarded([this] { ListViewSelectItem(); }); });
     ListView->horizontalHeader()->setSectionsClickable(true);
@@ -282,10 +277,10 @@ QWidget* TMainForm::CreateOptionsPage() {
     Label1 = Place(new QLabel(QStringLiteral("Senkunden"), Panel1), "Label1", 49, 74);
     Label1->setMinimumWidth(110);
 
-    CheckBox1 =
-        Place(BindCheckBox(new QCheckBox(Panel1), actAutoRefresh), "CheckBox1", 49, 109, 158, 17);
-    CheckBox3 =
-        Place(BindCheckBox(new QCheckBox(Panel1), actAutosave), "CheckBox3", 49, 134, 336, 17);
+    CheckBox1 = Place(BindCheckBox(new QCheckBox(Panel1), CommandId::AutoRefresh), "CheckBox1", 49,
+                      109, 158, 17);
+    CheckBox3 = Place(BindCheckBox(new QCheckBox(Panel1), CommandId::Autosave), "CheckBox3", 49,
+                      134, 336, 17);
 
     Label3 =
         Place(new QLabel(QStringLiteral("Protokoll \"Verbindungen\" speichern unter :"), Panel1),
@@ -299,8 +294,8 @@ QWidget* TMainForm::CreateOptionsPage() {
     Edit1->resize(260 + 326 - editLeft, Edit1->height());
     Button1 = Place(new QPushButton(QStringLiteral("..."), Panel1), "Button1", 589, 187);
     Button1->setFixedSize(25, 25);
-    CheckBox2 =
-        Place(BindCheckBox(new QCheckBox(Panel1), actAppend), "CheckBox2", 49, 246, 243, 17);
+    CheckBox2 = Place(BindCheckBox(new QCheckBox(Panel1), CommandId::Append), "CheckBox2", 49, 246,
+                      243, 17);
     // Leaving Edit1 reaches the window's application-wide event filter, which runs Edit1Exit.
     connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
 
@@ -312,9 +307,10 @@ QWidget* TMainForm::CreateOptionsPage() {
     return page;
 }
 
-QCheckBox* TMainForm::BindCheckBox(QCheckBox* box, QAction* command) {
+QCheckBox* TMainForm::BindCheckBox(QCheckBox* box, CommandId id) {
+    QAction* command = Command(id);
     const auto sync = [box, command] {
-        box->setText(command->text());
+        box->setText(command->iconText());
         box->setChecked(command->isChecked());
         box->setEnabled(command->isEnabled());
     };
@@ -329,103 +325,46 @@ QCheckBox* TMainForm::BindCheckBox(QCheckBox* box, QAction* command) {
 }
 
 void TMainForm::CreateMenus() {
-    QMenuBar* bar = menuBar();
-    const auto menu = [this](QMenu* owner) {
+    const auto fill = [this](QMenu* owner, std::span<const MenuEntry> entries) {
         owner->setSeparatorsCollapsible(false);
-        connect(owner, &QMenu::aboutToShow, this, [this] { Guarded([this] { ACLUpdate(); }); });
-        return owner;
+        for (const MenuEntry& entry : entries) {
+            if (entry) {
+                owner->addAction(Command(*entry));
+            } else {
+                owner->addSeparator();
+            }
+        }
     };
-    const auto item = [this](const char* name, const QString& caption, const QString& hint = {}) {
-        auto* action = new QAction(caption, this);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setStatusTip(hint);
-        return action;
-    };
-
-    QMenu* fileMenu = menu(bar->addMenu(QStringLiteral("&Datei")));
-    fileMenu->addAction(actSave);
-    fileMenu->addAction(actSaveAs);
-    fileMenu->addSeparator();
-    actExit->setIcon(tbrImages_[8]);
-    fileMenu->addAction(actExit);
-
-    miAutoHint = item("miAutoHint", QStringLiteral("Hinweise in der Statusbar"),
-                      QStringLiteral("Hinweise in der Statusbar anzeigen"));
-    miAutoHint->setCheckable(true);
-    miAutoHint->setChecked(true);
-    miTrayIcon = item("miTrayIcon", QStringLiteral("In Infobereich minimieren"),
-                      QStringLiteral("In den Infobereich (TNA) minimieren statt das Programm zu "
-                                     "beenden. Ende über Menü im Infobereich!"));
-    miTrayIcon->setCheckable(true);
-    // The shell keeps both options; the items show them.
-    connect(miAutoHint, &QAction::triggered, this, [this] {
-        shell_.ToggleAutoHint();
-        miAutoHint->setChecked(shell_.AutoHint());
-    });
-    connect(miTrayIcon, &QAction::triggered, this, [this] {
-        shell_.ToggleTrayOption();
-        miTrayIcon->setChecked(shell_.TrayOption());
-    });
-    QMenu* viewMenu = menu(bar->addMenu(QStringLiteral("&Ansicht")));
-    viewMenu->addAction(actStatusBar);
-    viewMenu->addAction(miAutoHint);
-    viewMenu->addAction(miTrayIcon);
-    extras_->AddCommands(*viewMenu, *this);
-    viewMenu->addSeparator();
-    viewMenu->addAction(actAutoRefresh);
-    viewMenu->addSeparator();
-    viewMenu->addAction(actRefresh);
-
-    Tastaturbelegung1 = item("Tastaturbelegung1", QStringLiteral("Tastaturbelegung"));
-    connect(Tastaturbelegung1, &QAction::triggered, this,
-            [this] { Guarded([this] { Tastaturbelegung1Click(); }); });
-    miFirewall = item("miFirewall", QStringLiteral("Windows FireWall Einstellungen"));
-    connect(miFirewall, &QAction::triggered, this,
-            [this] { Guarded([this] { miFirewallClick(); }); });
-    miProgrammOrdner = item("miProgrammOrdner", QStringLiteral("Programm Ordner"));
-    connect(miProgrammOrdner, &QAction::triggered, this,
-            [this] { Guarded([this] { miProgrammOrdnerClick(); }); });
-    miIniFile = item("miIniFile", QStringLiteral("Programm IniFile"));
-    connect(miIniFile, &QAction::triggered, this,
-            [this] { Guarded([this] { miIniFileClick(); }); });
-    QMenu* helpMenu = menu(bar->addMenu(QStringLiteral("&Hilfe")));
-    helpMenu->addAction(actAbout);
-    helpMenu->addSeparator();
-    helpMenu->addAction(Tastaturbelegung1);
-    helpMenu->addSeparator();
-    helpMenu->addAction(miFirewall);
-    helpMenu->addAction(miProgrammOrdner);
-    helpMenu->addAction(miIniFile);
+    for (const MenuLayout& layout : MainMenuLayout()) {
+        QMenu* menu = menuBar()->addMenu(FromUtf8(layout.title));
+        fill(menu, layout.entries);
+        connect(menu, &QMenu::aboutToShow, this, [this] { Guarded([this] { ACLUpdate(); }); });
+    }
+    // The exit entry's picture is the menu's, not the command's.
+    actExit->setIcon(tbrImages_[MenuImageIndex(shell_.Commands(), CommandId::Exit)]);
 
     // The popup menu of the connection, adapter and routing lists brings the commands up to
     // date through its own handler.
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->setSeparatorsCollapsible(false);
     connect(PopupMenu1, &QMenu::aboutToShow, this,
             [this] { Guarded([this] { PopupMenu1Popup(); }); });
-    PopupMenu1->addAction(actAllEndpoints);
-    PopupMenu1->addAction(actByName);
-    PopupMenu1->addAction(actShowUDP);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(actCloseConnection);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(actRefresh);
+    fill(PopupMenu1, ListPopupMenuLayout());
     // It shows no images. The style is made after the menu, so that the window, which owns
     // both, lets the menu go first.
     auto* plainItems = new IconlessMenuStyle();
     plainItems->setParent(this);
     PopupMenu1->setStyle(plainItems);
 
-    PopupMenu3 = menu(new QMenu(this));
+    PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    PopupMenu3->addAction(actOpen);
-    PopupMenu3->addSeparator();
-    PopupMenu3->addAction(actTerminate);
-    PopupMenu3->setDefaultAction(actOpen);
-    QFont bold = actOpen->font();
+    connect(PopupMenu3, &QMenu::aboutToShow, this, [this] { Guarded([this] { ACLUpdate(); }); });
+    fill(PopupMenu3, TrayPopupMenuLayout());
+    QAction* defaultEntry = Command(kTrayDefaultCommand);
+    PopupMenu3->setDefaultAction(defaultEntry);
+    QFont bold = defaultEntry->font();
     bold.setBold(true);
-    actOpen->setFont(bold);
+    defaultEntry->setFont(bold);
 }
 
 void TMainForm::CreateStatusBar() {

@@ -15,12 +15,6 @@ void TMainForm::SetVisiblePageQuietly(int page) {
     pageChangeDetached_ = false;
 }
 
-void TMainForm::ActionExecute(QAction* sender) {
-    if (const std::optional<CommandId> id = acl_.Find(sender)) {
-        shell_.ActionExecute(*id);
-    }
-}
-
 void TMainForm::ShowSortMarks() {
     ReportModel& model = ModelOf(ListView);
     const ConnectionSort& sort = shell_.Sorting();
@@ -30,16 +24,8 @@ void TMainForm::ShowSortMarks() {
     MarkSortedColumn(model, sort.ShadedColumn());
 }
 
-void TMainForm::actRefreshExecute() {
-    shell_.actRefreshExecute();
-}
-
 void TMainForm::TimerTimer() {
     shell_.TimerFired();
-}
-
-void TMainForm::actAutoRefreshExecute() {
-    shell_.actAutoRefreshExecute();
 }
 
 void TMainForm::TrackBar1Change() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace konnexa::shell_texts {
@@ -16,5 +17,21 @@ inline constexpr std::string_view kCannotCreateFolder = "Verzeichnis kann nicht 
 inline constexpr std::string_view kSaveLogTitle = "Dateiname für Protokoll angeben";
 inline constexpr std::string_view kSaveLogFilter = "Text Dokumente (*.txt)";
 inline constexpr std::string_view kEstablishedStateName = "HERGESTELLT";
+
+// The shortcut list's title (three blanks first) and its two columns.
+inline constexpr std::string_view kShortcutListTitle = "   Tastaturbelegung";
+inline constexpr std::string_view kShortcutKeysColumn = "Tasten";
+inline constexpr std::string_view kShortcutFunctionColumn = "Funktion";
+
+// The about box's button that opens the documentation.
+inline constexpr std::string_view kOpenDocumentation = "Dokumentation öffnen";
+// The about box's greeting, which names where the documentation is; lines end in "\n".
+inline std::string AboutGreeting(std::string_view documentationFile) {
+    return "Konnexa zeigt, welche Verbindungen dieser Rechner unterhält und welche Programme "
+           "dahinter stehen, dazu die ARP-, Adress-, Adapter- und Routing-Tabellen und die "
+           "Zähler der Protokolle.\n\n"
+           "Die Beschreibung des Programms liegt unter\n" +
+           std::string(documentationFile);
+}
 
 }  // namespace konnexa::shell_texts

@@ -67,8 +67,12 @@ MainWindow::Options WithDefaults(MainWindow::Options options) {
     }
     if (!options.paths) {
         // The firewall's control panel applet opens through its file type like any document.
-        options.paths = ShellPaths{
-            ProgramSettingsFilePath(), DocumentsFolder(), ProgramFolder(), {"firewall.cpl"}};
+        // The README is installed beside the program.
+        options.paths = ShellPaths{ProgramSettingsFilePath(),
+                                   DocumentsFolder(),
+                                   ProgramFolder(),
+                                   {"firewall.cpl"},
+                                   {ProgramFolder() + "README.md"}};
     }
     return options;
 }
@@ -135,8 +139,6 @@ MainWindow::MainWindow(Platform& platform, Options options)
 
     collator_ = std::make_unique<WindowsCollator>();
     shell_ = std::make_unique<MainShell>(port_, platform_, *collator_, *options_.paths);
-    // The about box is the window's own dialog.
-    shell_->Commands().SetHandler(CommandId::About, [this] { actAboutExecute(); });
 
     dpi_ = win32::DpiOf(nullptr);
     CreateFonts();
@@ -420,19 +422,19 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_QUERYENDSESSION:
+            // The session may end: the close query is not asked, as "Konnexa beenden" does not
+            // ask it either, so the tray option never holds the session up.
             return TRUE;
         case WM_ENDSESSION:
-            if (wParam != FALSE) {
-                // The session ends like "Konnexa beenden": the settings are written now.
-                FormDestroy();
+            if (wParam != FALSE && !shell_->Destroyed()) {
+                // The process may end as soon as this returns: the settings are written now.
+                Guarded([this] { shell_->SessionEnding(CollectEndFacts()); });
             }
             return 0;
         case WM_INITMENUPOPUP:
             // Menus show the states of the page showing.
             Guarded([this] { shell_->ACLUpdate(); });
             menus_->ReflectAll();
-            menus_->SetItemChecked(IdAutoHint, shell_->AutoHint());
-            menus_->SetItemChecked(IdTrayOption, shell_->TrayOption());
             return 0;
         case WM_MENUSELECT:
             OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));

@@ -124,6 +124,13 @@ HIMAGELIST StripImages(int firstResourceId, int count, int dpi) {
 }
 
 UINT VirtualKeyOf(int key) {
+    // The named keys of a key chord, in the order of NamedKey.
+    constexpr UINT kNamedKeys[] = {VK_BACK,  VK_TAB,   VK_RETURN, VK_ESCAPE, VK_SPACE,
+                                   VK_PRIOR, VK_NEXT,  VK_END,    VK_HOME,   VK_LEFT,
+                                   VK_UP,    VK_RIGHT, VK_DOWN,   VK_INSERT, VK_DELETE};
+    if (key >= KeyBackspace && key <= KeyDelete) {
+        return kNamedKeys[key - KeyBackspace];
+    }
     if (key >= KeyF1) {
         return static_cast<UINT>(VK_F1 + (key - KeyF1));
     }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "shell/command_ids.h"
+
+namespace konnexa {
+
+class CommandTable;
+
+// The window's menus and toolbar as data: both windows build them from here, entry by entry,
+// and show each command as the command table holds it.
+
+// One entry of a menu: a command, or a separator where there is none.
+using MenuEntry = std::optional<CommandId>;
+
+struct MenuLayout {
+    std::string_view title;  // "&Datei": the letter after "&" opens the menu with Alt
+    std::span<const MenuEntry> entries;
+};
+
+// The main menu's menus, left to right.
+std::span<const MenuLayout> MainMenuLayout();
+// The popup menu of the connection, adapter and routing lists; it shows no pictures.
+std::span<const MenuEntry> ListPopupMenuLayout();
+// The notification-area icon's menu; its default entry is shown in bold.
+std::span<const MenuEntry> TrayPopupMenuLayout();
+inline constexpr CommandId kTrayDefaultCommand = CommandId::Open;
+
+// The picture of a command's entry in the main menu and the tray's menu: the command's own,
+// except the file menu's exit entry, which has the tray's exit picture; -1 for none.
+int MenuImageIndex(const CommandTable& commands, CommandId id);
+
+// One button of the connection page's toolbar: its command, whether it shows the command's
+// check, and a hint of its own (empty for the command's).
+struct ToolButtonLayout {
+    CommandId command;
+    bool checkButton;
+    std::string_view hint;
+};
+
+// The toolbar's buttons, left to right.
+std::span<const ToolButtonLayout> ToolBarLayout();
+
+}  // namespace konnexa
