@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "qt/dialog_frame.h"
+#include "shell/shell_texts.h"
 
 namespace konnexa {
 
@@ -57,7 +58,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     Comments->setWordWrap(true);
     Comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    OKButton = Place(new QPushButton(QStringLiteral("ok"), this), "OKButton", {369, 175, 75, 25});
+    OKButton = Place(new QPushButton(QString::fromUtf8(shell_texts::kAboutOkButton.data()), this),
+                     "OKButton", {369, 175, 75, 25});
     Button1 = Place(new QPushButton(this), "Button1", {37, 175, 170, 25});
     // Enter presses the button with the focus; the default mark decides only without one.
     OKButton->setAutoDefault(true);

@@ -32,6 +32,7 @@
 #include "qt/report_model.h"
 #include "qt/report_view.h"
 #include "qt/texts.h"
+#include "shell/shell_texts.h"
 #include "shell/window_layout.h"
 #include "tables/statistics_fillers.h"
 
@@ -135,20 +136,20 @@ void TMainForm::CreatePages() {
 
     TabSheet1 = CreateConnectionPage();
 
-    TabSheet2 = Page(PageControl1, "TabSheet2", QStringLiteral("ARP Tabelle"));
+    TabSheet2 = Page(PageControl1, "TabSheet2", FromUtf8(kPageCaptions[PageArp]));
     lvARP = CreateList(TabSheet2, "lvARP", shell_.List(ShellList::Arp), {});
     FillLayout(TabSheet2)->addWidget(lvARP);
 
-    TabSheet3 = Page(PageControl1, "TabSheet3", QStringLiteral("IP Adress Tabelle"));
+    TabSheet3 = Page(PageControl1, "TabSheet3", FromUtf8(kPageCaptions[PageAddresses]));
     lvIPAdress = CreateList(TabSheet3, "lvIPAdress", shell_.List(ShellList::Addresses), {});
     FillLayout(TabSheet3)->addWidget(lvIPAdress);
 
-    TabSheet4 = Page(PageControl1, "TabSheet4", QStringLiteral("NIC Tabelle"));
+    TabSheet4 = Page(PageControl1, "TabSheet4", FromUtf8(kPageCaptions[PageAdapters]));
     lvNIC = CreateList(TabSheet4, "lvNIC", shell_.List(ShellList::Adapters), {});
     ModelOf(lvNIC).SetImages(listViewImages_);
     FillLayout(TabSheet4)->addWidget(lvNIC);
 
-    TabSheet5 = Page(PageControl1, "TabSheet5", QStringLiteral("Routing Tabelle"));
+    TabSheet5 = Page(PageControl1, "TabSheet5", FromUtf8(kPageCaptions[PageRoutes]));
     lvRouting = CreateList(TabSheet5, "lvRouting", shell_.List(ShellList::Routes), {});
     FillLayout(TabSheet5)->addWidget(lvRouting);
 
@@ -170,7 +171,7 @@ void TMainForm::CreatePages() {
 }
 
 QWidget* TMainForm::CreateConnectionPage() {
-    QWidget* page = Page(PageControl1, "TabSheet1", QStringLiteral("Verbindungen"));
+    QWidget* page = Page(PageControl1, "TabSheet1", FromUtf8(kPageCaptions[PageConnections]));
     QVBoxLayout* layout = FillLayout(page);
 
     ToolBar1 = new QToolBar(page);
@@ -209,7 +210,7 @@ QWidget* TMainForm::CreateConnectionPage() {
 }
 
 QWidget* TMainForm::CreateStatisticsPage() {
-    QWidget* page = Page(PageControl1, "TabSheet6", QStringLiteral("Statistiken"));
+    QWidget* page = Page(PageControl1, "TabSheet6", FromUtf8(kPageCaptions[PageStatistics]));
     auto* halves = new QSplitter(Qt::Horizontal, page);
     halves->setObjectName(QStringLiteral("StatisticsHalves"));
     FillLayout(page)->addWidget(halves);
@@ -256,7 +257,7 @@ QWidget* TMainForm::CreateStatisticsPage() {
 
 QWidget* TMainForm::CreateOptionsPage() {
     // Its resizing reaches the window's application-wide event filter, which centres Panel1.
-    QWidget* page = Page(PageControl1, "TabSheet8", QStringLiteral("Optionen"));
+    QWidget* page = Page(PageControl1, "TabSheet8", FromUtf8(kPageCaptions[PageOptions]));
 
     Panel1 = new QFrame(page);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -264,17 +265,16 @@ QWidget* TMainForm::CreateOptionsPage() {
     Panel1->setFrameShadow(QFrame::Plain);
     Panel1->resize(641, 361);
 
-    Label2 = Place(
-        new QLabel(QStringLiteral("Zeitvorgabe für Automatisch Aktualisieren in Sekunden"), Panel1),
-        "Label2", 49, 49);
+    Label2 = Place(new QLabel(FromUtf8(shell_texts::kIntervalLabel), Panel1), "Label2", 49, 49);
     TrackBar1 = new QSlider(Qt::Horizontal, Panel1);
     TrackBar1->setRange(1, 200);
     TrackBar1->setValue(1);
-    TrackBar1->setStatusTip(QStringLiteral("Zeitvorgabe in Sekunden"));
+    TrackBar1->setStatusTip(FromUtf8(shell_texts::kIntervalHint));
     Place(TrackBar1, "TrackBar1", 173, 67, 359, 30);
     connect(TrackBar1, &QSlider::valueChanged, this,
             [this] { Guarded([this] { TrackBar1Change(); }); });
-    Label1 = Place(new QLabel(QStringLiteral("Senkunden"), Panel1), "Label1", 49, 74);
+    Label1 =
+        Place(new QLabel(FromUtf8(shell_texts::kDesignedSecondsText), Panel1), "Label1", 49, 74);
     Label1->setMinimumWidth(110);
 
     CheckBox1 = Place(BindCheckBox(new QCheckBox(Panel1), CommandId::AutoRefresh), "CheckBox1", 49,
@@ -282,17 +282,16 @@ QWidget* TMainForm::CreateOptionsPage() {
     CheckBox3 = Place(BindCheckBox(new QCheckBox(Panel1), CommandId::Autosave), "CheckBox3", 49,
                       134, 336, 17);
 
-    Label3 =
-        Place(new QLabel(QStringLiteral("Protokoll \"Verbindungen\" speichern unter :"), Panel1),
-              "Label3", 49, 192);
-    Edit1 = new QLineEdit(QStringLiteral("Edit1"), Panel1);
-    Edit1->setStatusTip(QStringLiteral("Dateiname für die Protokoll-Datei"));
+    Label3 = Place(new QLabel(FromUtf8(shell_texts::kLogFileLabel), Panel1), "Label3", 49, 192);
+    Edit1 = new QLineEdit(FromUtf8(shell_texts::kDesignedLogFileText), Panel1);
+    Edit1->setStatusTip(FromUtf8(shell_texts::kLogFileHint));
     // The field starts after its label where the desktop's font makes the label wider, and
     // keeps its right edge beside the button.
     const int editLeft = std::max(260, Label3->geometry().right() + 8);
     Place(Edit1, "Edit1", editLeft, 189, 260 + 326 - editLeft, 21);
     Edit1->resize(260 + 326 - editLeft, Edit1->height());
-    Button1 = Place(new QPushButton(QStringLiteral("..."), Panel1), "Button1", 589, 187);
+    Button1 = Place(new QPushButton(FromUtf8(shell_texts::kChooseLogFileButton), Panel1), "Button1",
+                    589, 187);
     Button1->setFixedSize(25, 25);
     CheckBox2 = Place(BindCheckBox(new QCheckBox(Panel1), CommandId::Append), "CheckBox2", 49, 246,
                       243, 17);
@@ -370,10 +369,10 @@ void TMainForm::CreateMenus() {
 void TMainForm::CreateStatusBar() {
     sb = statusBar();
     sb->setObjectName(QStringLiteral("sb"));
-    const int widths[] = {120, 150, 150, 50};
-    const QString designed[] = {QStringLiteral("mal Aktualisiert"),
-                                QStringLiteral("Automatisch aktualisieren"), QString(),
-                                QStringLiteral("Application Hint")};
+    QString designed[kStatusPanelCount];
+    for (int panel = 0; panel < kStatusPanelCount; ++panel) {
+        designed[panel] = FromUtf8(kStatusPanels[panel].designedText);
+    }
     // The longest texts each panel shows; where the desktop's font needs more room than the
     // designed width, the panel grows so that they are never cut.
     const QStringList longest[] = {
@@ -382,12 +381,12 @@ void TMainForm::CreateStatusBar() {
         {actConnections->statusTip(), actARP->statusTip(), actIPAddress->statusTip(),
          actNIC->statusTip(), actRoute->statusTip(), actInterface->statusTip()},
         {designed[3]}};
-    for (int panel = 0; panel < 4; ++panel) {
+    for (int panel = 0; panel < kStatusPanelCount; ++panel) {
         auto* label = new QLabel(designed[panel], sb);
         label->setObjectName(QStringLiteral("sbPanel%1").arg(panel));
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        int width = widths[panel];
+        int width = kStatusPanels[panel].width;
         for (const QString& text : longest[panel]) {
             label->setText(text);
             width = std::max(width, label->sizeHint().width());
@@ -406,7 +405,7 @@ void TMainForm::CreateStatusBar() {
 void TMainForm::CreateTray() {
     TrayIcon1 = new QSystemTrayIcon(QIcon(QStringLiteral(":/konnexa.svg")), this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
-    TrayIcon1->setToolTip(QStringLiteral("Konnexa"));
+    TrayIcon1->setToolTip(texts::ApplicationTitle());
     TrayIcon1->setContextMenu(PopupMenu3);
     connect(TrayIcon1, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {

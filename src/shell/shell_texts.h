@@ -5,6 +5,25 @@
 
 namespace konnexa::shell_texts {
 
+// The program's name as the title of its messages and the tooltip of its tray icon.
+inline constexpr std::string_view kApplicationTitle = "Konnexa";
+
+// The options page's designed texts; the seconds and the file name are replaced when the page
+// is prepared.
+inline constexpr std::string_view kIntervalLabel =
+    "Zeitvorgabe für Automatisch Aktualisieren in Sekunden";
+inline constexpr std::string_view kIntervalHint = "Zeitvorgabe in Sekunden";
+inline constexpr std::string_view kDesignedSecondsText = "Senkunden";
+inline constexpr std::string_view kLogFileLabel = "Protokoll \"Verbindungen\" speichern unter :";
+inline constexpr std::string_view kDesignedLogFileText = "Edit1";
+inline constexpr std::string_view kLogFileHint = "Dateiname für die Protokoll-Datei";
+inline constexpr std::string_view kChooseLogFileButton = "...";
+
+// The message dialog's caption while it waits without buttons (two blanks at the end).
+inline constexpr std::string_view kWaitCaption = "Bitte warten  ";
+// The about box's button that closes it.
+inline constexpr std::string_view kAboutOkButton = "ok";
+
 // The window's own texts that the shell decides.
 inline constexpr std::string_view kSocketLayerFailed =
     "Winsock konnte nicht initialisiert werden.\r\rDas Programm muss beendet werden";

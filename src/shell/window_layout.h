@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "shell/command_ids.h"
+#include "shell/window_port.h"
 
 namespace konnexa {
 
@@ -43,5 +44,26 @@ struct ToolButtonLayout {
 
 // The toolbar's buttons, left to right.
 std::span<const ToolButtonLayout> ToolBarLayout();
+
+// The pages' tab captions, in the order of WindowPage.
+inline constexpr std::string_view kPageCaptions[kWindowPageCount] = {
+    "Verbindungen",    "ARP Tabelle", "IP Adress Tabelle", "NIC Tabelle",
+    "Routing Tabelle", "Statistiken", "Optionen",
+};
+
+// A panel of the status bar: the text it shows until the program sets one, and its designed
+// width in pixels at 96 dpi; a window lets a panel grow where the desktop's font needs it.
+struct StatusPanelLayout {
+    std::string_view designedText;
+    int width;
+};
+
+// The status bar's panels, left to right; the last one also takes what room the bar has left.
+inline constexpr StatusPanelLayout kStatusPanels[kStatusPanelCount] = {
+    {"mal Aktualisiert", 120},
+    {"Automatisch aktualisieren", 150},
+    {"", 150},
+    {"Application Hint", 50},
+};
 
 }  // namespace konnexa
