@@ -30,6 +30,7 @@
 #include "qt/report_model.h"
 #include "qt/settings_path.h"
 #include "qt/texts.h"
+#include "shell/window_layout.h"
 
 namespace konnexa {
 
@@ -89,8 +90,8 @@ TMainForm::TMainForm(Platform& platform, Options options, QWidget* parent)
     LoadImages();
     setWindowIcon(QIcon(QStringLiteral(":/konnexa.svg")));
     setWindowTitle(texts::DesignedCaption());
-    move(199, 108);
-    resize(782, 633);
+    move(kDesignedBounds.left, kDesignedBounds.top);
+    resize(kDesignedBounds.width, kDesignedBounds.height);
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));

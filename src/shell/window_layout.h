@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "shell/command_ids.h"
+#include "shell/window_bounds.h"
 #include "shell/window_port.h"
 
 namespace konnexa {
@@ -44,6 +45,10 @@ struct ToolButtonLayout {
 
 // The toolbar's buttons, left to right.
 std::span<const ToolButtonLayout> ToolBarLayout();
+
+// The window's designed place on the screen and the size of its inside (menu bar, pages and
+// status bar), in pixels at 96 dpi; the settings normally replace them.
+inline constexpr WindowRect kDesignedBounds{199, 108, 782, 633};
 
 // The pages' tab captions, in the order of WindowPage.
 inline constexpr std::string_view kPageCaptions[kWindowPageCount] = {

@@ -12,6 +12,7 @@
 #include "platform/windows/get_name_info_resolver.h"
 #include "platform/windows/known_folders.h"
 #include "platform/windows/wide_text.h"
+#include "shell/window_layout.h"
 #include "win32/control_ids.h"
 #include "win32/dialogs/dialog_support.h"
 #include "win32/dialogs/dialogs.h"
@@ -34,10 +35,10 @@ namespace {
 constexpr UINT kFirstShownMessage = WM_APP + 3;
 
 // The designed place of the window and the size of its inside.
-constexpr int kDesignedLeft = 199;
-constexpr int kDesignedTop = 108;
-constexpr int kDesignedClientWidth = 782;
-constexpr int kDesignedClientHeight = 633;
+constexpr int kDesignedLeft = kDesignedBounds.left;
+constexpr int kDesignedTop = kDesignedBounds.top;
+constexpr int kDesignedClientWidth = kDesignedBounds.width;
+constexpr int kDesignedClientHeight = kDesignedBounds.height;
 #ifndef WM_DPICHANGED
 constexpr UINT WM_DPICHANGED = 0x02E0;
 #endif
