@@ -263,7 +263,7 @@ QWidget* TMainForm::CreateOptionsPage() {
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::Box);
     Panel1->setFrameShadow(QFrame::Plain);
-    Panel1->resize(641, 361);
+    Panel1->resize(kOptionsPanelWidth, kOptionsPanelHeight);
 
     Label2 = Place(new QLabel(FromUtf8(shell_texts::kIntervalLabel), Panel1), "Label2", 49, 49);
     TrackBar1 = new QSlider(Qt::Horizontal, Panel1);

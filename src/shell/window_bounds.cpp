@@ -67,4 +67,8 @@ WindowRect StartBounds(const WindowRect& stored, const WindowRect& designed,
     return bounds;
 }
 
+WindowRect CentredPanel(int pageWidth, int pageHeight, int panelWidth, int panelHeight) {
+    return {(pageWidth - panelWidth) / 2, (pageHeight - panelHeight) / 2, panelWidth, panelHeight};
+}
+
 }  // namespace konnexa

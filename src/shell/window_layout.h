@@ -50,6 +50,10 @@ std::span<const ToolButtonLayout> ToolBarLayout();
 // status bar), in pixels at 96 dpi; the settings normally replace them.
 inline constexpr WindowRect kDesignedBounds{199, 108, 782, 633};
 
+// The options page's panel, in pixels at 96 dpi; it stays centred in its page.
+inline constexpr int kOptionsPanelWidth = 641;
+inline constexpr int kOptionsPanelHeight = 361;
+
 // The pages' tab captions, in the order of WindowPage.
 inline constexpr std::string_view kPageCaptions[kWindowPageCount] = {
     "Verbindungen",    "ARP Tabelle", "IP Adress Tabelle", "NIC Tabelle",

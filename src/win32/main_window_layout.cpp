@@ -32,8 +32,8 @@ namespace konnexa {
 namespace {
 
 constexpr wchar_t kPanelClass[] = L"KonnexaPanel";
-constexpr int kPanelWidth = 641;
-constexpr int kPanelHeight = 361;
+constexpr int kPanelWidth = kOptionsPanelWidth;
+constexpr int kPanelHeight = kOptionsPanelHeight;
 // The connection list's designed widths; the last column takes the rest.
 constexpr int kConnectionWidths[] = {110, 140, 100, 140, 100, 140, 0};
 // The width of the statistics page's dividers.
@@ -489,12 +489,10 @@ void MainWindow::CentrePanel1() {
         return;
     }
     const RECT page = PageArea();
-    // Rounded toward zero; a page smaller than the panel overlaps both edges equally.
-    const int width = Scale(kPanelWidth);
-    const int height = Scale(kPanelHeight);
-    const int top = ((page.bottom - page.top) - height) / 2;
-    const int left = ((page.right - page.left) - width) / 2;
-    MoveWindow(panel1_, page.left + left, page.top + top, width, height, TRUE);
+    const WindowRect place = CentredPanel(page.right - page.left, page.bottom - page.top,
+                                          Scale(kPanelWidth), Scale(kPanelHeight));
+    MoveWindow(panel1_, page.left + place.left, page.top + place.top, place.width, place.height,
+               TRUE);
 }
 
 }  // namespace konnexa
