@@ -1,8 +1,5 @@
 #include "qt/about_box.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
@@ -14,6 +11,7 @@
 #include <algorithm>
 
 #include "qt/dialog_frame.h"
+#include "shell/shell_texts.h"
 
 namespace konnexa {
 
@@ -28,44 +26,12 @@ Widget* Place(Widget* widget, const char* name, QRect bounds) {
     return widget;
 }
 
-// The path with a break allowed after every "/", so that a long one wraps in the greeting.
-QString Breakable(QString path) {
-    return path.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
-}
-
-QString Greeting() {
-    return QStringLiteral(
-               "Konnexa zeigt, welche Verbindungen dieser Rechner unterhält und welche Programme "
-               "dahinter stehen, dazu die ARP-, Adress-, Adapter- und Routing-Tabellen und die "
-               "Zähler der Protokolle.\n\n"
-               "Die Beschreibung des Programms liegt unter\n") +
-           Breakable(QDir::toNativeSeparators(DocumentationFile()));
+// The text with a break allowed after every "/", so that a long path wraps in the greeting.
+QString Breakable(QString text) {
+    return text.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
 }
 
 }  // namespace
-
-QStringList DocumentationCandidates(const QString& programFolder) {
-    QStringList candidates{
-        QDir::cleanPath(programFolder + QStringLiteral("/" KONNEXA_DOC_FROM_PROGRAM "/README.md"))};
-#ifdef KONNEXA_SOURCE_README
-    candidates << QStringLiteral(KONNEXA_SOURCE_README);
-#endif
-    return candidates;
-}
-
-QString DocumentationFile() {
-    const QStringList candidates = DocumentationCandidates(QCoreApplication::applicationDirPath());
-    for (const QString& candidate : candidates) {
-        if (QFileInfo(candidate).isFile()) {
-            return candidate;
-        }
-    }
-    return candidates.front();
-}
-
-QString DocumentationCaption() {
-    return QStringLiteral("Dokumentation öffnen");
-}
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
@@ -88,12 +54,13 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     bold.setBold(true);
     ProductName->setFont(bold);
 
-    Comments = Place(new QLabel(Greeting(), panel), "Comments", {88, 38, 348, 110});
+    Comments = Place(new QLabel(panel), "Comments", {88, 38, 348, 110});
     Comments->setWordWrap(true);
     Comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    OKButton = Place(new QPushButton(QStringLiteral("ok"), this), "OKButton", {369, 175, 75, 25});
-    Button1 = Place(new QPushButton(DocumentationCaption(), this), "Button1", {37, 175, 170, 25});
+    OKButton = Place(new QPushButton(QString::fromUtf8(shell_texts::kAboutOkButton.data()), this),
+                     "OKButton", {369, 175, 75, 25});
+    Button1 = Place(new QPushButton(this), "Button1", {37, 175, 170, 25});
     // Enter presses the button with the focus; the default mark decides only without one.
     OKButton->setAutoDefault(true);
     Button1->setAutoDefault(true);
@@ -134,9 +101,15 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-int ShowAboutBox(const QString& text) {
+void TAboutBox::SetGreeting(const QString& greeting, const QString& documentationButton) {
+    Comments->setText(Breakable(greeting));
+    Button1->setText(documentationButton);
+}
+
+int ShowAboutBox(const QString& text, const QString& greeting, const QString& documentationButton) {
     TAboutBox box;
     box.SetText(text);
+    box.SetGreeting(greeting, documentationButton);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), box.size());
         frame.moveCenter(screen->availableGeometry().center());

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QIcon>
 
+#include <iterator>
+
 namespace konnexa {
 
 namespace {
@@ -10,6 +12,17 @@ namespace {
 QString FromUtf8(const std::string& text) {
     return QString::fromStdString(text);
 }
+
+}  // namespace
+
+namespace {
+
+// The named keys of a key chord and Qt's keys, in the order of NamedKey.
+constexpr Qt::Key kNamedKeys[] = {
+    Qt::Key_Backspace, Qt::Key_Tab,      Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space,
+    Qt::Key_PageUp,    Qt::Key_PageDown, Qt::Key_End,    Qt::Key_Home,   Qt::Key_Left,
+    Qt::Key_Up,        Qt::Key_Right,    Qt::Key_Down,   Qt::Key_Insert, Qt::Key_Delete,
+};
 
 }  // namespace
 
@@ -28,8 +41,40 @@ QKeySequence KeySequenceOf(const KeyChord& chord) {
         modifiers |= Qt::AltModifier;
     }
     // Letters and digits have their character's code in both; function keys count on from F1.
-    const int key = chord.key >= KeyF1 ? Qt::Key_F1 + (chord.key - KeyF1) : chord.key;
+    int key = chord.key;
+    if (chord.key >= KeyBackspace && chord.key <= KeyDelete) {
+        key = kNamedKeys[chord.key - KeyBackspace];
+    } else if (chord.key >= KeyF1) {
+        key = Qt::Key_F1 + (chord.key - KeyF1);
+    }
     return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key)));
+}
+
+KeyChord KeyChordOf(int key, Qt::KeyboardModifiers modifiers) {
+    KeyChord chord;
+    if (modifiers.testFlag(Qt::ControlModifier)) {
+        chord.modifiers |= KeyCtrl;
+    }
+    if (modifiers.testFlag(Qt::ShiftModifier)) {
+        chord.modifiers |= KeyShift;
+    }
+    if (modifiers.testFlag(Qt::AltModifier)) {
+        chord.modifiers |= KeyAlt;
+    }
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
+        chord.key = key;
+    } else if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
+        chord.key = KeyF1 + (key - Qt::Key_F1);
+    } else if (key == Qt::Key_Enter) {
+        chord.key = KeyEnter;
+    } else {
+        for (int named = 0; named < static_cast<int>(std::size(kNamedKeys)); ++named) {
+            if (kNamedKeys[named] == key) {
+                chord.key = KeyBackspace + named;
+            }
+        }
+    }
+    return chord;
 }
 
 QAction* CommandActions::Add(QObject* owner, const CommandTable& table, CommandId id,
@@ -57,9 +102,15 @@ void CommandActions::Mirror(const CommandTable& table, CommandId id) const {
     }
     const CommandInfo& info = table.Info(id);
     const CommandState& state = table.State(id);
+    // Menus show the shell's shortcut text after the tab; buttons and check boxes show the
+    // caption alone, which the icon text holds.
+    const QString menuText = FromUtf8(info.menuText);
+    if (action->text() != menuText) {
+        action->setText(menuText);
+    }
     const QString caption = FromUtf8(info.caption);
-    if (action->text() != caption) {
-        action->setText(caption);
+    if (action->iconText() != caption) {
+        action->setIconText(caption);
     }
     const QString hint = FromUtf8(info.hint);
     if (action->statusTip() != hint) {

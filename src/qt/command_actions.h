@@ -20,8 +20,10 @@ struct CommandAction {
     CommandId id = CommandId::Save;
 };
 
-// The shortcut of a key chord.
+// The shortcut of a key chord, and the chord of a key with its modifiers (an empty one for a
+// key that no chord has).
 QKeySequence KeySequenceOf(const KeyChord& chord);
+KeyChord KeyChordOf(int key, Qt::KeyboardModifiers modifiers);
 
 // The window's actions of the shell's commands, in the table's order. They only show the
 // table (caption, hint, enabled, checked); the shell decides every state.

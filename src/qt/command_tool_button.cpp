@@ -38,7 +38,7 @@ QSize CommandToolButton::sizeHint() const {
 }
 
 void CommandToolButton::Sync() {
-    setText(command_->text());
+    setText(command_->iconText());
     setIcon(command_->icon());
     setEnabled(command_->isEnabled());
     setStatusTip(ownHint_.isEmpty() ? command_->statusTip() : ownHint_);

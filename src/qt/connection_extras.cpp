@@ -1,12 +1,10 @@
 #include "qt/connection_extras.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QShortcut>
 #include <QTableView>
 #include <QTimer>
@@ -15,7 +13,7 @@
 #include "monitor/connection_monitor.h"
 #include "monitor/connection_sort.h"
 #include "monitor/connection_traffic.h"
-#include "platform/endpoint_table_source.h"
+#include "qt/command_actions.h"
 #include "qt/connection_filter_model.h"
 #include "qt/report_model.h"
 
@@ -40,14 +38,8 @@ QColor Mix(const QColor& from, const QColor& to, double share) {
 }  // namespace
 
 ConnectionExtras::ConnectionExtras(QTableView& view, ReportModel& model, ConnectionMonitor& monitor,
-                                   ConnectionSort& sort, EndpointTableSource& endpoints,
-                                   QObject* parent)
-    : QObject(parent),
-      view_(view),
-      model_(model),
-      monitor_(monitor),
-      sort_(sort),
-      endpoints_(endpoints) {
+                                   ConnectionSort& sort, QObject* parent)
+    : QObject(parent), view_(view), model_(model), monitor_(monitor), sort_(sort) {
     filter_ = new ConnectionFilterModel(model_, this);
     filter_->setObjectName(QStringLiteral("ConnectionFilter"));
     view_.setModel(filter_);
@@ -111,47 +103,11 @@ QWidget* ConnectionExtras::CreateFilterBar(QWidget* parent) {
     return bar;
 }
 
-void ConnectionExtras::AddCommands(QMenu& viewMenu, QWidget& window) {
-    actHighlightChanges_ = new QAction(QStringLiteral("Änderungen hervorheben"), &window);
-    actHighlightChanges_->setObjectName(QStringLiteral("actHighlightChanges"));
-    actHighlightChanges_->setStatusTip(
-        QStringLiteral("Neue Verbindungen grün und geänderte gelb hervorheben"));
-    actHighlightChanges_->setCheckable(true);
-    actHighlightChanges_->setChecked(highlight_);
-    connect(actHighlightChanges_, &QAction::toggled, this,
-            [this](bool on) { SetHighlightChanges(on); });
-
-    actTrafficColumns_ = new QAction(QStringLiteral("Datenverkehr anzeigen"), &window);
-    actTrafficColumns_->setObjectName(QStringLiteral("actTrafficColumns"));
-    actTrafficColumns_->setStatusTip(
-        QStringLiteral("Gesendete und empfangene Bytes jeder TCP-Verbindung anzeigen"));
-    actTrafficColumns_->setCheckable(true);
-    actTrafficColumns_->setChecked(traffic_);
-    connect(actTrafficColumns_, &QAction::toggled, this, [this](bool on) { SetTrafficShown(on); });
-    // Chosen by the user, the columns get their figures at once.
-    connect(actTrafficColumns_, &QAction::triggered, this, [this] { emit refreshWanted(); });
-
-    // The key is shown beside the entry, though it belongs to the window (see below).
-    actFilter_ = new QAction(QStringLiteral("Verbindungen filtern\tStrg+F"), &window);
-    actFilter_->setObjectName(QStringLiteral("actFilter"));
-    actFilter_->setStatusTip(QStringLiteral("Verbindungen nach Text filtern (Strg+F)"));
-    connect(actFilter_, &QAction::triggered, this, [this] {
-        if (filterField_ != nullptr && filterField_->isVisible()) {
-            filterField_->setFocus(Qt::ShortcutFocusReason);
-            filterField_->selectAll();
-        }
-    });
-    // A key of the window rather than of the command, so that the window's list of shortcuts
-    // stays the list of its commands.
-    auto* focusFilter = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), &window);
-    focusFilter->setObjectName(QStringLiteral("scFilter"));
-    focusFilter->setContext(Qt::WindowShortcut);
-    connect(focusFilter, &QShortcut::activated, actFilter_, &QAction::trigger);
-
-    viewMenu.addSeparator();
-    viewMenu.addAction(actHighlightChanges_);
-    viewMenu.addAction(actTrafficColumns_);
-    viewMenu.addAction(actFilter_);
+void ConnectionExtras::FocusFilter() {
+    if (filterField_ != nullptr && filterField_->isVisible()) {
+        filterField_->setFocus(Qt::ShortcutFocusReason);
+        filterField_->selectAll();
+    }
 }
 
 void ConnectionExtras::AfterRefresh() {
@@ -191,6 +147,13 @@ void ConnectionExtras::ApplySettings(const ConnectionViewSettings& settings) {
     }
     SetHighlightChanges(settings.highlightChanges);
     SetTrafficShown(settings.showTraffic);
+    // Columns shown already, as the command's check came first, take the stored widths too.
+    if (traffic_) {
+        const int own = static_cast<int>(model_.List().ColumnCount());
+        for (int i = 0; i < 2; ++i) {
+            view_.horizontalHeader()->resizeSection(own + i, trafficWidths_[i]);
+        }
+    }
     SetFilterText(QString::fromStdString(settings.filterText));
 }
 
@@ -212,10 +175,6 @@ bool ConnectionExtras::HighlightChanges() const {
 }
 
 void ConnectionExtras::SetHighlightChanges(bool on) {
-    if (actHighlightChanges_ != nullptr && actHighlightChanges_->isChecked() != on) {
-        actHighlightChanges_->setChecked(on);  // comes back here through toggled
-        return;
-    }
     if (highlight_ == on) {
         return;
     }
@@ -231,10 +190,6 @@ bool ConnectionExtras::TrafficShown() const {
 }
 
 void ConnectionExtras::SetTrafficShown(bool shown) {
-    if (actTrafficColumns_ != nullptr && actTrafficColumns_->isChecked() != shown) {
-        actTrafficColumns_->setChecked(shown);  // comes back here through toggled
-        return;
-    }
     if (traffic_ == shown) {
         return;
     }
@@ -246,7 +201,6 @@ void ConnectionExtras::SetTrafficShown(bool shown) {
         }
     }
     traffic_ = shown;
-    endpoints_.SetTrafficWanted(shown);
     if (shown) {
         std::vector<ReportModel::ExtraColumn> columns;
         for (int i = 0; i < kTrafficColumnCount; ++i) {
@@ -293,8 +247,19 @@ void ConnectionExtras::SetFilterText(const QString& text) {
 }
 
 bool ConnectionExtras::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == filterField_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (watched != filterField_) {
+        return QObject::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const bool keyEvent =
+        event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (keyEvent && isWindowShortcut_ &&
+        isWindowShortcut_(KeyChordOf(key->key(), key->modifiers()))) {
+        // Not taken by the field (the override stays unaccepted), so the window's command runs;
+        // a key of a disabled command that comes back as a key press does nothing.
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Escape) {
         SetFilterText({});
         return true;
     }

@@ -5,14 +5,14 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 
+#include "shell/command_table.h"
 #include "shell/connection_view_settings.h"
 
-class QAction;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QModelIndex;
 class QTableView;
 class QTimer;
@@ -23,7 +23,6 @@ namespace konnexa {
 class ConnectionFilterModel;
 class ConnectionMonitor;
 class ConnectionSort;
-class EndpointTableSource;
 class ReportModel;
 struct ReportRow;
 
@@ -37,15 +36,19 @@ class ConnectionExtras : public QObject {
 public:
     // Everything given must outlive this object. Puts the filter between the view and model.
     ConnectionExtras(QTableView& view, ReportModel& model, ConnectionMonitor& monitor,
-                     ConnectionSort& sort, EndpointTableSource& endpoints,
-                     QObject* parent = nullptr);
+                     ConnectionSort& sort, QObject* parent = nullptr);
     ~ConnectionExtras() override;
 
     // The bar above the list: the filter field, the count of shown rows and the changes of the
     // last refresh.
     QWidget* CreateFilterBar(QWidget* parent);
-    // The view menu's commands of the extras; Ctrl+F also works from the window.
-    void AddCommands(QMenu& viewMenu, QWidget& window);
+    // Tells whether a key is one of the window's shortcuts, which the filter field leaves to
+    // the window.
+    void SetWindowShortcuts(std::function<bool(const KeyChord&)> isWindowShortcut) {
+        isWindowShortcut_ = std::move(isWindowShortcut);
+    }
+    // The keyboard focus to the filter field, its text selected.
+    void FocusFilter();
 
     // After every refresh of the connection page: marks, counts and traffic cells.
     void AfterRefresh();
@@ -61,7 +64,7 @@ public:
     bool HighlightChanges() const;
     void SetHighlightChanges(bool on);
     bool TrafficShown() const;
-    // Shows or hides the traffic columns; the source reads figures only while they are shown.
+    // Shows or hides the traffic columns.
     void SetTrafficShown(bool shown);
     QString FilterText() const;
     void SetFilterText(const QString& text);
@@ -70,9 +73,6 @@ public:
     QLineEdit* FilterField() const { return filterField_; }
     QLabel* RowCountLabel() const { return rowCount_; }
     QLabel* ChangesLabel() const { return changes_; }
-    QAction* HighlightCommand() const { return actHighlightChanges_; }
-    QAction* TrafficCommand() const { return actTrafficColumns_; }
-    QAction* FilterCommand() const { return actFilter_; }
 
     // Colours of marked rows at full strength.
     static QColor NewRowColour() { return {182, 232, 182}; }
@@ -80,10 +80,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-signals:
-    // The user asked for something that the next refresh of the page shows.
-    void refreshWanted();
 
 private:
     QVariant Tint(const ReportRow& row, bool shaded, const QVariant& background) const;
@@ -95,15 +91,12 @@ private:
     ReportModel& model_;
     ConnectionMonitor& monitor_;
     ConnectionSort& sort_;
-    EndpointTableSource& endpoints_;
+    std::function<bool(const KeyChord&)> isWindowShortcut_;
     ConnectionFilterModel* filter_ = nullptr;
     QTimer* fadeTimer_ = nullptr;
     QLineEdit* filterField_ = nullptr;
     QLabel* rowCount_ = nullptr;
     QLabel* changes_ = nullptr;
-    QAction* actHighlightChanges_ = nullptr;
-    QAction* actTrafficColumns_ = nullptr;
-    QAction* actFilter_ = nullptr;
     bool highlight_ = true;
     bool traffic_ = false;
     // The designed widths until the user or the settings change them.

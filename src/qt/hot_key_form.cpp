@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "qt/dialog_frame.h"
+#include "shell/shell_texts.h"
 
 namespace konnexa {
 
@@ -15,50 +16,8 @@ namespace {
 
 constexpr int kLongHintRole = Qt::UserRole + 1;
 
-QString NamedKey(int key) {
-    switch (key) {
-        case Qt::Key_Backspace:
-            return QStringLiteral("Rück");
-        case Qt::Key_Tab:
-            return QStringLiteral("Tab");
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return QStringLiteral("Eingabe");
-        case Qt::Key_Escape:
-            return QStringLiteral("Esc");
-        case Qt::Key_Space:
-            return QStringLiteral("Leertaste");
-        case Qt::Key_PageUp:
-            return QStringLiteral("BildAuf");
-        case Qt::Key_PageDown:
-            return QStringLiteral("BildAb");
-        case Qt::Key_End:
-            return QStringLiteral("Ende");
-        case Qt::Key_Home:
-            return QStringLiteral("Pos1");
-        case Qt::Key_Left:
-            return QStringLiteral("Links");
-        case Qt::Key_Up:
-            return QStringLiteral("Auf");
-        case Qt::Key_Right:
-            return QStringLiteral("Rechts");
-        case Qt::Key_Down:
-            return QStringLiteral("Nach unten");
-        case Qt::Key_Insert:
-            return QStringLiteral("Einfg");
-        case Qt::Key_Delete:
-            return QStringLiteral("Entf");
-        default:
-            break;
-    }
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
-        return QString(QChar(key));
-    }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
-        return QStringLiteral("F%1").arg(key - Qt::Key_F1 + 1);
-    }
-    // Any other key is named as the desktop names it.
-    return QKeySequence(key).toString(QKeySequence::NativeText);
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 template <typename Widget>
@@ -69,24 +28,9 @@ Widget* Named(Widget* widget, const char* name) {
 
 }  // namespace
 
-QString ShortcutKeyText(const QKeySequence& shortcut) {
-    if (shortcut.isEmpty()) {
-        return {};
-    }
-    const QKeyCombination keys = shortcut[0];
-    const Qt::KeyboardModifiers modifiers = keys.keyboardModifiers();
-    const int key = static_cast<int>(keys.key());
-    if (key == 0 || key == Qt::Key_unknown) {
-        return {};
-    }
-    return QString::fromStdString(
-        ShortcutText(modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier),
-                     modifiers.testFlag(Qt::AltModifier), NamedKey(key).toStdString()));
-}
-
 TfrmHotKey::TfrmHotKey(QWidget* owner, const std::vector<ShortcutRow>& rows) : QDialog(owner) {
     setObjectName(QStringLiteral("frmHotKey"));
-    setWindowTitle(QStringLiteral("   Tastaturbelegung"));
+    setWindowTitle(FromUtf8(shell_texts::kShortcutListTitle));
     UseDialogFrame(*this);
     setFixedSize(415, 344);
 
@@ -118,7 +62,8 @@ TfrmHotKey::TfrmHotKey(QWidget* owner, const std::vector<ShortcutRow>& rows) : Q
     auto* listLayout = new QVBoxLayout(panel2);
     listLayout->setContentsMargins(0, 0, 0, 0);
     lv1 = Named(new QTableWidget(static_cast<int>(rows.size()), 2, panel2), "lv1");
-    lv1->setHorizontalHeaderLabels({QStringLiteral("Tasten"), QStringLiteral("Funktion")});
+    lv1->setHorizontalHeaderLabels({FromUtf8(shell_texts::kShortcutKeysColumn),
+                                    FromUtf8(shell_texts::kShortcutFunctionColumn)});
     lv1->setShowGrid(true);
     lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
     lv1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -187,9 +132,8 @@ void TfrmHotKey::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void ShowShortcutList(QWidget* owner, std::span<const ShortcutComponent> components,
-                      const Collator& collator) {
-    TfrmHotKey dialog(owner, ShortcutRows(components, collator));
+void ShowShortcutList(QWidget* owner, const std::vector<ShortcutRow>& rows) {
+    TfrmHotKey dialog(owner, rows);
     dialog.exec();
 }
 

@@ -1,10 +1,7 @@
 #pragma once
 
 #include <QDialog>
-#include <QKeySequence>
-#include <QString>
 
-#include <span>
 #include <vector>
 
 #include "shell/shortcut_list.h"
@@ -13,10 +10,6 @@ class QLabel;
 class QTableWidget;
 
 namespace konnexa {
-
-// The text of a shortcut's first key combination in the German names ("Strg+S", "Alt+F4",
-// "Nach unten"); empty for no shortcut or a key without a name.
-QString ShortcutKeyText(const QKeySequence& shortcut);
 
 // The shortcut list: every shortcut of the main window with its function; the selected row's
 // long hint shows in the header. Escape or the close box closes it.
@@ -42,8 +35,7 @@ private:
     bool FormKeyPress(const QKeyEvent& event);
 };
 
-// Fills the shortcut list from the main window's components and shows it modally over owner.
-void ShowShortcutList(QWidget* owner, std::span<const ShortcutComponent> components,
-                      const Collator& collator);
+// Shows the shortcut list with the shell's rows modally over owner.
+void ShowShortcutList(QWidget* owner, const std::vector<ShortcutRow>& rows);
 
 }  // namespace konnexa

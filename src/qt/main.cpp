@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
 
     // The end of the desktop session ends the program like "Konnexa beenden".
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &form,
-                     [&form](QSessionManager&) { form.actTerminateExecute(); });
+                     [&form](QSessionManager&) { form.SessionEnding(); });
 
     form.show();
     {

@@ -30,6 +30,7 @@
 #include "qt/report_model.h"
 #include "qt/settings_path.h"
 #include "qt/texts.h"
+#include "shell/window_layout.h"
 
 namespace konnexa {
 
@@ -59,13 +60,22 @@ TMainForm::Options WithDefaults(TMainForm::Options options) {
     return options;
 }
 
+std::vector<std::string> DocumentationPlaces() {
+    std::vector<std::string> places;
+    for (const QString& place : DocumentationCandidates(QCoreApplication::applicationDirPath())) {
+        places.push_back(place.toStdString());
+    }
+    return places;
+}
+
 ShellPaths PathsOf(const TMainForm::Options& options) {
     return {
         (options.settingsPath.isEmpty() ? SettingsFilePath() : options.settingsPath).toStdString(),
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
         QCoreApplication::applicationDirPath().toStdString(),
         // The desktops' firewall settings programs; none installed, nothing happens.
-        {"firewall-config", "gufw"}};
+        {"firewall-config", "gufw"},
+        DocumentationPlaces()};
 }
 
 }  // namespace
@@ -80,8 +90,8 @@ TMainForm::TMainForm(Platform& platform, Options options, QWidget* parent)
     LoadImages();
     setWindowIcon(QIcon(QStringLiteral(":/konnexa.svg")));
     setWindowTitle(texts::DesignedCaption());
-    move(199, 108);
-    resize(782, 633);
+    move(kDesignedBounds.left, kDesignedBounds.top);
+    resize(kDesignedBounds.width, kDesignedBounds.height);
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
@@ -94,8 +104,6 @@ TMainForm::TMainForm(Platform& platform, Options options, QWidget* parent)
     CreateStatusBar();
     CreateTray();
 
-    // The about box is this window's own dialog.
-    shell_.Commands().SetHandler(CommandId::About, [this] { actAboutExecute(); });
     // The update pass runs whenever the program is about to wait for input.
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
@@ -214,14 +222,24 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::changeEvent(QEvent* event) {
+    // Handed on once the toolkit has finished the state change, which a window hidden in the
+    // middle of it would leave half done; a change undone meanwhile is not handed on.
     if (event->type() == QEvent::WindowStateChange) {
         const bool minimized = isMinimized();
         if (minimized && !wasMinimized_) {
             wasMinimized_ = true;
-            Guarded([this] { ApplicationEvents1Minimize(); });
+            QTimer::singleShot(0, this, [this] {
+                if (isMinimized()) {
+                    Guarded([this] { ApplicationEvents1Minimize(); });
+                }
+            });
         } else if (!minimized && wasMinimized_) {
             wasMinimized_ = false;
-            Guarded([this] { ApplicationEvents1Restore(); });
+            QTimer::singleShot(0, this, [this] {
+                if (!isMinimized()) {
+                    Guarded([this] { ApplicationEvents1Restore(); });
+                }
+            });
         }
     }
     QMainWindow::changeEvent(event);
@@ -271,6 +289,14 @@ bool TMainForm::Execute(QAction* command) {
 
 void TMainForm::MirrorCommand(CommandId id) {
     acl_.Mirror(shell_.Commands(), id);
+    // The connection page's switches change what the list shows.
+    if (extras_ != nullptr) {
+        if (id == CommandId::HighlightChanges) {
+            extras_->SetHighlightChanges(shell_.Commands().Checked(id));
+        } else if (id == CommandId::TrafficColumns) {
+            extras_->SetTrafficShown(shell_.Commands().Checked(id));
+        }
+    }
 }
 
 void TMainForm::ShowFromOutside() {

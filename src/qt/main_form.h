@@ -160,14 +160,8 @@ public:
 
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu3 = nullptr;
-    QAction* miAutoHint = nullptr;
-    QAction* miTrayIcon = nullptr;
-    QAction* Tastaturbelegung1 = nullptr;
-    QAction* miFirewall = nullptr;
-    QAction* miProgrammOrdner = nullptr;
-    QAction* miIniFile = nullptr;
 
-    // The commands, in the order of the command table.
+    // The commands of the original table, in its order; every other menu entry is Command(id).
     QAction* actSave = nullptr;
     QAction* actSaveAs = nullptr;
     QAction* actExit = nullptr;
@@ -189,6 +183,8 @@ public:
     QAction* actShowUDP = nullptr;
     QAction* actAutosave = nullptr;
     QAction* actAppend = nullptr;
+    // The action of any command of the shell's table.
+    QAction* Command(CommandId id) const { return acl_.Action(id); }
 
     // --- Handlers ---
     // Executes a command the way every menu, button and shortcut does; false when it did not
@@ -196,49 +192,28 @@ public:
     bool Execute(QAction* command);
     void ACLUpdate();
     int FindPageAction(int tag) const;
-    void ActionExecute(QAction* sender);
-    void actRefreshExecute();
     void TimerTimer();
-    void actAutoRefreshExecute();
     void TrackBar1Change();
     void PageControl1Change();
     void FormResize();
     void ApplicationEvents1Hint(const QString& hint);
-    void actStatusBarExecute();
-    void actExitExecute();
-    void miFirewallClick();
-    void miProgrammOrdnerClick();
-    void miIniFileClick();
     void FormCloseQuery(bool& canClose);
     void ApplicationEvents1Minimize();
     void ApplicationEvents1Restore();
-    void actOpenExecute();
     void actTerminateExecute();
-    // The connection list: a click on a column header, the selection, the close command, the
-    // view switches and the popup menu.
+    // The desktop session ends: the program ends like "Konnexa beenden", settings written now.
+    void SessionEnding();
+    // The connection list: a click on a column header, the selection and the popup menu.
     void ListViewColumnClick(int column);
-    // Enables actCloseConnection exactly while the selected row's status is "HERGESTELLT";
-    // run when the selection changes and after every refresh of the connection page.
+    // Hands the selected row to the shell, which enables actCloseConnection exactly while its
+    // status is "HERGESTELLT"; run when the selection changes.
     void ListViewSelectItem();
-    void actCloseConnectionExecute();
-    void actAllEndpointsExecute();
-    void actShowUDPExecute();
-    void actByNameExecute();
     void PopupMenu1Popup();
     // Hands the host names that have arrived to the connection list.
     void DrainHostNames();
-    // The log: the save commands and the options page's file name controls.
-    void actSaveExecute();
-    // With a sender (the command was executed) the chosen file is written; without one only
-    // the name is chosen.
-    void actSaveAsExecute(QObject* sender);
-    void actAppendExecute();
-    void actAutosaveExecute();
+    // The options page's file name controls.
     void Button1Click();
     void Edit1Exit();
-    // The dialogs of the help menu.
-    void actAboutExecute();
-    void Tastaturbelegung1Click();
 
 protected:
     bool event(QEvent* event) override;
@@ -261,12 +236,13 @@ private:
     void CreateMenus();
     void CreateStatusBar();
     void CreateTray();
-    QCheckBox* BindCheckBox(QCheckBox* box, QAction* command);
+    QCheckBox* BindCheckBox(QCheckBox* box, CommandId command);
 
     // FormCreate and FormDestroy with their settings steps.
     void FormCreate();
     void FormActivate();
     QString SettingsPath() const;
+    EndFacts CollectEndFacts();
     int ListColumnCount();
     bool TrayAvailable() const;
 

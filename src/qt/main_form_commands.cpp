@@ -2,13 +2,15 @@
 // part of the window.
 #include <QAction>
 
+#include <iterator>
+
 #include "qt/main_form.h"
 
 namespace konnexa {
 
 void TMainForm::CreateCommands() {
     const CommandTable& table = shell_.Commands();
-    QAction** const fields[kCommandCount] = {
+    QAction** const fields[] = {
         &actSave,        &actSaveAs,    &actExit,         &actStatusBar,
         &actAutoRefresh, &actByName,    &actAllEndpoints, &actCloseConnection,
         &actRefresh,     &actAbout,     &actOpen,         &actTerminate,
@@ -21,7 +23,9 @@ void TMainForm::CreateCommands() {
                 [this, action](bool checked) { OnTriggered(action, checked); });
         // Shortcuts work whenever the window is active, also for commands without a menu entry.
         addAction(action);
-        *fields[index] = action;
+        if (index < static_cast<int>(std::size(fields))) {
+            *fields[index] = action;
+        }
     }
 }
 
@@ -40,26 +44,6 @@ void TMainForm::FormResize() {
 
 void TMainForm::ApplicationEvents1Hint(const QString& hint) {
     shell_.HintShown(hint.toStdString());
-}
-
-void TMainForm::actStatusBarExecute() {
-    shell_.actStatusBarExecute();
-}
-
-void TMainForm::actExitExecute() {
-    shell_.actExitExecute();
-}
-
-void TMainForm::miFirewallClick() {
-    shell_.miFirewallClick();
-}
-
-void TMainForm::miProgrammOrdnerClick() {
-    shell_.miProgrammOrdnerClick();
-}
-
-void TMainForm::miIniFileClick() {
-    shell_.miIniFileClick();
 }
 
 }  // namespace konnexa

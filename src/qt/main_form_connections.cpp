@@ -1,6 +1,5 @@
 // What a person does with the connection list, handed to the shell: sorting by a column, the
-// selection that allows closing a connection, closing it, the three view switches and the
-// list's popup menu.
+// selection that allows closing a connection and the list's popup menu.
 #include "qt/main_form.h"
 #include "qt/report_model.h"
 
@@ -16,23 +15,6 @@ void TMainForm::ListViewSelectItem() {
         return;
     }
     shell_.SelectionChanged(port_.SelectedConnectionRow());
-}
-
-void TMainForm::actCloseConnectionExecute() {
-    shell_.actCloseConnectionExecute();
-    ModelOf(ListView).Flush();
-}
-
-void TMainForm::actAllEndpointsExecute() {
-    shell_.actAllEndpointsExecute();
-}
-
-void TMainForm::actShowUDPExecute() {
-    shell_.actShowUDPExecute();
-}
-
-void TMainForm::actByNameExecute() {
-    shell_.actByNameExecute();
 }
 
 void TMainForm::PopupMenu1Popup() {

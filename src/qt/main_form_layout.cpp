@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "monitor/connection_columns.h"
@@ -32,6 +33,8 @@
 #include "qt/report_model.h"
 #include "qt/report_view.h"
 #include "qt/texts.h"
+#include "shell/shell_texts.h"
+#include "shell/window_layout.h"
 #include "tables/statistics_fillers.h"
 
 // Resources of a static library are registered by hand, outside any namespace.
@@ -42,6 +45,10 @@ static void InitKonnexaResources() {
 namespace konnexa {
 
 namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QWidget* Page(QTabWidget* pages, const char* name, const QString& caption) {
     auto* page = new QWidget;
@@ -130,20 +137,20 @@ void TMainForm::CreatePages() {
 
     TabSheet1 = CreateConnectionPage();
 
-    TabSheet2 = Page(PageControl1, "TabSheet2", QStringLiteral("ARP Tabelle"));
+    TabSheet2 = Page(PageControl1, "TabSheet2", FromUtf8(kPageCaptions[PageArp]));
     lvARP = CreateList(TabSheet2, "lvARP", shell_.List(ShellList::Arp), {});
     FillLayout(TabSheet2)->addWidget(lvARP);
 
-    TabSheet3 = Page(PageControl1, "TabSheet3", QStringLiteral("IP Adress Tabelle"));
+    TabSheet3 = Page(PageControl1, "TabSheet3", FromUtf8(kPageCaptions[PageAddresses]));
     lvIPAdress = CreateList(TabSheet3, "lvIPAdress", shell_.List(ShellList::Addresses), {});
     FillLayout(TabSheet3)->addWidget(lvIPAdress);
 
-    TabSheet4 = Page(PageControl1, "TabSheet4", QStringLiteral("NIC Tabelle"));
+    TabSheet4 = Page(PageControl1, "TabSheet4", FromUtf8(kPageCaptions[PageAdapters]));
     lvNIC = CreateList(TabSheet4, "lvNIC", shell_.List(ShellList::Adapters), {});
     ModelOf(lvNIC).SetImages(listViewImages_);
     FillLayout(TabSheet4)->addWidget(lvNIC);
 
-    TabSheet5 = Page(PageControl1, "TabSheet5", QStringLiteral("Routing Tabelle"));
+    TabSheet5 = Page(PageControl1, "TabSheet5", FromUtf8(kPageCaptions[PageRoutes]));
     lvRouting = CreateList(TabSheet5, "lvRouting", shell_.List(ShellList::Routes), {});
     FillLayout(TabSheet5)->addWidget(lvRouting);
 
@@ -165,7 +172,7 @@ void TMainForm::CreatePages() {
 }
 
 QWidget* TMainForm::CreateConnectionPage() {
-    QWidget* page = Page(PageControl1, "TabSheet1", QStringLiteral("Verbindungen"));
+    QWidget* page = Page(PageControl1, "TabSheet1", FromUtf8(kPageCaptions[PageConnections]));
     QVBoxLayout* layout = FillLayout(page);
 
     ToolBar1 = new QToolBar(page);
@@ -174,21 +181,9 @@ QWidget* TMainForm::CreateConnectionPage() {
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // The toolbar's own layout leaves the small margin around the buttons.
     ToolBar1->setContentsMargins(0, 0, 0, 0);
-    const struct {
-        QAction* command;
-        bool checkButton;
-        QString hint;
-    } buttons[] = {
-        {actAllEndpoints, true, {}},
-        {actShowUDP, false, {}},
-        {actByName, true, {}},
-        {actCloseConnection, false, QStringLiteral("Verbindung trennen (Strg+K)")},
-        {actRefresh, false, {}},
-        {actSave, false, {}},
-    };
-    for (const auto& button : buttons) {
-        ToolBar1->addAction(
-            new CommandButtonAction(button.command, button.checkButton, button.hint, ToolBar1));
+    for (const ToolButtonLayout& button : ToolBarLayout()) {
+        ToolBar1->addAction(new CommandButtonAction(Command(button.command), button.checkButton,
+                                                    FromUtf8(button.hint), ToolBar1));
     }
     // The buttons stand close together, so that all six fit the designed width.
     ToolBar1->layout()->setSpacing(0);
@@ -204,11 +199,12 @@ QWidget* TMainForm::CreateConnectionPage() {
     ListView->setMouseTracking(true);
     model.SetHintColumn(kProcessColumn);
     // Before the selection is watched: the extras put their filter between view and model.
-    extras_ = std::make_unique<ConnectionExtras>(*ListView, model, shell_.Monitor(),
-                                                 shell_.Sorting(), *platform_.endpoints);
+    extras_ =
+        std::make_unique<ConnectionExtras>(*ListView, model, shell_.Monitor(), shell_.Sorting());
+    // The field leaves the window's shortcuts to the window.
+    extras_->SetWindowShortcuts(
+        [this](const KeyChord& chord) { return shell_.IsWindowShortcut(chord); });
     layout->addWidget(extras_->CreateFilterBar(page));
-    connect(extras_.get(), &ConnectionExtras::refreshWanted, this,
-            [this] { Guarded([this] { Execute(actRefresh); }); });
     connect(ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Guarded([this] { ListViewSelectItem(); }); });
     ListView->horizontalHeader()->setSectionsClickable(true);
@@ -219,7 +215,7 @@ QWidget* TMainForm::CreateConnectionPage() {
 }
 
 QWidget* TMainForm::CreateStatisticsPage() {
-    QWidget* page = Page(PageControl1, "TabSheet6", QStringLiteral("Statistiken"));
+    QWidget* page = Page(PageControl1, "TabSheet6", FromUtf8(kPageCaptions[PageStatistics]));
     auto* halves = new QSplitter(Qt::Horizontal, page);
     halves->setObjectName(QStringLiteral("StatisticsHalves"));
     FillLayout(page)->addWidget(halves);
@@ -266,46 +262,44 @@ QWidget* TMainForm::CreateStatisticsPage() {
 
 QWidget* TMainForm::CreateOptionsPage() {
     // Its resizing reaches the window's application-wide event filter, which centres Panel1.
-    QWidget* page = Page(PageControl1, "TabSheet8", QStringLiteral("Optionen"));
+    QWidget* page = Page(PageControl1, "TabSheet8", FromUtf8(kPageCaptions[PageOptions]));
 
     Panel1 = new QFrame(page);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::Box);
     Panel1->setFrameShadow(QFrame::Plain);
-    Panel1->resize(641, 361);
+    Panel1->resize(kOptionsPanelWidth, kOptionsPanelHeight);
 
-    Label2 = Place(
-        new QLabel(QStringLiteral("Zeitvorgabe für Automatisch Aktualisieren in Sekunden"), Panel1),
-        "Label2", 49, 49);
+    Label2 = Place(new QLabel(FromUtf8(shell_texts::kIntervalLabel), Panel1), "Label2", 49, 49);
     TrackBar1 = new QSlider(Qt::Horizontal, Panel1);
     TrackBar1->setRange(1, 200);
     TrackBar1->setValue(1);
-    TrackBar1->setStatusTip(QStringLiteral("Zeitvorgabe in Sekunden"));
+    TrackBar1->setStatusTip(FromUtf8(shell_texts::kIntervalHint));
     Place(TrackBar1, "TrackBar1", 173, 67, 359, 30);
     connect(TrackBar1, &QSlider::valueChanged, this,
             [this] { Guarded([this] { TrackBar1Change(); }); });
-    Label1 = Place(new QLabel(QStringLiteral("Senkunden"), Panel1), "Label1", 49, 74);
+    Label1 =
+        Place(new QLabel(FromUtf8(shell_texts::kDesignedSecondsText), Panel1), "Label1", 49, 74);
     Label1->setMinimumWidth(110);
 
-    CheckBox1 =
-        Place(BindCheckBox(new QCheckBox(Panel1), actAutoRefresh), "CheckBox1", 49, 109, 158, 17);
-    CheckBox3 =
-        Place(BindCheckBox(new QCheckBox(Panel1), actAutosave), "CheckBox3", 49, 134, 336, 17);
+    CheckBox1 = Place(BindCheckBox(new QCheckBox(Panel1), CommandId::AutoRefresh), "CheckBox1", 49,
+                      109, 158, 17);
+    CheckBox3 = Place(BindCheckBox(new QCheckBox(Panel1), CommandId::Autosave), "CheckBox3", 49,
+                      134, 336, 17);
 
-    Label3 =
-        Place(new QLabel(QStringLiteral("Protokoll \"Verbindungen\" speichern unter :"), Panel1),
-              "Label3", 49, 192);
-    Edit1 = new QLineEdit(QStringLiteral("Edit1"), Panel1);
-    Edit1->setStatusTip(QStringLiteral("Dateiname für die Protokoll-Datei"));
+    Label3 = Place(new QLabel(FromUtf8(shell_texts::kLogFileLabel), Panel1), "Label3", 49, 192);
+    Edit1 = new QLineEdit(FromUtf8(shell_texts::kDesignedLogFileText), Panel1);
+    Edit1->setStatusTip(FromUtf8(shell_texts::kLogFileHint));
     // The field starts after its label where the desktop's font makes the label wider, and
     // keeps its right edge beside the button.
     const int editLeft = std::max(260, Label3->geometry().right() + 8);
     Place(Edit1, "Edit1", editLeft, 189, 260 + 326 - editLeft, 21);
     Edit1->resize(260 + 326 - editLeft, Edit1->height());
-    Button1 = Place(new QPushButton(QStringLiteral("..."), Panel1), "Button1", 589, 187);
+    Button1 = Place(new QPushButton(FromUtf8(shell_texts::kChooseLogFileButton), Panel1), "Button1",
+                    589, 187);
     Button1->setFixedSize(25, 25);
-    CheckBox2 =
-        Place(BindCheckBox(new QCheckBox(Panel1), actAppend), "CheckBox2", 49, 246, 243, 17);
+    CheckBox2 = Place(BindCheckBox(new QCheckBox(Panel1), CommandId::Append), "CheckBox2", 49, 246,
+                      243, 17);
     // Leaving Edit1 reaches the window's application-wide event filter, which runs Edit1Exit.
     connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
 
@@ -317,9 +311,10 @@ QWidget* TMainForm::CreateOptionsPage() {
     return page;
 }
 
-QCheckBox* TMainForm::BindCheckBox(QCheckBox* box, QAction* command) {
+QCheckBox* TMainForm::BindCheckBox(QCheckBox* box, CommandId id) {
+    QAction* command = Command(id);
     const auto sync = [box, command] {
-        box->setText(command->text());
+        box->setText(command->iconText());
         box->setChecked(command->isChecked());
         box->setEnabled(command->isEnabled());
     };
@@ -334,112 +329,55 @@ QCheckBox* TMainForm::BindCheckBox(QCheckBox* box, QAction* command) {
 }
 
 void TMainForm::CreateMenus() {
-    QMenuBar* bar = menuBar();
-    const auto menu = [this](QMenu* owner) {
+    const auto fill = [this](QMenu* owner, std::span<const MenuEntry> entries) {
         owner->setSeparatorsCollapsible(false);
-        connect(owner, &QMenu::aboutToShow, this, [this] { Guarded([this] { ACLUpdate(); }); });
-        return owner;
+        for (const MenuEntry& entry : entries) {
+            if (entry) {
+                owner->addAction(Command(*entry));
+            } else {
+                owner->addSeparator();
+            }
+        }
     };
-    const auto item = [this](const char* name, const QString& caption, const QString& hint = {}) {
-        auto* action = new QAction(caption, this);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setStatusTip(hint);
-        return action;
-    };
-
-    QMenu* fileMenu = menu(bar->addMenu(QStringLiteral("&Datei")));
-    fileMenu->addAction(actSave);
-    fileMenu->addAction(actSaveAs);
-    fileMenu->addSeparator();
-    actExit->setIcon(tbrImages_[8]);
-    fileMenu->addAction(actExit);
-
-    miAutoHint = item("miAutoHint", QStringLiteral("Hinweise in der Statusbar"),
-                      QStringLiteral("Hinweise in der Statusbar anzeigen"));
-    miAutoHint->setCheckable(true);
-    miAutoHint->setChecked(true);
-    miTrayIcon = item("miTrayIcon", QStringLiteral("In Infobereich minimieren"),
-                      QStringLiteral("In den Infobereich (TNA) minimieren statt das Programm zu "
-                                     "beenden. Ende über Menü im Infobereich!"));
-    miTrayIcon->setCheckable(true);
-    // The shell keeps both options; the items show them.
-    connect(miAutoHint, &QAction::triggered, this, [this] {
-        shell_.ToggleAutoHint();
-        miAutoHint->setChecked(shell_.AutoHint());
-    });
-    connect(miTrayIcon, &QAction::triggered, this, [this] {
-        shell_.ToggleTrayOption();
-        miTrayIcon->setChecked(shell_.TrayOption());
-    });
-    QMenu* viewMenu = menu(bar->addMenu(QStringLiteral("&Ansicht")));
-    viewMenu->addAction(actStatusBar);
-    viewMenu->addAction(miAutoHint);
-    viewMenu->addAction(miTrayIcon);
-    extras_->AddCommands(*viewMenu, *this);
-    viewMenu->addSeparator();
-    viewMenu->addAction(actAutoRefresh);
-    viewMenu->addSeparator();
-    viewMenu->addAction(actRefresh);
-
-    Tastaturbelegung1 = item("Tastaturbelegung1", QStringLiteral("Tastaturbelegung"));
-    connect(Tastaturbelegung1, &QAction::triggered, this,
-            [this] { Guarded([this] { Tastaturbelegung1Click(); }); });
-    miFirewall = item("miFirewall", QStringLiteral("Windows FireWall Einstellungen"));
-    connect(miFirewall, &QAction::triggered, this,
-            [this] { Guarded([this] { miFirewallClick(); }); });
-    miProgrammOrdner = item("miProgrammOrdner", QStringLiteral("Programm Ordner"));
-    connect(miProgrammOrdner, &QAction::triggered, this,
-            [this] { Guarded([this] { miProgrammOrdnerClick(); }); });
-    miIniFile = item("miIniFile", QStringLiteral("Programm IniFile"));
-    connect(miIniFile, &QAction::triggered, this,
-            [this] { Guarded([this] { miIniFileClick(); }); });
-    QMenu* helpMenu = menu(bar->addMenu(QStringLiteral("&Hilfe")));
-    helpMenu->addAction(actAbout);
-    helpMenu->addSeparator();
-    helpMenu->addAction(Tastaturbelegung1);
-    helpMenu->addSeparator();
-    helpMenu->addAction(miFirewall);
-    helpMenu->addAction(miProgrammOrdner);
-    helpMenu->addAction(miIniFile);
+    for (const MenuLayout& layout : MainMenuLayout()) {
+        QMenu* menu = menuBar()->addMenu(FromUtf8(layout.title));
+        fill(menu, layout.entries);
+        connect(menu, &QMenu::aboutToShow, this, [this] { Guarded([this] { ACLUpdate(); }); });
+    }
+    // The exit entry's picture is the menu's, not the command's.
+    actExit->setIcon(tbrImages_[MenuImageIndex(shell_.Commands(), CommandId::Exit)]);
 
     // The popup menu of the connection, adapter and routing lists brings the commands up to
     // date through its own handler.
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->setSeparatorsCollapsible(false);
     connect(PopupMenu1, &QMenu::aboutToShow, this,
             [this] { Guarded([this] { PopupMenu1Popup(); }); });
-    PopupMenu1->addAction(actAllEndpoints);
-    PopupMenu1->addAction(actByName);
-    PopupMenu1->addAction(actShowUDP);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(actCloseConnection);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(actRefresh);
+    fill(PopupMenu1, ListPopupMenuLayout());
     // It shows no images. The style is made after the menu, so that the window, which owns
     // both, lets the menu go first.
     auto* plainItems = new IconlessMenuStyle();
     plainItems->setParent(this);
     PopupMenu1->setStyle(plainItems);
 
-    PopupMenu3 = menu(new QMenu(this));
+    PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    PopupMenu3->addAction(actOpen);
-    PopupMenu3->addSeparator();
-    PopupMenu3->addAction(actTerminate);
-    PopupMenu3->setDefaultAction(actOpen);
-    QFont bold = actOpen->font();
+    connect(PopupMenu3, &QMenu::aboutToShow, this, [this] { Guarded([this] { ACLUpdate(); }); });
+    fill(PopupMenu3, TrayPopupMenuLayout());
+    QAction* defaultEntry = Command(kTrayDefaultCommand);
+    PopupMenu3->setDefaultAction(defaultEntry);
+    QFont bold = defaultEntry->font();
     bold.setBold(true);
-    actOpen->setFont(bold);
+    defaultEntry->setFont(bold);
 }
 
 void TMainForm::CreateStatusBar() {
     sb = statusBar();
     sb->setObjectName(QStringLiteral("sb"));
-    const int widths[] = {120, 150, 150, 50};
-    const QString designed[] = {QStringLiteral("mal Aktualisiert"),
-                                QStringLiteral("Automatisch aktualisieren"), QString(),
-                                QStringLiteral("Application Hint")};
+    QString designed[kStatusPanelCount];
+    for (int panel = 0; panel < kStatusPanelCount; ++panel) {
+        designed[panel] = FromUtf8(kStatusPanels[panel].designedText);
+    }
     // The longest texts each panel shows; where the desktop's font needs more room than the
     // designed width, the panel grows so that they are never cut.
     const QStringList longest[] = {
@@ -448,12 +386,12 @@ void TMainForm::CreateStatusBar() {
         {actConnections->statusTip(), actARP->statusTip(), actIPAddress->statusTip(),
          actNIC->statusTip(), actRoute->statusTip(), actInterface->statusTip()},
         {designed[3]}};
-    for (int panel = 0; panel < 4; ++panel) {
+    for (int panel = 0; panel < kStatusPanelCount; ++panel) {
         auto* label = new QLabel(designed[panel], sb);
         label->setObjectName(QStringLiteral("sbPanel%1").arg(panel));
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        int width = widths[panel];
+        int width = kStatusPanels[panel].width;
         for (const QString& text : longest[panel]) {
             label->setText(text);
             width = std::max(width, label->sizeHint().width());
@@ -472,7 +410,7 @@ void TMainForm::CreateStatusBar() {
 void TMainForm::CreateTray() {
     TrayIcon1 = new QSystemTrayIcon(QIcon(QStringLiteral(":/konnexa.svg")), this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
-    TrayIcon1->setToolTip(QStringLiteral("Konnexa"));
+    TrayIcon1->setToolTip(texts::ApplicationTitle());
     TrayIcon1->setContextMenu(PopupMenu3);
     connect(TrayIcon1, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {

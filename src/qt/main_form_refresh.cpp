@@ -6,6 +6,7 @@
 #include "monitor/connection_sort.h"
 #include "qt/main_form.h"
 #include "qt/report_model.h"
+#include "shell/window_bounds.h"
 
 namespace konnexa {
 
@@ -13,12 +14,6 @@ void TMainForm::SetVisiblePageQuietly(int page) {
     pageChangeDetached_ = true;
     PageControl1->setCurrentIndex(page);
     pageChangeDetached_ = false;
-}
-
-void TMainForm::ActionExecute(QAction* sender) {
-    if (const std::optional<CommandId> id = acl_.Find(sender)) {
-        shell_.ActionExecute(*id);
-    }
 }
 
 void TMainForm::ShowSortMarks() {
@@ -30,16 +25,8 @@ void TMainForm::ShowSortMarks() {
     MarkSortedColumn(model, sort.ShadedColumn());
 }
 
-void TMainForm::actRefreshExecute() {
-    shell_.actRefreshExecute();
-}
-
 void TMainForm::TimerTimer() {
     shell_.TimerFired();
-}
-
-void TMainForm::actAutoRefreshExecute() {
-    shell_.actAutoRefreshExecute();
 }
 
 void TMainForm::TrackBar1Change() {
@@ -55,11 +42,9 @@ void TMainForm::CentrePanel1() {
     if (Panel1 == nullptr || TabSheet8 == nullptr) {
         return;
     }
-    // Integer division rounds toward zero; a page smaller than the panel gives negative
-    // offsets, so the panel overlaps both edges equally.
-    const int top = (TabSheet8->height() - Panel1->height()) / 2;
-    const int left = (TabSheet8->width() - Panel1->width()) / 2;
-    Panel1->move(left, top);
+    const WindowRect place =
+        CentredPanel(TabSheet8->width(), TabSheet8->height(), Panel1->width(), Panel1->height());
+    Panel1->move(place.left, place.top);
 }
 
 }  // namespace konnexa

@@ -95,8 +95,6 @@ void TMainForm::FormCreate() {
         listHeader.resizeSection(static_cast<int>(column), placement.columnWidths[column]);
     }
     setWindowTitle(QString::fromStdString(placement.caption));
-    miTrayIcon->setChecked(shell_.TrayOption());
-    miAutoHint->setChecked(shell_.AutoHint());
 
     if (const Notification* notification = platform_.resolver->Notifier()) {
         hostNameNotifier_ =
@@ -106,17 +104,30 @@ void TMainForm::FormCreate() {
     }
 }
 
-void TMainForm::FormDestroy() {
-    if (shell_.Destroyed()) {
-        return;
-    }
+EndFacts TMainForm::CollectEndFacts() {
     EndFacts facts{{x(), y(), width(), height()}, WindowStateNumber(windowState()), {}};
     const QHeaderView& header = *ListView->horizontalHeader();
     for (int column = 0; column < ListColumnCount(); ++column) {
         facts.columnWidths.push_back(header.sectionSize(column));
     }
+    return facts;
+}
+
+void TMainForm::FormDestroy() {
+    if (shell_.Destroyed()) {
+        return;
+    }
     shell_.SetConnectionView(extras_->CurrentSettings());
-    shell_.FormDestroy(facts);
+    shell_.FormDestroy(CollectEndFacts());
+}
+
+void TMainForm::SessionEnding() {
+    Guarded([this] {
+        if (!shell_.Destroyed()) {
+            shell_.SetConnectionView(extras_->CurrentSettings());
+            shell_.SessionEnding(CollectEndFacts());
+        }
+    });
 }
 
 }  // namespace konnexa

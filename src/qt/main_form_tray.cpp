@@ -17,10 +17,6 @@ void TMainForm::ApplicationEvents1Restore() {
     shell_.Restored();
 }
 
-void TMainForm::actOpenExecute() {
-    shell_.actOpenExecute();
-}
-
 void TMainForm::actTerminateExecute() {
     shell_.actTerminateExecute();
 }

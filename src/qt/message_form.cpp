@@ -16,6 +16,7 @@
 #include "qt/dialog_frame.h"
 #include "shell/message_layout.h"
 #include "shell/message_text.h"
+#include "shell/shell_texts.h"
 
 namespace konnexa {
 namespace {
@@ -68,7 +69,8 @@ QStyle::StandardPixmap KindIcon(MessageKind kind) {
     return QStyle::SP_MessageBoxWarning;
 }
 
-const QString kWaitCaption = QStringLiteral("Bitte warten  ");
+const QString kWaitCaption = QString::fromUtf8(
+    shell_texts::kWaitCaption.data(), static_cast<qsizetype>(shell_texts::kWaitCaption.size()));
 
 void Place(QWidget& widget, const LayoutRect& rect) {
     widget.setGeometry(rect.left, rect.top, rect.width, rect.height);

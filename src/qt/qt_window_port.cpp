@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "qt/about_box.h"
 #include "qt/connection_extras.h"
+#include "qt/hot_key_form.h"
 #include "qt/main_form.h"
 #include "qt/message_dialog.h"
 #include "qt/report_model.h"
@@ -81,15 +83,18 @@ std::optional<std::string> QtWindowPort::AskSaveFileName(const SaveFileQuestion&
     return chosen->toStdString();
 }
 
+bool QtWindowPort::ShowAboutBox(const AboutBoxTexts& texts) {
+    return konnexa::ShowAboutBox(FromUtf8(texts.caption), FromUtf8(texts.greeting),
+                                 FromUtf8(texts.documentationButton)) ==
+           TAboutBox::ResultDocumentation;
+}
+
+void QtWindowPort::ShowShortcutList(const std::vector<ShortcutRow>& rows) {
+    konnexa::ShowShortcutList(&form_, rows);
+}
+
 void QtWindowPort::HideWindow() {
-    // Once the state change has been handled everywhere, and only if the window is still in
-    // the notification area by then.
-    TMainForm* form = &form_;
-    QTimer::singleShot(0, form, [form] {
-        if (form->isMinimized() && form->TrayIcon1->isVisible()) {
-            form->hide();
-        }
-    });
+    form_.hide();
 }
 
 void QtWindowPort::RestoreWindow() {
@@ -183,6 +188,10 @@ void QtWindowPort::ShowTrackBar(int position, std::string_view text) {
 
 void QtWindowPort::ShowLogFileNameText(std::string_view text) {
     form_.Edit1->setText(FromUtf8(text));
+}
+
+void QtWindowPort::FocusConnectionFilter() {
+    form_.Extras().FocusFilter();
 }
 
 }  // namespace konnexa

@@ -23,6 +23,8 @@ public:
     void ShowError(std::string_view message) override;
     int AskMessage(std::string_view text, MessageKind kind, MessageButtons buttons) override;
     std::optional<std::string> AskSaveFileName(const SaveFileQuestion& question) override;
+    bool ShowAboutBox(const AboutBoxTexts& texts) override;
+    void ShowShortcutList(const std::vector<ShortcutRow>& rows) override;
     void HideWindow() override;
     void RestoreWindow() override;
     void RaiseWindow() override;
@@ -39,6 +41,7 @@ public:
     void ConnectionListRefreshed() override;
     void ShowTrackBar(int position, std::string_view text) override;
     void ShowLogFileNameText(std::string_view text) override;
+    void FocusConnectionFilter() override;
 
 private:
     TMainForm& form_;

@@ -75,4 +75,13 @@ QString SettingsFilePath() {
                             QCoreApplication::applicationDirPath());
 }
 
+QStringList DocumentationCandidates(const QString& programFolder) {
+    QStringList candidates{
+        QDir::cleanPath(programFolder + QStringLiteral("/" KONNEXA_DOC_FROM_PROGRAM "/README.md"))};
+#ifdef KONNEXA_SOURCE_README
+    candidates << QStringLiteral(KONNEXA_SOURCE_README);
+#endif
+    return candidates;
+}
+
 }  // namespace konnexa

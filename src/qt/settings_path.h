@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace konnexa {
 
@@ -16,5 +17,10 @@ QString SettingsFilePath(const QString& configFolder, const QString& executableP
 // Both for the running program.
 QString SettingsFolder();
 QString SettingsFilePath();
+
+// The places where the program's documentation (its README) may be, most fitting first: the
+// documentation folder of an installation beside programFolder, then, for a program run from
+// its build tree, the README of its sources.
+QStringList DocumentationCandidates(const QString& programFolder);
 
 }  // namespace konnexa

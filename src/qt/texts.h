@@ -8,7 +8,8 @@ namespace konnexa::texts {
 
 // The program's own texts that only the Qt window shows; the shell's are in shell_texts.
 inline QString ApplicationTitle() {
-    return QStringLiteral("Konnexa");
+    const std::string_view title = shell_texts::kApplicationTitle;
+    return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
 }
 // The designed caption; "[x]" becomes the version.
 inline QString DesignedCaption() {

@@ -2,7 +2,9 @@
 
 namespace konnexa {
 
-// The window's commands in the order of its command table.
+// The window's commands in the order of its command table: every menu entry of the window is
+// one of them. Those after Append are the view and help menus' own entries and the connection
+// page's options.
 enum class CommandId : int {
     Save,
     SaveAs,
@@ -25,7 +27,16 @@ enum class CommandId : int {
     ShowUdp,
     Autosave,
     Append,
+    AutoHint,
+    TrayIcon,
+    ShortcutList,
+    Firewall,
+    ProgramFolder,
+    IniFile,
+    HighlightChanges,
+    TrafficColumns,
+    Filter,
 };
-inline constexpr int kCommandCount = 21;
+inline constexpr int kCommandCount = 30;
 
 }  // namespace konnexa

@@ -94,30 +94,87 @@ const Definition kDefinitions[kCommandCount] = {
      {},
      -1,
      true},
+    // The view menu's two switches check themselves when chosen.
+    {CommandId::AutoHint,
+     "miAutoHint",
+     kView,
+     "Hinweise in der Statusbar",
+     "Hinweise in der Statusbar anzeigen",
+     {},
+     -1,
+     true,
+     true},
+    {CommandId::TrayIcon,
+     "miTrayIcon",
+     kView,
+     "In Infobereich minimieren",
+     "In den Infobereich (TNA) minimieren statt das Programm zu beenden. Ende über Menü im "
+     "Infobereich!",
+     {},
+     -1,
+     true},
+    {CommandId::ShortcutList, "Tastaturbelegung1", kHelp, "Tastaturbelegung", "", {}},
+    {CommandId::Firewall, "miFirewall", kHelp, "Windows FireWall Einstellungen", "", {}},
+    {CommandId::ProgramFolder, "miProgrammOrdner", kHelp, "Programm Ordner", "", {}},
+    {CommandId::IniFile, "miIniFile", kHelp, "Programm IniFile", "", {}},
+    {CommandId::HighlightChanges,
+     "actHighlightChanges",
+     kView,
+     "Änderungen hervorheben",
+     "Neue Verbindungen grün und geänderte gelb hervorheben",
+     {},
+     -1,
+     true,
+     true},
+    {CommandId::TrafficColumns,
+     "actTrafficColumns",
+     kView,
+     "Datenverkehr anzeigen",
+     "Gesendete und empfangene Bytes jeder TCP-Verbindung anzeigen",
+     {},
+     -1,
+     true},
+    {CommandId::Filter, "actFilter", kView, "Verbindungen filtern",
+     "Verbindungen nach Text filtern (Strg+F)", Ctrl('F')},
 };
+
+// The German names of the named keys, in the order of NamedKey.
+constexpr const char* kKeyNames[] = {
+    "Rück", "Tab",   "Eingabe", "Esc",    "Leertaste",  "BildAuf", "BildAb", "Ende",
+    "Pos1", "Links", "Auf",     "Rechts", "Nach unten", "Einfg",   "Entf",
+};
+
+std::string KeyName(int key) {
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
+        return std::string(1, static_cast<char>(key));
+    }
+    if (key >= KeyF1 && key < KeyF1 + 24) {
+        return "F" + std::to_string(key - KeyF1 + 1);
+    }
+    if (key >= KeyBackspace && key <= KeyDelete) {
+        return kKeyNames[key - KeyBackspace];
+    }
+    return {};
+}
 
 }  // namespace
 
 std::string ShortcutText(const KeyChord& chord) {
-    if (chord.Empty()) {
+    const std::string name = KeyName(chord.key);
+    if (name.empty()) {
         return {};
     }
     std::string text;
+    if (chord.modifiers & KeyShift) {
+        text += "Umsch+";
+    }
     if (chord.modifiers & KeyCtrl) {
         text += "Strg+";
-    }
-    if (chord.modifiers & KeyShift) {
-        text += "Umschalt+";
     }
     if (chord.modifiers & KeyAlt) {
         text += "Alt+";
     }
-    if (chord.key >= KeyF1) {
-        text += "F" + std::to_string(chord.key - KeyF1 + 1);
-    } else {
-        text += static_cast<char>(chord.key);
-    }
-    return text;
+    return text + name;
 }
 
 CommandTable::CommandTable() {
@@ -131,6 +188,8 @@ CommandTable::CommandTable() {
         info.hint = definition.hint;
         info.shortcut = definition.shortcut;
         info.shortcutText = ShortcutText(definition.shortcut);
+        info.menuText =
+            info.shortcutText.empty() ? info.caption : info.caption + '\t' + info.shortcutText;
         info.imageIndex = definition.imageIndex;
         info.checkable = definition.checkable;
         info.group = definition.group;

@@ -18,11 +18,31 @@ enum KeyModifier : unsigned {
     KeyAlt = 4,
 };
 
-// The function keys' codes in a key chord: KeyF1 + n - 1 is Fn.
+// The function keys' codes in a key chord: KeyF1 + n - 1 is Fn, up to F24.
 inline constexpr int KeyF1 = 0x100;
 
+// The keys with a name of their own in a key chord.
+enum NamedKey : int {
+    KeyBackspace = 0x200,
+    KeyTab,
+    KeyEnter,
+    KeyEscape,
+    KeySpace,
+    KeyPageUp,
+    KeyPageDown,
+    KeyEnd,
+    KeyHome,
+    KeyLeft,
+    KeyUp,
+    KeyRight,
+    KeyDown,
+    KeyInsert,
+    KeyDelete,
+};
+
 // A shortcut without a toolkit: the modifiers and one key, the key being an upper-case letter
-// 'A' to 'Z', a digit '0' to '9' or a function key (KeyF1 ...); key 0 is no shortcut.
+// 'A' to 'Z', a digit '0' to '9', a function key (KeyF1 ...) or a named key; key 0 is no
+// shortcut.
 struct KeyChord {
     unsigned modifiers = KeyNoModifier;
     int key = 0;
@@ -31,7 +51,9 @@ struct KeyChord {
     bool operator==(const KeyChord&) const = default;
 };
 
-// The chord as the menus show it: "Strg+S", "Alt+F4", "F5"; empty for no shortcut.
+// The chord as the menus and the shortcut list show it: the modifiers in the order "Umsch+",
+// "Strg+", "Alt+", then the key's German name ("Strg+S", "Alt+F4", "Umsch+Entf"); empty for no
+// shortcut or a key without a name.
 std::string ShortcutText(const KeyChord& chord);
 
 // What the command list says of one command; fixed for the program's run except the hint of
@@ -44,6 +66,8 @@ struct CommandInfo {
     std::string hint;  // shown in the status bar
     KeyChord shortcut;
     std::string shortcutText;  // ShortcutText(shortcut)
+    // The entry's text in a menu: the caption, and after a tab the shortcut text if any.
+    std::string menuText;
     int imageIndex = -1;
     bool checkable = false;
     int group = 0;

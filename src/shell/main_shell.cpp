@@ -38,7 +38,11 @@ std::vector<std::vector<ReportColumn>> TableColumns() {
 
 MainShell::MainShell(WindowPort& port, Platform& platform, const Collator& collator,
                      ShellPaths paths)
-    : port_(port), platform_(platform), paths_(std::move(paths)), cycle_(port) {
+    : port_(port),
+      platform_(platform),
+      collator_(collator),
+      paths_(std::move(paths)),
+      cycle_(port) {
     monitor_ = std::make_unique<ConnectionMonitor>(MonitorSeams{
         *platform_.endpoints, *platform_.resolver, *platform_.services, *platform_.processes});
     sort_ = std::make_unique<ConnectionSort>(monitor_->List(), collator);
@@ -72,7 +76,7 @@ void MainShell::CreateCommands() {
     set(CommandId::AllEndpoints, [this] { actAllEndpointsExecute(); });
     set(CommandId::CloseConnection, [this] { actCloseConnectionExecute(); });
     set(CommandId::Refresh, [this] { actRefreshExecute(); });
-    // actAbout shows a dialog of the front end, which sets its handler.
+    set(CommandId::About, [this] { actAboutExecute(); });
     set(CommandId::Open, [this] { actOpenExecute(); });
     set(CommandId::Terminate, [this] { actTerminateExecute(); });
     for (const CommandId page : {CommandId::Connections, CommandId::Arp, CommandId::IpAddress,
@@ -82,6 +86,15 @@ void MainShell::CreateCommands() {
     set(CommandId::ShowUdp, [this] { actShowUDPExecute(); });
     set(CommandId::Autosave, [this] { actAutosaveExecute(); });
     set(CommandId::Append, [this] { actAppendExecute(); });
+    set(CommandId::AutoHint, [this] { miAutoHintClick(); });
+    set(CommandId::TrayIcon, [this] { miTrayIconClick(); });
+    set(CommandId::ShortcutList, [this] { Tastaturbelegung1Click(); });
+    set(CommandId::Firewall, [this] { miFirewallClick(); });
+    set(CommandId::ProgramFolder, [this] { miProgrammOrdnerClick(); });
+    set(CommandId::IniFile, [this] { miIniFileClick(); });
+    set(CommandId::HighlightChanges, [this] { actHighlightChangesExecute(); });
+    set(CommandId::TrafficColumns, [this] { actTrafficColumnsExecute(); });
+    set(CommandId::Filter, [this] { actFilterExecute(); });
 }
 
 bool MainShell::Execute(CommandId id) {
@@ -91,8 +104,9 @@ bool MainShell::Execute(CommandId id) {
 void MainShell::ACLUpdate() {
     commands_.SetChecked(CommandId::StatusBar, statusBarShown_);
     const bool page0 = port_.VisiblePage() == PageConnections;
-    for (const CommandId id :
-         {CommandId::ByName, CommandId::AllEndpoints, CommandId::Save, CommandId::SaveAs}) {
+    // The filter field is on the connection page only.
+    for (const CommandId id : {CommandId::ByName, CommandId::AllEndpoints, CommandId::Save,
+                               CommandId::SaveAs, CommandId::Filter}) {
         commands_.SetEnabled(id, page0);
     }
     // The pass can take the close command away, but only the refresh and the selection give
@@ -108,17 +122,22 @@ std::optional<CommandId> MainShell::FindPageAction(int tag) const {
 }
 
 void MainShell::HintShown(std::string_view hint) {
-    if (statusBarShown_ && autoHint_) {
+    if (statusBarShown_ && AutoHint()) {
         port_.SetStatusPanel(3, hint);
     }
 }
 
-void MainShell::ToggleAutoHint() {
-    autoHint_ = !autoHint_;
+bool MainShell::IsWindowShortcut(const KeyChord& chord) const {
+    return commands_.FindByShortcut(chord).has_value();
 }
 
-void MainShell::ToggleTrayOption() {
-    trayOption_ = !trayOption_;
+void MainShell::miAutoHintClick() {
+    commands_.SetChecked(CommandId::AutoHint, !AutoHint());
+}
+
+void MainShell::miTrayIconClick() {
+    // Nothing changes until the next minimise or close request.
+    commands_.SetChecked(CommandId::TrayIcon, !TrayOption());
 }
 
 void MainShell::actStatusBarExecute() {

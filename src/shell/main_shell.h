@@ -49,6 +49,8 @@ struct ShellPaths {
     // The programs that show the system's firewall settings, the preferred first; the help
     // menu starts the first that starts.
     std::vector<std::string> firewallPrograms;
+    // Where the program's documentation (its README) may be, the most fitting first.
+    std::vector<std::string> documentationFiles;
 };
 
 // What the front end knows at creation: the window's designed bounds, the usable areas of the
@@ -90,11 +92,10 @@ struct EndFacts {
 // observers.
 //
 // A front end's part, in order: it makes its window with views over List() and one control per
-// command of Commands() (caption, hint, shortcut text, image, check), sets the handler of
-// actAbout to its about box, runs FormCreate with what it knows and applies the placement, the
-// tray option and the hint option. While it runs it hands on every event below, runs
-// ACLUpdate whenever it is about to wait for input and before a menu opens, and shows a
-// command again on CommandChanged. At its end it runs FormDestroy.
+// command of Commands() (caption, hint, shortcut text, image, check), runs FormCreate with what it
+// knows and applies the placement, the tray option and the hint option. While it runs it hands on
+// every event below, runs ACLUpdate whenever it is about to wait for input and before a menu opens,
+// and shows a command again on CommandChanged. At its end it runs FormDestroy.
 class MainShell {
 public:
     // Platform, collator and port must outlive the shell.
@@ -121,8 +122,11 @@ public:
     void SetTimerInterval(std::uint32_t milliseconds) { cycle_.SetTimerInterval(milliseconds); }
     bool StatusBarShown() const { return statusBarShown_; }
     // "Hinweise in der Statusbar" and "In Infobereich minimieren" of the view menu.
-    bool AutoHint() const { return autoHint_; }
-    bool TrayOption() const { return trayOption_; }
+    bool AutoHint() const { return commands_.Checked(CommandId::AutoHint); }
+    bool TrayOption() const { return commands_.Checked(CommandId::TrayIcon); }
+    // The documentation: the first of the places that holds the file, else the most fitting
+    // one, so that the about box can say where it belongs; empty when no place is known.
+    std::string DocumentationFile() const;
     // The connection page's own options: read with the settings, written with them. The front
     // end applies them after FormCreate and hands its current ones back before FormDestroy.
     const ConnectionViewSettings& ConnectionView() const { return connectionView_; }
@@ -136,6 +140,10 @@ public:
     StartPlacement FormCreate(const StartFacts& facts);
     // Writes the settings and stops the socket layer, once.
     void FormDestroy(const EndFacts& facts);
+    // The desktop session ends: the program ends as "Konnexa beenden" ends it, and the
+    // settings are written now, as the process may not outlive the session long enough to
+    // write them on the way out.
+    void SessionEnding(const EndFacts& facts);
     bool Destroyed() const { return destroyed_; }
 
     // --- User events ---
@@ -171,8 +179,9 @@ public:
     void HostNamesArrived();
     // A hint of a control under the mouse; shown in status panel 3 when hints are on.
     void HintShown(std::string_view hint);
-    void ToggleAutoHint();
-    void ToggleTrayOption();
+    // A key pressed in a text field: true when the window's command table has it as a
+    // shortcut, so that the field leaves it to the window.
+    bool IsWindowShortcut(const KeyChord& chord) const;
 
     // --- The commands' handlers ---
     void ActionExecute(CommandId sender);
@@ -189,6 +198,15 @@ public:
     void miFirewallClick();
     void miProgrammOrdnerClick();
     void miIniFileClick();
+    void miAutoHintClick();
+    void miTrayIconClick();
+    // The about box; its documentation button opens the documentation.
+    void actAboutExecute();
+    void Tastaturbelegung1Click();
+    // The connection page's options.
+    void actHighlightChangesExecute();
+    void actTrafficColumnsExecute();
+    void actFilterExecute();
     void actCloseConnectionExecute();
     void actAllEndpointsExecute();
     void actShowUDPExecute();
@@ -215,6 +233,7 @@ private:
 
     WindowPort& port_;
     Platform& platform_;
+    const Collator& collator_;
     ShellPaths paths_;
     RefreshCycle cycle_;
     CommandTable commands_;
@@ -223,9 +242,8 @@ private:
     std::vector<std::unique_ptr<ReportList>> tableLists_;
 
     std::string logFileName_;
+    std::string caption_;
     bool statusBarShown_ = true;
-    bool autoHint_ = true;
-    bool trayOption_ = false;
     ConnectionViewSettings connectionView_;
     // The options page's track bar as last shown (seconds).
     int trackBarPosition_ = 1;

@@ -65,3 +65,27 @@ void MainShell::HostNamesArrived() {
 }
 
 }  // namespace konnexa
+
+namespace konnexa {
+
+void MainShell::actHighlightChangesExecute() {
+    const bool on = !commands_.Checked(CommandId::HighlightChanges);
+    commands_.SetChecked(CommandId::HighlightChanges, on);
+    connectionView_.highlightChanges = on;
+}
+
+void MainShell::actTrafficColumnsExecute() {
+    const bool shown = !commands_.Checked(CommandId::TrafficColumns);
+    commands_.SetChecked(CommandId::TrafficColumns, shown);
+    connectionView_.showTraffic = shown;
+    // The source reads the figures only while the columns are shown; chosen by the person, the
+    // columns get their figures at once.
+    platform_.endpoints->SetTrafficWanted(shown);
+    Execute(CommandId::Refresh);
+}
+
+void MainShell::actFilterExecute() {
+    port_.FocusConnectionFilter();
+}
+
+}  // namespace konnexa

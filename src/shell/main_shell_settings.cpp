@@ -62,10 +62,11 @@ StartPlacement MainShell::FormCreate(const StartFacts& facts) {
     }
     monitor_->LocalHostName = std::move(hostName);
 
-    placement.caption = std::string(shell_texts::kDesignedCaption);
-    if (const std::size_t mark = placement.caption.find("[x]"); mark != std::string::npos) {
-        placement.caption.replace(mark, 3, VersionText(2));
+    caption_ = std::string(shell_texts::kDesignedCaption);
+    if (const std::size_t mark = caption_.find("[x]"); mark != std::string::npos) {
+        caption_.replace(mark, 3, VersionText(2));
     }
+    placement.caption = caption_;
 
     platform_.host->EnablePrivilege("SeDebugPrivilege", true);
 
@@ -94,6 +95,10 @@ void MainShell::LoadSettings(const StartFacts& facts, StartPlacement& placement)
     // A file that cannot be read gives the defaults; it is not written over at exit.
     const MainFormSettings s = ReadMainFormSettings(file ? *file : IniFile());
     connectionView_ = ReadConnectionViewSettings(file ? *file : IniFile());
+    commands_.SetChecked(CommandId::HighlightChanges, connectionView_.highlightChanges);
+    commands_.SetChecked(CommandId::TrafficColumns, connectionView_.showTraffic);
+    // The source reads the figures only while the columns are shown.
+    platform_.endpoints->SetTrafficWanted(connectionView_.showTraffic);
 
     if (!s.bounds.empty()) {
         if (ReadIntField(s.bounds, 4, 0) == 2) {
@@ -112,13 +117,13 @@ void MainShell::LoadSettings(const StartFacts& facts, StartPlacement& placement)
 
     statusBarShown_ = s.showStatusBar;
     port_.ShowStatusBar(statusBarShown_);
-    trayOption_ = s.showTrayIcon;
+    commands_.SetChecked(CommandId::TrayIcon, s.showTrayIcon);
     commands_.SetChecked(CommandId::ByName, s.showByName);
     commands_.SetChecked(CommandId::ShowUdp, s.showUdp);
     commands_.SetChecked(CommandId::AllEndpoints, s.showAllEndpoints);
     commands_.SetChecked(CommandId::AutoRefresh, s.autoRefresh);
     commands_.SetChecked(CommandId::Autosave, s.autoSave);
-    autoHint_ = s.autoHint;
+    commands_.SetChecked(CommandId::AutoHint, s.autoHint);
     commands_.SetChecked(CommandId::Append, s.appendFile);
 
     logFileName_ = s.lastFile;
@@ -155,6 +160,11 @@ void MainShell::FormDestroy(const EndFacts& facts) {
     platform_.host->StopSocketLayer();
 }
 
+void MainShell::SessionEnding(const EndFacts& facts) {
+    Execute(CommandId::Terminate);
+    FormDestroy(facts);
+}
+
 void MainShell::SaveSettings(const EndFacts& facts) {
     const std::string& path = paths_.settingsFile;
     if (path.empty()) {
@@ -179,13 +189,13 @@ void MainShell::SaveSettings(const EndFacts& facts) {
     s.bounds = FormatBounds(facts.bounds.left, facts.bounds.top, facts.bounds.width,
                             facts.bounds.height, facts.windowState);
     s.showStatusBar = statusBarShown_;
-    s.showTrayIcon = trayOption_;
+    s.showTrayIcon = TrayOption();
     s.showByName = commands_.Checked(CommandId::ByName);
     s.showUdp = commands_.Checked(CommandId::ShowUdp);
     s.showAllEndpoints = commands_.Checked(CommandId::AllEndpoints);
     s.autoRefresh = commands_.Checked(CommandId::AutoRefresh);
     s.autoSave = commands_.Checked(CommandId::Autosave);
-    s.autoHint = autoHint_;
+    s.autoHint = AutoHint();
     s.appendFile = commands_.Checked(CommandId::Append);
     s.action = cycle_.CurrentPage;
     s.interval = cycle_.TimerInterval();
@@ -194,7 +204,10 @@ void MainShell::SaveSettings(const EndFacts& facts) {
         s.listViewColumns += std::to_string(width) + ';';
     }
     // Before the window's section, which stays the file's last.
-    WriteConnectionViewSettings(*file, connectionView_);
+    ConnectionViewSettings view = connectionView_;
+    view.highlightChanges = commands_.Checked(CommandId::HighlightChanges);
+    view.showTraffic = commands_.Checked(CommandId::TrafficColumns);
+    WriteConnectionViewSettings(*file, view);
     WriteMainFormSettings(*file, s);
     // A file that cannot be written keeps its old content.
     if (const std::error_code error = file->Save(Utf8Path(path))) {

@@ -18,7 +18,7 @@ void MainShell::FormActivate() {
 }
 
 bool MainShell::CloseRequested() {
-    if (trayOption_) {
+    if (TrayOption()) {
         port_.MinimizeWindow();  // goes on in Minimized
         return false;
     }
@@ -28,7 +28,7 @@ bool MainShell::CloseRequested() {
 void MainShell::Minimized() {
     // Without a notification area the window stays minimised with its taskbar entry, so that
     // it can always be reached.
-    if (!trayOption_ || !port_.TrayAvailable()) {
+    if (!TrayOption() || !port_.TrayAvailable()) {
         return;
     }
     port_.ShowTrayIcon(true);

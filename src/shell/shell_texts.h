@@ -1,8 +1,28 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace konnexa::shell_texts {
+
+// The program's name as the title of its messages and the tooltip of its tray icon.
+inline constexpr std::string_view kApplicationTitle = "Konnexa";
+
+// The options page's designed texts; the seconds and the file name are replaced when the page
+// is prepared.
+inline constexpr std::string_view kIntervalLabel =
+    "Zeitvorgabe für Automatisch Aktualisieren in Sekunden";
+inline constexpr std::string_view kIntervalHint = "Zeitvorgabe in Sekunden";
+inline constexpr std::string_view kDesignedSecondsText = "Senkunden";
+inline constexpr std::string_view kLogFileLabel = "Protokoll \"Verbindungen\" speichern unter :";
+inline constexpr std::string_view kDesignedLogFileText = "Edit1";
+inline constexpr std::string_view kLogFileHint = "Dateiname für die Protokoll-Datei";
+inline constexpr std::string_view kChooseLogFileButton = "...";
+
+// The message dialog's caption while it waits without buttons (two blanks at the end).
+inline constexpr std::string_view kWaitCaption = "Bitte warten  ";
+// The about box's button that closes it.
+inline constexpr std::string_view kAboutOkButton = "ok";
 
 // The window's own texts that the shell decides.
 inline constexpr std::string_view kSocketLayerFailed =
@@ -16,5 +36,21 @@ inline constexpr std::string_view kCannotCreateFolder = "Verzeichnis kann nicht 
 inline constexpr std::string_view kSaveLogTitle = "Dateiname für Protokoll angeben";
 inline constexpr std::string_view kSaveLogFilter = "Text Dokumente (*.txt)";
 inline constexpr std::string_view kEstablishedStateName = "HERGESTELLT";
+
+// The shortcut list's title (three blanks first) and its two columns.
+inline constexpr std::string_view kShortcutListTitle = "   Tastaturbelegung";
+inline constexpr std::string_view kShortcutKeysColumn = "Tasten";
+inline constexpr std::string_view kShortcutFunctionColumn = "Funktion";
+
+// The about box's button that opens the documentation.
+inline constexpr std::string_view kOpenDocumentation = "Dokumentation öffnen";
+// The about box's greeting, which names where the documentation is; lines end in "\n".
+inline std::string AboutGreeting(std::string_view documentationFile) {
+    return "Konnexa zeigt, welche Verbindungen dieser Rechner unterhält und welche Programme "
+           "dahinter stehen, dazu die ARP-, Adress-, Adapter- und Routing-Tabellen und die "
+           "Zähler der Protokolle.\n\n"
+           "Die Beschreibung des Programms liegt unter\n" +
+           std::string(documentationFile);
+}
 
 }  // namespace konnexa::shell_texts

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/command_table.h"
+
 namespace konnexa {
 
 std::string LongHint(std::string_view hint) {
@@ -9,31 +11,12 @@ std::string LongHint(std::string_view hint) {
     return std::string(bar == std::string_view::npos ? hint : hint.substr(bar + 1));
 }
 
-std::string ShortcutText(bool shift, bool ctrl, bool alt, std::string_view keyName) {
-    if (keyName.empty()) {
-        return {};
-    }
-    std::string text;
-    if (shift) {
-        text += "Umsch+";
-    }
-    if (ctrl) {
-        text += "Strg+";
-    }
-    if (alt) {
-        text += "Alt+";
-    }
-    return text.append(keyName);
-}
-
-std::vector<ShortcutRow> ShortcutRows(std::span<const ShortcutComponent> components,
-                                      const Collator& collator) {
+std::vector<ShortcutRow> ShortcutRows(const CommandTable& commands, const Collator& collator) {
     std::vector<ShortcutRow> rows;
-    for (const ShortcutComponent& component : components) {
-        const bool counts = component.kind == ShortcutOwnerKind::Command ||
-                            component.kind == ShortcutOwnerKind::MenuItem;
-        if (counts && !component.keys.empty()) {
-            rows.push_back({component.keys, component.caption, LongHint(component.hint)});
+    for (int index = 0; index < CommandTable::Count(); ++index) {
+        const CommandInfo& info = commands.Info(CommandTable::At(index));
+        if (!info.shortcutText.empty()) {
+            rows.push_back({info.shortcutText, info.caption, LongHint(info.hint)});
         }
     }
     std::stable_sort(rows.begin(), rows.end(), [&collator](const auto& a, const auto& b) {

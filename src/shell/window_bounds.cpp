@@ -79,4 +79,8 @@ int StartColumnWidth(int stored, int designed, std::span<const WindowRect> scree
     return stored >= kNarrowestColumn && stored <= widest ? stored : designed;
 }
 
+WindowRect CentredPanel(int pageWidth, int pageHeight, int panelWidth, int panelHeight) {
+    return {(pageWidth - panelWidth) / 2, (pageHeight - panelHeight) / 2, panelWidth, panelHeight};
+}
+
 }  // namespace konnexa

@@ -29,4 +29,8 @@ WindowRect StartBounds(const WindowRect& stored, const WindowRect& designed,
 // screen, gives the designed width.
 int StartColumnWidth(int stored, int designed, std::span<const WindowRect> screens);
 
+// The options panel's place in its page: centred, the offsets halved toward zero, so that a
+// page smaller than the panel gives negative offsets and the panel overlaps both edges equally.
+WindowRect CentredPanel(int pageWidth, int pageHeight, int panelWidth, int panelHeight);
+
 }  // namespace konnexa

@@ -6,8 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "shell/command_ids.h"
 #include "shell/message_kinds.h"
+#include "shell/shortcut_list.h"
 
 namespace konnexa {
 
@@ -36,6 +39,14 @@ struct SaveFileQuestion {
     std::string defaultSuffix;
     std::string folder;
     std::string fileName;
+};
+
+// What the about box shows: the window's caption (in its title bar and in bold), the greeting
+// that names where the documentation is, and the caption of the button that opens it.
+struct AboutBoxTexts {
+    std::string caption;
+    std::string greeting;
+    std::string documentationButton;
 };
 
 // The shell's only view of a window: what only a window can do. Each front end implements it
@@ -68,6 +79,10 @@ public:
     // A file name to save under, confirmed before an existing file is replaced; nothing when
     // the person cancels.
     virtual std::optional<std::string> AskSaveFileName(const SaveFileQuestion& question) = 0;
+    // The about box; true when the person chose its documentation button.
+    virtual bool ShowAboutBox(const AboutBoxTexts& texts) = 0;
+    // The shortcut list with these rows, the first one selected; returns when it is closed.
+    virtual void ShowShortcutList(const std::vector<ShortcutRow>& rows) = 0;
 
     // The window into the notification area and back.
     virtual void HideWindow() = 0;
@@ -103,6 +118,8 @@ public:
     // A refresh of the connection list has ended, its sort and marks included; a window that
     // shows more of the refresh (changes, traffic) updates it now.
     virtual void ConnectionListRefreshed() {}
+    // The keyboard focus goes to the connection page's filter field, its text selected.
+    virtual void FocusConnectionFilter() = 0;
 };
 
 }  // namespace konnexa

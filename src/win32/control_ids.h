@@ -23,16 +23,6 @@ inline std::optional<CommandId> CommandOfControlId(int id) {
     return static_cast<CommandId>(id - kCommandIdBase);
 }
 
-// Menu entries that are not commands of the table.
-enum MenuItemId : int {
-    IdAutoHint = 1100,
-    IdTrayOption,
-    IdShortcutList,
-    IdFirewall,
-    IdProgramFolder,
-    IdIniFile,
-};
-
 // The window's controls.
 enum ControlId : int {
     IdPageControl = 1200,

@@ -12,6 +12,7 @@
 #include "platform/windows/get_name_info_resolver.h"
 #include "platform/windows/known_folders.h"
 #include "platform/windows/wide_text.h"
+#include "shell/window_layout.h"
 #include "win32/control_ids.h"
 #include "win32/dialogs/dialog_support.h"
 #include "win32/dialogs/dialogs.h"
@@ -36,10 +37,10 @@ constexpr UINT kFirstShownMessage = WM_APP + 3;
 constexpr LPARAM kKeyWasDown = LPARAM{1} << 30;
 
 // The designed place of the window and the size of its inside.
-constexpr int kDesignedLeft = 199;
-constexpr int kDesignedTop = 108;
-constexpr int kDesignedClientWidth = 782;
-constexpr int kDesignedClientHeight = 633;
+constexpr int kDesignedLeft = kDesignedBounds.left;
+constexpr int kDesignedTop = kDesignedBounds.top;
+constexpr int kDesignedClientWidth = kDesignedBounds.width;
+constexpr int kDesignedClientHeight = kDesignedBounds.height;
 #ifndef WM_DPICHANGED
 constexpr UINT WM_DPICHANGED = 0x02E0;
 #endif
@@ -69,8 +70,12 @@ MainWindow::Options WithDefaults(MainWindow::Options options) {
     }
     if (!options.paths) {
         // The firewall's control panel applet opens through its file type like any document.
-        options.paths = ShellPaths{
-            ProgramSettingsFilePath(), DocumentsFolder(), ProgramFolder(), {"firewall.cpl"}};
+        // The README is installed beside the program.
+        options.paths = ShellPaths{ProgramSettingsFilePath(),
+                                   DocumentsFolder(),
+                                   ProgramFolder(),
+                                   {"firewall.cpl"},
+                                   {ProgramFolder() + "README.md"}};
     }
     return options;
 }
@@ -137,8 +142,6 @@ MainWindow::MainWindow(Platform& platform, Options options)
 
     collator_ = std::make_unique<WindowsCollator>();
     shell_ = std::make_unique<MainShell>(port_, platform_, *collator_, *options_.paths);
-    // The about box is the window's own dialog.
-    shell_->Commands().SetHandler(CommandId::About, [this] { actAboutExecute(); });
 
     dpi_ = win32::DpiOf(nullptr);
     CreateFonts();
@@ -432,19 +435,19 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_QUERYENDSESSION:
+            // The session may end: the close query is not asked, as "Konnexa beenden" does not
+            // ask it either, so the tray option never holds the session up.
             return TRUE;
         case WM_ENDSESSION:
-            if (wParam != FALSE) {
-                // The session ends like "Konnexa beenden": the settings are written now.
-                FormDestroy();
+            if (wParam != FALSE && !shell_->Destroyed()) {
+                // The process may end as soon as this returns: the settings are written now.
+                Guarded([this] { shell_->SessionEnding(CollectEndFacts()); });
             }
             return 0;
         case WM_INITMENUPOPUP:
             // Menus show the states of the page showing.
             Guarded([this] { shell_->ACLUpdate(); });
             menus_->ReflectAll();
-            menus_->SetItemChecked(IdAutoHint, shell_->AutoHint());
-            menus_->SetItemChecked(IdTrayOption, shell_->TrayOption());
             return 0;
         case WM_MENUSELECT:
             OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));

@@ -140,8 +140,6 @@ private:
     // Runs a handler so that no failure leaves it: a failure goes to the error display.
     void Guarded(const std::function<void()>& handler);
     bool IsOwnWindow(HWND window) const;
-    void Tastaturbelegung1Click();
-    void actAboutExecute();
     static LRESULT CALLBACK LogFileEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
                                             UINT_PTR id, DWORD_PTR data);
 

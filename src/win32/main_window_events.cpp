@@ -4,16 +4,12 @@
 
 #include <commctrl.h>
 
-#include <vector>
-
 #include "monitor/connection_sort.h"
 #include "platform/windows/wide_text.h"
 #include "win32/control_ids.h"
-#include "win32/dialogs/dialogs.h"
 #include "win32/main_window.h"
 #include "win32/menus.h"
 #include "win32/report_list_view.h"
-#include "win32/settings_path.h"
 #include "win32/status_bar.h"
 #include "win32/tool_bar.h"
 #include "win32/tray_icon.h"
@@ -41,26 +37,6 @@ void MainWindow::OnCommand(int id, int code) {
         return;
     }
     switch (id) {
-        case IdAutoHint:
-            Guarded([this] { shell_->ToggleAutoHint(); });
-            menus_->SetItemChecked(IdAutoHint, shell_->AutoHint());
-            break;
-        case IdTrayOption:
-            Guarded([this] { shell_->ToggleTrayOption(); });
-            menus_->SetItemChecked(IdTrayOption, shell_->TrayOption());
-            break;
-        case IdShortcutList:
-            Guarded([this] { Tastaturbelegung1Click(); });
-            break;
-        case IdFirewall:
-            Guarded([this] { shell_->miFirewallClick(); });
-            break;
-        case IdProgramFolder:
-            Guarded([this] { shell_->miProgrammOrdnerClick(); });
-            break;
-        case IdIniFile:
-            Guarded([this] { shell_->miIniFileClick(); });
-            break;
         case IdAutoRefreshBox:
         case IdAutosaveBox:
         case IdAppendBox:
@@ -252,8 +228,6 @@ void MainWindow::ReflectAll() {
     for (int index = 0; index < CommandTable::Count(); ++index) {
         ReflectCommand(CommandTable::At(index));
     }
-    menus_->SetItemChecked(IdAutoHint, shell_->AutoHint());
-    menus_->SetItemChecked(IdTrayOption, shell_->TrayOption());
 }
 
 void MainWindow::ShowSortMarks() {
@@ -278,18 +252,6 @@ void MainWindow::ShowFromOutside() {
     SetForegroundWindow(window_);
 }
 
-void MainWindow::Tastaturbelegung1Click() {
-    // The window's shortcuts are those of its commands; its other menu entries have none.
-    std::vector<ShortcutComponent> components;
-    const CommandTable& commands = shell_->Commands();
-    for (int index = 0; index < CommandTable::Count(); ++index) {
-        const CommandInfo& info = commands.Info(CommandTable::At(index));
-        components.push_back(
-            {ShortcutOwnerKind::Command, info.shortcutText, info.caption, info.hint});
-    }
-    win32::ShowShortcutList(window_, components, *collator_);
-}
-
 LRESULT CALLBACK MainWindow::LogFileEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
                                              UINT_PTR /*id*/, DWORD_PTR data) {
     if (message == WM_KILLFOCUS) {
@@ -303,19 +265,6 @@ LRESULT CALLBACK MainWindow::LogFileEditProc(HWND edit, UINT message, WPARAM wPa
         }
     }
     return DefSubclassProc(edit, message, wParam, lParam);
-}
-
-}  // namespace konnexa
-
-namespace konnexa {
-
-void MainWindow::actAboutExecute() {
-    const std::string caption = WindowText(window_);
-    // The README beside the program; the desktop's program for it shows it.
-    const std::string documentation = ProgramFolder() + "README.md";
-    if (win32::ShowAboutBox(window_, caption, documentation) == win32::kAboutDocumentation) {
-        port_.OpenAddress(documentation);
-    }
 }
 
 }  // namespace konnexa

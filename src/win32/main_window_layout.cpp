@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <iterator>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "monitor/connection_sort.h"
 #include "platform/windows/wide_text.h"
+#include "shell/shell_texts.h"
+#include "shell/window_layout.h"
 #include "tables/statistics_fillers.h"
 #include "win32/control_ids.h"
 #include "win32/dialogs/dialog_support.h"
@@ -29,8 +32,8 @@ namespace konnexa {
 namespace {
 
 constexpr wchar_t kPanelClass[] = L"KonnexaPanel";
-constexpr int kPanelWidth = 641;
-constexpr int kPanelHeight = 361;
+constexpr int kPanelWidth = kOptionsPanelWidth;
+constexpr int kPanelHeight = kOptionsPanelHeight;
 // The connection list's designed widths; the last column takes the rest.
 constexpr int kConnectionWidths[] = {110, 140, 100, 140, 100, 140, 0};
 // The width of the statistics page's dividers.
@@ -67,7 +70,7 @@ HMENU ChildId(int id) {
     return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
 }
 
-HWND Child(HWND parent, const wchar_t* windowClass, const std::string& text, DWORD style, int id,
+HWND Child(HWND parent, const wchar_t* windowClass, std::string_view text, DWORD style, int id,
            RECT place, HFONT font) {
     HWND child =
         CreateWindowExW(0, windowClass, WideFromUtf8(text).c_str(), WS_CHILD | style, place.left,
@@ -80,7 +83,7 @@ HWND Child(HWND parent, const wchar_t* windowClass, const std::string& text, DWO
 }
 
 // The size a text needs in a font.
-SIZE TextSize(HWND window, HFONT font, const std::string& text) {
+SIZE TextSize(HWND window, HFONT font, std::string_view text) {
     SIZE size{};
     HDC dc = GetDC(window);
     HGDIOBJ old = SelectObject(dc, font);
@@ -91,7 +94,7 @@ SIZE TextSize(HWND window, HFONT font, const std::string& text) {
     return size;
 }
 
-HWND Label(HWND parent, HFONT font, const std::string& text, int left, int top) {
+HWND Label(HWND parent, HFONT font, std::string_view text, int left, int top) {
     const SIZE size = TextSize(parent, font, text);
     return Child(parent, WC_STATICW, text, WS_VISIBLE | SS_LEFT | SS_NOPREFIX, -1,
                  {left, top, left + size.cx, top + size.cy}, font);
@@ -124,6 +127,13 @@ HIMAGELIST StripImages(int firstResourceId, int count, int dpi) {
 }
 
 UINT VirtualKeyOf(int key) {
+    // The named keys of a key chord, in the order of NamedKey.
+    constexpr UINT kNamedKeys[] = {VK_BACK,  VK_TAB,   VK_RETURN, VK_ESCAPE, VK_SPACE,
+                                   VK_PRIOR, VK_NEXT,  VK_END,    VK_HOME,   VK_LEFT,
+                                   VK_UP,    VK_RIGHT, VK_DOWN,   VK_INSERT, VK_DELETE};
+    if (key >= KeyBackspace && key <= KeyDelete) {
+        return kNamedKeys[key - KeyBackspace];
+    }
     if (key >= KeyF1) {
         return static_cast<UINT>(VK_F1 + (key - KeyF1));
     }
@@ -179,14 +189,13 @@ void MainWindow::CreateControls() {
     SetMenu(window_, menus_->TakeMainMenu());
 
     statusBar_ = std::make_unique<StatusBar>(window_, IdStatusBar, Font(), dpi_);
-    statusBar_->SetText(0, "mal Aktualisiert");
-    statusBar_->SetText(1, "Automatisch aktualisieren");
-    statusBar_->SetText(3, "Application Hint");
+    for (int panel = 0; panel < kStatusPanelCount; ++panel) {
+        statusBar_->SetText(panel, kStatusPanels[panel].designedText);
+    }
 
     pageControl_ = Child(window_, WC_TABCONTROLW, "", WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP,
                          IdPageControl, {0, 0, 100, 100}, Font());
-    for (const char* caption : {"Verbindungen", "ARP Tabelle", "IP Adress Tabelle", "NIC Tabelle",
-                                "Routing Tabelle", "Statistiken", "Optionen"}) {
+    for (const std::string_view caption : kPageCaptions) {
         std::wstring text = WideFromUtf8(caption);
         TCITEMW item{};
         item.mask = TCIF_TEXT;
@@ -249,16 +258,15 @@ void MainWindow::CreateOptionsPage() {
     }
     HFONT font = Font();
     const CommandTable& commands = shell_->Commands();
-    Label(panel1_, font, "Zeitvorgabe für Automatisch Aktualisieren in Sekunden", Scale(49),
-          Scale(49));
+    Label(panel1_, font, shell_texts::kIntervalLabel, Scale(49), Scale(49));
     trackBar_ = Child(panel1_, TRACKBAR_CLASSW, "",
                       WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM, IdTrackBar,
                       Place(173, 67, 359, 30), font);
     SendMessageW(trackBar_, TBM_SETRANGE, FALSE, MAKELPARAM(1, 200));
     SendMessageW(trackBar_, TBM_SETTICFREQ, 1, 0);
     SendMessageW(trackBar_, TBM_SETPOS, TRUE, 1);
-    secondsLabel_ = Child(panel1_, WC_STATICW, "Senkunden", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, -1,
-                          Place(49, 74, 120, 16), font);
+    secondsLabel_ = Child(panel1_, WC_STATICW, shell_texts::kDesignedSecondsText,
+                          WS_VISIBLE | SS_LEFT | SS_NOPREFIX, -1, Place(49, 74, 120, 16), font);
 
     const auto box = [&](CommandId command, int id, RECT place) {
         const SIZE needed = TextSize(panel1_, font, commands.Info(command).caption);
@@ -270,8 +278,7 @@ void MainWindow::CreateOptionsPage() {
     autoRefreshBox_ = box(CommandId::AutoRefresh, IdAutoRefreshBox, Place(49, 109, 158, 17));
     autosaveBox_ = box(CommandId::Autosave, IdAutosaveBox, Place(49, 134, 336, 17));
 
-    HWND label3 =
-        Label(panel1_, font, "Protokoll \"Verbindungen\" speichern unter :", Scale(49), Scale(192));
+    HWND label3 = Label(panel1_, font, shell_texts::kLogFileLabel, Scale(49), Scale(192));
     RECT labelBounds{};
     GetWindowRect(label3, &labelBounds);
     MapWindowPoints(nullptr, panel1_, reinterpret_cast<POINT*>(&labelBounds), 2);
@@ -279,15 +286,17 @@ void MainWindow::CreateOptionsPage() {
     // keeps its right edge beside the button.
     const int editLeft = std::max<int>(Scale(260), labelBounds.right + Scale(8));
     const int editRight = Scale(260 + 326);
-    logFileEdit_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, L"Edit1",
+    logFileEdit_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW,
+                                   WideFromUtf8(shell_texts::kDesignedLogFileText).c_str(),
                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, editLeft,
                                    Scale(189), editRight - editLeft, Scale(21), panel1_,
                                    ChildId(IdLogFileEdit), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(logFileEdit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SetWindowSubclass(logFileEdit_, &MainWindow::LogFileEditProc, 0,
                       reinterpret_cast<DWORD_PTR>(this));
-    logFileButton_ = Child(panel1_, WC_BUTTONW, "...", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                           IdLogFileButton, Place(589, 187, 25, 25), font);
+    logFileButton_ = Child(panel1_, WC_BUTTONW, shell_texts::kChooseLogFileButton,
+                           WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, IdLogFileButton,
+                           Place(589, 187, 25, 25), font);
     appendBox_ = box(CommandId::Append, IdAppendBox, Place(49, 246, 243, 17));
 
     // Keyboard order: track bar, automatic refresh, file name, "...", append, autosave.
@@ -480,12 +489,10 @@ void MainWindow::CentrePanel1() {
         return;
     }
     const RECT page = PageArea();
-    // Rounded toward zero; a page smaller than the panel overlaps both edges equally.
-    const int width = Scale(kPanelWidth);
-    const int height = Scale(kPanelHeight);
-    const int top = ((page.bottom - page.top) - height) / 2;
-    const int left = ((page.right - page.left) - width) / 2;
-    MoveWindow(panel1_, page.left + left, page.top + top, width, height, TRUE);
+    const WindowRect place = CentredPanel(page.right - page.left, page.bottom - page.top,
+                                          Scale(kPanelWidth), Scale(kPanelHeight));
+    MoveWindow(panel1_, page.left + place.left, page.top + place.top, place.width, place.height,
+               TRUE);
 }
 
 }  // namespace konnexa

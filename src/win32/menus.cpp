@@ -2,65 +2,35 @@
 
 #include <commctrl.h>
 
-#include <initializer_list>
+#include <span>
+#include <string_view>
 
 #include "platform/windows/wide_text.h"
+#include "shell/window_layout.h"
 #include "win32/control_ids.h"
 
 namespace konnexa {
 
 namespace {
 
-// One entry of a menu: a command of the table, an entry of the window's own or a separator.
-struct Entry {
-    enum Kind { Command, Item, Separator } kind;
-    CommandId command = CommandId::Save;
-    int itemId = 0;
-    const char* caption = "";
-};
-
-Entry Cmd(CommandId command) {
-    return {Entry::Command, command};
-}
-Entry Own(int itemId, const char* caption) {
-    return {Entry::Item, CommandId::Save, itemId, caption};
-}
-constexpr Entry kSeparator{Entry::Separator};
-
-std::wstring CommandCaption(const CommandInfo& info) {
-    std::wstring caption = WideFromUtf8(info.caption);
-    if (!info.shortcutText.empty()) {
-        caption += L'\t';
-        caption += WideFromUtf8(info.shortcutText);
-    }
-    return caption;
-}
-
-void Append(HMENU menu, const CommandTable& commands, std::initializer_list<Entry> entries) {
-    for (const Entry& entry : entries) {
-        switch (entry.kind) {
-            case Entry::Separator:
-                AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-                break;
-            case Entry::Command:
-                AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(ControlIdOf(entry.command)),
-                            CommandCaption(commands.Info(entry.command)).c_str());
-                break;
-            case Entry::Item:
-                AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(entry.itemId),
-                            WideFromUtf8(entry.caption).c_str());
-                break;
+void Append(HMENU menu, const CommandTable& commands, std::span<const MenuEntry> entries) {
+    for (const MenuEntry& entry : entries) {
+        if (!entry) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            continue;
         }
+        // The caption and, after a tab, the shortcut text, which the menu shows on the right.
+        AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(ControlIdOf(*entry)),
+                    WideFromUtf8(commands.Info(*entry).menuText).c_str());
     }
 }
 
-HMENU SubMenu(HMENU bar, const wchar_t* title) {
+HMENU SubMenu(HMENU bar, std::string_view title) {
     HMENU menu = CreatePopupMenu();
-    AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu), title);
+    AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu),
+                WideFromUtf8(title).c_str());
     return menu;
 }
-
-constexpr int kExitImage = 8;
 
 // One picture of the image list as a 32-bit bitmap with its transparency, as menus draw it.
 HBITMAP MenuPicture(HIMAGELIST images, int index) {
@@ -101,27 +71,17 @@ WindowMenus::WindowMenus(const CommandTable& commands, HIMAGELIST images)
       popupMenu1_(CreatePopupMenu()),
       popupMenu3_(CreatePopupMenu()) {
     if (mainMenu_ != nullptr) {
-        Append(SubMenu(mainMenu_, L"&Datei"), commands_,
-               {Cmd(CommandId::Save), Cmd(CommandId::SaveAs), kSeparator, Cmd(CommandId::Exit)});
-        Append(SubMenu(mainMenu_, L"&Ansicht"), commands_,
-               {Cmd(CommandId::StatusBar), Own(IdAutoHint, "Hinweise in der Statusbar"),
-                Own(IdTrayOption, "In Infobereich minimieren"), kSeparator,
-                Cmd(CommandId::AutoRefresh), kSeparator, Cmd(CommandId::Refresh)});
-        Append(SubMenu(mainMenu_, L"&Hilfe"), commands_,
-               {Cmd(CommandId::About), kSeparator, Own(IdShortcutList, "Tastaturbelegung"),
-                kSeparator, Own(IdFirewall, "Windows FireWall Einstellungen"),
-                Own(IdProgramFolder, "Programm Ordner"), Own(IdIniFile, "Programm IniFile")});
+        for (const MenuLayout& layout : MainMenuLayout()) {
+            Append(SubMenu(mainMenu_, layout.title), commands_, layout.entries);
+        }
     }
     if (popupMenu1_) {
-        Append(popupMenu1_.Get(), commands_,
-               {Cmd(CommandId::AllEndpoints), Cmd(CommandId::ByName), Cmd(CommandId::ShowUdp),
-                kSeparator, Cmd(CommandId::CloseConnection), kSeparator, Cmd(CommandId::Refresh)});
+        Append(popupMenu1_.Get(), commands_, ListPopupMenuLayout());
     }
     if (popupMenu3_) {
-        Append(popupMenu3_.Get(), commands_,
-               {Cmd(CommandId::Open), kSeparator, Cmd(CommandId::Terminate)});
+        Append(popupMenu3_.Get(), commands_, TrayPopupMenuLayout());
         // The default entry, which the system shows in bold.
-        SetMenuDefaultItem(popupMenu3_.Get(), static_cast<UINT>(ControlIdOf(CommandId::Open)),
+        SetMenuDefaultItem(popupMenu3_.Get(), static_cast<UINT>(ControlIdOf(kTrayDefaultCommand)),
                            FALSE);
     }
     if (images != nullptr) {
@@ -141,7 +101,6 @@ WindowMenus::WindowMenus(const CommandTable& commands, HIMAGELIST images)
             }
         }
     }
-    SetItemChecked(IdAutoHint, true);
     ReflectAll();
 }
 
@@ -159,9 +118,7 @@ void WindowMenus::SetPictures(HMENU menu, HIMAGELIST images, bool popupMenu) {
         if (!command) {
             continue;
         }
-        // The exit entry of the file menu has the picture of the tray's exit command.
-        const int image =
-            *command == CommandId::Exit ? kExitImage : commands_.Info(*command).imageIndex;
+        const int image = MenuImageIndex(commands_, *command);
         if (image < 0) {
             continue;
         }
@@ -207,31 +164,9 @@ void WindowMenus::ReflectAll() {
     }
 }
 
-void WindowMenus::SetItemChecked(int itemId, bool checked) {
-    if (mainMenu_ != nullptr) {
-        CheckMenuItem(mainMenu_, static_cast<UINT>(itemId),
-                      MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
-    }
-}
-
-bool WindowMenus::ItemChecked(int itemId) const {
-    return mainMenu_ != nullptr &&
-           (GetMenuState(mainMenu_, static_cast<UINT>(itemId), MF_BYCOMMAND) & MF_CHECKED) != 0;
-}
-
 std::string WindowMenus::HintOf(int itemId) const {
-    if (const auto command = CommandOfControlId(itemId)) {
-        return commands_.Info(*command).hint;
-    }
-    switch (itemId) {
-        case IdAutoHint:
-            return "Hinweise in der Statusbar anzeigen";
-        case IdTrayOption:
-            return "In den Infobereich (TNA) minimieren statt das Programm zu beenden. Ende "
-                   "über Menü im Infobereich!";
-        default:
-            return {};
-    }
+    const auto command = CommandOfControlId(itemId);
+    return command ? commands_.Info(*command).hint : std::string();
 }
 
 }  // namespace konnexa

@@ -10,8 +10,9 @@
 
 namespace konnexa {
 
-// The main menu and the two popup menus, built from the shell's command table: each command's
-// caption with its shortcut text, and the enabled and checked states the table holds now.
+// The main menu and the two popup menus, built from the shell's menu layout and command table:
+// each command's caption with its shortcut text, and the enabled and checked states the table
+// holds now.
 class WindowMenus {
 public:
     // images: the toolbar's pictures, shown beside the entries of the main menu and of the
@@ -32,9 +33,6 @@ public:
     // Shows the command's state in every menu that has it.
     void Reflect(CommandId command);
     void ReflectAll();
-    // The check of an entry that is not a command (the two switches of the view menu).
-    void SetItemChecked(int itemId, bool checked);
-    bool ItemChecked(int itemId) const;
 
     // The hint of a menu entry, shown in the status bar while the entry is selected.
     std::string HintOf(int itemId) const;

@@ -5,13 +5,15 @@
 #include <commctrl.h>
 
 #include "platform/windows/wide_text.h"
+#include "shell/window_layout.h"
 
 namespace konnexa {
 
 StatusBar::StatusBar(HWND parent, int controlId, HFONT font, int dpi)
     : font_(font),
       dpi_(dpi),
-      widths_{MulDiv(120, dpi, 96), MulDiv(150, dpi, 96), MulDiv(150, dpi, 96)} {
+      widths_{MulDiv(kStatusPanels[0].width, dpi, 96), MulDiv(kStatusPanels[1].width, dpi, 96),
+              MulDiv(kStatusPanels[2].width, dpi, 96)} {
     handle_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"",
                               WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_BOTTOM, 0, 0, 0, 0,
                               parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),

@@ -4,32 +4,13 @@
 
 #include <commctrl.h>
 
-#include <array>
 #include <string>
 
 #include "platform/windows/wide_text.h"
+#include "shell/window_layout.h"
 #include "win32/control_ids.h"
 
 namespace konnexa {
-
-namespace {
-
-struct Button {
-    CommandId command;
-    bool checkButton;
-    const char* hint;  // the button's own hint; null for the command's
-};
-
-constexpr std::array<Button, 6> kButtons = {{
-    {CommandId::AllEndpoints, true, nullptr},
-    {CommandId::ShowUdp, false, nullptr},
-    {CommandId::ByName, true, nullptr},
-    {CommandId::CloseConnection, false, "Verbindung trennen (Strg+K)"},
-    {CommandId::Refresh, false, nullptr},
-    {CommandId::Save, false, nullptr},
-}};
-
-}  // namespace
 
 ToolBar::ToolBar(HWND parent, int controlId, const CommandTable& commands, HIMAGELIST images,
                  HFONT font)
@@ -49,7 +30,7 @@ ToolBar::ToolBar(HWND parent, int controlId, const CommandTable& commands, HIMAG
     SendMessageW(handle_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     SendMessageW(handle_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
     SendMessageW(handle_, TB_SETMAXTEXTROWS, 1, 0);
-    for (const Button& button : kButtons) {
+    for (const ToolButtonLayout& button : ToolBarLayout()) {
         const CommandInfo& info = commands_.Info(button.command);
         std::wstring caption = WideFromUtf8(info.caption);
         TBBUTTON tb{};
@@ -69,7 +50,7 @@ void ToolBar::Reflect(CommandId command) {
     if (handle_ == nullptr) {
         return;
     }
-    for (const Button& button : kButtons) {
+    for (const ToolButtonLayout& button : ToolBarLayout()) {
         if (button.command != command) {
             continue;
         }
@@ -82,7 +63,7 @@ void ToolBar::Reflect(CommandId command) {
 }
 
 void ToolBar::ReflectAll() {
-    for (const Button& button : kButtons) {
+    for (const ToolButtonLayout& button : ToolBarLayout()) {
         Reflect(button.command);
     }
 }
@@ -103,10 +84,10 @@ void ToolBar::Place(int left, int top, int width) {
 }
 
 std::optional<std::string> ToolBar::HintOf(int id) const {
-    for (const Button& button : kButtons) {
+    for (const ToolButtonLayout& button : ToolBarLayout()) {
         if (ControlIdOf(button.command) == id) {
-            return button.hint != nullptr ? std::string(button.hint)
-                                          : commands_.Info(button.command).hint;
+            return button.hint.empty() ? commands_.Info(button.command).hint
+                                       : std::string(button.hint);
         }
     }
     return std::nullopt;

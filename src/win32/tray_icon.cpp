@@ -3,6 +3,10 @@
 #include <shellapi.h>
 
 #include <cwchar>
+#include <string>
+
+#include "platform/windows/wide_text.h"
+#include "shell/shell_texts.h"
 
 namespace konnexa {
 
@@ -48,7 +52,8 @@ bool TrayIcon::Add() {
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = callbackMessage_;
     data.hIcon = icon_ != nullptr ? icon_ : LoadIconW(nullptr, IDI_APPLICATION);
-    std::wcsncpy(data.szTip, L"Konnexa", sizeof(data.szTip) / sizeof(data.szTip[0]) - 1);
+    const std::wstring tip = WideFromUtf8(shell_texts::kApplicationTitle);
+    std::wcsncpy(data.szTip, tip.c_str(), sizeof(data.szTip) / sizeof(data.szTip[0]) - 1);
     added_ = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
     return added_;
 }

@@ -7,6 +7,7 @@
 
 #include "monitor/report_list.h"
 #include "platform/windows/wide_text.h"
+#include "win32/dialogs/dialogs.h"
 #include "win32/main_window.h"
 #include "win32/menus.h"
 #include "win32/report_list_view.h"
@@ -64,6 +65,14 @@ int Win32WindowPort::AskMessage(std::string_view text, MessageKind kind, Message
 
 std::optional<std::string> Win32WindowPort::AskSaveFileName(const SaveFileQuestion& question) {
     return window_.options_.askSaveFileName(window_.Handle(), question);
+}
+
+bool Win32WindowPort::ShowAboutBox(const AboutBoxTexts& texts) {
+    return win32::ShowAboutBox(window_.Handle(), texts) == win32::kAboutDocumentation;
+}
+
+void Win32WindowPort::ShowShortcutList(const std::vector<ShortcutRow>& rows) {
+    win32::ShowShortcutRows(window_.Handle(), rows);
 }
 
 void Win32WindowPort::HideWindow() {
@@ -144,6 +153,10 @@ void Win32WindowPort::ShowTrackBar(int position, std::string_view text) {
     if (window_.secondsLabel_ != nullptr) {
         SetWindowTextW(window_.secondsLabel_, WideFromUtf8(text).c_str());
     }
+}
+
+void Win32WindowPort::FocusConnectionFilter() {
+    // This window has no filter field yet: the command has nothing to go to.
 }
 
 void Win32WindowPort::ShowLogFileNameText(std::string_view text) {

@@ -29,6 +29,8 @@ public:
     void ShowError(std::string_view message) override;
     int AskMessage(std::string_view text, MessageKind kind, MessageButtons buttons) override;
     std::optional<std::string> AskSaveFileName(const SaveFileQuestion& question) override;
+    bool ShowAboutBox(const AboutBoxTexts& texts) override;
+    void ShowShortcutList(const std::vector<ShortcutRow>& rows) override;
     void HideWindow() override;
     void RestoreWindow() override;
     void RaiseWindow() override;
@@ -44,6 +46,7 @@ public:
     void SortMarksChanged() override;
     void ShowTrackBar(int position, std::string_view text) override;
     void ShowLogFileNameText(std::string_view text) override;
+    void FocusConnectionFilter() override;
 
 private:
     MainWindow& window_;

@@ -408,8 +408,8 @@ private slots:
                     enabled << item->text();
                 }
             }
-            QCOMPARE(enabled, (QStringList{QStringLiteral("UDP anzeigen"),
-                                           QStringLiteral("Aktualisieren")}));
+            QCOMPARE(enabled, (QStringList{QStringLiteral("UDP anzeigen\tStrg+U"),
+                                           QStringLiteral("Aktualisieren\tF5")}));
             form.PopupMenu1->close();
             form.PageControl1->setCurrentIndex(0);
         }

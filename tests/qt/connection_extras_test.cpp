@@ -131,8 +131,8 @@ private slots:
 
         // Switched off, nothing is marked.
         now -= 5000;
-        QVERIFY(extras.HighlightCommand()->isChecked());
-        extras.HighlightCommand()->trigger();
+        QVERIFY(form.Command(CommandId::HighlightChanges)->isChecked());
+        form.Command(CommandId::HighlightChanges)->trigger();
         QVERIFY(!extras.HighlightChanges());
         QCOMPARE(Background(model, addedNow, 1), ReportModel::HighlightColour().rgb());
         QVERIFY(harness.errors.isEmpty());
@@ -220,6 +220,48 @@ private slots:
         QVERIFY(harness.errors.isEmpty());
     }
 
+    // With the focus in the filter field the window's shortcuts stay the window's; the field
+    // keeps the keys that no command has. The filter command is of the connection page only.
+    void theFilterFieldLeavesTheWindowsShortcutsToTheWindow() {
+        FormHarness harness;
+        harness.endpoints->PushTcp(Snapshot({Established(1, 5000)}));
+        TMainForm& form = harness.Create();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.PageControl1->setCurrentIndex(PageConnections);
+        QLineEdit& field = *form.Extras().FilterField();
+        form.ListView->setFocus();
+        QTest::keyClick(form.ListView, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(field.hasFocus());
+        QTest::keyClicks(&field, QStringLiteral("abc"));
+
+        const bool allEndpoints = form.actAllEndpoints->isChecked();
+        QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(form.actAllEndpoints->isChecked(), !allEndpoints);
+        QVERIFY(!field.hasSelectedText());
+        const bool udp = form.actShowUDP->isChecked();
+        QTest::keyClick(&field, Qt::Key_U, Qt::ControlModifier);
+        QCOMPARE(form.actShowUDP->isChecked(), !udp);
+        // The close command is disabled (no row selected): its key does nothing at all.
+        QVERIFY(!form.actCloseConnection->isEnabled());
+        QTest::keyClick(&field, Qt::Key_Home);
+        QTest::keyClick(&field, Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(field.text(), QStringLiteral("abc"));
+        // Keys of the field's own still edit it.
+        QTest::keyClick(&field, Qt::Key_End);
+        QTest::keyClick(&field, Qt::Key_Backspace);
+        QCOMPARE(field.text(), QStringLiteral("ab"));
+
+        // On another page the filter command is disabled and its key does nothing.
+        form.PageControl1->setCurrentIndex(PageArp);
+        form.ACLUpdate();
+        QVERIFY(!form.Command(CommandId::Filter)->isEnabled());
+        form.lvARP->setFocus();
+        QTest::keyClick(form.lvARP, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(!field.hasFocus());
+        QVERIFY(harness.errors.isEmpty());
+    }
+
     void trafficColumnsShowSortAndHide() {
         FormHarness harness;
         harness.endpoints->PushTcp(
@@ -238,7 +280,7 @@ private slots:
         QVERIFY(form.Execute(form.actRefresh));
         QCOMPARE(shown.columnCount(), 7);
 
-        extras.TrafficCommand()->trigger();
+        form.Command(CommandId::TrafficColumns)->trigger();
         QVERIFY(harness.endpoints->trafficWanted);
         QVERIFY(form.Execute(form.actRefresh));
         QCOMPARE(shown.columnCount(), 9);
@@ -276,7 +318,7 @@ private slots:
         form.ListViewColumnClick(kSentColumn);
         QCOMPARE(ColumnTexts(shown, kLocalPortColumn).first(), QStringLiteral("5000"));
 
-        extras.TrafficCommand()->trigger();
+        form.Command(CommandId::TrafficColumns)->trigger();
         QVERIFY(!harness.endpoints->trafficWanted);
         QCOMPARE(shown.columnCount(), 7);
         QCOMPARE(form.Sorting().SortColumn(), -1);
@@ -289,8 +331,8 @@ private slots:
         {
             TMainForm& form = harness.Create();
             ConnectionExtras& extras = form.Extras();
-            extras.HighlightCommand()->trigger();
-            extras.TrafficCommand()->trigger();
+            form.Command(CommandId::HighlightChanges)->trigger();
+            form.Command(CommandId::TrafficColumns)->trigger();
             form.ListView->horizontalHeader()->resizeSection(kSentColumn, 155);
             extras.SetFilterText(QStringLiteral("Büro"));
             harness.Destroy();
@@ -306,9 +348,9 @@ private slots:
         TMainForm& form = harness.Create();
         ConnectionExtras& extras = form.Extras();
         QVERIFY(!extras.HighlightChanges());
-        QVERIFY(!extras.HighlightCommand()->isChecked());
+        QVERIFY(!form.Command(CommandId::HighlightChanges)->isChecked());
         QVERIFY(extras.TrafficShown());
-        QVERIFY(extras.TrafficCommand()->isChecked());
+        QVERIFY(form.Command(CommandId::TrafficColumns)->isChecked());
         QVERIFY(harness.endpoints->trafficWanted);
         QCOMPARE(form.ListView->horizontalHeader()->sectionSize(kSentColumn), 155);
         QCOMPARE(extras.FilterField()->text(), QStringLiteral("Büro"));

@@ -65,13 +65,13 @@ private slots:
         TMainForm& form = harness.Create();
         QVERIFY(form.Idle);
         QVERIFY(!form.sb->isHidden());
-        QVERIFY(!form.miTrayIcon->isChecked());
+        QVERIFY(!form.Command(CommandId::TrayIcon)->isChecked());
         QVERIFY(form.actByName->isChecked());
         QVERIFY(form.actShowUDP->isChecked());
         QVERIFY(form.actAllEndpoints->isChecked());
         QVERIFY(!form.actAutoRefresh->isChecked());
         QVERIFY(!form.actAutosave->isChecked());
-        QVERIFY(form.miAutoHint->isChecked());
+        QVERIFY(form.Command(CommandId::AutoHint)->isChecked());
         QVERIFY(!form.actAppend->isChecked());
         QCOMPARE(form.CurrentPage, 0);
         QCOMPARE(form.PageControl1->currentIndex(), 0);
@@ -103,13 +103,13 @@ private slots:
             form.move(10, 20);
             form.resize(800, 600);
             form.actStatusBar->trigger();
-            form.miTrayIcon->trigger();
+            form.Command(CommandId::TrayIcon)->trigger();
             form.Shell().Commands().SetChecked(CommandId::ByName, false);
             form.Shell().Commands().SetChecked(CommandId::ShowUdp, false);
             form.Shell().Commands().SetChecked(CommandId::AllEndpoints, false);
             form.Shell().Commands().SetChecked(CommandId::AutoRefresh, true);
             form.Shell().Commands().SetChecked(CommandId::Autosave, true);
-            form.miAutoHint->trigger();
+            form.Command(CommandId::AutoHint)->trigger();
             form.Shell().Commands().SetChecked(CommandId::Append, true);
             form.CurrentPage = 3;
             form.SetTimerInterval(7000);
@@ -124,13 +124,13 @@ private slots:
         QCOMPARE(form.pos(), QPoint(10, 20));
         QCOMPARE(form.size(), QSize(800, 600));
         QVERIFY(form.sb->isHidden());
-        QVERIFY(form.miTrayIcon->isChecked());
+        QVERIFY(form.Command(CommandId::TrayIcon)->isChecked());
         QVERIFY(!form.actByName->isChecked());
         QVERIFY(!form.actShowUDP->isChecked());
         QVERIFY(!form.actAllEndpoints->isChecked());
         QVERIFY(form.actAutoRefresh->isChecked());
         QVERIFY(form.actAutosave->isChecked());
-        QVERIFY(!form.miAutoHint->isChecked());
+        QVERIFY(!form.Command(CommandId::AutoHint)->isChecked());
         QVERIFY(form.actAppend->isChecked());
         QCOMPARE(form.CurrentPage, 3);
         QCOMPARE(form.PageControl1->currentIndex(), 3);
@@ -165,7 +165,7 @@ private slots:
             QVERIFY(form.windowState() & Qt::WindowMaximized);
             QVERIFY(form.sb->isHidden());
             QVERIFY(form.actAutosave->isChecked());
-            QVERIFY(form.miAutoHint->isChecked());
+            QVERIFY(form.Command(CommandId::AutoHint)->isChecked());
             QCOMPARE(form.PageControl1->currentIndex(), 6);
             // The columns the file names take its widths, the others keep theirs.
             QCOMPARE(form.ListView->horizontalHeader()->sectionSize(0), 50);
@@ -516,10 +516,10 @@ private slots:
         QCOMPARE(form.sbPanels[3]->text(), QStringLiteral("Erster"));
         QVERIFY(form.sb->currentMessage().isEmpty());
 
-        form.miAutoHint->trigger();
+        form.Command(CommandId::AutoHint)->trigger();
         hover(QStringLiteral("Zweiter"));
         QCOMPARE(form.sbPanels[3]->text(), QStringLiteral("Erster"));
-        form.miAutoHint->trigger();
+        form.Command(CommandId::AutoHint)->trigger();
         form.actStatusBar->trigger();
         hover(QStringLiteral("Dritter"));
         QCOMPARE(form.sbPanels[3]->text(), QStringLiteral("Erster"));
@@ -553,10 +553,11 @@ private slots:
 
         // Tray option on: the close box hides the window in the notification area.
         form.show();
-        form.miTrayIcon->trigger();
+        form.Command(CommandId::TrayIcon)->trigger();
         QVERIFY(!form.close());
         QVERIFY(form.isMinimized());
-        QVERIFY(form.TrayIcon1->isVisible());
+        // Once the toolkit has finished minimising.
+        QTRY_VERIFY(form.TrayIcon1->isVisible());
         QTRY_VERIFY(form.isHidden());
         QCOMPARE(form.TrayIcon1->toolTip(), QStringLiteral("Konnexa"));
         QCOMPARE(harness.terminations, 1);
@@ -566,7 +567,7 @@ private slots:
         emit form.TrayIcon1->activated(QSystemTrayIcon::Trigger);
         QVERIFY(!form.isHidden());
         QVERIFY(!form.isMinimized());
-        QVERIFY(!form.TrayIcon1->isVisible());
+        QTRY_VERIFY(!form.TrayIcon1->isVisible());
         QCOMPARE(form.RefreshCount, refreshes + 1);
 
         // A second start of the program finds the window in the notification area too.
@@ -575,7 +576,7 @@ private slots:
         form.ShowFromOutside();
         QVERIFY(!form.isHidden());
         QVERIFY(!form.isMinimized());
-        QVERIFY(!form.TrayIcon1->isVisible());
+        QTRY_VERIFY(!form.TrayIcon1->isVisible());
 
         // "Konnexa beenden" ends the program also with the tray option on.
         form.actTerminate->trigger();
@@ -588,7 +589,7 @@ private slots:
         FormHarness harness;
         TMainForm& form = harness.Create(false);
         form.show();
-        form.miTrayIcon->trigger();
+        form.Command(CommandId::TrayIcon)->trigger();
         QVERIFY(!form.close());
         QVERIFY(form.isMinimized());
         QTest::qWait(20);
@@ -605,8 +606,8 @@ private slots:
     void helpMenuOpensFolderAndSettingsFile() {
         FormHarness harness;
         TMainForm& form = harness.Create();
-        form.miIniFile->trigger();
-        form.miProgrammOrdner->trigger();
+        form.Command(CommandId::IniFile)->trigger();
+        form.Command(CommandId::ProgramFolder)->trigger();
         QCOMPARE(harness.opened,
                  QStringList({harness.SettingsPath(), QCoreApplication::applicationDirPath()}));
     }

@@ -19,6 +19,7 @@
 #include "log/connection_log.h"
 #include "qt/about_box.h"
 #include "qt/hot_key_form.h"
+#include "qt/settings_path.h"
 #include "support/ini_file.h"
 #include "support/version.h"
 
@@ -211,7 +212,7 @@ private slots:
                     break;
             }
         }});
-        QCOMPARE(ShowAboutBox(caption), result);
+        QCOMPARE(ShowAboutBox(caption, QStringLiteral("Gruß"), QStringLiteral("Doku")), result);
         QCOMPARE(steps.Done(), 1);
         QCOMPARE(title, caption);
         QCOMPARE(name, caption);
@@ -243,10 +244,11 @@ private slots:
         QCOMPARE(title, form.windowTitle());
         // The documentation that exists for this program: run from the build tree, the
         // README of its sources. The box says where it is.
-        QCOMPARE(harness.opened, QStringList({DocumentationFile()}));
-        QVERIFY(QFileInfo(DocumentationFile()).isFile());
-        QCOMPARE(QFileInfo(DocumentationFile()).fileName(), QStringLiteral("README.md"));
-        QVERIFY(greeting.remove(QChar(0x200B)).endsWith(DocumentationFile()));
+        const QString documentation = QString::fromStdString(form.Shell().DocumentationFile());
+        QCOMPARE(harness.opened, QStringList({documentation}));
+        QVERIFY(QFileInfo(documentation).isFile());
+        QCOMPARE(QFileInfo(documentation).fileName(), QStringLiteral("README.md"));
+        QVERIFY(greeting.remove(QChar(0x200B)).endsWith(documentation));
         QVERIFY(form.actAbout->shortcut() == QKeySequence(Qt::Key_F1));
     }
 
@@ -268,7 +270,8 @@ private slots:
         QVERIFY(candidates.back().endsWith(QStringLiteral("/README.md")));
         QVERIFY(!QFileInfo::exists(
             DocumentationCandidates(QCoreApplication::applicationDirPath()).front()));
-        QCOMPARE(DocumentationFile(),
+        FormHarness harness;
+        QCOMPARE(QString::fromStdString(harness.Create().Shell().DocumentationFile()),
                  DocumentationCandidates(QCoreApplication::applicationDirPath()).back());
     }
 };
@@ -277,35 +280,10 @@ class ShortcutListTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void keyTexts_data() {
-        QTest::addColumn<QKeySequence>("keys");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("none") << QKeySequence() << QString();
-        QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S) << QStringLiteral("Strg+S");
-        QTest::newRow("Alt+F4") << QKeySequence(Qt::ALT | Qt::Key_F4) << QStringLiteral("Alt+F4");
-        QTest::newRow("all modifiers")
-            << QKeySequence(Qt::ALT | Qt::CTRL | Qt::SHIFT | Qt::Key_Down)
-            << QStringLiteral("Umsch+Strg+Alt+Nach unten");
-        QTest::newRow("keypad digit")
-            << QKeySequence(Qt::KeypadModifier | Qt::Key_7) << QStringLiteral("7");
-        QTest::newRow("F24") << QKeySequence(Qt::Key_F24) << QStringLiteral("F24");
-        QTest::newRow("Backspace") << QKeySequence(Qt::Key_Backspace) << QStringLiteral("Rück");
-        QTest::newRow("Home") << QKeySequence(Qt::SHIFT | Qt::Key_Home)
-                              << QStringLiteral("Umsch+Pos1");
-        QTest::newRow("Delete") << QKeySequence(Qt::Key_Delete) << QStringLiteral("Entf");
-    }
-
-    void keyTexts() {
-        QFETCH(QKeySequence, keys);
-        QFETCH(QString, text);
-        QCOMPARE(ShortcutKeyText(keys), text);
-    }
-
     void listsEveryShortcutOfTheWindowSorted() {
         FormHarness harness;
         TMainForm& form = harness.Create();
         form.SetLogFileName(QStringLiteral("/tmp/log.txt"));
-        form.actSave->setStatusTip(QStringLiteral("Speichern  /tmp/log.txt"));
 
         QStringList rows;
         QString firstHint;
@@ -331,7 +309,7 @@ private slots:
             QTest::keyClick(&table, Qt::Key_Escape);
             result = list.result();
         }});
-        form.Tastaturbelegung1->trigger();
+        form.Command(CommandId::ShortcutList)->trigger();
         QCOMPARE(steps.Done(), 1);
         QCOMPARE(caption, QStringLiteral("   Tastaturbelegung"));
         QCOMPARE(result, 1);
@@ -349,6 +327,7 @@ private slots:
             QStringLiteral("F5|Aktualisieren|Aktualisieren (F5)"),
             QStringLiteral("Strg+A|Alle Endpunkte|Zeigt auch die nicht verbundenen Ports "
                            "(Abhören, Wartend) (Strg+A)"),
+            QStringLiteral("Strg+F|Verbindungen filtern|Verbindungen nach Text filtern (Strg+F)"),
             QStringLiteral("Strg+K|Verbindung trennen|"),
             QStringLiteral("Strg+N|Namen auflösen|IPs auflösen und Namen statt IP anzeigen "
                            "(Strg+N)"),

@@ -220,9 +220,10 @@ private slots:
         QAction* save = nullptr;
         QAction* refresh = nullptr;
         for (QAction* item : menu.actions()) {
-            if (item->text() == QStringLiteral("Verbindungen speichern")) {
+            // The overflow menu shows the entries as every menu does, keys after a tab.
+            if (item->text() == QStringLiteral("Verbindungen speichern\tStrg+S")) {
                 save = item;
-            } else if (item->text() == QStringLiteral("Aktualisieren")) {
+            } else if (item->text() == QStringLiteral("Aktualisieren\tF5")) {
                 refresh = item;
             }
         }

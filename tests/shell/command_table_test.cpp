@@ -39,6 +39,15 @@ const Facts kFacts[] = {
     {CommandId::ShowUdp, "actShowUDP", "Strg+U", 0, 0},
     {CommandId::Autosave, "actAutosave", "", 0, 0},
     {CommandId::Append, "actAppend", "", 0, 0},
+    {CommandId::AutoHint, "miAutoHint", "", 0, 0},
+    {CommandId::TrayIcon, "miTrayIcon", "", 0, 0},
+    {CommandId::ShortcutList, "Tastaturbelegung1", "", 0, 0},
+    {CommandId::Firewall, "miFirewall", "", 0, 0},
+    {CommandId::ProgramFolder, "miProgrammOrdner", "", 0, 0},
+    {CommandId::IniFile, "miIniFile", "", 0, 0},
+    {CommandId::HighlightChanges, "actHighlightChanges", "", 0, 0},
+    {CommandId::TrafficColumns, "actTrafficColumns", "", 0, 0},
+    {CommandId::Filter, "actFilter", "Strg+F", 0, 0},
 };
 
 TEST(CommandTableTest, EveryCommandHasItsNameShortcutAndPlace) {
@@ -51,6 +60,9 @@ TEST(CommandTableTest, EveryCommandHasItsNameShortcutAndPlace) {
         EXPECT_EQ(info.id, facts.id);
         EXPECT_STREQ(info.name, facts.name);
         EXPECT_EQ(info.shortcutText, facts.shortcut);
+        // Menus show the caption and, after a tab, the same text.
+        EXPECT_EQ(info.menuText,
+                  facts.shortcut[0] == '\0' ? info.caption : info.caption + "\t" + facts.shortcut);
         EXPECT_EQ(info.group, facts.group);
         EXPECT_EQ(info.tag, facts.tag);
         EXPECT_EQ(table.FindByName(facts.name), facts.id);
@@ -87,8 +99,10 @@ TEST(CommandTableTest, CaptionsHintsAndStartingStates) {
     }
     EXPECT_EQ(checkable, (std::vector<std::string>{"actStatusBar", "actAutoRefresh", "actByName",
                                                    "actAllEndpoints", "actShowUDP", "actAutosave",
-                                                   "actAppend"}));
-    EXPECT_EQ(checked, (std::vector<std::string>{"actStatusBar", "actByName", "actAllEndpoints"}));
+                                                   "actAppend", "miAutoHint", "miTrayIcon",
+                                                   "actHighlightChanges", "actTrafficColumns"}));
+    EXPECT_EQ(checked, (std::vector<std::string>{"actStatusBar", "actByName", "actAllEndpoints",
+                                                 "miAutoHint", "actHighlightChanges"}));
 }
 
 TEST(CommandTableTest, FindPageActionFindsTheFirstPageCommandOfATag) {
@@ -140,12 +154,40 @@ TEST(CommandTableTest, TheObserverHearsEachChangeOnce) {
     EXPECT_EQ(table.Info(CommandId::Save).hint, "Speichern  x.txt");
 }
 
-TEST(ShortcutTextTest, ModifiersAndKeysAsTheMenusShowThem) {
-    EXPECT_EQ(ShortcutText({KeyCtrl, 'S'}), "Strg+S");
-    EXPECT_EQ(ShortcutText({KeyAlt, '0'}), "Alt+0");
-    EXPECT_EQ(ShortcutText({KeyNoModifier, KeyF1 + 4}), "F5");
-    EXPECT_EQ(ShortcutText({KeyCtrl | KeyShift | KeyAlt, 'X'}), "Strg+Umschalt+Alt+X");
-    EXPECT_EQ(ShortcutText({}), "");
+TEST(ShortcutTextTest, ModifiersInTheirOrderThenTheKeysGermanName) {
+    const struct {
+        KeyChord chord;
+        const char* text;
+    } cases[] = {
+        {{KeyCtrl, 'S'}, "Strg+S"},
+        {{KeyAlt, '0'}, "Alt+0"},
+        {{KeyNoModifier, KeyF1 + 4}, "F5"},
+        {{KeyAlt, KeyF1 + 23}, "Alt+F24"},
+        {{KeyCtrl | KeyShift | KeyAlt, 'X'}, "Umsch+Strg+Alt+X"},
+        {{KeyShift, KeyHome}, "Umsch+Pos1"},
+        {{KeyShift | KeyCtrl | KeyAlt, KeyDown}, "Umsch+Strg+Alt+Nach unten"},
+        {{KeyNoModifier, KeyBackspace}, "Rück"},
+        {{KeyNoModifier, KeyTab}, "Tab"},
+        {{KeyNoModifier, KeyEnter}, "Eingabe"},
+        {{KeyNoModifier, KeyEscape}, "Esc"},
+        {{KeyNoModifier, KeySpace}, "Leertaste"},
+        {{KeyNoModifier, KeyPageUp}, "BildAuf"},
+        {{KeyNoModifier, KeyPageDown}, "BildAb"},
+        {{KeyNoModifier, KeyEnd}, "Ende"},
+        {{KeyNoModifier, KeyLeft}, "Links"},
+        {{KeyNoModifier, KeyUp}, "Auf"},
+        {{KeyNoModifier, KeyRight}, "Rechts"},
+        {{KeyNoModifier, KeyInsert}, "Einfg"},
+        {{KeyCtrl, KeyDelete}, "Strg+Entf"},
+        // No shortcut, and keys without a name.
+        {{}, ""},
+        {{KeyCtrl, 'a'}, ""},
+        {{KeyCtrl, KeyF1 + 24}, ""},
+        {{KeyCtrl, KeyDelete + 1}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShortcutText(c.chord), c.text) << c.text;
+    }
 }
 
 }  // namespace

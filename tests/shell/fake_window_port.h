@@ -76,6 +76,16 @@ public:
         return saveAnswer;
     }
 
+    bool ShowAboutBox(const AboutBoxTexts& texts) override {
+        aboutBoxes.push_back(texts);
+        Note("ShowAboutBox");
+        return aboutAnswer;
+    }
+    void ShowShortcutList(const std::vector<ShortcutRow>& rows) override {
+        shortcutLists.push_back(rows);
+        Note("ShowShortcutList");
+    }
+
     void HideWindow() override {
         windowVisible = false;
         Note("HideWindow");
@@ -129,6 +139,7 @@ public:
         logFileNameText = std::string(text);
         Note("ShowLogFileNameText " + std::string(text));
     }
+    void FocusConnectionFilter() override { Note("FocusConnectionFilter"); }
 
     // What the window shows and holds.
     int page = 0;
@@ -151,6 +162,8 @@ public:
     std::vector<SaveFileQuestion> saveQuestions;
     std::vector<std::string> opened;
     std::vector<std::string> started;
+    std::vector<AboutBoxTexts> aboutBoxes;
+    std::vector<std::vector<ShortcutRow>> shortcutLists;
     std::vector<std::string> journal;
 
     // Its script: the answers of message dialogs in turn (Cancel once they have run out), the
@@ -160,6 +173,8 @@ public:
     std::optional<std::string> saveAnswer;
     bool openSucceeds = true;
     bool startSucceeds = true;
+    // Whether the about box ends with its documentation button.
+    bool aboutAnswer = false;
     bool trayAvailable = true;
     std::optional<std::size_t> selectedRow;
     std::function<void()> whilePending;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +58,7 @@ protected:
 
 TEST_F(MainShellCommandsTest, TheUpdatePassEnablesTheConnectionCommandsOnTheConnectionPageOnly) {
     const CommandId pageZeroOnly[] = {CommandId::ByName, CommandId::AllEndpoints, CommandId::Save,
-                                      CommandId::SaveAs};
+                                      CommandId::SaveAs, CommandId::Filter};
     ASSERT_TRUE(Shell().Execute(CommandId::Refresh));
     Shell().SelectionChanged(RowWithState("HERGESTELLT"));
     ASSERT_TRUE(Commands().Enabled(CommandId::CloseConnection));
@@ -72,7 +75,10 @@ TEST_F(MainShellCommandsTest, TheUpdatePassEnablesTheConnectionCommandsOnTheConn
         for (const CommandId id :
              {CommandId::ShowUdp, CommandId::Refresh, CommandId::Connections, CommandId::Interface,
               CommandId::Open, CommandId::Terminate, CommandId::Append, CommandId::Autosave,
-              CommandId::AutoRefresh, CommandId::StatusBar, CommandId::Exit}) {
+              CommandId::AutoRefresh, CommandId::StatusBar, CommandId::Exit, CommandId::AutoHint,
+              CommandId::TrayIcon, CommandId::ShortcutList, CommandId::Firewall,
+              CommandId::ProgramFolder, CommandId::IniFile, CommandId::HighlightChanges,
+              CommandId::TrafficColumns}) {
             EXPECT_TRUE(Commands().Enabled(id));
         }
     }
@@ -145,11 +151,11 @@ TEST_F(MainShellCommandsTest, TheStatusBarSwitchShowsAndHidesTheBarAndTheCheckFo
 TEST_F(MainShellCommandsTest, HintsGoToTheLastPanelWhileHintsAreOn) {
     Shell().HintShown("Erster");
     EXPECT_EQ(Port().panels[3], "Erster");
-    Shell().ToggleAutoHint();
+    EXPECT_TRUE(Shell().Execute(CommandId::AutoHint));
     EXPECT_FALSE(Shell().AutoHint());
     Shell().HintShown("Zweiter");
     EXPECT_EQ(Port().panels[3], "Erster");
-    Shell().ToggleAutoHint();
+    EXPECT_TRUE(Shell().Execute(CommandId::AutoHint));
     Shell().HintShown("Dritter");
     EXPECT_EQ(Port().panels[3], "Dritter");
 }
@@ -409,9 +415,9 @@ TEST_F(MainShellCommandsTest, TheFrontEndsStateFollowsEveryChangeOfTheTable) {
 
 TEST_F(MainShellCommandsTest, TheHelpMenuHandsFolderFileAndFirewallSettingsToTheDesktop) {
     Port().startSucceeds = true;
-    Shell().miProgrammOrdnerClick();
-    Shell().miIniFileClick();
-    Shell().miFirewallClick();
+    EXPECT_TRUE(Shell().Execute(CommandId::ProgramFolder));
+    EXPECT_TRUE(Shell().Execute(CommandId::IniFile));
+    EXPECT_TRUE(Shell().Execute(CommandId::Firewall));
     EXPECT_EQ(Port().opened,
               (std::vector<std::string>{harness_.ProgramFolder(), harness_.SettingsFile()}));
     // The first firewall program that starts is the only one started.
@@ -420,9 +426,116 @@ TEST_F(MainShellCommandsTest, TheHelpMenuHandsFolderFileAndFirewallSettingsToThe
     // None starts: each is tried once, and nothing is shown.
     Port().started.clear();
     Port().startSucceeds = false;
-    Shell().miFirewallClick();
+    EXPECT_TRUE(Shell().Execute(CommandId::Firewall));
     EXPECT_EQ(Port().started, ShellHarness::FirewallPrograms());
     EXPECT_TRUE(Port().errors.empty());
+}
+
+TEST_F(MainShellCommandsTest, TheViewMenusSwitchesCheckThemselves) {
+    for (const CommandId id : {CommandId::AutoHint, CommandId::TrayIcon}) {
+        SCOPED_TRACE(Commands().Info(id).name);
+        const bool before = Commands().Checked(id);
+        Port().changedCommands.clear();
+        EXPECT_TRUE(Shell().Execute(id));
+        EXPECT_EQ(Commands().Checked(id), !before);
+        EXPECT_EQ(Port().changedCommands, std::vector<CommandId>{id});
+        EXPECT_TRUE(Shell().Execute(id));
+        EXPECT_EQ(Commands().Checked(id), before);
+    }
+    // Switching the tray option on while the window is shown changes nothing at once.
+    Port().journal.clear();
+    EXPECT_TRUE(Shell().Execute(CommandId::TrayIcon));
+    EXPECT_TRUE(Shell().TrayOption());
+    EXPECT_EQ(Port().journal,
+              std::vector<std::string>{"CommandChanged " +
+                                       std::to_string(static_cast<int>(CommandId::TrayIcon))});
+}
+
+// Both windows show the same list: the table's, made by the shell.
+TEST_F(MainShellCommandsTest, TheShortcutListShowsTheRowsOfTheCommandTable) {
+    EXPECT_TRUE(Shell().Execute(CommandId::ShortcutList));
+    ASSERT_EQ(Port().shortcutLists.size(), 1u);
+    const std::vector<ShortcutRow>& rows = Port().shortcutLists.front();
+    ASSERT_EQ(rows.size(), 16u);
+    EXPECT_EQ(rows.front().keys, "Alt+0");
+    EXPECT_EQ(rows.back().keys, "Strg+U");
+    // The save command's hint names the log file as it is now.
+    for (const ShortcutRow& row : rows) {
+        if (row.keys == "Strg+S") {
+            EXPECT_EQ(row.longHint, Commands().Info(CommandId::Save).hint);
+        }
+    }
+}
+
+TEST_F(MainShellCommandsTest, TheAboutBoxNamesTheDocumentationAndItsButtonOpensIt) {
+    const std::vector<std::string> places = harness_.DocumentationFiles();
+    // Nowhere yet: the box names the most fitting place, and closing it opens nothing.
+    EXPECT_TRUE(Shell().Execute(CommandId::About));
+    ASSERT_EQ(Port().aboutBoxes.size(), 1u);
+    const AboutBoxTexts& first = Port().aboutBoxes.front();
+    EXPECT_EQ(first.caption, harness_.placement.caption);
+    EXPECT_TRUE(first.greeting.ends_with("liegt unter\n" + places[0])) << first.greeting;
+    EXPECT_EQ(first.documentationButton, "Dokumentation öffnen");
+    EXPECT_TRUE(Port().opened.empty());
+
+    // Only the second place holds the file: that one is named and opened.
+    std::filesystem::create_directories(testing::Utf8PathOf(places[1]).parent_path());
+    std::ofstream(testing::Utf8PathOf(places[1])) << "# Konnexa\n";
+    Port().aboutAnswer = true;
+    EXPECT_TRUE(Shell().Execute(CommandId::About));
+    EXPECT_TRUE(Port().aboutBoxes.back().greeting.ends_with(places[1]));
+    EXPECT_EQ(Port().opened, std::vector<std::string>{places[1]});
+    EXPECT_EQ(Shell().DocumentationFile(), places[1]);
+}
+
+TEST_F(MainShellCommandsTest, TheConnectionPagesOptionsAreCommands) {
+    ASSERT_TRUE(Commands().Checked(CommandId::HighlightChanges));
+    EXPECT_TRUE(Shell().Execute(CommandId::HighlightChanges));
+    EXPECT_FALSE(Commands().Checked(CommandId::HighlightChanges));
+    EXPECT_FALSE(Shell().ConnectionView().highlightChanges);
+
+    // The traffic columns: the source reads the figures only while they are shown, and the
+    // page is refreshed at once to fill them.
+    Port().page = PageConnections;
+    const int refreshes = Shell().Cycle().RefreshCount;
+    EXPECT_TRUE(Shell().Execute(CommandId::TrafficColumns));
+    EXPECT_TRUE(Commands().Checked(CommandId::TrafficColumns));
+    EXPECT_TRUE(harness_.endpoints->trafficWanted);
+    EXPECT_EQ(Shell().Cycle().RefreshCount, refreshes + 1);
+    EXPECT_TRUE(Shell().Execute(CommandId::TrafficColumns));
+    EXPECT_FALSE(harness_.endpoints->trafficWanted);
+
+    // The filter command takes the focus to the field, on the connection page only.
+    Port().journal.clear();
+    EXPECT_TRUE(Shell().Execute(CommandId::Filter));
+    EXPECT_EQ(Port().journal, std::vector<std::string>{"FocusConnectionFilter"});
+    Port().page = PageArp;
+    Port().journal.clear();
+    EXPECT_FALSE(Shell().Execute(CommandId::Filter));
+    EXPECT_EQ(std::count(Port().journal.begin(), Port().journal.end(), "FocusConnectionFilter"), 0);
+}
+
+// A text field keeps the keys of its own but leaves the window's shortcuts to the window.
+TEST_F(MainShellCommandsTest, ATextFieldLeavesTheWindowsShortcutsToTheWindow) {
+    const struct {
+        KeyChord chord;
+        bool windows;
+    } cases[] = {
+        {{KeyCtrl, 'A'}, true},
+        {{KeyCtrl, 'U'}, true},
+        {{KeyCtrl, 'K'}, true},
+        {{KeyCtrl, 'F'}, true},
+        {{KeyNoModifier, KeyF1 + 4}, true},
+        {{KeyCtrl, 'C'}, false},
+        {{KeyCtrl, 'V'}, false},
+        {{KeyCtrl, 'Z'}, false},
+        {{KeyNoModifier, KeyHome}, false},
+        {{KeyShift, KeyEnd}, false},
+        {{}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Shell().IsWindowShortcut(c.chord), c.windows) << ShortcutText(c.chord);
+    }
 }
 
 }  // namespace

@@ -76,8 +76,8 @@ TEST_F(MainShellSettingsTest, SettingsSurviveARestart) {
     {
         MainShell& shell = harness_.Create();
         shell.actStatusBarExecute();
-        shell.ToggleTrayOption();
-        shell.ToggleAutoHint();
+        shell.Execute(CommandId::TrayIcon);
+        shell.Execute(CommandId::AutoHint);
         CommandTable& commands = shell.Commands();
         commands.SetChecked(CommandId::ByName, false);
         commands.SetChecked(CommandId::ShowUdp, false);
@@ -296,6 +296,45 @@ TEST_F(MainShellSettingsTest, ASocketLayerThatCannotStartEndsTheProgramWithAWarn
     harness_.Destroy();
     EXPECT_EQ(harness_.host->stops, 1);
     EXPECT_TRUE(std::filesystem::exists(Utf8PathOf(harness_.SettingsFile())));
+}
+
+// The end of the desktop session ends the program as "Konnexa beenden" does, also with the tray
+// option on, and writes the settings before it returns.
+TEST_F(MainShellSettingsTest, TheEndOfTheSessionEndsTheProgramWithTheSettingsWritten) {
+    MainShell& shell = harness_.Create();
+    shell.Execute(CommandId::TrayIcon);
+    shell.SessionEnding({{30, 40, 800, 600}, 0, {110, 140, 100, 140, 100, 140, 60}});
+    EXPECT_TRUE(harness_.port.ended);
+    EXPECT_FALSE(harness_.port.minimized);
+    EXPECT_TRUE(shell.Destroyed());
+    const IniFile file = ReadSettings();
+    EXPECT_EQ(file.ReadString("MainForm", "Bounds", ""), "30;40;800;600;0;");
+    EXPECT_EQ(file.ReadInteger("MainForm", "ShowTrayIcon", 0), 1);
+    // The window's own end afterwards writes nothing again.
+    harness_.Destroy({{0, 0, 10, 10}, 0, {}});
+    EXPECT_EQ(ReadSettings().ReadString("MainForm", "Bounds", ""), "30;40;800;600;0;");
+    EXPECT_EQ(harness_.host->stops, 1);
+}
+
+// The connection page's switches are commands whose checks the settings keep.
+TEST_F(MainShellSettingsTest, TheConnectionPagesSwitchesSurviveARestart) {
+    {
+        MainShell& shell = harness_.Create();
+        EXPECT_TRUE(shell.Commands().Checked(CommandId::HighlightChanges));
+        EXPECT_FALSE(shell.Commands().Checked(CommandId::TrafficColumns));
+        EXPECT_FALSE(harness_.endpoints->trafficWanted);
+        shell.Execute(CommandId::HighlightChanges);
+        shell.Execute(CommandId::TrafficColumns);
+        harness_.Destroy();
+    }
+    const IniFile file = ReadSettings();
+    EXPECT_EQ(file.ReadInteger("Verbindungen", "HighlightChanges", 1), 0);
+    EXPECT_EQ(file.ReadInteger("Verbindungen", "ShowTraffic", 0), 1);
+    harness_.endpoints->trafficWanted = false;
+    MainShell& shell = harness_.Create();
+    EXPECT_FALSE(shell.Commands().Checked(CommandId::HighlightChanges));
+    EXPECT_TRUE(shell.Commands().Checked(CommandId::TrafficColumns));
+    EXPECT_TRUE(harness_.endpoints->trafficWanted);
 }
 
 TEST_F(MainShellSettingsTest, TheEndWritesTheSettingsOnce) {

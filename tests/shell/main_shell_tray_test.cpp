@@ -47,7 +47,7 @@ TEST_F(MainShellTrayTest, TheCloseBoxAndMinimisingFollowTheTrayOption) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.trayOption) + std::to_string(c.trayAvailable));
         if (Shell().TrayOption() != c.trayOption) {
-            Shell().ToggleTrayOption();
+            EXPECT_TRUE(Shell().Execute(CommandId::TrayIcon));
         }
         Port().trayAvailable = c.trayAvailable;
         Port().journal.clear();
@@ -61,24 +61,24 @@ TEST_F(MainShellTrayTest, TheCloseBoxAndMinimisingFollowTheTrayOption) {
 }
 
 TEST_F(MainShellTrayTest, ExitEndsTheProgramUnlessTheTrayOptionKeepsIt) {
-    Shell().ToggleTrayOption();
+    EXPECT_TRUE(Shell().Execute(CommandId::TrayIcon));
     EXPECT_TRUE(Shell().Execute(CommandId::Exit));
     EXPECT_TRUE(Port().minimized);
     EXPECT_FALSE(Port().ended);
-    Shell().ToggleTrayOption();
+    EXPECT_TRUE(Shell().Execute(CommandId::TrayIcon));
     EXPECT_TRUE(Shell().Execute(CommandId::Exit));
     EXPECT_TRUE(Port().ended);
 }
 
 TEST_F(MainShellTrayTest, TerminateEndsTheProgramAlsoWithTheTrayOptionOn) {
-    Shell().ToggleTrayOption();
+    EXPECT_TRUE(Shell().Execute(CommandId::TrayIcon));
     EXPECT_TRUE(Shell().Execute(CommandId::Terminate));
     EXPECT_TRUE(Port().ended);
     EXPECT_FALSE(Port().minimized);
 }
 
 TEST_F(MainShellTrayTest, RestoringTakesTheIconAwayAndBringsTheWindowToTheFront) {
-    Shell().ToggleTrayOption();
+    EXPECT_TRUE(Shell().Execute(CommandId::TrayIcon));
     Shell().Minimized();
     ASSERT_TRUE(Port().trayIconShown);
     Port().journal.clear();
@@ -89,7 +89,7 @@ TEST_F(MainShellTrayTest, RestoringTakesTheIconAwayAndBringsTheWindowToTheFront)
 }
 
 TEST_F(MainShellTrayTest, TheIconsClickBringsTheWindowBackAndRefreshesOnce) {
-    Shell().ToggleTrayOption();
+    EXPECT_TRUE(Shell().Execute(CommandId::TrayIcon));
     Shell().Minimized();
     const int refreshes = Shell().Cycle().RefreshCount;
     Shell().TrayClicked();

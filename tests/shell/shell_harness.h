@@ -57,12 +57,17 @@ struct ShellHarness {
     std::string SettingsFile() const { return folder.File("konnexa/konnexa.ini"); }
     std::string ProgramFolder() const { return folder.File("Programm"); }
     static std::vector<std::string> FirewallPrograms() { return {"firewall-config", "gufw"}; }
+    // Where the documentation may be, the most fitting first; neither exists at first.
+    std::vector<std::string> DocumentationFiles() const {
+        return {folder.File("doc/README.md"), folder.File("Programm/README.md")};
+    }
 
     // A new shell, created as the window creates it.
     MainShell& Create(StartFacts facts = DesignedFacts()) {
-        shell = std::make_unique<MainShell>(port, platform, collator,
-                                            ShellPaths{SettingsFile(), folder.File("Dokumente"),
-                                                       ProgramFolder(), FirewallPrograms()});
+        shell = std::make_unique<MainShell>(
+            port, platform, collator,
+            ShellPaths{SettingsFile(), folder.File("Dokumente"), ProgramFolder(),
+                       FirewallPrograms(), DocumentationFiles()});
         placement = shell->FormCreate(facts);
         return *shell;
     }

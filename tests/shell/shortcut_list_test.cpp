@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
+#include "shell/command_table.h"
 #include "shell/shortcut_list.h"
 #include "support/fixed_collator.h"
 
 namespace konnexa {
 namespace {
-
-using Kind = ShortcutOwnerKind;
 
 TEST(LongHint, IsThePartAfterTheFirstBar) {
     EXPECT_EQ(LongHint("kurz|lang"), "lang");
@@ -19,38 +20,46 @@ TEST(LongHint, IsThePartAfterTheFirstBar) {
     EXPECT_EQ(LongHint(""), "");
 }
 
-TEST(ShortcutText, ModifiersInTheirOrderBeforeTheKey) {
-    EXPECT_EQ(ShortcutText(false, false, false, "F5"), "F5");
-    EXPECT_EQ(ShortcutText(true, true, true, "Entf"), "Umsch+Strg+Alt+Entf");
-    EXPECT_EQ(ShortcutText(false, true, true, "0"), "Strg+Alt+0");
-    EXPECT_EQ(ShortcutText(true, true, false, ""), "");
-}
-
-TEST(ShortcutRows, CountsCommandsAndFreeMenuItemsSortedByTheirKeys) {
-    const std::vector<ShortcutComponent> components = {
-        {Kind::Command, "Strg+S", "Speichern", "Speichern  /a.txt"},
-        {Kind::MenuItemOfCommand, "Strg+S", "Speichern", "Speichern"},
-        {Kind::Command, "", "Ohne Taste", "nie"},
-        {Kind::MenuItem, "F2", "Eigener Eintrag", "kurz|lang"},
-        {Kind::Other, "F3", "Knopf", "nie"},
-        {Kind::Command, "Alt+F4", "Beenden", "Programm beenden"},
-        {Kind::MenuItem, "F2", "Zweiter Eintrag", ""},
-        {Kind::Command, "Alt+0", "Verbindungen", "Verbindungs Tabelle"},
-    };
+// The window's list: every command with a shortcut, and nothing else, sorted by the keys.
+TEST(ShortcutRows, ListTheCommandsWithAShortcutSortedByTheirKeys) {
+    CommandTable table;
+    table.SetHint(CommandId::Save, "Speichern  /home/a/log.txt");
     const FixedCollator caseSensitive(false);
-    const std::vector<ShortcutRow> rows = ShortcutRows(components, caseSensitive);
     std::vector<std::string> texts;
-    for (const ShortcutRow& row : rows) {
+    for (const ShortcutRow& row : ShortcutRows(table, caseSensitive)) {
         texts.push_back(row.keys + "|" + row.function + "|" + row.longHint);
     }
     EXPECT_EQ(texts, (std::vector<std::string>{
-                         "Alt+0|Verbindungen|Verbindungs Tabelle",
+                         "Alt+0|Verbindungs Tabelle|Verbindungs Tabelle",
+                         "Alt+1|ARP Tabelle|ARP Tabelle",
+                         "Alt+2|IP Address Tabelle|IP Address Tabelle",
+                         "Alt+3|NIC Tabelle|NIC Tabelle",
+                         "Alt+4|Routing Tabelle|Routing Tabelle",
+                         "Alt+5|Interface Statistik|Interface Statistik",
                          "Alt+F4|Beenden|Programm beenden",
-                         "F2|Eigener Eintrag|lang",
-                         "F2|Zweiter Eintrag|",
-                         "Strg+S|Speichern|Speichern  /a.txt",
+                         "F1|Info vom Autor|Hilfe",
+                         "F5|Aktualisieren|Aktualisieren (F5)",
+                         "Strg+A|Alle Endpunkte|Zeigt auch die nicht verbundenen Ports (Abhören, "
+                         "Wartend) (Strg+A)",
+                         "Strg+F|Verbindungen filtern|Verbindungen nach Text filtern (Strg+F)",
+                         "Strg+K|Verbindung trennen|",
+                         "Strg+N|Namen auflösen|IPs auflösen und Namen statt IP anzeigen (Strg+N)",
+                         "Strg+R|Automatisch aktualisieren|Automatisch Aktualisieren (Strg+R)",
+                         "Strg+S|Verbindungen speichern|Speichern  /home/a/log.txt",
+                         "Strg+U|UDP anzeigen|User Datagram Protocol (UDP) anzeigen (Strg+U)",
                      }));
-    EXPECT_TRUE(ShortcutRows({}, caseSensitive).empty());
+}
+
+// A hint with a bar gives its long part.
+TEST(ShortcutRows, ShowTheLongPartOfAHint) {
+    CommandTable table;
+    table.SetHint(CommandId::Refresh, "kurz|lang");
+    const FixedCollator caseSensitive(false);
+    const std::vector<ShortcutRow> rows = ShortcutRows(table, caseSensitive);
+    const auto refresh = std::find_if(rows.begin(), rows.end(),
+                                      [](const ShortcutRow& row) { return row.keys == "F5"; });
+    ASSERT_NE(refresh, rows.end());
+    EXPECT_EQ(refresh->longHint, "lang");
 }
 
 }  // namespace

@@ -154,6 +154,23 @@ void PrintTo(const BoundsCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+// The options panel stays centred; a page smaller than it gives negative offsets, halved
+// toward zero, so that it overlaps both edges equally.
+TEST(CentredPanel, CentresThePanelAlsoInASmallerPage) {
+    const struct {
+        int pageWidth, pageHeight;
+        WindowRect expected;
+    } cases[] = {
+        {782, 600, {70, 119, 641, 361}}, {641, 361, {0, 0, 641, 361}},
+        {642, 362, {0, 0, 641, 361}},    {500, 300, {-70, -30, 641, 361}},
+        {0, 0, {-320, -180, 641, 361}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CentredPanel(c.pageWidth, c.pageHeight, 641, 361), c.expected)
+            << c.pageWidth << "x" << c.pageHeight;
+    }
+}
+
 class StartBoundsTest : public ::testing::TestWithParam<BoundsCase> {};
 
 constexpr WindowRect kDesigned{199, 108, 782, 633};

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/windows/wide_text.h"
+#include "shell/shell_texts.h"
 #include "win32/dialogs/dialog_support.h"
 #include "win32/dialogs/dialogs.h"
 #include "win32/resource_ids.h"
@@ -27,6 +28,18 @@ constexpr RECT kComments{88, 38, 88 + 348, 38 + 110};
 constexpr RECT kOkButton{369, 175, 369 + 75, 175 + 25};
 constexpr RECT kDocumentationButton{37, 175, 37 + 170, 175 + 25};
 
+// A static control breaks its lines at "\r\n".
+std::string WindowsLines(std::string_view text) {
+    std::string lines;
+    for (const char c : text) {
+        if (c == '\n') {
+            lines += '\r';
+        }
+        lines += c;
+    }
+    return lines;
+}
+
 RECT Scaled(RECT place, int dpi, int dx = 0, int dy = 0) {
     return {win32::Scaled(place.left + dx, dpi), win32::Scaled(place.top + dy, dpi),
             win32::Scaled(place.right + dx, dpi), win32::Scaled(place.bottom + dy, dpi)};
@@ -34,8 +47,7 @@ RECT Scaled(RECT place, int dpi, int dx = 0, int dy = 0) {
 
 class TAboutBox final : public ModalDialog {
 public:
-    TAboutBox(std::string_view text, std::string_view documentationFile)
-        : text_(text), documentationFile_(documentationFile) {}
+    explicit TAboutBox(const AboutBoxTexts& texts) : texts_(texts) {}
     ~TAboutBox() override {
         if (picture_ != nullptr) {
             DestroyIcon(picture_);
@@ -50,8 +62,7 @@ protected:
     int CloseResult() const override { return kAboutClosed; }
 
 private:
-    std::string text_;
-    std::string documentationFile_;
+    const AboutBoxTexts& texts_;
     DialogFont font_;
     DialogFont bold_;
     HICON picture_ = nullptr;
@@ -62,7 +73,7 @@ void TAboutBox::Build(HWND dialog) {
     const int dpi = Dpi();
     font_.Load(dpi);
     bold_.Load(dpi, true);
-    const std::wstring name = WideFromUtf8(text_);
+    const std::wstring name = WideFromUtf8(texts_.caption);
     SetWindowTextW(dialog, name.c_str());
 
     // The name line is as wide as its text; where the font makes it wider than the designed
@@ -102,18 +113,19 @@ void TAboutBox::Build(HWND dialog) {
     const int nameLeft = win32::Scaled(kPanel.left + kTextLeft, dpi);
     const int nameTop = win32::Scaled(kPanel.top + kNameTop, dpi);
     HWND productName =
-        CreateChild(dialog, L"STATIC", text_, SS_LEFT | SS_NOPREFIX, kNameId,
+        CreateChild(dialog, L"STATIC", texts_.caption, SS_LEFT | SS_NOPREFIX, kNameId,
                     {nameLeft, nameTop, nameLeft + nameSize.cx, nameTop + nameSize.cy});
     RECT comments = Scaled(kComments, dpi, kPanel.left, kPanel.top);
     comments.right += wider;
-    HWND greeting = CreateChild(dialog, L"STATIC", AboutGreeting(documentationFile_),
+    HWND greeting = CreateChild(dialog, L"STATIC", WindowsLines(texts_.greeting),
                                 SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, kCommentsId, comments);
 
     // The tab order: "ok" first, then the documentation button, which is marked default.
     RECT ok = Scaled(kOkButton, dpi);
     OffsetRect(&ok, wider, 0);
-    OKButton = CreateChild(dialog, L"BUTTON", "ok", WS_TABSTOP | BS_PUSHBUTTON, kOkId, ok);
-    CreateChild(dialog, L"BUTTON", DocumentationCaption(), WS_TABSTOP | BS_DEFPUSHBUTTON,
+    OKButton = CreateChild(dialog, L"BUTTON", shell_texts::kAboutOkButton,
+                           WS_TABSTOP | BS_PUSHBUTTON, kOkId, ok);
+    CreateChild(dialog, L"BUTTON", texts_.documentationButton, WS_TABSTOP | BS_DEFPUSHBUTTON,
                 kDocumentationId, Scaled(kDocumentationButton, dpi));
     SendMessageW(dialog, DM_SETDEFID, kDocumentationId, 0);
 
@@ -158,20 +170,8 @@ bool TAboutBox::Handle(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
 
 }  // namespace
 
-std::string DocumentationCaption() {
-    return "Dokumentation öffnen";
-}
-
-std::string AboutGreeting(std::string_view documentationFile) {
-    return "Konnexa zeigt, welche Verbindungen dieser Rechner unterhält und welche Programme "
-           "dahinter stehen, dazu die ARP-, Adress-, Adapter- und Routing-Tabellen und die "
-           "Zähler der Protokolle.\r\n\r\n"
-           "Die Beschreibung des Programms liegt unter\r\n" +
-           std::string(documentationFile);
-}
-
-int ShowAboutBox(HWND owner, std::string_view text, std::string_view documentationFile) {
-    TAboutBox box(text, documentationFile);
+int ShowAboutBox(HWND owner, const AboutBoxTexts& texts) {
+    TAboutBox box(texts);
     return box.Run(owner, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
 }
 

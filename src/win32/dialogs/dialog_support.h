@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "shell/shell_texts.h"
+
 namespace konnexa::win32 {
 
 // The title of the program's dialogs.
-inline constexpr std::string_view kApplicationTitle = "Konnexa";
+using shell_texts::kApplicationTitle;
 
 // The system's message font for a dpi (made for the system's dpi where the system cannot make
 // it for another), or the default font of the interface when it cannot be read. Empty until

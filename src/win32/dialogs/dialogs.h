@@ -10,7 +10,6 @@
 #include "shell/message_kinds.h"
 #include "shell/shortcut_list.h"
 #include "shell/window_port.h"
-#include "support/collator.h"
 
 // The native dialogs of the Windows window. Each one is modal to its owner (the owner is
 // disabled while it runs), centred over it, and returns when it is closed. A null owner stands
@@ -43,29 +42,18 @@ std::optional<std::string> AskSaveFileName(HWND owner, const SaveFileQuestion& q
 // "Description (*.ext)" or pairs separated by "|" ("Description (*.ext)|*.ext|").
 std::wstring SaveDialogFilter(std::string_view filter);
 
-// The shortcut list: every shortcut of the main window with its function; the selected row's
-// long hint shows in the header. Escape or the close box closes it.
-void ShowShortcutList(HWND owner, std::span<const ShortcutComponent> components,
-                      const Collator& collator);
+// The shortcut list with the shell's rows; the selected row's long hint shows in the header,
+// the first row is selected at the start. Escape or the close box closes it.
 void ShowShortcutRows(HWND owner, std::span<const ShortcutRow> rows);
-
-// The German name of a key of the main window's shortcuts ("F5", "Entf", "Nach unten"); other
-// keys as the keyboard layout names them; empty for a key without a name.
-std::string ShortcutKeyName(UINT virtualKey);
 
 // Result codes of the about box.
 inline constexpr int kAboutOk = 1;
 inline constexpr int kAboutClosed = 2;
 inline constexpr int kAboutDocumentation = 4;
 
-// The caption of the about box's button that opens the documentation.
-std::string DocumentationCaption();
-// The greeting of the about box, which names where the documentation is.
-std::string AboutGreeting(std::string_view documentationFile);
-
-// The about box: the program's picture, text (the window's caption) in the title bar and in
-// bold, the greeting. Returns kAboutOk for "ok" or Escape, kAboutDocumentation for the
-// documentation button, kAboutClosed for the close box.
-int ShowAboutBox(HWND owner, std::string_view text, std::string_view documentationFile);
+// The about box: the program's picture, the window's caption in the title bar and in bold, the
+// greeting and the documentation button of the shell's texts. Returns kAboutOk for "ok" or
+// Escape, kAboutDocumentation for the documentation button, kAboutClosed for the close box.
+int ShowAboutBox(HWND owner, const AboutBoxTexts& texts);
 
 }  // namespace konnexa::win32

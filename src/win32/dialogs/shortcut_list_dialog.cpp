@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/windows/wide_text.h"
+#include "shell/shell_texts.h"
 #include "win32/dialogs/dialog_support.h"
 #include "win32/dialogs/dialogs.h"
 
@@ -42,7 +43,7 @@ private:
 };
 
 void TfrmHotKey::Build(HWND dialog) {
-    SetWindowTextW(dialog, L"   Tastaturbelegung");
+    SetWindowTextW(dialog, WideFromUtf8(shell_texts::kShortcutListTitle).c_str());
     const int dpi = Dpi();
     font_.Load(dpi);
     const int width = Scaled(kClientWidth, dpi);
@@ -66,8 +67,8 @@ void TfrmHotKey::Build(HWND dialog) {
     ListView_SetTextColor(lv1, GetSysColor(COLOR_INFOTEXT));
     SetFontOfAll(dialog, font_.Handle());
 
-    std::wstring keysTitle = L"Tasten";
-    std::wstring functionTitle = L"Funktion";
+    std::wstring keysTitle = WideFromUtf8(shell_texts::kShortcutKeysColumn);
+    std::wstring functionTitle = WideFromUtf8(shell_texts::kShortcutFunctionColumn);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
     column.pszText = keysTitle.data();
@@ -148,81 +149,13 @@ bool TfrmHotKey::Handle(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& res
     }
 }
 
-std::string NamedKey(UINT virtualKey) {
-    switch (virtualKey) {
-        case VK_BACK:
-            return "Rück";
-        case VK_TAB:
-            return "Tab";
-        case VK_RETURN:
-            return "Eingabe";
-        case VK_ESCAPE:
-            return "Esc";
-        case VK_SPACE:
-            return "Leertaste";
-        case VK_PRIOR:
-            return "BildAuf";
-        case VK_NEXT:
-            return "BildAb";
-        case VK_END:
-            return "Ende";
-        case VK_HOME:
-            return "Pos1";
-        case VK_LEFT:
-            return "Links";
-        case VK_UP:
-            return "Auf";
-        case VK_RIGHT:
-            return "Rechts";
-        case VK_DOWN:
-            return "Nach unten";
-        case VK_INSERT:
-            return "Einfg";
-        case VK_DELETE:
-            return "Entf";
-        default:
-            break;
-    }
-    if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9')) {
-        return std::string(1, static_cast<char>(virtualKey));
-    }
-    if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9) {
-        return std::string(1, static_cast<char>('0' + (virtualKey - VK_NUMPAD0)));
-    }
-    if (virtualKey >= VK_F1 && virtualKey <= VK_F24) {
-        return "F" + std::to_string(virtualKey - VK_F1 + 1);
-    }
-    return {};
-}
-
 }  // namespace
-
-std::string ShortcutKeyName(UINT virtualKey) {
-    if (std::string name = NamedKey(virtualKey); !name.empty()) {
-        return name;
-    }
-    // Any other key is named as the keyboard layout names it.
-    const UINT scanCode = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
-    if (virtualKey == 0 || scanCode == 0) {
-        return {};
-    }
-    wchar_t name[64] = {};
-    const int length = GetKeyNameTextW(static_cast<LONG>(scanCode << 16), name, 64);
-    return length > 0 ? Utf8FromWide(std::wstring_view(name, static_cast<std::size_t>(length)))
-                      : std::string();
-}
 
 void ShowShortcutRows(HWND owner, std::span<const ShortcutRow> rows) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
     TfrmHotKey dialog(rows);
     dialog.Run(owner, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
-}
-
-void ShowShortcutList(HWND owner, std::span<const ShortcutComponent> components,
-                      const Collator& collator) {
-    const std::vector<ShortcutRow> rows = ShortcutRows(components, collator);
-    ShowShortcutRows(owner, rows);
 }
 
 }  // namespace konnexa::win32

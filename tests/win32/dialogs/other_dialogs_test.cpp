@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dialog_driver.h"
 #include "platform/windows/wide_text.h"
+#include "shell/shell_texts.h"
 #include "shortcut_rows.h"
 #include "win32/dialogs/dialogs.h"
 
@@ -55,7 +57,10 @@ TEST(ShortcutList, ShowsTheRowsWithTheFirstSelectedAndItsLongHintInTheHeader) {
         selected = ListView_GetNextItem(list, -1, LVNI_SELECTED);
         HWND label = ChildrenOfClass(dialog, L"Static").at(1);
         header = TextOf(label);
-        ListView_SetItemState(list, 10, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        const auto strgK = std::find_if(
+            rows.begin(), rows.end(), [](const ShortcutRow& row) { return row.keys == "Strg+K"; });
+        ListView_SetItemState(list, static_cast<int>(strgK - rows.begin()),
+                              LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         headerOfStrgK = TextOf(label);
         ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
         headerWithoutSelection = TextOf(label);
@@ -93,35 +98,6 @@ TEST(ShortcutList, EscapeAndTheCloseBoxCloseIt) {
     }
 }
 
-TEST(ShortcutKeyName, GivesTheGermanNamesOfTheMainWindowsKeys) {
-    const std::vector<std::pair<UINT, std::string>> cases = {
-        {'A', "A"},
-        {'7', "7"},
-        {VK_NUMPAD3, "3"},
-        {VK_F1, "F1"},
-        {VK_F24, "F24"},
-        {VK_BACK, "Rück"},
-        {VK_RETURN, "Eingabe"},
-        {VK_ESCAPE, "Esc"},
-        {VK_SPACE, "Leertaste"},
-        {VK_PRIOR, "BildAuf"},
-        {VK_NEXT, "BildAb"},
-        {VK_END, "Ende"},
-        {VK_HOME, "Pos1"},
-        {VK_LEFT, "Links"},
-        {VK_UP, "Auf"},
-        {VK_RIGHT, "Rechts"},
-        {VK_DOWN, "Nach unten"},
-        {VK_INSERT, "Einfg"},
-        {VK_DELETE, "Entf"},
-        {VK_TAB, "Tab"},
-        {0, ""},
-    };
-    for (const auto& [key, name] : cases) {
-        EXPECT_EQ(ShortcutKeyName(key), name) << key;
-    }
-}
-
 constexpr char kCaption[] = "Konnexa Version 1.0.0.0 - Verbindungen und Netzwerktabellen im Blick";
 
 TEST(AboutBox, ShowsTheCaptionInTitleAndNameLineWithTheGreetingAndButtons) {
@@ -140,14 +116,19 @@ TEST(AboutBox, ShowsTheCaptionInTitleAndNameLineWithTheGreetingAndButtons) {
         focused = TextOf(GetFocus());
         PostKey(dialog, VK_RETURN);
     });
-    EXPECT_EQ(ShowAboutBox(nullptr, kCaption, "C:\\Programme\\Konnexa\\README.md"), kAboutOk);
+    const AboutBoxTexts texts{kCaption,
+                              shell_texts::AboutGreeting("C:\\Programme\\Konnexa\\README.md"),
+                              std::string(shell_texts::kOpenDocumentation)};
+    EXPECT_EQ(ShowAboutBox(nullptr, texts), kAboutOk);
 
     EXPECT_EQ(title, kCaption);
     // Panel, picture, name line and greeting.
     ASSERT_EQ(statics.size(), 4U);
     EXPECT_EQ(statics[2], kCaption);
     EXPECT_NE(statics[3].find("Konnexa zeigt"), std::string::npos);
-    EXPECT_NE(statics[3].find("C:\\Programme\\Konnexa\\README.md"), std::string::npos);
+    // Its lines as a static control breaks them.
+    EXPECT_NE(statics[3].find("liegt unter\r\nC:\\Programme\\Konnexa\\README.md"),
+              std::string::npos);
     EXPECT_EQ(buttons, (std::vector<std::string>{"ok", "Dokumentation öffnen"}));
     EXPECT_EQ(focused, "ok");
 }
@@ -177,7 +158,9 @@ TEST(AboutBox, ResultsOfItsKeysButtonsAndCloseBox) {
     };
     for (const Case& testCase : cases) {
         Then(testCase.act);
-        EXPECT_EQ(ShowAboutBox(nullptr, kCaption, "README.md"), testCase.result) << testCase.name;
+        EXPECT_EQ(ShowAboutBox(nullptr, {kCaption, "Gruß", "Dokumentation öffnen"}),
+                  testCase.result)
+            << testCase.name;
     }
 }
 

@@ -20,6 +20,7 @@ inline std::vector<ShortcutRow> MainWindowShortcutRows() {
         {"F5", "Aktualisieren", "Aktualisieren (F5)"},
         {"Strg+A", "Alle Endpunkte",
          "Zeigt auch die nicht verbundenen Ports (Abhören, Wartend) (Strg+A)"},
+        {"Strg+F", "Verbindungen filtern", "Verbindungen nach Text filtern (Strg+F)"},
         {"Strg+K", "Verbindung trennen", ""},
         {"Strg+N", "Namen auflösen", "IPs auflösen und Namen statt IP anzeigen (Strg+N)"},
         {"Strg+R", "Automatisch aktualisieren", "Automatisch Aktualisieren (Strg+R)"},

@@ -10,6 +10,7 @@
 
 #include "monitor/connection_sort.h"
 #include "platform/windows/get_name_info_resolver.h"
+#include "platform/windows/wide_text.h"
 #include "win32/instance.h"
 #include "win32/menus.h"
 #include "win32/tray_icon.h"
@@ -204,7 +205,7 @@ TEST_F(MainWindowTest, HeaderClickSortsDescendingAndMarksTheColumn) {
 
 TEST_F(MainWindowTest, WithTheTrayOptionCloseGoesToTheTrayAndTheIconBringsTheWindowBack) {
     ShowWindow(harness.window->Handle(), SW_SHOWNOACTIVATE);
-    harness.MenuItem(IdTrayOption);
+    harness.Command(CommandId::TrayIcon);
 
     SendMessageW(harness.window->Handle(), WM_CLOSE, 0, 0);
     PumpMessages(*harness.window);
@@ -227,7 +228,7 @@ TEST_F(MainWindowTest, WithoutTheTrayOptionCloseEndsTheProgram) {
 }
 
 TEST_F(MainWindowTest, TerminateEndsTheLoopAndTheSettingsAreWrittenOnTheWayOut) {
-    harness.MenuItem(IdTrayOption);
+    harness.Command(CommandId::TrayIcon);
     harness.Command(CommandId::Terminate);
     EXPECT_TRUE(QuitPosted());
 
@@ -237,6 +238,61 @@ TEST_F(MainWindowTest, TerminateEndsTheLoopAndTheSettingsAreWrittenOnTheWayOut) 
                               std::istreambuf_iterator<char>());
     EXPECT_NE(content.find("[MainForm]\r\n"), std::string::npos);
     EXPECT_NE(content.find("ShowTrayIcon=1\r\n"), std::string::npos);
+}
+
+// The end of the Windows session ends the program as "Konnexa beenden" does, also with the
+// tray option on, and the settings are written before the session takes the process.
+TEST_F(MainWindowTest, TheEndOfTheSessionEndsTheProgramWithTheSettingsWritten) {
+    HWND main = harness.window->Handle();
+    harness.Command(CommandId::TrayIcon);
+    EXPECT_EQ(SendMessageW(main, WM_QUERYENDSESSION, 0, 0), TRUE);
+    EXPECT_FALSE(QuitPosted());
+    SendMessageW(main, WM_ENDSESSION, TRUE, 0);
+    EXPECT_TRUE(QuitPosted());
+    EXPECT_TRUE(harness.window->Shell().Destroyed());
+    std::ifstream file(harness.SettingsFile(), std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_NE(content.find("ShowTrayIcon=1\r\n"), std::string::npos);
+}
+
+// Every entry of the menus is a command of the shell's table, with the caption and the
+// shortcut text the table gives.
+TEST_F(MainWindowTest, EveryMenuEntryIsACommandWithItsShortcutText) {
+    HMENU bar = GetMenu(harness.window->Handle());
+    ASSERT_NE(bar, nullptr);
+    const auto textOf = [](HMENU menu, int position) {
+        wchar_t text[256] = {};
+        GetMenuStringW(menu, static_cast<UINT>(position), text, 256, MF_BYPOSITION);
+        return Utf8FromWide(text);
+    };
+    std::vector<std::string> entries;
+    for (int menu = 0; menu < GetMenuItemCount(bar); ++menu) {
+        HMENU sub = GetSubMenu(bar, menu);
+        for (int position = 0; position < GetMenuItemCount(sub); ++position) {
+            const int id = static_cast<int>(GetMenuItemID(sub, position));
+            if ((GetMenuState(sub, static_cast<UINT>(position), MF_BYPOSITION) & MF_SEPARATOR) !=
+                0) {
+                continue;
+            }
+            const auto command = CommandOfControlId(id);
+            ASSERT_TRUE(command.has_value()) << textOf(sub, position);
+            EXPECT_EQ(textOf(sub, position),
+                      harness.window->Shell().Commands().Info(*command).menuText);
+            entries.push_back(textOf(sub, position));
+        }
+    }
+    const std::vector<std::string> expected = {
+        "Hinweise in der Statusbar", "In Infobereich minimieren", "Verbindungen filtern\tStrg+F",
+        "Tastaturbelegung",          "Programm IniFile",          "Beenden\tAlt+F4"};
+    for (const std::string& entry : expected) {
+        EXPECT_NE(std::find(entries.begin(), entries.end(), entry), entries.end()) << entry;
+    }
+    // The view menu's switches show their checks.
+    harness.Command(CommandId::AutoHint);
+    EXPECT_EQ(GetMenuState(bar, static_cast<UINT>(ControlIdOf(CommandId::AutoHint)), MF_BYCOMMAND) &
+                  MF_CHECKED,
+              0U);
 }
 
 TEST_F(MainWindowTest, SettingsFileIsWrittenInTheWindowsCodePage) {
@@ -349,7 +405,7 @@ TEST_F(MainWindowTest, MenuEntryHintGoesToTheFourthPanelOnlyWhileHintsAreOn) {
     select(CommandId::Refresh);
     EXPECT_EQ(PanelText(harness.Bar(), 3), "Aktualisieren (F5)");
 
-    harness.MenuItem(IdAutoHint);
+    harness.Command(CommandId::AutoHint);
     select(CommandId::AutoRefresh);
     EXPECT_EQ(PanelText(harness.Bar(), 3), "Aktualisieren (F5)");
 }

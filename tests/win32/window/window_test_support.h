@@ -126,7 +126,7 @@ struct WindowHarness {
         };
         options.startProgram = [](std::string_view) { return true; };
         options.trayAvailable = true;
-        options.paths = ShellPaths{SettingsFile(), folder.Path().string(), {}, {}};
+        options.paths = ShellPaths{SettingsFile(), folder.Path().string(), {}, {}, {}};
         options.offScreen = true;
         window = std::make_unique<MainWindow>(platform, std::move(options));
         return *window;
@@ -138,7 +138,6 @@ struct WindowHarness {
     void Command(CommandId command) {
         SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(ControlIdOf(command), 0), 0);
     }
-    void MenuItem(int id) { SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
     // The person chooses a page's tab: the tab control changes and tells its parent.
     void ChoosePage(int page) {

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "shell/command_ids.h"
+#include "shell/window_bounds.h"
+#include "shell/window_port.h"
+
+namespace konnexa {
+
+class CommandTable;
+
+// The window's menus and toolbar as data: both windows build them from here, entry by entry,
+// and show each command as the command table holds it.
+
+// One entry of a menu: a command, or a separator where there is none.
+using MenuEntry = std::optional<CommandId>;
+
+struct MenuLayout {
+    std::string_view title;  // "&Datei": the letter after "&" opens the menu with Alt
+    std::span<const MenuEntry> entries;
+};
+
+// The main menu's menus, left to right.
+std::span<const MenuLayout> MainMenuLayout();
+// The popup menu of the connection, adapter and routing lists; it shows no pictures.
+std::span<const MenuEntry> ListPopupMenuLayout();
+// The notification-area icon's menu; its default entry is shown in bold.
+std::span<const MenuEntry> TrayPopupMenuLayout();
+inline constexpr CommandId kTrayDefaultCommand = CommandId::Open;
+
+// The picture of a command's entry in the main menu and the tray's menu: the command's own,
+// except the file menu's exit entry, which has the tray's exit picture; -1 for none.
+int MenuImageIndex(const CommandTable& commands, CommandId id);
+
+// One button of the connection page's toolbar: its command, whether it shows the command's
+// check, and a hint of its own (empty for the command's).
+struct ToolButtonLayout {
+    CommandId command;
+    bool checkButton;
+    std::string_view hint;
+};
+
+// The toolbar's buttons, left to right.
+std::span<const ToolButtonLayout> ToolBarLayout();
+
+// The window's designed place on the screen and the size of its inside (menu bar, pages and
+// status bar), in pixels at 96 dpi; the settings normally replace them.
+inline constexpr WindowRect kDesignedBounds{199, 108, 782, 633};
+
+// The options page's panel, in pixels at 96 dpi; it stays centred in its page.
+inline constexpr int kOptionsPanelWidth = 641;
+inline constexpr int kOptionsPanelHeight = 361;
+
+// The pages' tab captions, in the order of WindowPage.
+inline constexpr std::string_view kPageCaptions[kWindowPageCount] = {
+    "Verbindungen",    "ARP Tabelle", "IP Adress Tabelle", "NIC Tabelle",
+    "Routing Tabelle", "Statistiken", "Optionen",
+};
+
+// A panel of the status bar: the text it shows until the program sets one, and its designed
+// width in pixels at 96 dpi; a window lets a panel grow where the desktop's font needs it.
+struct StatusPanelLayout {
+    std::string_view designedText;
+    int width;
+};
+
+// The status bar's panels, left to right; the last one also takes what room the bar has left.
+inline constexpr StatusPanelLayout kStatusPanels[kStatusPanelCount] = {
+    {"mal Aktualisiert", 120},
+    {"Automatisch aktualisieren", 150},
+    {"", 150},
+    {"Application Hint", 50},
+};
+
+}  // namespace konnexa

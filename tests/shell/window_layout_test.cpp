@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shell/command_table.h"
+#include "shell/window_layout.h"
+
+namespace konnexa {
+namespace {
+
+std::vector<CommandId> CommandsOf(std::span<const MenuEntry> entries) {
+    std::vector<CommandId> commands;
+    for (const MenuEntry& entry : entries) {
+        if (entry) {
+            commands.push_back(*entry);
+        }
+    }
+    return commands;
+}
+
+// Every command is reachable from a menu, except the page commands, which only their keys
+// reach, and the two file options, which are check boxes of the options page; no menu has a
+// command twice.
+TEST(WindowLayout, EveryCommandHasItsPlaceInTheMenus) {
+    const CommandTable table;
+    std::vector<std::vector<CommandId>> menus;
+    for (const MenuLayout& menu : MainMenuLayout()) {
+        menus.push_back(CommandsOf(menu.entries));
+    }
+    menus.push_back(CommandsOf(ListPopupMenuLayout()));
+    menus.push_back(CommandsOf(TrayPopupMenuLayout()));
+
+    std::set<std::string> missing;
+    for (int index = 0; index < CommandTable::Count(); ++index) {
+        const CommandId id = CommandTable::At(index);
+        bool found = false;
+        for (const std::vector<CommandId>& menu : menus) {
+            const auto count = std::count(menu.begin(), menu.end(), id);
+            EXPECT_LE(count, 1) << table.Info(id).name;
+            found = found || count > 0;
+        }
+        if (!found) {
+            missing.insert(table.Info(id).name);
+        }
+    }
+    EXPECT_EQ(missing,
+              (std::set<std::string>{"actConnections", "actARP", "actIPAddress", "actNIC",
+                                     "actRoute", "actInterface", "actAutosave", "actAppend"}));
+    EXPECT_NE(std::find(menus.back().begin(), menus.back().end(), kTrayDefaultCommand),
+              menus.back().end());
+}
+
+TEST(WindowLayout, MenusToolbarAndPanelsAsDesigned) {
+    const CommandTable table;
+    std::vector<std::string> titles;
+    for (const MenuLayout& menu : MainMenuLayout()) {
+        titles.emplace_back(menu.title);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"&Datei", "&Ansicht", "&Hilfe"}));
+    EXPECT_EQ(
+        CommandsOf(ListPopupMenuLayout()),
+        (std::vector<CommandId>{CommandId::AllEndpoints, CommandId::ByName, CommandId::ShowUdp,
+                                CommandId::CloseConnection, CommandId::Refresh}));
+    // The exit entry shows the tray's exit picture; the others their command's.
+    EXPECT_EQ(MenuImageIndex(table, CommandId::Exit), 8);
+    EXPECT_EQ(MenuImageIndex(table, CommandId::Refresh), table.Info(CommandId::Refresh).imageIndex);
+
+    std::vector<std::string> buttons;
+    for (const ToolButtonLayout& button : ToolBarLayout()) {
+        buttons.push_back(std::string(table.Info(button.command).name) +
+                          (button.checkButton ? " check" : "") +
+                          (button.hint.empty() ? "" : " " + std::string(button.hint)));
+    }
+    EXPECT_EQ(buttons,
+              (std::vector<std::string>{"actAllEndpoints check", "actShowUDP", "actByName check",
+                                        "actCloseConnection Verbindung trennen (Strg+K)",
+                                        "actRefresh", "actSave"}));
+    EXPECT_EQ(kStatusPanels[0].designedText, "mal Aktualisiert");
+    EXPECT_EQ(kStatusPanels[3].width, 50);
+    EXPECT_EQ(kPageCaptions[PageOptions], "Optionen");
+}
+
+}  // namespace
+}  // namespace konnexa
