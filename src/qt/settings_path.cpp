@@ -76,10 +76,10 @@ QString SettingsFilePath() {
 }
 
 QStringList DocumentationCandidates(const QString& programFolder) {
-    QStringList candidates{
-        QDir::cleanPath(programFolder + QStringLiteral("/" KONNEXA_DOC_FROM_PROGRAM "/README.md"))};
-#ifdef KONNEXA_SOURCE_README
-    candidates << QStringLiteral(KONNEXA_SOURCE_README);
+    QStringList candidates{QDir::cleanPath(
+        programFolder + QStringLiteral("/" KONNEXA_DOC_FROM_PROGRAM "/Handbuch.txt"))};
+#ifdef KONNEXA_SOURCE_USER_GUIDE
+    candidates << QStringLiteral(KONNEXA_SOURCE_USER_GUIDE);
 #endif
     return candidates;
 }

@@ -49,7 +49,7 @@ struct ShellPaths {
     // The programs that show the system's firewall settings, the preferred first; the help
     // menu starts the first that starts.
     std::vector<std::string> firewallPrograms;
-    // Where the program's documentation (its README) may be, the most fitting first.
+    // Where the program's documentation (its user guide) may be, the most fitting first.
     std::vector<std::string> documentationFiles;
 };
 

@@ -70,12 +70,12 @@ MainWindow::Options WithDefaults(MainWindow::Options options) {
     }
     if (!options.paths) {
         // The firewall's control panel applet opens through its file type like any document.
-        // The README is installed beside the program.
+        // The user guide is installed beside the program.
         options.paths = ShellPaths{ProgramSettingsFilePath(),
                                    DocumentsFolder(),
                                    ProgramFolder(),
                                    {"firewall.cpl"},
-                                   {ProgramFolder() + "README.md"}};
+                                   {ProgramFolder() + "Handbuch.txt"}};
     }
     return options;
 }

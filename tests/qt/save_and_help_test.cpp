@@ -242,12 +242,12 @@ private slots:
         }
         QCOMPARE(steps.Done(), 3);
         QCOMPARE(title, form.windowTitle());
-        // The documentation that exists for this program: run from the build tree, the
-        // README of its sources. The box says where it is.
+        // The documentation that exists for this program: run from the build tree, the user
+        // guide of its sources. The box says where it is.
         const QString documentation = QString::fromStdString(form.Shell().DocumentationFile());
         QCOMPARE(harness.opened, QStringList({documentation}));
         QVERIFY(QFileInfo(documentation).isFile());
-        QCOMPARE(QFileInfo(documentation).fileName(), QStringLiteral("README.md"));
+        QCOMPARE(QFileInfo(documentation).fileName(), QStringLiteral("Handbuch.txt"));
         QVERIFY(greeting.remove(QChar(0x200B)).endsWith(documentation));
         QVERIFY(form.actAbout->shortcut() == QKeySequence(Qt::Key_F1));
     }
@@ -259,15 +259,15 @@ private slots:
         // (share/doc/Konnexa by default; packages name it in lower case).
         QCOMPARE(candidates.front(),
                  QDir::cleanPath(
-                     QStringLiteral("/opt/k/bin/" KONNEXA_TEST_DOC_FROM_PROGRAM "/README.md")));
+                     QStringLiteral("/opt/k/bin/" KONNEXA_TEST_DOC_FROM_PROGRAM "/Handbuch.txt")));
         QVERIFY(candidates.front().startsWith(QStringLiteral("/opt/k/share/doc/")));
-#ifndef KONNEXA_TEST_SOURCE_README_FALLBACK
+#ifndef KONNEXA_TEST_SOURCE_DOC_FALLBACK
         QCOMPARE(candidates.size(), 1);
         return;
 #endif
-        // In the build tree no installation is found, and the sources' README is taken.
+        // In the build tree no installation is found, and the sources' user guide is taken.
         QVERIFY(candidates.size() == 2);
-        QVERIFY(candidates.back().endsWith(QStringLiteral("/README.md")));
+        QVERIFY(candidates.back().endsWith(QStringLiteral("/Handbuch.txt")));
         QVERIFY(!QFileInfo::exists(
             DocumentationCandidates(QCoreApplication::applicationDirPath()).front()));
         FormHarness harness;
