@@ -326,14 +326,11 @@ void ConnectionMonitor::State::AddUdpRow(const Row& row, bool ownerPidsKnown, bo
     SetText(at, SubItemOf(kProcessColumn), ProcessText(ownerPidsKnown, row.dwOwningPid));
 }
 
-void ConnectionMonitor::State::RenderLocalAddress(std::size_t at,
-                                                  const ConnectionItemData& record) {
+void ConnectionMonitor::State::RenderLocalAddress(std::size_t at, ConnectionItemData& record) {
     // Services are named by the protocol alone: a port means the same in both families.
     const std::string_view protocol = record.IsTcp() ? kTcp : kUdp;
     if (record.IsIpv6()) {
-        // The local side never starts a lookup, so the record is not changed.
-        SetText(at, SubItemOf(kLocalAddressColumn),
-                Ipv6AddressText(const_cast<ConnectionItemData&>(record), false));
+        SetText(at, SubItemOf(kLocalAddressColumn), Ipv6AddressText(record, false));
     } else {
         SetText(at, SubItemOf(kLocalAddressColumn), AddressText(record.dwLocalAddr, true, nullptr));
     }

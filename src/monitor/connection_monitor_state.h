@@ -32,10 +32,10 @@ struct ConnectionMonitor::State {
     template <typename Row>
     void AddUdpRow(const Row& row, bool ownerPidsKnown, bool rebuild);
     void RenderTcpAddresses(std::size_t index, ConnectionItemData& record);
-    void RenderLocalAddress(std::size_t index, const ConnectionItemData& record);
+    void RenderLocalAddress(std::size_t index, ConnectionItemData& record);
     void RemoveUnseen(RowKind kind);
     std::size_t DeleteIpv6Rows();
-    // The record of a new row and whether it talks to this machine alone.
+    // The record of a new row of the kind of its table row.
     std::unique_ptr<ConnectionItemData> MakeRecord(const TcpEndpointRow& row);
     std::unique_ptr<ConnectionItemData> MakeRecord(const UdpEndpointRow& row);
     std::unique_ptr<ConnectionItemData> MakeRecord(const Tcp6EndpointRow& row);
