@@ -16,10 +16,20 @@ using testing::FakeProcessSource;
 using testing::FakeReverseResolver;
 using testing::FakeServiceNames;
 
+// The IPv6 address 2001:db8::<a>:<b>:<c>:<d>, for an IPv6 machine of the same shape.
+inline Ipv6Bytes DocumentationAddress(std::uint32_t ipv4) {
+    Ipv6Bytes bytes{0x20, 0x01, 0x0D, 0xB8};
+    for (int i = 0; i < 4; ++i) {
+        bytes[9 + 2 * i] = static_cast<std::uint8_t>(ipv4 >> (8 * i));
+    }
+    return bytes;
+}
+
 // A machine with endpoints endpoints: a tenth UDP, the rest TCP (a few listeners, most of them
 // connections to many hosts), owned by fifty processes, in the order the kernel lists them.
+// With ipv6 the same endpoints are IPv6 ones, and the IPv4 tables are empty.
 struct Machine {
-    explicit Machine(std::size_t endpoints) {
+    explicit Machine(std::size_t endpoints, bool ipv6 = false) {
         TcpEndpointSnapshot tcp{{}, true};
         UdpEndpointSnapshot udp{{}, true};
         const std::size_t udpCount = endpoints / 10;
@@ -45,6 +55,29 @@ struct Machine {
             const auto n = static_cast<std::uint32_t>(i);
             udp.rows.push_back(
                 {local, PortField(static_cast<std::uint16_t>(20000 + n)), 1000 + n % 50});
+        }
+        if (ipv6) {
+            Tcp6EndpointSnapshot tcp6{{}, true};
+            for (const TcpEndpointRow& row : tcp.rows) {
+                Tcp6EndpointRow converted;
+                converted.ucLocalAddr = DocumentationAddress(row.dwLocalAddr);
+                converted.dwLocalPort = row.dwLocalPort;
+                converted.ucRemoteAddr =
+                    row.dwRemoteAddr == 0 ? Ipv6Bytes{} : DocumentationAddress(row.dwRemoteAddr);
+                converted.dwRemotePort = row.dwRemotePort;
+                converted.dwState = row.dwState;
+                converted.dwOwningPid = row.dwOwningPid;
+                tcp6.rows.push_back(converted);
+            }
+            Udp6EndpointSnapshot udp6{{}, true};
+            for (const UdpEndpointRow& row : udp.rows) {
+                udp6.rows.push_back(
+                    {DocumentationAddress(row.dwLocalAddr), 0, row.dwLocalPort, row.dwOwningPid});
+            }
+            source.PushTcp6(std::move(tcp6));
+            source.PushUdp6(std::move(udp6));
+            tcp.rows.clear();
+            udp.rows.clear();
         }
         source.PushTcp(std::move(tcp));
         source.PushUdp(std::move(udp));

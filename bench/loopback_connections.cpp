@@ -1,9 +1,10 @@
 // Holds a given number of established TCP connections on loopback addresses, spread over
 // several processes (a process may hold only so many descriptors), until its standard input
 // closes or it is told to stop. Gives the endpoint benchmarks and the comparisons with ss a
-// large socket table: worker k listens on 127.0.10.(k+1) and connects to itself.
+// large socket table: worker k listens on 127.0.10.(k+1) and connects to itself; with "6"
+// every worker listens on a port of its own on ::1 and its connections are IPv6 ones.
 //
-//   loopback_connections COUNT [PROCESSES]
+//   loopback_connections COUNT [PROCESSES [6]]
 //
 // It prints one line "ready: COUNT connections in PROCESSES processes: PID PID ..." when all
 // connections stand.
@@ -57,20 +58,37 @@ void RaiseDescriptorLimit() {
     }
 }
 
+// The address worker index listens on, port 0 for the kernel's choice.
+sockaddr_storage ListenAddress(int index, bool ipv6, socklen_t& length) {
+    sockaddr_storage storage{};
+    if (ipv6) {
+        auto* address = reinterpret_cast<sockaddr_in6*>(&storage);
+        address->sin6_family = AF_INET6;
+        address->sin6_addr = in6addr_loopback;
+        length = sizeof(sockaddr_in6);
+    } else {
+        auto* address = reinterpret_cast<sockaddr_in*>(&storage);
+        address->sin_family = AF_INET;
+        address->sin_addr.s_addr =
+            htonl((127u << 24) | (10u << 8) | static_cast<unsigned>(index + 1));
+        length = sizeof(sockaddr_in);
+    }
+    return storage;
+}
+
 // Opens count connections to its own listener, keeps them and reports when they stand.
-[[noreturn]] void RunWorker(int index, int count, int readyFd) {
+[[noreturn]] void RunWorker(int index, int count, bool ipv6, int readyFd) {
     // Ends on SIGTERM, and with the parent however the parent ends.
     ::signal(SIGTERM, SIG_DFL);
     ::signal(SIGINT, SIG_DFL);
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     RaiseDescriptorLimit();
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl((127u << 24) | (10u << 8) | static_cast<unsigned>(index + 1));
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    socklen_t length = sizeof address;
-    if (listener < 0 ||
-        ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+    const int family = ipv6 ? AF_INET6 : AF_INET;
+    socklen_t size = 0;
+    sockaddr_storage address = ListenAddress(index, ipv6, size);
+    const int listener = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    socklen_t length = size;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<const sockaddr*>(&address), size) != 0 ||
         ::listen(listener, kBatch) != 0 ||
         ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         Fail("listen");
@@ -78,9 +96,9 @@ void RaiseDescriptorLimit() {
     for (int done = 0; done < count;) {
         const int batch = std::min(kBatch, count - done);
         for (int i = 0; i < batch; ++i) {
-            const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const int client = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
             if (client < 0 ||
-                ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address)) {
+                ::connect(client, reinterpret_cast<const sockaddr*>(&address), size)) {
                 Fail("connect");
             }
         }
@@ -107,8 +125,10 @@ void StopReading(int) {}
 int main(int argc, char** argv) {
     const int total = argc > 1 ? ParseCount(argv[1]) : 0;
     const int processes = argc > 2 ? ParseCount(argv[2]) : 6;
-    if (total == 0 || processes == 0 || processes > 250) {
-        std::fprintf(stderr, "usage: loopback_connections COUNT [PROCESSES (1-250)]\n");
+    const bool ipv6 = argc > 3 && std::string_view(argv[3]) == "6";
+    if (total == 0 || processes == 0 || processes > 250 ||
+        (argc > 3 && !ipv6 && std::string_view(argv[3]) != "4")) {
+        std::fprintf(stderr, "usage: loopback_connections COUNT [PROCESSES (1-250) [4|6]]\n");
         return 2;
     }
     const int perProcess = (total + processes - 1) / processes;
@@ -150,7 +170,7 @@ int main(int argc, char** argv) {
         }
         if (pid == 0) {
             ::close(ready[0]);
-            RunWorker(k, count, ready[1]);
+            RunWorker(k, count, ipv6, ready[1]);
         }
         workers.push_back(pid);
     }

@@ -1,6 +1,7 @@
 // How long UpdateConnectionList takes for a first fill and for a refresh in which nothing
 // changed, at 1,000 to 100,000 endpoints from the scripted endpoint source, with names on (fake
-// resolver and services database) and off. Also counts the heap allocations per call.
+// resolver and services database) and off; the ...Ipv6 runs with the same endpoints as IPv6
+// ones. Also counts the heap allocations per call.
 
 #include <benchmark/benchmark.h>
 
@@ -42,8 +43,8 @@ namespace {
 
 using bench::Machine;
 
-void FirstFill(benchmark::State& state) {
-    Machine machine(static_cast<std::size_t>(state.range(0)));
+void FirstFillOf(benchmark::State& state, bool ipv6) {
+    Machine machine(static_cast<std::size_t>(state.range(0)), ipv6);
     const bool byName = state.range(1) != 0;
     std::size_t calls = 0;
     std::size_t allocated = 0;
@@ -68,8 +69,8 @@ void FirstFill(benchmark::State& state) {
         static_cast<double>(calls * static_cast<std::size_t>(state.range(0)));
 }
 
-void SteadyRefresh(benchmark::State& state) {
-    Machine machine(static_cast<std::size_t>(state.range(0)));
+void SteadyRefreshOf(benchmark::State& state, bool ipv6) {
+    Machine machine(static_cast<std::size_t>(state.range(0)), ipv6);
     auto monitor = machine.NewMonitor(state.range(1) != 0);
     monitor->UpdateConnectionList(true);
     std::size_t calls = 0;
@@ -86,6 +87,22 @@ void SteadyRefresh(benchmark::State& state) {
         static_cast<double>(allocations.load() - before) / static_cast<double>(calls);
 }
 
+void FirstFill(benchmark::State& state) {
+    FirstFillOf(state, false);
+}
+
+void SteadyRefresh(benchmark::State& state) {
+    SteadyRefreshOf(state, false);
+}
+
+void FirstFillIpv6(benchmark::State& state) {
+    FirstFillOf(state, true);
+}
+
+void SteadyRefreshIpv6(benchmark::State& state) {
+    SteadyRefreshOf(state, true);
+}
+
 void Sizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->ArgNames({"endpoints", "names"});
     for (const std::int64_t endpoints : {1000, 10000, 100000}) {
@@ -98,6 +115,8 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(FirstFill)->Apply(Sizes);
 BENCHMARK(SteadyRefresh)->Apply(Sizes);
+BENCHMARK(FirstFillIpv6)->Apply(Sizes);
+BENCHMARK(SteadyRefreshIpv6)->Apply(Sizes);
 
 }  // namespace
 }  // namespace konnexa

@@ -68,6 +68,13 @@ def diag_record(state, local, lport, remote, rport, inode):
             struct.pack("=IIIII", 0, 0, 0, 1000, inode))
 
 
+def diag_record6(state, local, lport, remote, rport, interface, inode):
+    socket_id = struct.pack(">HH", lport, rport) + bytes(local) + bytes(remote)
+    socket_id += struct.pack("=I", interface) + struct.pack("=II", 0x5678, 0)
+    return (struct.pack("=BBBB", AF_INET6, state, 0, 0) + socket_id +
+            struct.pack("=IIIII", 0, 0, 0, 1000, inode))
+
+
 def address_message(family, index, prefix, attributes):
     payload = struct.pack("=BBBBI", family, prefix, 0, 0, index)
     for kind, data in attributes:
@@ -81,6 +88,18 @@ def netlink_seeds():
     done = message(NLMSG_DONE, struct.pack("=i", 0))
     write("sock_diag", "dump", message(SOCK_DIAG_BY_FAMILY, listen) +
           message(SOCK_DIAG_BY_FAMILY, established) + done)
+    any6 = bytes(16)
+    loopback6 = bytes(15) + b"\1"
+    link_local = b"\xfe\x80" + bytes(13) + b"\1"
+    mapped = bytes(10) + b"\xff\xff" + bytes([127, 0, 0, 1])
+    INET_DIAG_SKV6ONLY = 11
+    dual = diag_record6(10, any6, 8080, any6, 0, 0, 38430) + align(
+        struct.pack("=HH", 5, INET_DIAG_SKV6ONLY) + b"\0")
+    write("sock_diag", "dump6", message(SOCK_DIAG_BY_FAMILY, dual) +
+          message(SOCK_DIAG_BY_FAMILY, diag_record6(1, loopback6, 40001, loopback6, 8080, 0, 38431)) +
+          message(SOCK_DIAG_BY_FAMILY, diag_record6(1, link_local, 22, link_local, 50000, 2, 38432)) +
+          message(SOCK_DIAG_BY_FAMILY, diag_record6(1, mapped, 8080, mapped, 40002, 0, 38433)) +
+          done)
     write("sock_diag", "acknowledged", message(NLMSG_ERROR, error_payload(0)))
     write("sock_diag", "refused", message(NLMSG_ERROR, error_payload(-1)))
     write("sock_diag", "late_answer_then_done",
@@ -152,6 +171,8 @@ def text_seeds():
 
     write("proc_net_sockets", "tcp", fixture("linux_endpoints", "proc", "net", "tcp"))
     write("proc_net_sockets", "udp", fixture("linux_endpoints", "proc", "net", "udp"))
+    write("proc_net_sockets", "tcp6", fixture("linux_endpoints", "proc", "net", "tcp6"))
+    write("proc_net_sockets", "udp6", fixture("linux_endpoints", "proc", "net", "udp6"))
     write("proc_net_sockets", "fd_links", "socket:[38414]\npipe:[12]\nsocket:[]\n/dev/null\n"
           "anon_inode:[eventfd]\nsocket:[18446744073709551615]\n")
 
@@ -172,6 +193,11 @@ def text_seeds():
     write("utf8_text", "malformed", b"\x05\xc3\x28\xe2\x82\x28\xf0\x9f\x98\x80\xed\xa0\x80\xc0\xaf")
     write("utf8_text", "controls", b"\x08line\r\nbreak\x7f\xc2\x85\xe2\x80\xa8")
 
+    for name, text in (("short", "2001:db8::1"), ("zone", "fe80::1%eth0"),
+                       ("mapped", "::ffff:10.0.0.1"), ("full", "2001:0DB8:0:0:1:0:0:0001"),
+                       ("not_one", "1::2::3")):
+        write("ipv6_address", name, text)
+
     write("text_fields", "bounds", b";\x04" + b"10;20;800;600;2;")
     write("text_fields", "columns", b";\x07" + b"60;120;50;120;50;90;200;")
     write("text_fields", "numbers", b",\x02" + b"  12,$FFFFFFFF,0x10,-2147483648,12 ")
@@ -185,6 +211,8 @@ def text_seeds():
           b"--format\x00json\x00--events\x00--no-present\x00--count=0")
     write("log_command_options", "filters",
           b"--pid=812\x00--port\x00443\x00--state\x00ABH\xc3\x96REN\x00--state=5\x00--format=csv")
+    write("log_command_options", "no_ipv6",
+          b"--no-ipv6\x00--no-udp\x00--format=json\x00--numeric")
     write("log_command_options", "filters_refused",
           b"--state\x00OFFEN\x00--port=65536\x00--no-present")
 

@@ -234,6 +234,7 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
                   const Notification* stop) {
     monitor.switches.allEndpoints = !options.established;
     monitor.switches.showUdp = !options.noUdp;
+    monitor.switches.showIpv6 = !options.noIpv6;
     monitor.switches.byName = !options.numeric;
     monitor.LocalHostName = host.HostName();
 

@@ -164,6 +164,8 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
             options.established = true;
         } else if (name == "--no-udp") {
             options.noUdp = true;
+        } else if (name == "--no-ipv6") {
+            options.noIpv6 = true;
         } else if (name == "--replace") {
             options.replace = true;
             replaceGiven = true;
@@ -202,6 +204,7 @@ std::string LogCommandUsage() {
            "  --numeric                Adressen und Ports als Zahlen (keine Namen auflösen)\n"
            "  --established            nur hergestellte TCP-Verbindungen\n"
            "  --no-udp                 keine UDP-Endpunkte\n"
+           "  --no-ipv6                keine IPv6-Endpunkte (TCPv6, UDPv6)\n"
            "  --resolve-wait SEKUNDEN  Wartezeit auf Rechnernamen vor jedem Block\n"
            "                           (Vorgabe 2)\n"
            "  --output DATEI           Blöcke an DATEI anhängen statt auf die\n"

@@ -19,6 +19,7 @@ struct LogCommandOptions {
     bool numeric = false;
     bool established = false;
     bool noUdp = false;
+    bool noIpv6 = false;
     double resolveWaitSeconds = 2.0;
     std::string outputFile;  // empty: standard output
     bool replace = false;

@@ -11,15 +11,20 @@ namespace {
 
 constexpr std::string_view kUnknownProcess = "unbekannt";
 
-constexpr std::array<std::string_view, 20> kEventFieldNames = {
+constexpr std::array<std::string_view, 21> kEventFieldNames = {
     "event",          "time",           "refresh",          "protocol",
     "number",         "local_address",  "local_port",       "local_name",
     "local_service",  "remote_address", "remote_port",      "remote_name",
     "remote_service", "state",          "state_number",     "pid",
     "process",        "old_state",      "old_state_number", "seen_seconds",
+    "ip_version",
 };
-// Block records: the event fields without the first and the last three.
-constexpr std::size_t kBlockFieldCount = kEventFieldNames.size() - 4;
+constexpr std::array<std::string_view, 17> kBlockFieldNames = {
+    "time",        "refresh",        "protocol",      "number",         "local_address",
+    "local_port",  "local_name",     "local_service", "remote_address", "remote_port",
+    "remote_name", "remote_service", "state",         "state_number",   "pid",
+    "process",     "ip_version",
+};
 
 std::string_view SkipBlanks(std::string_view text) {
     while (!text.empty() && text.front() == ' ') {
@@ -68,6 +73,7 @@ std::optional<EndpointFields> FieldsOfRow(const ReportList& list, std::size_t in
     fields.localPort = record->dwLocalPort;
     fields.remoteAddr = record->dwRemoteAddr;
     fields.remotePort = record->dwRemotePort;
+    fields.ipv6 = record->Ipv6();
     for (std::size_t column = 0; column < fields.texts.size(); ++column) {
         fields.texts[column] = list.Text(index, static_cast<int>(column));
     }
@@ -82,6 +88,7 @@ EndpointFields FieldsOfEvent(const ConnectionEvent& event) {
     fields.localPort = event.localPort;
     fields.remoteAddr = event.remoteAddr;
     fields.remotePort = event.remotePort;
+    fields.ipv6 = event.ipv6.get();
     for (std::size_t column = 0; column < fields.texts.size(); ++column) {
         fields.texts[column] = event.texts[column];
     }
@@ -130,9 +137,8 @@ std::string_view EventKindName(ConnectionEventKind kind) {
 }
 
 std::span<const std::string_view> RecordFieldNames(bool events) {
-    return events
-               ? std::span<const std::string_view>(kEventFieldNames)
-               : std::span<const std::string_view>(kEventFieldNames).subspan(1, kBlockFieldCount);
+    return events ? std::span<const std::string_view>(kEventFieldNames)
+                  : std::span<const std::string_view>(kBlockFieldNames);
 }
 
 void VisitRecordFields(const LogRecord& record,
@@ -140,8 +146,9 @@ void VisitRecordFields(const LogRecord& record,
                        void* context) {
     const EndpointFields& fields = record.fields;
     const bool tcp = fields.protocol == ConnectionProtocol::Tcp;
-    std::size_t next = record.event ? 0 : 1;
-    const auto emit = [&](FieldValue value) { visit(context, kEventFieldNames[next++], value); };
+    const std::span<const std::string_view> names = RecordFieldNames(record.event.has_value());
+    std::size_t next = 0;
+    const auto emit = [&](FieldValue value) { visit(context, names[next++], value); };
     const auto null = [&] { emit({}); };
     const auto text = [&](std::string_view value) { emit({FieldValue::Kind::Text, value}); };
     const auto number = [&](auto value) {
@@ -170,7 +177,8 @@ void VisitRecordFields(const LogRecord& record,
         null();
     }
 
-    const std::string localDotted = Dotted(fields.localAddr);
+    const std::string localDotted =
+        fields.ipv6 != nullptr ? fields.ipv6->localText : Dotted(fields.localAddr);
     text(localDotted);
     const std::uint16_t localPort = PortNumber(fields.localPort);
     number(localPort);
@@ -178,7 +186,8 @@ void VisitRecordFields(const LogRecord& record,
     name(fields.texts[kLocalPortColumn], std::to_string(localPort));
 
     if (tcp) {
-        const std::string remoteDotted = Dotted(fields.remoteAddr);
+        const std::string remoteDotted =
+            fields.ipv6 != nullptr ? fields.ipv6->remoteText : Dotted(fields.remoteAddr);
         text(remoteDotted);
         const std::uint16_t remotePort = PortNumber(fields.remotePort);
         number(remotePort);
@@ -221,6 +230,7 @@ void VisitRecordFields(const LogRecord& record,
             null();
         }
     }
+    emit({FieldValue::Kind::Number, fields.ipv6 != nullptr ? "6" : "4"});
 }
 
 }  // namespace konnexa

@@ -22,6 +22,8 @@ struct EndpointFields {
     std::uint32_t localPort = 0;
     std::uint32_t remoteAddr = 0;
     std::uint32_t remotePort = 0;
+    // The addresses of an IPv6 endpoint; null for IPv4.
+    const Ipv6Endpoints* ipv6 = nullptr;
     std::array<std::string_view, 7> texts{};
 };
 
@@ -63,7 +65,8 @@ struct FieldValue {
 };
 
 // The field names of a record, in the order both formats write them. Event records have
-// "event" first and three fields at the end that block records lack.
+// "event" first and three fields before the last that block records lack; "ip_version" is the
+// last field of both, so that the columns of the IPv4 fields stand where they always stood.
 std::span<const std::string_view> RecordFieldNames(bool events);
 
 // Calls visit(name, value) for each field of the record, in the order of RecordFieldNames.

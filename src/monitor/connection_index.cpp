@@ -24,6 +24,29 @@ UdpKey UdpKeyOfRecord(const ConnectionItemData& record) {
     return {record.dwLocalAddr, record.dwLocalPort};
 }
 
+Tcp6Key Tcp6KeyOfRecord(const ConnectionItemData& record) {
+    const Ipv6Endpoints& addresses = *record.Ipv6();
+    return {addresses.local, record.dwLocalPort, addresses.remote, record.dwRemotePort};
+}
+
+Udp6Key Udp6KeyOfRecord(const ConnectionItemData& record) {
+    return {record.Ipv6()->local, record.dwLocalPort};
+}
+
+std::uint64_t HashOf(const Ipv6Address& address, std::uint32_t port) {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        high = (high << 8) | address.bytes[i];
+        low = (low << 8) | address.bytes[i + 8];
+    }
+    return Mix(high ^ Mix(low ^ Mix(Pair(address.scopeId, port))));
+}
+
+std::size_t Slot(RowKind kind) {
+    return static_cast<std::size_t>(kind);
+}
+
 }  // namespace
 
 std::size_t TcpKeyHash::operator()(const TcpKey& key) const {
@@ -33,6 +56,33 @@ std::size_t TcpKeyHash::operator()(const TcpKey& key) const {
 
 std::size_t UdpKeyHash::operator()(const UdpKey& key) const {
     return static_cast<std::size_t>(Mix(Pair(key.localAddr, key.localPort)));
+}
+
+std::size_t Tcp6KeyHash::operator()(const Tcp6Key& key) const {
+    return static_cast<std::size_t>(HashOf(key.local, key.localPort) ^
+                                    Mix(HashOf(key.remote, key.remotePort)));
+}
+
+std::size_t Udp6KeyHash::operator()(const Udp6Key& key) const {
+    return static_cast<std::size_t>(HashOf(key.local, key.localPort));
+}
+
+RowKind KindOf(const ConnectionItemData& record) {
+    if (record.IsIpv6()) {
+        return record.IsTcp() ? RowKind::Tcp6 : RowKind::Udp6;
+    }
+    return record.IsTcp() ? RowKind::Tcp : RowKind::Udp;
+}
+
+Tcp6Key KeyOf(const Tcp6EndpointRow& row) {
+    return {{row.ucLocalAddr, row.dwLocalScopeId},
+            row.dwLocalPort,
+            {row.ucRemoteAddr, row.dwRemoteScopeId},
+            row.dwRemotePort};
+}
+
+Udp6Key KeyOf(const Udp6EndpointRow& row) {
+    return {{row.ucLocalAddr, row.dwLocalScopeId}, row.dwLocalPort};
 }
 
 TcpKey KeyOf(const TcpEndpointRow& row) {
@@ -67,9 +117,9 @@ void ConnectionIndex::CountSeen(std::uint64_t pass, std::size_t records) {
     seenRows_ += records;
 }
 
-bool ConnectionIndex::AllSeen(ConnectionProtocol protocol, std::uint64_t pass) const {
+bool ConnectionIndex::AllSeen(RowKind kind, std::uint64_t pass) const {
     const std::size_t seen = countedPass_ == pass ? seenRows_ : 0;
-    return seen == (protocol == ConnectionProtocol::Tcp ? tcpRows_ : udpRows_);
+    return seen == rows_[Slot(kind)];
 }
 
 template <typename Map, typename Key>
@@ -85,19 +135,32 @@ bool ConnectionIndex::EraseFrom(Map& map, const Key& key, ConnectionItemData& re
     return true;
 }
 
-void ConnectionIndex::Reserve(ConnectionProtocol protocol, std::size_t rows) {
-    if (protocol == ConnectionProtocol::Tcp) {
-        tcp_.reserve(rows);
-    } else {
-        udp_.reserve(rows);
+void ConnectionIndex::Reserve(RowKind kind, std::size_t rows) {
+    switch (kind) {
+        case RowKind::Tcp:
+            tcp_.reserve(rows);
+            break;
+        case RowKind::Udp:
+            udp_.reserve(rows);
+            break;
+        case RowKind::Tcp6:
+            tcp6_.reserve(rows);
+            break;
+        case RowKind::Udp6:
+            udp6_.reserve(rows);
+            break;
     }
 }
 
 void ConnectionIndex::Insert(ConnectionItemData& record, std::uint64_t pass,
                              std::uint64_t orderGeneration) {
-    Entry& entry = record.IsTcp() ? tcp_[KeyOfRecord(record)] : udp_[UdpKeyOfRecord(record)];
+    const RowKind kind = KindOf(record);
+    Entry& entry = kind == RowKind::Tcp    ? tcp_[KeyOfRecord(record)]
+                   : kind == RowKind::Udp  ? udp_[UdpKeyOfRecord(record)]
+                   : kind == RowKind::Tcp6 ? tcp6_[Tcp6KeyOfRecord(record)]
+                                           : udp6_[Udp6KeyOfRecord(record)];
     entry.rows.Add(&record, true, orderGeneration);
-    ++(record.IsTcp() ? tcpRows_ : udpRows_);
+    ++rows_[Slot(kind)];
     if (entry.seenPass == pass) {
         record.seenPass_ = pass;
         CountSeen(pass, 1);
@@ -110,11 +173,23 @@ void ConnectionIndex::Insert(ConnectionItemData& record, std::uint64_t pass,
 }
 
 void ConnectionIndex::Erase(ConnectionItemData& record, std::uint64_t orderGeneration) {
-    if (record.IsTcp()) {
-        tcpRows_ -= EraseFrom(tcp_, KeyOfRecord(record), record, orderGeneration) ? 1 : 0;
-    } else {
-        udpRows_ -= EraseFrom(udp_, UdpKeyOfRecord(record), record, orderGeneration) ? 1 : 0;
+    const RowKind kind = KindOf(record);
+    bool erased = false;
+    switch (kind) {
+        case RowKind::Tcp:
+            erased = EraseFrom(tcp_, KeyOfRecord(record), record, orderGeneration);
+            break;
+        case RowKind::Udp:
+            erased = EraseFrom(udp_, UdpKeyOfRecord(record), record, orderGeneration);
+            break;
+        case RowKind::Tcp6:
+            erased = EraseFrom(tcp6_, Tcp6KeyOfRecord(record), record, orderGeneration);
+            break;
+        case RowKind::Udp6:
+            erased = EraseFrom(udp6_, Udp6KeyOfRecord(record), record, orderGeneration);
+            break;
     }
+    rows_[Slot(kind)] -= erased ? 1 : 0;
     if (record.lookupHandle_ != 0) {
         EraseHandle(record, orderGeneration);
     }
@@ -136,6 +211,16 @@ ConnectionItemData* ConnectionIndex::FindTcp(const TcpKey& key, std::uint64_t pa
 ConnectionItemData* ConnectionIndex::FindUdp(const UdpKey& key, std::uint64_t pass,
                                              std::uint64_t orderGeneration) {
     return Find(udp_, key, pass, orderGeneration);
+}
+
+ConnectionItemData* ConnectionIndex::FindTcp(const Tcp6Key& key, std::uint64_t pass,
+                                             std::uint64_t orderGeneration) {
+    return Find(tcp6_, key, pass, orderGeneration);
+}
+
+ConnectionItemData* ConnectionIndex::FindUdp(const Udp6Key& key, std::uint64_t pass,
+                                             std::uint64_t orderGeneration) {
+    return Find(udp6_, key, pass, orderGeneration);
 }
 
 void ConnectionIndex::InsertHandle(ConnectionItemData& record, std::uint64_t orderGeneration) {

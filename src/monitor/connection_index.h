@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -26,12 +27,40 @@ struct UdpKey {
     friend bool operator==(const UdpKey&, const UdpKey&) = default;
 };
 
+struct Tcp6Key {
+    Ipv6Address local;
+    std::uint32_t localPort = 0;
+    Ipv6Address remote;
+    std::uint32_t remotePort = 0;
+
+    friend bool operator==(const Tcp6Key&, const Tcp6Key&) = default;
+};
+
+struct Udp6Key {
+    Ipv6Address local;
+    std::uint32_t localPort = 0;
+
+    friend bool operator==(const Udp6Key&, const Udp6Key&) = default;
+};
+
+// The four kinds of rows, each matched against its own table.
+enum class RowKind : std::uint8_t { Tcp, Udp, Tcp6, Udp6 };
+RowKind KindOf(const ConnectionItemData& record);
+
 struct TcpKeyHash {
     std::size_t operator()(const TcpKey& key) const;
 };
 
 struct UdpKeyHash {
     std::size_t operator()(const UdpKey& key) const;
+};
+
+struct Tcp6KeyHash {
+    std::size_t operator()(const Tcp6Key& key) const;
+};
+
+struct Udp6KeyHash {
+    std::size_t operator()(const Udp6Key& key) const;
 };
 
 // Finds the rows of the connection list by endpoint key and by lookup handle in constant time,
@@ -41,9 +70,9 @@ class ConnectionIndex {
 public:
     // The record was just attached to the row appended last; its key counts as seen in pass.
     void Insert(ConnectionItemData& record, std::uint64_t pass, std::uint64_t orderGeneration);
-    // Makes room for this many rows of the protocol, so that a large first fill does not grow
-    // the tables step by step.
-    void Reserve(ConnectionProtocol protocol, std::size_t rows);
+    // Makes room for this many rows of the kind, so that a large first fill does not grow the
+    // tables step by step.
+    void Reserve(RowKind kind, std::size_t rows);
     // Forgets the record and its lookup handle; a record that is not known is ignored.
     void Erase(ConnectionItemData& record, std::uint64_t orderGeneration);
 
@@ -53,10 +82,16 @@ public:
                                 std::uint64_t orderGeneration);
     ConnectionItemData* FindUdp(const UdpKey& key, std::uint64_t pass,
                                 std::uint64_t orderGeneration);
+    ConnectionItemData* FindTcp(const Tcp6Key& key, std::uint64_t pass,
+                                std::uint64_t orderGeneration);
+    ConnectionItemData* FindUdp(const Udp6Key& key, std::uint64_t pass,
+                                std::uint64_t orderGeneration);
 
-    // True when every row of the protocol has been marked as seen in pass, so that no row
-    // needs to go.
-    bool AllSeen(ConnectionProtocol protocol, std::uint64_t pass) const;
+    // True when every row of the kind has been marked as seen in pass, so that no row needs to
+    // go.
+    bool AllSeen(RowKind kind, std::uint64_t pass) const;
+    // How many rows of the kind the list holds.
+    std::size_t Rows(RowKind kind) const { return rows_[static_cast<std::size_t>(kind)]; }
 
     // The record's lookup handle was just set.
     void InsertHandle(ConnectionItemData& record, std::uint64_t orderGeneration);
@@ -80,15 +115,18 @@ private:
 
     std::unordered_map<TcpKey, Entry, TcpKeyHash> tcp_;
     std::unordered_map<UdpKey, Entry, UdpKeyHash> udp_;
+    std::unordered_map<Tcp6Key, Entry, Tcp6KeyHash> tcp6_;
+    std::unordered_map<Udp6Key, Entry, Udp6KeyHash> udp6_;
     std::unordered_map<std::uint32_t, RowGroup> handles_;
-    // Rows in the index per protocol, and how many of them the pass countedPass_ has marked.
-    std::size_t tcpRows_ = 0;
-    std::size_t udpRows_ = 0;
+    // Rows in the index per kind, and how many of them the pass countedPass_ has marked.
+    std::array<std::size_t, 4> rows_{};
     std::uint64_t countedPass_ = 0;
     std::size_t seenRows_ = 0;
 };
 
 TcpKey KeyOf(const TcpEndpointRow& row);
 UdpKey KeyOf(const UdpEndpointRow& row);
+Tcp6Key KeyOf(const Tcp6EndpointRow& row);
+Udp6Key KeyOf(const Udp6EndpointRow& row);
 
 }  // namespace konnexa

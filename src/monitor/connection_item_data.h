@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,17 +15,34 @@ namespace konnexa {
 
 enum class ConnectionProtocol : std::uint8_t { Tcp, Udp };
 
-// The record of one row of the connection list, in its TCP or its UDP form. The key fields
-// (addresses and ports) are fixed when the row is made; the row owns the record.
+// The addresses of an IPv6 row, with their numeric texts (zone included) as the row was made;
+// shared with the journal, which keeps them after the row has gone.
+struct Ipv6Endpoints {
+    Ipv6Address local;
+    Ipv6Address remote;
+    std::string localText;
+    std::string remoteText;
+};
+
+// The record of one row of the connection list, in its TCP or its UDP form, of the IPv4 or the
+// IPv6 family. The key fields (addresses and ports) are fixed when the row is made; the row
+// owns the record. An IPv6 record keeps its addresses in Ipv6(); its IPv4 address fields are 0.
 class ConnectionItemData final : public ReportRecord {
 public:
     // The TCP form: state and key of the endpoint.
     explicit ConnectionItemData(const TcpEndpointRow& row);
     // The UDP form: local address and port; the state and remote fields stay 0.
     explicit ConnectionItemData(const UdpEndpointRow& row);
+    // The IPv6 forms; addresses holds the row's addresses.
+    ConnectionItemData(const Tcp6EndpointRow& row, std::shared_ptr<const Ipv6Endpoints> addresses);
+    ConnectionItemData(const Udp6EndpointRow& row, std::shared_ptr<const Ipv6Endpoints> addresses);
 
     ConnectionProtocol Protocol() const { return protocol_; }
     bool IsTcp() const { return protocol_ == ConnectionProtocol::Tcp; }
+    bool IsIpv6() const { return ipv6_ != nullptr; }
+    // The addresses of an IPv6 row; null for an IPv4 row.
+    const Ipv6Endpoints* Ipv6() const { return ipv6_.get(); }
+    const std::shared_ptr<const Ipv6Endpoints>& SharedIpv6() const { return ipv6_; }
 
     // The endpoint's state as last seen. The close command sets kTcpStateDeleteTcb before it
     // hands TcpRow() to the platform; the next refresh writes the real state back.
@@ -38,6 +56,8 @@ public:
     MibTcpRow TcpRow() const {
         return {dwState, dwLocalAddr, dwLocalPort, dwRemoteAddr, dwRemotePort};
     }
+    // The same for an IPv6 row (addresses :: for an IPv4 row).
+    MibTcp6Row Tcp6Row() const;
 
     // 0 until a host-name lookup has been started for the row; from then on that lookup's
     // handle, whether it is pending, answered or failed.
@@ -64,6 +84,7 @@ private:
     friend class RowGroup;
 
     ConnectionProtocol protocol_;
+    std::shared_ptr<const Ipv6Endpoints> ipv6_;
     bool lookupPending_ = false;
     std::uint32_t lookupHandle_ = 0;
     std::optional<std::string> hostName_;

@@ -24,6 +24,7 @@ ConnectionEvent ConnectionJournal::EventOf(ConnectionEventKind kind, const Repor
     event.localPort = known.localPort;
     event.remoteAddr = known.remoteAddr;
     event.remotePort = known.remotePort;
+    event.ipv6 = known.ipv6;
     const auto index = list_.IndexOf(row);
     for (std::size_t column = 0; column < event.texts.size(); ++column) {
         event.texts[column] = std::string(list_.Text(index, static_cast<int>(column)));
@@ -66,13 +67,9 @@ std::vector<ConnectionEvent> ConnectionJournal::Collect(Clock::time_point now) {
         if (record == nullptr) {
             continue;
         }
-        const Known known{record->Protocol(),
-                          record->dwState,
-                          record->dwLocalAddr,
-                          record->dwLocalPort,
-                          record->dwRemoteAddr,
-                          record->dwRemotePort,
-                          now};
+        const Known known{
+            record->Protocol(),   record->dwState,      record->dwLocalAddr,  record->dwLocalPort,
+            record->dwRemoteAddr, record->dwRemotePort, record->SharedIpv6(), now};
         known_.insert_or_assign(row, known);
         events.push_back(EventOf(kind, *row, known));
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +31,8 @@ struct ConnectionEvent {
     std::uint32_t remoteAddr = 0;
     std::uint32_t remotePort = 0;
     std::array<std::string, 7> texts;
+    // The addresses of an IPv6 endpoint; null for IPv4.
+    std::shared_ptr<const Ipv6Endpoints> ipv6;
     // Changed: the state before.
     std::uint32_t oldState = 0;
     // Closed: from the refresh that first saw the row to the one that found it gone.
@@ -69,6 +72,7 @@ private:
         std::uint32_t localPort;
         std::uint32_t remoteAddr;
         std::uint32_t remotePort;
+        std::shared_ptr<const Ipv6Endpoints> ipv6;
         Clock::time_point firstSeen;
         bool changeNoted = false;
     };

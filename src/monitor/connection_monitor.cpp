@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::string_view kTcp = "TCP";
 constexpr std::string_view kUdp = "UDP";
+constexpr std::string_view kTcp6 = "TCPv6";
+constexpr std::string_view kUdp6 = "UDPv6";
 constexpr std::uint32_t kLoopbackAddress = 0x0100007F;  // 127.0.0.1
 
 }  // namespace
@@ -82,17 +84,35 @@ void ConnectionMonitor::UpdateConnectionList(bool rebuild) {
         // error ended.
         state.list.SetColumnWidth(kProcessColumn, state.list.ColumnWidth(kProcessColumn) + 1);
     });
+    if (!switches.showIpv6) {
+        // Rows of a switched-off family go at once, so no view keeps them until a restart.
+        state.figures.removed += state.DeleteIpv6Rows();
+    }
     bool complete = true;
     if (const auto tcp = state.seams.endpoints.ReadTcpEndpoints()) {
         state.TcpPass(*tcp, rebuild);
     } else {
         complete = false;
     }
+    if (switches.showIpv6) {
+        if (const auto tcp6 = state.seams.endpoints.ReadTcp6Endpoints()) {
+            state.TcpPass(*tcp6, rebuild);
+        } else {
+            complete = false;
+        }
+    }
     if (switches.showUdp) {
         if (const auto udp = state.seams.endpoints.ReadUdpEndpoints()) {
             state.UdpPass(*udp, rebuild);
         } else {
             complete = false;
+        }
+        if (switches.showIpv6) {
+            if (const auto udp6 = state.seams.endpoints.ReadUdp6Endpoints()) {
+                state.UdpPass(*udp6, rebuild);
+            } else {
+                complete = false;
+            }
         }
     }
     state.figures.complete = complete;
@@ -107,14 +127,55 @@ void ConnectionMonitor::DeleteUdpRows() {
     }
 }
 
-void ConnectionMonitor::State::TcpPass(const TcpEndpointSnapshot& snapshot, bool rebuild) {
+void ConnectionMonitor::DeleteIpv6Rows() {
+    state_->DeleteIpv6Rows();
+}
+
+std::size_t ConnectionMonitor::State::DeleteIpv6Rows() {
+    if (index.Rows(RowKind::Tcp6) + index.Rows(RowKind::Udp6) == 0) {
+        return 0;
+    }
+    std::size_t removed = 0;
+    list.BeginUpdate();
+    const ScopeExit endUpdate([this] { list.EndUpdate(); });
+    for (std::size_t row = list.Count(); row-- > 0;) {
+        const ConnectionItemData* record = ConnectionDataOf(list.Row(row));
+        if (record != nullptr && record->IsIpv6()) {
+            list.Delete(row);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+namespace {
+
+constexpr RowKind TcpKindOf(const TcpEndpointRow*) {
+    return RowKind::Tcp;
+}
+constexpr RowKind TcpKindOf(const Tcp6EndpointRow*) {
+    return RowKind::Tcp6;
+}
+constexpr RowKind UdpKindOf(const UdpEndpointRow*) {
+    return RowKind::Udp;
+}
+constexpr RowKind UdpKindOf(const Udp6EndpointRow*) {
+    return RowKind::Udp6;
+}
+
+}  // namespace
+
+template <typename Row>
+void ConnectionMonitor::State::TcpPass(const EndpointSnapshot<Row>& snapshot, bool rebuild) {
+    constexpr RowKind kind = TcpKindOf(static_cast<const Row*>(nullptr));
     const bool allEndpoints = owner.switches.allEndpoints;
-    if (!allEndpoints && owner.AllEndpointsChanged) {
+    // The IPv4 pass comes first and drops what the switch leaves out of both families.
+    if (kind == RowKind::Tcp && !allEndpoints && owner.AllEndpointsChanged) {
         DropUnestablished();
     }
     ++pass;
-    index.Reserve(ConnectionProtocol::Tcp, snapshot.rows.size());
-    for (const TcpEndpointRow& row : snapshot.rows) {
+    index.Reserve(kind, snapshot.rows.size());
+    for (const Row& row : snapshot.rows) {
         // Looked up also when the row is left out below: its key still keeps its list rows.
         ConnectionItemData* found =
             rebuild ? nullptr : index.FindTcp(KeyOf(row), pass, OrderGeneration());
@@ -128,14 +189,16 @@ void ConnectionMonitor::State::TcpPass(const TcpEndpointSnapshot& snapshot, bool
         }
     }
     if (!rebuild) {
-        RemoveUnseen(ConnectionProtocol::Tcp);
+        RemoveUnseen(kind);
     }
 }
 
-void ConnectionMonitor::State::UdpPass(const UdpEndpointSnapshot& snapshot, bool rebuild) {
+template <typename Row>
+void ConnectionMonitor::State::UdpPass(const EndpointSnapshot<Row>& snapshot, bool rebuild) {
+    constexpr RowKind kind = UdpKindOf(static_cast<const Row*>(nullptr));
     ++pass;
-    index.Reserve(ConnectionProtocol::Udp, snapshot.rows.size());
-    for (const UdpEndpointRow& row : snapshot.rows) {
+    index.Reserve(kind, snapshot.rows.size());
+    for (const Row& row : snapshot.rows) {
         ConnectionItemData* found =
             rebuild ? nullptr : index.FindUdp(KeyOf(row), pass, OrderGeneration());
         if (found != nullptr) {
@@ -145,7 +208,7 @@ void ConnectionMonitor::State::UdpPass(const UdpEndpointSnapshot& snapshot, bool
         }
     }
     if (!rebuild) {
-        RemoveUnseen(ConnectionProtocol::Udp);
+        RemoveUnseen(kind);
     }
 }
 
@@ -165,9 +228,10 @@ void ConnectionMonitor::State::DropUnestablished() {
 
 // A kept row changes its texts only when names were switched and its status only when the
 // state changed; caption, image and process stay for the row's life.
-void ConnectionMonitor::State::UpdateTcpRow(ConnectionItemData& record, const TcpEndpointRow& row) {
+template <typename Row>
+void ConnectionMonitor::State::UpdateTcpRow(ConnectionItemData& record, const Row& row) {
     if (row.trafficKnown || record.traffic.known) {
-        record.traffic.Update(row, now);
+        record.traffic.Update(row.trafficKnown, row.bytesSent, row.bytesReceived, now);
     }
     const bool stateChanged = record.dwState != row.dwState;
     if (!owner.NamesChanged && !stateChanged) {
@@ -187,34 +251,75 @@ void ConnectionMonitor::State::UpdateTcpRow(ConnectionItemData& record, const Tc
 
 void ConnectionMonitor::State::UpdateUdpRow(ConnectionItemData& record) {
     if (owner.NamesChanged) {
-        RenderLocalAddress(list.IndexOf(*record.row_), record, kUdp);
+        RenderLocalAddress(list.IndexOf(*record.row_), record);
     }
 }
 
-void ConnectionMonitor::State::AddTcpRow(const TcpEndpointRow& row, bool ownerPidsKnown,
-                                         bool rebuild) {
+std::string ConnectionMonitor::State::Ipv6Text(const Ipv6Address& address) {
+    if (address.scopeId == 0 || !NeedsZone(address.bytes)) {
+        return FormatIPv6(address.bytes);
+    }
+    return FormatIPv6(address.bytes, address.scopeId, seams.endpoints.ZoneName(address.scopeId));
+}
+
+std::unique_ptr<ConnectionItemData> ConnectionMonitor::State::MakeRecord(
+    const TcpEndpointRow& row) {
+    return std::make_unique<ConnectionItemData>(row);
+}
+
+std::unique_ptr<ConnectionItemData> ConnectionMonitor::State::MakeRecord(
+    const UdpEndpointRow& row) {
+    return std::make_unique<ConnectionItemData>(row);
+}
+
+std::unique_ptr<ConnectionItemData> ConnectionMonitor::State::MakeRecord(
+    const Tcp6EndpointRow& row) {
+    auto addresses = std::make_shared<Ipv6Endpoints>();
+    addresses->local = {row.ucLocalAddr, row.dwLocalScopeId};
+    addresses->remote = {row.ucRemoteAddr, row.dwRemoteScopeId};
+    addresses->localText = Ipv6Text(addresses->local);
+    addresses->remoteText = Ipv6Text(addresses->remote);
+    return std::make_unique<ConnectionItemData>(row, std::move(addresses));
+}
+
+std::unique_ptr<ConnectionItemData> ConnectionMonitor::State::MakeRecord(
+    const Udp6EndpointRow& row) {
+    auto addresses = std::make_shared<Ipv6Endpoints>();
+    addresses->local = {row.ucLocalAddr, row.dwLocalScopeId};
+    addresses->localText = Ipv6Text(addresses->local);
+    addresses->remoteText = FormatIPv6(addresses->remote.bytes);
+    return std::make_unique<ConnectionItemData>(row, std::move(addresses));
+}
+
+template <typename Row>
+void ConnectionMonitor::State::AddTcpRow(const Row& row, bool ownerPidsKnown, bool rebuild) {
     // The record comes first: rendering the remote address may start a lookup whose handle it
     // keeps.
-    auto owned = std::make_unique<ConnectionItemData>(row);
+    auto owned = MakeRecord(row);
     ConnectionItemData& record = *owned;
     if (!rebuild) {
         Mark(record, ChangeKind::New);
     }
     if (row.trafficKnown) {
-        record.traffic.Update(row, now);
+        record.traffic.Update(row.trafficKnown, row.bytesSent, row.bytesReceived, now);
     }
     const std::size_t at = AttachRecord(std::move(owned));
-    const bool local = row.dwRemoteAddr == 0 || row.dwRemoteAddr == kLoopbackAddress;
+    bool local = false;
+    if (const Ipv6Endpoints* addresses = record.Ipv6()) {
+        local = IsUnspecified(addresses->remote.bytes) || IsIpv6Loopback(addresses->remote.bytes);
+    } else {
+        local = record.dwRemoteAddr == 0 || record.dwRemoteAddr == kLoopbackAddress;
+    }
     list.SetImageIndex(at, local ? kLocalTcpImage : kRemoteTcpImage);
-    list.SetCaption(at, NewCaption(kTcp, rebuild));
+    list.SetCaption(at, NewCaption(record.IsIpv6() ? kTcp6 : kTcp, rebuild));
     RenderTcpAddresses(at, record);
     SetText(at, SubItemOf(kStatusColumn), std::string(TcpStateName(row.dwState)));
     SetText(at, SubItemOf(kProcessColumn), ProcessText(ownerPidsKnown, row.dwOwningPid));
 }
 
-void ConnectionMonitor::State::AddUdpRow(const UdpEndpointRow& row, bool ownerPidsKnown,
-                                         bool rebuild) {
-    auto owned = std::make_unique<ConnectionItemData>(row);
+template <typename Row>
+void ConnectionMonitor::State::AddUdpRow(const Row& row, bool ownerPidsKnown, bool rebuild) {
+    auto owned = MakeRecord(row);
     ConnectionItemData& record = *owned;
     if (!rebuild) {
         Mark(record, ChangeKind::New);
@@ -223,42 +328,53 @@ void ConnectionMonitor::State::AddUdpRow(const UdpEndpointRow& row, bool ownerPi
     if (list.Row(at).imageIndex != kUdpImage) {
         list.SetImageIndex(at, kUdpImage);
     }
-    list.SetCaption(at, NewCaption(kUdp, rebuild));
-    RenderLocalAddress(at, record, kUdp);
+    list.SetCaption(at, NewCaption(record.IsIpv6() ? kUdp6 : kUdp, rebuild));
+    RenderLocalAddress(at, record);
     SetText(at, SubItemOf(kRemoteAddressColumn), "*:*");
     SetText(at, SubItemOf(kRemotePortColumn), {});
     SetText(at, SubItemOf(kStatusColumn), {});
     SetText(at, SubItemOf(kProcessColumn), ProcessText(ownerPidsKnown, row.dwOwningPid));
 }
 
-void ConnectionMonitor::State::RenderLocalAddress(std::size_t at, const ConnectionItemData& record,
-                                                  std::string_view protocol) {
-    SetText(at, SubItemOf(kLocalAddressColumn), AddressText(record.dwLocalAddr, true, nullptr));
+void ConnectionMonitor::State::RenderLocalAddress(std::size_t at, ConnectionItemData& record) {
+    // Services are named by the protocol alone: a port means the same in both families.
+    const std::string_view protocol = record.IsTcp() ? kTcp : kUdp;
+    if (record.IsIpv6()) {
+        SetText(at, SubItemOf(kLocalAddressColumn), Ipv6AddressText(record, false));
+    } else {
+        SetText(at, SubItemOf(kLocalAddressColumn), AddressText(record.dwLocalAddr, true, nullptr));
+    }
     SetText(at, SubItemOf(kLocalPortColumn),
             owner.FormatEndpointPort(record.dwLocalPort, protocol));
 }
 
 void ConnectionMonitor::State::RenderTcpAddresses(std::size_t at, ConnectionItemData& record) {
-    RenderLocalAddress(at, record, kTcp);
-    if (record.dwRemoteAddr == 0) {
-        SetText(at, SubItemOf(kRemoteAddressColumn), AddressText(0, false, nullptr));
+    RenderLocalAddress(at, record);
+    const Ipv6Endpoints* addresses = record.Ipv6();
+    const bool remoteUnset =
+        addresses != nullptr ? IsUnspecified(addresses->remote.bytes) : record.dwRemoteAddr == 0;
+    if (remoteUnset) {
+        SetText(
+            at, SubItemOf(kRemoteAddressColumn),
+            addresses != nullptr ? Ipv6AddressText(record, true) : AddressText(0, false, nullptr));
         SetText(at, SubItemOf(kRemotePortColumn), "0");
     } else {
         SetText(at, SubItemOf(kRemoteAddressColumn),
-                AddressText(record.dwRemoteAddr, false, &record));
+                addresses != nullptr ? Ipv6AddressText(record, true)
+                                     : AddressText(record.dwRemoteAddr, false, &record));
         SetText(at, SubItemOf(kRemotePortColumn),
                 owner.FormatEndpointPort(record.dwRemotePort, kTcp));
     }
 }
 
-// Rows of the protocol whose key the pass did not see, from the last to the first.
-void ConnectionMonitor::State::RemoveUnseen(ConnectionProtocol protocol) {
-    if (index.AllSeen(protocol, pass)) {
+// Rows of the kind whose key the pass did not see, from the last to the first.
+void ConnectionMonitor::State::RemoveUnseen(RowKind kind) {
+    if (index.AllSeen(kind, pass)) {
         return;
     }
     for (std::size_t row = list.Count(); row-- > 0;) {
         const ConnectionItemData* record = ConnectionDataOf(list.Row(row));
-        if (record != nullptr && record->Protocol() == protocol && record->seenPass_ != pass) {
+        if (record != nullptr && KindOf(*record) == kind && record->seenPass_ != pass) {
             list.Delete(row);
             ++figures.removed;
         }

@@ -25,12 +25,15 @@ struct MonitorSeams {
     ProcessSource& processes;
 };
 
-// The three view switches of the connection page (checked states of the commands
-// actAllEndpoints, actShowUDP and actByName).
+// The view switches of the connection page (checked states of the commands actAllEndpoints,
+// actShowUDP and actByName, and of the IPv6 switch).
 struct ConnectionSwitches {
     bool allEndpoints = true;
     bool showUdp = false;
     bool byName = true;
+    // Rows of the IPv6 family: with it off their tables are not read and the next refresh
+    // removes the rows there are.
+    bool showIpv6 = true;
 };
 
 // What the last call of UpdateConnectionList did.
@@ -99,6 +102,9 @@ public:
 
     // Deletes every UDP row, from the last to the first (the UDP switch was turned off).
     void DeleteUdpRows();
+    // Deletes every IPv6 row at once (the IPv6 switch was turned off); the next refresh does
+    // it too.
+    void DeleteIpv6Rows();
 
     // The text of an address: the dotted quad with names off; with names on the machine's name
     // for a local address or 0, "localhost" for 127.0.0.1, else the host name once a lookup

@@ -3,6 +3,7 @@
 // The inside of ConnectionMonitor, shared by the files that implement it.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,18 +18,30 @@ namespace konnexa {
 struct ConnectionMonitor::State {
     State(ConnectionMonitor& monitor, MonitorSeams monitorSeams);
 
-    // Reconciliation (connection_monitor.cpp).
-    void TcpPass(const TcpEndpointSnapshot& snapshot, bool rebuild);
-    void UdpPass(const UdpEndpointSnapshot& snapshot, bool rebuild);
+    // Reconciliation (connection_monitor.cpp). The templates take the rows of either family.
+    template <typename Row>
+    void TcpPass(const EndpointSnapshot<Row>& snapshot, bool rebuild);
+    template <typename Row>
+    void UdpPass(const EndpointSnapshot<Row>& snapshot, bool rebuild);
     void DropUnestablished();
-    void UpdateTcpRow(ConnectionItemData& record, const TcpEndpointRow& row);
+    template <typename Row>
+    void UpdateTcpRow(ConnectionItemData& record, const Row& row);
     void UpdateUdpRow(ConnectionItemData& record);
-    void AddTcpRow(const TcpEndpointRow& row, bool ownerPidsKnown, bool rebuild);
-    void AddUdpRow(const UdpEndpointRow& row, bool ownerPidsKnown, bool rebuild);
+    template <typename Row>
+    void AddTcpRow(const Row& row, bool ownerPidsKnown, bool rebuild);
+    template <typename Row>
+    void AddUdpRow(const Row& row, bool ownerPidsKnown, bool rebuild);
     void RenderTcpAddresses(std::size_t index, ConnectionItemData& record);
-    void RenderLocalAddress(std::size_t index, const ConnectionItemData& record,
-                            std::string_view protocol);
-    void RemoveUnseen(ConnectionProtocol protocol);
+    void RenderLocalAddress(std::size_t index, ConnectionItemData& record);
+    void RemoveUnseen(RowKind kind);
+    std::size_t DeleteIpv6Rows();
+    // The record of a new row of the kind of its table row.
+    std::unique_ptr<ConnectionItemData> MakeRecord(const TcpEndpointRow& row);
+    std::unique_ptr<ConnectionItemData> MakeRecord(const UdpEndpointRow& row);
+    std::unique_ptr<ConnectionItemData> MakeRecord(const Tcp6EndpointRow& row);
+    std::unique_ptr<ConnectionItemData> MakeRecord(const Udp6EndpointRow& row);
+    // The numeric text of an IPv6 address with its zone's name.
+    std::string Ipv6Text(const Ipv6Address& address);
     std::size_t AttachRecord(std::unique_ptr<ConnectionItemData> record);
     std::string NewCaption(std::string_view protocol, bool rebuild);
     std::string ProcessText(bool ownerPidsKnown, std::uint32_t pid);
@@ -37,6 +50,12 @@ struct ConnectionMonitor::State {
 
     // Naming (endpoint_naming.cpp).
     std::string AddressText(std::uint32_t address, bool isLocal, ConnectionItemData* record);
+    // The same for the local (remote false) or remote address of an IPv6 row.
+    std::string Ipv6AddressText(ConnectionItemData& record, bool remote);
+    // The name a started lookup of the row has answered, else the numeric text; starts the
+    // lookup when the row has none yet.
+    template <typename StartLookup>
+    std::string LookedUpName(ConnectionItemData& record, std::string numeric, StartLookup start);
     void ForgetRow(ReportRow& row);
 
     std::uint64_t OrderGeneration() const { return list.OrderGeneration(); }

@@ -31,20 +31,25 @@ std::int64_t Clamped(std::uint64_t value) {
 }  // namespace
 
 void ConnectionTraffic::Update(const TcpEndpointRow& row, std::int64_t now) {
-    if (!row.trafficKnown) {
+    Update(row.trafficKnown, row.bytesSent, row.bytesReceived, now);
+}
+
+void ConnectionTraffic::Update(bool figuresKnown, std::uint64_t sent, std::uint64_t received,
+                               std::int64_t now) {
+    if (!figuresKnown) {
         *this = {};
         return;
     }
     if (known) {
-        sentRate = RateOf(bytesSent, row.bytesSent, now - takenAt);
-        receivedRate = RateOf(bytesReceived, row.bytesReceived, now - takenAt);
+        sentRate = RateOf(bytesSent, sent, now - takenAt);
+        receivedRate = RateOf(bytesReceived, received, now - takenAt);
     } else {
         sentRate.reset();
         receivedRate.reset();
     }
     known = true;
-    bytesSent = row.bytesSent;
-    bytesReceived = row.bytesReceived;
+    bytesSent = sent;
+    bytesReceived = received;
     takenAt = now;
 }
 

@@ -26,6 +26,8 @@ struct ConnectionTraffic {
     // Takes the figures of a fresh snapshot row seen at now; a row without figures makes the
     // traffic unknown again.
     void Update(const TcpEndpointRow& row, std::int64_t now);
+    // The same from the figures of a row of either family.
+    void Update(bool figuresKnown, std::uint64_t sent, std::uint64_t received, std::int64_t now);
 };
 
 // The two traffic columns a view may show after the list's own columns.

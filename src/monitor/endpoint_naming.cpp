@@ -15,6 +15,28 @@ std::string ConnectionMonitor::FormatEndpointAddress(std::uint32_t address, bool
     return state_->AddressText(address, isLocal, record);
 }
 
+template <typename StartLookup>
+std::string ConnectionMonitor::State::LookedUpName(ConnectionItemData& record, std::string numeric,
+                                                   StartLookup start) {
+    if (record.lookupHandle_ == 0) {
+        // Refused requests are tried again at the next rendering; a started one never is.
+        const std::uint32_t handle = start();
+        if (handle != 0) {
+            record.lookupHandle_ = handle;
+            record.lookupPending_ = true;
+            ++pendingLookups;
+            if (record.row_ != nullptr) {
+                index.InsertHandle(record, OrderGeneration());
+            }
+        }
+        return numeric;
+    }
+    if (record.hostName_) {
+        return *record.hostName_;
+    }
+    return numeric;
+}
+
 std::string ConnectionMonitor::State::AddressText(std::uint32_t address, bool isLocal,
                                                   ConnectionItemData* record) {
     if (!owner.switches.byName) {
@@ -29,23 +51,30 @@ std::string ConnectionMonitor::State::AddressText(std::uint32_t address, bool is
     if (record == nullptr || !record->IsTcp()) {
         return FormatIPv4(address);
     }
-    if (record->lookupHandle_ == 0) {
-        // Refused requests are tried again at the next rendering; a started one never is.
-        const std::uint32_t handle = seams.resolver.Start(address);
-        if (handle != 0) {
-            record->lookupHandle_ = handle;
-            record->lookupPending_ = true;
-            ++pendingLookups;
-            if (record->row_ != nullptr) {
-                index.InsertHandle(*record, OrderGeneration());
-            }
-        }
-        return FormatIPv4(address);
+    return LookedUpName(*record, FormatIPv4(address),
+                        [this, address] { return seams.resolver.Start(address); });
+}
+
+// Names follow the rules of the IPv4 rows: the machine's name for a local or unspecified
+// address, "localhost" for ::1, else what a lookup of the remote address answers.
+std::string ConnectionMonitor::State::Ipv6AddressText(ConnectionItemData& record, bool remote) {
+    const Ipv6Endpoints& addresses = *record.Ipv6();
+    const Ipv6Address& address = remote ? addresses.remote : addresses.local;
+    const std::string& numeric = remote ? addresses.remoteText : addresses.localText;
+    if (!owner.switches.byName) {
+        return numeric;
     }
-    if (record->hostName_) {
-        return *record->hostName_;
+    if (!remote || IsUnspecified(address.bytes)) {
+        return owner.LocalHostName;
     }
-    return FormatIPv4(address);
+    if (IsIpv6Loopback(address.bytes)) {
+        return "localhost";
+    }
+    if (!record.IsTcp()) {
+        return numeric;
+    }
+    return LookedUpName(record, numeric,
+                        [this, &address] { return seams.resolver.StartIpv6(address); });
 }
 
 std::string ConnectionMonitor::FormatEndpointPort(std::uint32_t portField,

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/ipv6_address.h"
+
 namespace konnexa {
 
 // The five leading fields of a TCP endpoint row: the key of one connection and a state.
@@ -15,6 +17,17 @@ struct MibTcpRow {
     friend bool operator==(const MibTcpRow&, const MibTcpRow&) = default;
 };
 
+// The key of one IPv6 TCP connection with its state, as the IPv6 table lists it.
+struct MibTcp6Row {
+    std::uint32_t dwState = 0;
+    Ipv6Address localAddr;
+    std::uint32_t dwLocalPort = 0;
+    Ipv6Address remoteAddr;
+    std::uint32_t dwRemotePort = 0;
+
+    friend bool operator==(const MibTcp6Row&, const MibTcp6Row&) = default;
+};
+
 // Tears down one IPv4 TCP connection named by its addresses and ports when the row's state is
 // kTcpStateDeleteTcb. Returns 0 on success, else a system error code for CheckPlatformResult.
 class ConnectionCloser {
@@ -22,6 +35,9 @@ public:
     virtual ~ConnectionCloser() = default;
 
     virtual std::uint32_t SetTcpEntry(const MibTcpRow& row) = 0;
+    // The same for an IPv6 connection; a platform that cannot close one returns its code for
+    // a request that is not supported.
+    virtual std::uint32_t SetTcp6Entry(const MibTcp6Row& row) = 0;
 };
 
 }  // namespace konnexa

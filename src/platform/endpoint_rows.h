@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ipv6_address.h"
+
 namespace konnexa {
 
 // TCP states in the numbering every source delivers (the MIB-II tcpConnState values).
@@ -50,6 +52,34 @@ struct UdpEndpointRow {
     friend bool operator==(const UdpEndpointRow&, const UdpEndpointRow&) = default;
 };
 
+// The IPv6 rows mirror the platform's IPv6 tables: 16 address bytes in network order with the
+// zone (scope id) of each address, ports and states encoded as in the IPv4 rows.
+struct Tcp6EndpointRow {
+    Ipv6Bytes ucLocalAddr{};
+    std::uint32_t dwLocalScopeId = 0;
+    std::uint32_t dwLocalPort = 0;
+    Ipv6Bytes ucRemoteAddr{};
+    std::uint32_t dwRemoteScopeId = 0;
+    std::uint32_t dwRemotePort = 0;
+    std::uint32_t dwState = 0;
+    std::uint32_t dwOwningPid = 0;
+    // As in TcpEndpointRow.
+    std::uint64_t bytesSent = 0;
+    std::uint64_t bytesReceived = 0;
+    bool trafficKnown = false;
+
+    friend bool operator==(const Tcp6EndpointRow&, const Tcp6EndpointRow&) = default;
+};
+
+struct Udp6EndpointRow {
+    Ipv6Bytes ucLocalAddr{};
+    std::uint32_t dwLocalScopeId = 0;
+    std::uint32_t dwLocalPort = 0;
+    std::uint32_t dwOwningPid = 0;
+
+    friend bool operator==(const Udp6EndpointRow&, const Udp6EndpointRow&) = default;
+};
+
 // One read of an endpoint table: the rows in the source's order (ascending by local address,
 // local port, remote address, remote port, each compared in host byte order) and whether the
 // rows carry their owning process ids.
@@ -61,6 +91,8 @@ struct EndpointSnapshot {
 
 using TcpEndpointSnapshot = EndpointSnapshot<TcpEndpointRow>;
 using UdpEndpointSnapshot = EndpointSnapshot<UdpEndpointRow>;
+using Tcp6EndpointSnapshot = EndpointSnapshot<Tcp6EndpointRow>;
+using Udp6EndpointSnapshot = EndpointSnapshot<Udp6EndpointRow>;
 
 // German state names indexed by state value; entry 0 has no state.
 extern const std::array<std::string_view, 13> TcpStateNames;

@@ -36,15 +36,36 @@ LookupWorkerPool::~LookupWorkerPool() {
 }
 
 std::uint32_t LookupWorkerPool::Start(std::uint32_t address) {
+    Request request;
+    request.address = address;
+    return Enqueue(request);
+}
+
+std::uint32_t LookupWorkerPool::StartIpv6(const Ipv6Address& address) {
+    Request request;
+    request.address6 = address;
+    request.ipv6 = true;
+    return Enqueue(request);
+}
+
+void LookupWorkerPool::SetIpv6Lookup(ReverseLookup6 lookup6) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->lookup6 = std::move(lookup6);
+}
+
+std::uint32_t LookupWorkerPool::Enqueue(const Request& request) {
     Shared& shared = *shared_;
     std::lock_guard lock(shared.mutex);
+    if (request.ipv6 && !shared.lookup6) {
+        return 0;
+    }
     if (!shared.answersWaiting.Valid() || shared.stopping ||
         shared.queued.size() >= shared.maxQueued ||
         shared.nextHandle > std::numeric_limits<std::uint32_t>::max()) {
         return 0;
     }
     const auto handle = static_cast<std::uint32_t>(shared.nextHandle);
-    shared.queued.emplace_hint(shared.queued.end(), handle, address);
+    shared.queued.emplace_hint(shared.queued.end(), handle, request);
     SpawnWorkerIfNeeded();
     if (workers_.empty()) {
         // Without a single worker the request would never be answered.
@@ -113,13 +134,16 @@ void LookupWorkerPool::Shared::Work() {
         }
         const auto next = queued.begin();
         LookupAnswer answer{next->first, 0, {}};
-        const std::uint32_t address = next->second;
+        const Request request = next->second;
+        // Set before any IPv6 request was queued; copied so that the lookup runs unlocked.
+        const ReverseLookup6 lookupIpv6 = request.ipv6 ? lookup6 : ReverseLookup6();
         queued.erase(next);
         inFlight.insert(answer.handle);
         lock.unlock();
 
         try {
-            answer.error = lookup(address, answer.name);
+            answer.error = request.ipv6 ? lookupIpv6(request.address6, answer.name)
+                                        : lookup(request.address, answer.name);
         } catch (...) {
             answer.error = errors.failed;
         }

@@ -20,6 +20,8 @@ namespace konnexa {
 // Looks up the host name of an IPv4 address (network byte order). Returns 0 and sets name, or
 // a nonzero error code of the system's name service. May block for as long as that takes.
 using ReverseLookup = std::function<int(std::uint32_t address, std::string& name)>;
+// The same for an IPv6 address with its zone.
+using ReverseLookup6 = std::function<int(const Ipv6Address& address, std::string& name)>;
 
 // Reverse lookups on a small pool of worker threads, so that the caller never waits for the
 // name service. Workers are started on demand, at most threadCount of them; requests beyond
@@ -60,13 +62,26 @@ public:
     LookupWorkerPool& operator=(const LookupWorkerPool&) = delete;
 
     std::uint32_t Start(std::uint32_t address) override;
+    // Refused (0) until an IPv6 lookup has been set.
+    std::uint32_t StartIpv6(const Ipv6Address& address) override;
     void Cancel(std::uint32_t handle) override;
     std::vector<LookupAnswer> TakeAnswers() override;
     const Notification* Notifier() const override;
 
     void SetAnswerHook(AnswerHook hook);
+    // The blocking lookup of IPv6 addresses; set before the first StartIpv6.
+    void SetIpv6Lookup(ReverseLookup6 lookup6);
 
 private:
+    // One queued request, of either family.
+    struct Request {
+        std::uint32_t address = 0;
+        Ipv6Address address6;
+        bool ipv6 = false;
+    };
+
+    std::uint32_t Enqueue(const Request& request);
+
     // Everything the workers touch; an abandoned worker keeps it alive until its lookup ends.
     struct Shared {
         Shared(ReverseLookup lookupFunction, ErrorCodes errorCodes, std::size_t maxQueuedRequests);
@@ -75,6 +90,7 @@ private:
         void Deliver(LookupAnswer answer);
 
         const ReverseLookup lookup;
+        ReverseLookup6 lookup6;
         const ErrorCodes errors;
         const std::size_t maxQueued;
         const Notification answersWaiting;
@@ -85,7 +101,7 @@ private:
         std::uint64_t nextHandle = 1;
         std::size_t idleWorkers = 0;
         // Handles rise with every start, so the map's order is the order of arrival.
-        std::map<std::uint32_t, std::uint32_t> queued;  // handle -> address
+        std::map<std::uint32_t, Request> queued;  // by handle
         std::unordered_set<std::uint32_t> inFlight;
         std::vector<LookupAnswer> answers;
         // Handles in answers that are still wanted; a cancel removes its handle here.

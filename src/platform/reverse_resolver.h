@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ipv6_address.h"
 #include "platform/notification.h"
 
 namespace konnexa {
@@ -17,9 +18,9 @@ struct LookupAnswer {
     friend bool operator==(const LookupAnswer&, const LookupAnswer&) = default;
 };
 
-// Asynchronous reverse lookups of IPv4 addresses. Start never blocks. Every started request is
-// answered exactly once unless it was cancelled first; answers are collected on the caller's
-// thread with TakeAnswers, which the owner calls when the notification is raised.
+// Asynchronous reverse lookups of IPv4 and IPv6 addresses. Start never blocks. Every started
+// request is answered exactly once unless it was cancelled first; answers are collected on the
+// caller's thread with TakeAnswers, which the owner calls when the notification is raised.
 class ReverseResolver {
 public:
     virtual ~ReverseResolver() = default;
@@ -27,6 +28,8 @@ public:
     // Starts a lookup of an address in network byte order. Returns a nonzero handle, or 0 when
     // the request cannot be started now.
     virtual std::uint32_t Start(std::uint32_t address) = 0;
+    // The same for an IPv6 address; a resolver without IPv6 lookups refuses them all.
+    virtual std::uint32_t StartIpv6(const Ipv6Address& /*address*/) { return 0; }
 
     // Withdraws a request: its answer is never delivered. Unknown or answered handles are
     // ignored.

@@ -37,7 +37,8 @@ bool CloseSelectedConnection(WindowPort& port, ReportList& list, ConnectionClose
         return false;
     }
     record->dwState = kTcpStateDeleteTcb;
-    const std::uint32_t result = closer.SetTcpEntry(record->TcpRow());
+    const std::uint32_t result = record->IsIpv6() ? closer.SetTcp6Entry(record->Tcp6Row())
+                                                  : closer.SetTcpEntry(record->TcpRow());
     if (result == kNoSuchConnection) {
         // It ended while the question was open; the next refresh takes its row away.
         throw PlatformError(result, kConnectionGone);

@@ -548,7 +548,7 @@ TEST_F(KonnexaLog, CsvHasOneHeaderAndARowPerEndpoint) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.Err();
     EXPECT_EQ(child.Out().rfind("time,refresh,protocol,number,local_address,local_port,local_name,"
                                 "local_service,remote_address,remote_port,remote_name,"
-                                "remote_service,state,state_number,pid,process\r\n",
+                                "remote_service,state,state_number,pid,process,ip_version\r\n",
                                 0),
               0u)
         << child.Out();

@@ -24,6 +24,13 @@ public:
     void PushUdp(std::optional<UdpEndpointSnapshot> snapshot) {
         udp_.queued.push_back(std::move(snapshot));
     }
+    // The IPv6 tables start as empty tables that read well.
+    void PushTcp6(std::optional<Tcp6EndpointSnapshot> snapshot) {
+        tcp6_.queued.push_back(std::move(snapshot));
+    }
+    void PushUdp6(std::optional<Udp6EndpointSnapshot> snapshot) {
+        udp6_.queued.push_back(std::move(snapshot));
+    }
 
     std::optional<TcpEndpointSnapshot> ReadTcpEndpoints() override {
         ++tcpReads;
@@ -33,11 +40,26 @@ public:
         ++udpReads;
         return Next(udp_);
     }
+    std::optional<Tcp6EndpointSnapshot> ReadTcp6Endpoints() override {
+        ++tcp6Reads;
+        return Next(tcp6_);
+    }
+    std::optional<Udp6EndpointSnapshot> ReadUdp6Endpoints() override {
+        ++udp6Reads;
+        return Next(udp6_);
+    }
+    std::string ZoneName(std::uint32_t scopeId) override {
+        const auto found = zoneNames.find(scopeId);
+        return found != zoneNames.end() ? found->second : std::to_string(scopeId);
+    }
 
     void SetTrafficWanted(bool wanted) override { trafficWanted = wanted; }
 
     int tcpReads = 0;
     int udpReads = 0;
+    int tcp6Reads = 0;
+    int udp6Reads = 0;
+    std::map<std::uint32_t, std::string> zoneNames;
     bool trafficWanted = false;
 
 private:
@@ -58,6 +80,8 @@ private:
 
     Script<TcpEndpointSnapshot> tcp_;
     Script<UdpEndpointSnapshot> udp_;
+    Script<Tcp6EndpointSnapshot> tcp6_{{}, Tcp6EndpointSnapshot{}};
+    Script<Udp6EndpointSnapshot> udp6_{{}, Udp6EndpointSnapshot{}};
 };
 
 // Records every request; the test decides which answers arrive and when.
@@ -69,6 +93,15 @@ public:
         }
         const std::uint32_t handle = nextHandle_++;
         started.emplace_back(handle, address);
+        pending_.insert(handle);
+        return handle;
+    }
+    std::uint32_t StartIpv6(const Ipv6Address& address) override {
+        if (refuseStarts) {
+            return 0;
+        }
+        const std::uint32_t handle = nextHandle_++;
+        started6.emplace_back(handle, address);
         pending_.insert(handle);
         return handle;
     }
@@ -95,6 +128,7 @@ public:
 
     bool refuseStarts = false;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> started;  // handle, address
+    std::vector<std::pair<std::uint32_t, Ipv6Address>> started6;
     std::vector<std::uint32_t> cancelled;
 
 private:
@@ -171,9 +205,14 @@ public:
         calls.push_back(row);
         return result;
     }
+    std::uint32_t SetTcp6Entry(const MibTcp6Row& row) override {
+        calls6.push_back(row);
+        return result;
+    }
 
     std::uint32_t result = 0;
     std::vector<MibTcpRow> calls;
+    std::vector<MibTcp6Row> calls6;
 };
 
 // Hands out the tables it holds; a nonzero result code makes that table's read fail.

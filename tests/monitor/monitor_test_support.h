@@ -25,6 +25,43 @@ inline UdpEndpointRow Udp(std::uint32_t localAddr, std::uint16_t localPort,
     return {localAddr, PortField(localPort), pid};
 }
 
+// An IPv6 address from its eight groups.
+inline Ipv6Bytes V6(std::initializer_list<int> groups) {
+    Ipv6Bytes bytes{};
+    std::size_t at = 0;
+    for (const int group : groups) {
+        bytes[at++] = static_cast<std::uint8_t>(group >> 8);
+        bytes[at++] = static_cast<std::uint8_t>(group & 0xFF);
+    }
+    return bytes;
+}
+
+inline const Ipv6Bytes kAny6 = V6({0, 0, 0, 0, 0, 0, 0, 0});
+inline const Ipv6Bytes kLoopback6 = V6({0, 0, 0, 0, 0, 0, 0, 1});
+inline const Ipv6Bytes kWebHost6 = V6({0x2001, 0xdb8, 0, 0, 0, 0, 0, 0x80});
+inline const Ipv6Bytes kLanHost6 = V6({0x2001, 0xdb8, 0, 0, 0, 0, 0, 5});
+
+inline Tcp6EndpointRow Tcp6(std::uint32_t state, const Ipv6Bytes& localAddr,
+                            std::uint16_t localPort, const Ipv6Bytes& remoteAddr,
+                            std::uint16_t remotePort, std::uint32_t pid = 100,
+                            std::uint32_t scopeId = 0) {
+    Tcp6EndpointRow row;
+    row.ucLocalAddr = localAddr;
+    row.dwLocalScopeId = scopeId;
+    row.dwLocalPort = PortField(localPort);
+    row.ucRemoteAddr = remoteAddr;
+    row.dwRemoteScopeId = scopeId;
+    row.dwRemotePort = PortField(remotePort);
+    row.dwState = state;
+    row.dwOwningPid = pid;
+    return row;
+}
+
+inline Udp6EndpointRow Udp6(const Ipv6Bytes& localAddr, std::uint16_t localPort,
+                            std::uint32_t pid = 100, std::uint32_t scopeId = 0) {
+    return {localAddr, scopeId, PortField(localPort), pid};
+}
+
 // The machine's tables as they are now: each read returns them, nothing when a table is unset
 // (a failed read).
 class CurrentTables : public EndpointTableSource {
@@ -37,11 +74,27 @@ public:
         ++udpReads;
         return udp;
     }
+    std::optional<Tcp6EndpointSnapshot> ReadTcp6Endpoints() override {
+        ++tcp6Reads;
+        return tcp6;
+    }
+    std::optional<Udp6EndpointSnapshot> ReadUdp6Endpoints() override {
+        ++udp6Reads;
+        return udp6;
+    }
+    std::string ZoneName(std::uint32_t scopeId) override {
+        return scopeId == 2 ? "eth0" : std::to_string(scopeId);
+    }
 
     std::optional<TcpEndpointSnapshot> tcp;
     std::optional<UdpEndpointSnapshot> udp;
+    // Empty IPv6 tables that read well, unless a test sets them.
+    std::optional<Tcp6EndpointSnapshot> tcp6 = Tcp6EndpointSnapshot{{}, true};
+    std::optional<Udp6EndpointSnapshot> udp6 = Udp6EndpointSnapshot{{}, true};
     int tcpReads = 0;
     int udpReads = 0;
+    int tcp6Reads = 0;
+    int udp6Reads = 0;
 };
 
 // A monitor over scripted seams; Refresh does what the refresh dispatcher does around a call.

@@ -20,6 +20,34 @@ constexpr std::uint32_t kLoopback = 0x0100007F;
 using testing::CollectUntil;
 using testing::WaitRaised;
 
+TEST(GetnameinfoResolver, ResolvesTheIpv6LoopbackThroughTheSystem) {
+    // Only a name the hosts file gives keeps the query on this machine.
+    std::ifstream hosts("/etc/hosts");
+    bool listed = false;
+    for (std::string line; std::getline(hosts, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string address;
+        std::string name;
+        listed = listed || (words >> address >> name && address == "::1");
+    }
+    if (!listed) {
+        GTEST_SKIP() << "the hosts file has no name for ::1";
+    }
+    Ipv6Address loopback;
+    loopback.bytes[15] = 1;
+    std::string direct;
+    EXPECT_EQ(SystemReverseLookup6(loopback, direct), 0);
+    EXPECT_FALSE(direct.empty());
+
+    GetnameinfoResolver resolver;
+    resolver.SetIpv6Lookup(SystemReverseLookup6);
+    const auto handle = resolver.StartIpv6(loopback);
+    ASSERT_NE(handle, 0u);
+    const auto answers = CollectUntil(resolver, handle);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], (LookupAnswer{handle, 0, direct}));
+}
+
 TEST(GetnameinfoResolver, ResolvesLoopbackThroughTheSystem) {
     // Only a name the hosts file gives keeps the query on this machine.
     std::ifstream hosts("/etc/hosts");

@@ -318,5 +318,57 @@ TEST(LookupWorkerPool, StartsNoThreadBeforeTheFirstRequest) {
     EXPECT_EQ(ThreadCount(), threadsBefore);
 }
 
+TEST(LookupWorkerPool, Ipv6LookupsGoToTheirOwnFunctionOnceOneIsSet) {
+    LookupWorkerPool pool(
+        [](std::uint32_t address, std::string& name) {
+            name = FakeName(address);
+            return 0;
+        },
+        {kNoName, kFailed});
+    Ipv6Address address;
+    address.bytes[0] = 0xFE;
+    address.bytes[1] = 0x80;
+    address.bytes[15] = 1;
+    address.scopeId = 2;
+    // Without an IPv6 lookup the request is refused, so that the row keeps its number.
+    EXPECT_EQ(pool.StartIpv6(address), 0u);
+
+    std::vector<Ipv6Address> asked;
+    std::mutex askedMutex;
+    pool.SetIpv6Lookup([&](const Ipv6Address& wanted, std::string& name) {
+        std::lock_guard lock(askedMutex);
+        asked.push_back(wanted);
+        if (wanted.scopeId == 0) {
+            return kNoName;
+        }
+        name = "drucker%" + std::to_string(wanted.scopeId);
+        return 0;
+    });
+    const std::uint32_t v4 = pool.Start(7);
+    const std::uint32_t v6 = pool.StartIpv6(address);
+    Ipv6Address unnamed = address;
+    unnamed.scopeId = 0;
+    const std::uint32_t none = pool.StartIpv6(unnamed);
+    ASSERT_NE(v4, 0u);
+    ASSERT_NE(v6, 0u);
+    ASSERT_NE(none, 0u);
+    EXPECT_EQ(std::set<std::uint32_t>({v4, v6, none}).size(), 3u) << "one series of handles";
+
+    std::map<std::uint32_t, LookupAnswer> answers;
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (answers.size() < 3 && std::chrono::steady_clock::now() < deadline) {
+        testing::WaitRaised(pool.Notifier(), 1s);
+        for (const LookupAnswer& answer : pool.TakeAnswers()) {
+            answers[answer.handle] = answer;
+        }
+    }
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[v4], (LookupAnswer{v4, 0, FakeName(7)}));
+    EXPECT_EQ(answers[v6], (LookupAnswer{v6, 0, "drucker%2"}));
+    EXPECT_EQ(answers[none], (LookupAnswer{none, kNoName, ""}));
+    std::lock_guard lock(askedMutex);
+    EXPECT_EQ(asked.size(), 2u);
+}
+
 }  // namespace
 }  // namespace konnexa

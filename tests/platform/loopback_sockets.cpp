@@ -132,6 +132,63 @@ ConnectedPair ConnectTo(int listenerFd, std::uint32_t clientAddress) {
     return pair;
 }
 
+ConnectedPair ConnectTo6(int listenerFd) {
+    ConnectedPair pair;
+    pair.client.Reset(::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    Require(pair.client.Valid(), "socket");
+    sockaddr_in6 remote{};
+    remote.sin6_family = AF_INET6;
+    remote.sin6_port = htons(PortNumber(LocalEndpoint(listenerFd).port));
+    remote.sin6_addr = in6addr_loopback;
+    Require(::connect(pair.client.Get(), reinterpret_cast<const sockaddr*>(&remote),
+                      sizeof remote) == 0,
+            "connect");
+    pair.server.Reset(::accept4(listenerFd, nullptr, nullptr, SOCK_CLOEXEC));
+    Require(pair.server.Valid(), "accept");
+    return pair;
+}
+
+namespace {
+
+Ipv6Bytes Address6Of(int fd, bool peer) {
+    sockaddr_in6 address{};
+    socklen_t length = sizeof address;
+    auto* raw = reinterpret_cast<sockaddr*>(&address);
+    Require((peer ? ::getpeername(fd, raw, &length) : ::getsockname(fd, raw, &length)) == 0,
+            "getsockname");
+    Ipv6Bytes bytes{};
+    std::memcpy(bytes.data(), &address.sin6_addr, bytes.size());
+    return bytes;
+}
+
+Tcp6EndpointRow Row6(int fd, std::uint32_t state) {
+    Tcp6EndpointRow row;
+    row.ucLocalAddr = Address6Of(fd, false);
+    row.dwLocalPort = LocalEndpoint(fd).port;
+    row.ucRemoteAddr = Address6Of(fd, true);
+    row.dwRemotePort = RemoteEndpoint(fd).port;
+    row.dwState = state;
+    return row;
+}
+
+}  // namespace
+
+Ipv6Bytes LocalAddress6(int fd) {
+    return Address6Of(fd, false);
+}
+
+Ipv6Bytes RemoteAddress6(int fd) {
+    return Address6Of(fd, true);
+}
+
+Tcp6EndpointRow ClientRow6(const ConnectedPair& pair, std::uint32_t state) {
+    return Row6(pair.client.Get(), state);
+}
+
+Tcp6EndpointRow ServerRow6(const ConnectedPair& pair, std::uint32_t state) {
+    return Row6(pair.server.Get(), state);
+}
+
 TcpEndpointRow ClientRow(const ConnectedPair& pair, std::uint32_t state) {
     const Endpoint local = LocalEndpoint(pair.client.Get());
     const Endpoint remote = RemoteEndpoint(pair.client.Get());

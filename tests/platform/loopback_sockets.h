@@ -47,6 +47,17 @@ struct ConnectedPair {
 // clientAddress when it is not 0, and accepts the connection.
 ConnectedPair ConnectTo(int listenerFd, std::uint32_t clientAddress = 0);
 
+// Connects to an IPv6 listener over IPv6 on ::1 and accepts the connection.
+ConnectedPair ConnectTo6(int listenerFd);
+
+// The IPv6 address bytes of a socket's own and its peer's side.
+Ipv6Bytes LocalAddress6(int fd);
+Ipv6Bytes RemoteAddress6(int fd);
+
+// The rows of both sides of an IPv6 connection: state, addresses and ports, pid left 0.
+Tcp6EndpointRow ClientRow6(const ConnectedPair& pair, std::uint32_t state);
+Tcp6EndpointRow ServerRow6(const ConnectedPair& pair, std::uint32_t state);
+
 // The key of the client's side of a connection: its state and four fields, pid left 0.
 TcpEndpointRow ClientRow(const ConnectedPair& pair, std::uint32_t state);
 TcpEndpointRow ServerRow(const ConnectedPair& pair, std::uint32_t state);

@@ -197,6 +197,26 @@ TEST(SocketOwnerIndex, UnownedSocketsOfTwoTablesDoNotCauseWalksInTurn) {
     EXPECT_EQ(index.ScanCount(), settled);
 }
 
+TEST(SocketOwnerIndex, UnownedSocketsOfFourTablesDoNotCauseWalksInTurn) {
+    FakeProc proc;
+    proc.Link("100", "3", "socket:[123]");
+    SocketOwnerIndex index(proc.Path(), 1);
+    // TCP and UDP of both address families, each table with a socket nobody holds.
+    const std::vector<std::vector<std::uint64_t>> tables = {{123, 555}, {666}, {777}, {888}};
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& table : tables) {
+            Owners(index, table);
+        }
+    }
+    const std::uint64_t settled = index.ScanCount();
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& table : tables) {
+            EXPECT_EQ(Owners(index, table).back(), 0u);
+        }
+    }
+    EXPECT_EQ(index.ScanCount(), settled);
+}
+
 TEST(SocketOwnerIndex, SocketOfAnEndedOwnerGoesToTheProcessStillHoldingIt) {
     FakeProc proc;
     proc.Link("100", "3", "socket:[123]");

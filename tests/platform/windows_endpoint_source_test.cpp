@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/windows/ip_helper_endpoint_source.h"
+#include "platform/windows/ip_helper_network_tables.h"
 #include "winsock_loopback.h"
 
 namespace konnexa {
@@ -218,6 +220,230 @@ TEST_F(IpHelperFallbackTest, WithoutAnyFunctionNothingCanBeRead) {
     fake.extendedFailure = ERROR_NOT_SUPPORTED;
     IpHelperEndpointSource failing({nullptr, FakeExtendedTcp, nullptr, nullptr});
     EXPECT_FALSE(failing.ReadTcpEndpoints().has_value());
+}
+
+// IPv6 tables of the fake functions below.
+struct FakeTables6 {
+    std::vector<MIB_TCP6ROW_OWNER_PID> extendedTcp;
+    std::vector<MIB_UDP6ROW_OWNER_PID> extendedUdp;
+    std::vector<MIB_TCP6ROW> plainTcp;
+    std::vector<MIB_UDP6ROW> plainUdp;
+    DWORD extendedFailure = NO_ERROR;
+    int extendedCalls = 0;
+    int plainCalls = 0;
+};
+FakeTables6 fake6;
+
+// The extended functions of a system: IPv6 tables of the PID class only.
+DWORD WINAPI FakeExtendedTcp6(void* buffer, DWORD* size, BOOL order, ULONG family, int tableClass,
+                              ULONG) {
+    ++fake6.extendedCalls;
+    if (!order || family != AF_INET6 || tableClass != TCP_TABLE_OWNER_PID_ALL) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    if (*size != 0 && fake6.extendedFailure != NO_ERROR) {
+        return fake6.extendedFailure;
+    }
+    return Fill<MIB_TCP6ROW_OWNER_PID, DWORD>(buffer, size, 4, fake6.extendedTcp);
+}
+
+DWORD WINAPI FakeExtendedUdp6(void* buffer, DWORD* size, BOOL order, ULONG family, int tableClass,
+                              ULONG) {
+    ++fake6.extendedCalls;
+    if (!order || family != AF_INET6 || tableClass != UDP_TABLE_OWNER_PID) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    return Fill<MIB_UDP6ROW_OWNER_PID, DWORD>(buffer, size, 4, fake6.extendedUdp);
+}
+
+template <typename Row>
+DWORD WINAPI FakePlain6(void* buffer, ULONG* size, BOOL order) {
+    ++fake6.plainCalls;
+    if (!order) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    DWORD bytes = *size;
+    DWORD result = 0;
+    if constexpr (std::is_same_v<Row, MIB_TCP6ROW>) {
+        result = Fill<MIB_TCP6ROW, DWORD>(buffer, &bytes, 4, fake6.plainTcp);
+    } else {
+        result = Fill<MIB_UDP6ROW, DWORD>(buffer, &bytes, 4, fake6.plainUdp);
+    }
+    *size = bytes;
+    return result;
+}
+
+Ipv6Bytes LinkLocal() {
+    Ipv6Bytes bytes{};
+    bytes[0] = 0xFE;
+    bytes[1] = 0x80;
+    bytes[15] = 1;
+    return bytes;
+}
+
+Ipv6Bytes Documentation() {
+    Ipv6Bytes bytes{};
+    bytes[0] = 0x20;
+    bytes[1] = 0x01;
+    bytes[2] = 0x0D;
+    bytes[3] = 0xB8;
+    bytes[15] = 0x80;
+    return bytes;
+}
+
+class IpHelperIpv6Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake6 = {};
+        MIB_TCP6ROW_OWNER_PID extended{};
+        std::memcpy(extended.ucLocalAddr, LinkLocal().data(), 16);
+        extended.dwLocalScopeId = 11;
+        extended.dwLocalPort = PortField(1234);
+        std::memcpy(extended.ucRemoteAddr, Documentation().data(), 16);
+        extended.dwRemotePort = PortField(443);
+        extended.dwState = MIB_TCP_STATE_ESTAB;
+        extended.dwOwningPid = 4711;
+        fake6.extendedTcp = {extended};
+        MIB_UDP6ROW_OWNER_PID udp{};
+        udp.dwLocalPort = PortField(5353);
+        udp.dwOwningPid = 17;
+        fake6.extendedUdp = {udp};
+        MIB_TCP6ROW plain{};
+        plain.State = MIB_TCP_STATE_LISTEN;
+        plain.dwLocalPort = PortField(22);
+        fake6.plainTcp = {plain};
+        MIB_UDP6ROW plainUdp{};
+        std::memcpy(&plainUdp.dwLocalAddr, LinkLocal().data(), 16);
+        plainUdp.dwLocalScopeId = 3;
+        plainUdp.dwLocalPort = PortField(546);
+        fake6.plainUdp = {plainUdp};
+    }
+
+    static EndpointTableFunctions Functions(bool extended, bool plain) {
+        EndpointTableFunctions functions;
+        functions.GetExtendedTcpTable = extended ? FakeExtendedTcp6 : nullptr;
+        functions.GetExtendedUdpTable = extended ? FakeExtendedUdp6 : nullptr;
+        functions.GetTcp6Table = plain ? FakePlain6<MIB_TCP6ROW> : nullptr;
+        functions.GetUdp6Table = plain ? FakePlain6<MIB_UDP6ROW> : nullptr;
+        return functions;
+    }
+};
+
+TEST_F(IpHelperIpv6Test, TheExtendedTablesGiveAddressesZonesAndOwners) {
+    IpHelperEndpointSource source(Functions(true, true));
+    const auto tcp = source.ReadTcp6Endpoints();
+    ASSERT_TRUE(tcp.has_value());
+    EXPECT_TRUE(tcp->OwnerPidsKnown);
+    Tcp6EndpointRow expected;
+    expected.ucLocalAddr = LinkLocal();
+    expected.dwLocalScopeId = 11;
+    expected.dwLocalPort = PortField(1234);
+    expected.ucRemoteAddr = Documentation();
+    expected.dwRemotePort = PortField(443);
+    expected.dwState = kTcpStateEstablished;
+    expected.dwOwningPid = 4711;
+    EXPECT_EQ(tcp->rows, std::vector<Tcp6EndpointRow>{expected});
+
+    const auto udp = source.ReadUdp6Endpoints();
+    ASSERT_TRUE(udp.has_value());
+    EXPECT_EQ(udp->rows, (std::vector<Udp6EndpointRow>{{{}, 0, PortField(5353), 17}}));
+    EXPECT_EQ(fake6.plainCalls, 0);
+}
+
+TEST_F(IpHelperIpv6Test, WithoutTheExtendedTablesThePlainOnesGiveRowsWithoutOwners) {
+    const struct {
+        const char* what;
+        bool extended;
+        DWORD failure;
+    } cases[] = {
+        {"extended tables missing", false, NO_ERROR},
+        {"extended table failing", true, ERROR_NOT_SUPPORTED},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        fake6.extendedFailure = c.failure;
+        IpHelperEndpointSource source(Functions(c.extended, true));
+        const auto tcp = source.ReadTcp6Endpoints();
+        ASSERT_TRUE(tcp.has_value()) << c.what;
+        EXPECT_FALSE(tcp->OwnerPidsKnown) << c.what;
+        ASSERT_EQ(tcp->rows.size(), 1u) << c.what;
+        EXPECT_EQ(tcp->rows[0].dwState, kTcpStateListen) << c.what;
+        EXPECT_EQ(tcp->rows[0].dwLocalPort, PortField(22)) << c.what;
+        EXPECT_EQ(tcp->rows[0].dwOwningPid, 0u) << c.what;
+    }
+    IpHelperEndpointSource plainOnly(Functions(false, true));
+    const auto udp = plainOnly.ReadUdp6Endpoints();
+    ASSERT_TRUE(udp.has_value());
+    EXPECT_EQ(udp->rows, (std::vector<Udp6EndpointRow>{{LinkLocal(), 3, PortField(546), 0}}));
+}
+
+TEST_F(IpHelperIpv6Test, ASystemWithoutIpv6TablesListsNoIpv6Endpoints) {
+    IpHelperEndpointSource none(EndpointTableFunctions{});
+    const auto tcp = none.ReadTcp6Endpoints();
+    ASSERT_TRUE(tcp.has_value());
+    EXPECT_TRUE(tcp->rows.empty());
+    ASSERT_TRUE(none.ReadUdp6Endpoints().has_value());
+
+    // An extended table that fails with nothing to fall back on is a failed read.
+    fake6.extendedFailure = ERROR_NOT_SUPPORTED;
+    IpHelperEndpointSource failing(Functions(true, false));
+    EXPECT_FALSE(failing.ReadTcp6Endpoints().has_value());
+}
+
+TEST(IpHelperIpv6, TheSystemsTablesReadAndClosingAnIpv6ConnectionIsRefused) {
+    const IpHelperBinding binding;
+    IpHelperEndpointSource source;
+    WSADATA data{};
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+    // A listener of the test's own on ::1, where the system has IPv6 sockets.
+    const SOCKET listener = socket(AF_INET6, SOCK_STREAM, IPPROTO_TCP);
+    std::uint16_t port = 0;
+    if (listener != INVALID_SOCKET) {
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_addr = in6addr_loopback;
+        int length = sizeof address;
+        if (bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+            listen(listener, 4) == 0 &&
+            getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port = ntohs(address.sin6_port);
+        }
+    }
+    if (port != 0 && (binding.HasGetTcp6Table() || binding.HasGetExtendedTcpTable())) {
+        std::optional<Tcp6EndpointSnapshot> tcp;
+        bool listed = false;
+        for (int attempt = 0; attempt < 20 && !listed; ++attempt) {
+            tcp = source.ReadTcp6Endpoints();
+            listed = tcp.has_value() &&
+                     std::any_of(tcp->rows.begin(), tcp->rows.end(), [&](const auto& row) {
+                         return row.dwLocalPort == PortField(port) &&
+                                row.dwState == kTcpStateListen && IsIpv6Loopback(row.ucLocalAddr);
+                     });
+            if (!listed) {
+                Sleep(50);
+            }
+        }
+        EXPECT_TRUE(listed) << "the IPv6 table lists the test's listener on ::1";
+    }
+    if (listener != INVALID_SOCKET) {
+        closesocket(listener);
+    }
+    WSACleanup();
+    // Wine may lack the IPv6 tables; then they read as empty or fail, never crash.
+    if (binding.HasGetTcp6Table() || binding.HasGetExtendedTcpTable()) {
+        const auto tcp = source.ReadTcp6Endpoints();
+        if (tcp.has_value()) {
+            for (const Tcp6EndpointRow& row : tcp->rows) {
+                EXPECT_EQ(row.dwLocalPort >> 16, 0u);
+                EXPECT_GE(row.dwState, kTcpStateClosed);
+                EXPECT_LE(row.dwState, kTcpStateDeleteTcb);
+            }
+        }
+    }
+    IpHelperConnectionCloser closer;
+    MibTcp6Row row;
+    row.dwState = kTcpStateDeleteTcb;
+    EXPECT_EQ(closer.SetTcp6Entry(row), static_cast<std::uint32_t>(ERROR_NOT_SUPPORTED));
 }
 
 }  // namespace

@@ -119,5 +119,53 @@ TEST_F(CloseConnectionTest, AFailedCloseIsReportedAndKeepsTheRow) {
     }
 }
 
+TEST(CloseIpv6Connection, AnIpv6RowIsClosedByItsOwnAddressesAndARefusalKeepsIt) {
+    Tcp6EndpointRow connection;
+    connection.ucLocalAddr[0] = 0x20;
+    connection.ucLocalAddr[15] = 1;
+    connection.dwLocalScopeId = 0;
+    connection.dwLocalPort = PortField(5000);
+    connection.ucRemoteAddr[0] = 0xFE;
+    connection.ucRemoteAddr[1] = 0x80;
+    connection.ucRemoteAddr[15] = 2;
+    connection.dwRemoteScopeId = 4;
+    connection.dwRemotePort = PortField(443);
+    connection.dwState = kTcpStateEstablished;
+    FakeEndpointSource endpoints;
+    endpoints.PushTcp(TcpEndpointSnapshot{{}, false});
+    endpoints.PushTcp6(Tcp6EndpointSnapshot{{connection}, false});
+    FakeReverseResolver resolver;
+    FakeServiceNames services;
+    FakeProcessSource processes;
+    ConnectionMonitor monitor{{endpoints, resolver, services, processes}};
+    monitor.switches.byName = false;
+    monitor.UpdateConnectionList(true);
+    ASSERT_EQ(monitor.List().Count(), 1u);
+
+    FakeWindowPort port;
+    FakeConnectionCloser closer;
+    const auto close = [&] {
+        return CloseSelectedConnection(port, monitor.List(), closer,
+                                       [] { return std::optional<std::size_t>(0); });
+    };
+    // A platform that cannot close IPv6 connections says so; the row stays.
+    closer.result = 50;
+    port.answers = {ResultYes};
+    EXPECT_THROW(close(), PlatformError);
+    EXPECT_EQ(monitor.List().Count(), 1u);
+    EXPECT_TRUE(closer.calls.empty()) << "no IPv4 key is made up for an IPv6 row";
+
+    closer.result = 0;
+    port.answers = {ResultYes};
+    EXPECT_TRUE(close());
+    ASSERT_EQ(closer.calls6.size(), 2u);
+    EXPECT_EQ(closer.calls6[1].dwState, kTcpStateDeleteTcb);
+    EXPECT_EQ(closer.calls6[1].localAddr, (Ipv6Address{connection.ucLocalAddr, 0}));
+    EXPECT_EQ(closer.calls6[1].remoteAddr, (Ipv6Address{connection.ucRemoteAddr, 4}));
+    EXPECT_EQ(closer.calls6[1].dwLocalPort, PortField(5000));
+    EXPECT_EQ(closer.calls6[1].dwRemotePort, PortField(443));
+    EXPECT_TRUE(monitor.List().Empty());
+}
+
 }  // namespace
 }  // namespace konnexa

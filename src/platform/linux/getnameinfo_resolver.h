@@ -13,6 +13,8 @@ namespace konnexa {
 
 // The system's name service: getnameinfo with NI_NAMEREQD.
 int SystemReverseLookup(std::uint32_t address, std::string& name);
+// The same for an IPv6 address, its zone in the scope id.
+int SystemReverseLookup6(const Ipv6Address& address, std::string& name);
 
 // The worker pool over getnameinfo, answering with its EAI_* codes.
 class GetnameinfoResolver : public LookupWorkerPool {

@@ -24,7 +24,8 @@ namespace {
 constexpr std::uint32_t kAllListedTcpStates = 0x1FFEu;
 constexpr std::uint32_t kAllUdpStates = ~0u;
 
-void TakeTraffic(KernelSocket& socket, std::span<const std::byte> attributes) {
+template <typename Socket>
+void TakeTraffic(Socket& socket, std::span<const std::byte> attributes) {
     if (const auto traffic = TcpTrafficOf(attributes)) {
         socket.trafficKnown = true;
         socket.bytesSent = traffic->bytesSent;
@@ -61,6 +62,7 @@ Inet6Socket FromDiag6Message(const inet_diag_msg& message, std::span<const std::
     socket.remotePort = PortField(ntohs(message.id.idiag_dport));
     socket.inode = message.idiag_inode;
     socket.linuxState = message.idiag_state;
+    socket.interfaceIndex = message.id.idiag_if;
     socket.takesIpv4 = Ipv6OnlyAttribute(attributes) == false;
     return socket;
 }
@@ -84,39 +86,70 @@ KernelSocket KernelSocketOf(const inet_diag_msg& message, std::span<const std::b
     return socket;
 }
 
-std::optional<std::vector<KernelSocket>> DumpInetSockets(InetProtocol protocol, bool withTraffic) {
+Inet6Socket Inet6SocketOf(const inet_diag_msg& message, std::span<const std::byte> attributes) {
+    Inet6Socket socket = FromDiag6Message(message, attributes);
+    TakeTraffic(socket, attributes);
+    return socket;
+}
+
+std::optional<InetSocketTables> DumpInetSocketTables(InetProtocol protocol, bool withTraffic,
+                                                     bool withIpv4) {
     SockDiagSocket netlink;
-    if (SendDump(netlink, AF_INET, protocol, withTraffic) != 0) {
-        return std::nullopt;
-    }
-    std::vector<KernelSocket> sockets;
-    const int error = netlink.Receive(
-        [&sockets](const inet_diag_msg& message, std::span<const std::byte> attributes) {
-            if (message.idiag_family == AF_INET) {
-                sockets.push_back(KernelSocketOf(message, attributes));
-            }
-        });
-    if (error != 0) {
-        return std::nullopt;
-    }
-    // The IPv4 endpoints of IPv6 sockets. A kernel without IPv6 has none, and refuses the dump.
-    if (SendDump(netlink, AF_INET6, protocol, withTraffic) == 0) {
-        std::vector<KernelSocket> mapped;
-        const int error6 = netlink.Receive(
-            [&mapped](const inet_diag_msg& message, std::span<const std::byte> attributes) {
-                if (message.idiag_family != AF_INET6) {
-                    return;
-                }
-                if (auto ipv4 = Ipv4EndpointOf(FromDiag6Message(message, attributes))) {
-                    TakeTraffic(*ipv4, attributes);
-                    mapped.push_back(*ipv4);
+    InetSocketTables tables;
+    if (withIpv4) {
+        if (SendDump(netlink, AF_INET, protocol, withTraffic) != 0) {
+            return std::nullopt;
+        }
+        const int error = netlink.Receive(
+            [&tables](const inet_diag_msg& message, std::span<const std::byte> attributes) {
+                if (message.idiag_family == AF_INET) {
+                    tables.ipv4.push_back(KernelSocketOf(message, attributes));
                 }
             });
-        if (error6 == 0) {
-            sockets.insert(sockets.end(), mapped.begin(), mapped.end());
+        if (error != 0) {
+            return std::nullopt;
         }
     }
-    return sockets;
+    // One dump of the IPv6 family gives the IPv4 endpoints of its sockets and the IPv6 ones.
+    // A kernel without IPv6 has neither, and refuses the dump.
+    const std::size_t ipv4Sockets = tables.ipv4.size();
+    if (SendDump(netlink, AF_INET6, protocol, withTraffic) != 0) {
+        return withIpv4 ? std::optional(std::move(tables)) : std::nullopt;
+    }
+    const int error6 = netlink.Receive(
+        [&tables, withIpv4](const inet_diag_msg& message, std::span<const std::byte> attributes) {
+            if (message.idiag_family != AF_INET6) {
+                return;
+            }
+            const Inet6Socket socket = FromDiag6Message(message, attributes);
+            if (withIpv4) {
+                if (auto ipv4 = Ipv4EndpointOf(socket)) {
+                    TakeTraffic(*ipv4, attributes);
+                    tables.ipv4.push_back(*ipv4);
+                }
+            }
+            if (IsIpv6Endpoint(socket)) {
+                tables.ipv6.push_back(socket);
+                TakeTraffic(tables.ipv6.back(), attributes);
+            }
+        });
+    if (error6 != 0) {
+        if (!withIpv4) {
+            return std::nullopt;
+        }
+        // The IPv4 table stands as the IPv4 dump gave it.
+        tables.ipv4.resize(ipv4Sockets);
+        tables.ipv6.clear();
+    }
+    return tables;
+}
+
+std::optional<std::vector<KernelSocket>> DumpInetSockets(InetProtocol protocol, bool withTraffic) {
+    auto tables = DumpInetSocketTables(protocol, withTraffic, true);
+    if (!tables) {
+        return std::nullopt;
+    }
+    return std::move(tables->ipv4);
 }
 
 }  // namespace konnexa

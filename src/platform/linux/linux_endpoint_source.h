@@ -21,15 +21,22 @@ struct LinuxEndpointSourceOptions {
     unsigned ownerScanThreads = 0;
 };
 
-// The machine's IPv4 endpoints from the kernel's socket-diagnostics dump, or from
-// /proc/net/tcp and /proc/net/udp when netlink is unavailable, with the owning process of
+// The machine's IPv4 and IPv6 endpoints from the kernel's socket-diagnostics dump, or from
+// /proc/net/tcp, udp, tcp6 and udp6 when netlink is unavailable, with the owning process of
 // every socket. Rows come sorted by local address, local port, remote address, remote port.
+// The dump of the IPv6 family that the IPv4 read needs anyway (for the IPv4 side of IPv6
+// sockets) also holds the IPv6 endpoints: the IPv6 read right after an IPv4 read of the same
+// protocol takes them from there, so both tables show one moment at the cost of one dump.
 class LinuxEndpointSource : public EndpointTableSource {
 public:
     explicit LinuxEndpointSource(LinuxEndpointSourceOptions options = {});
 
     std::optional<TcpEndpointSnapshot> ReadTcpEndpoints() override;
     std::optional<UdpEndpointSnapshot> ReadUdpEndpoints() override;
+    std::optional<Tcp6EndpointSnapshot> ReadTcp6Endpoints() override;
+    std::optional<Udp6EndpointSnapshot> ReadUdp6Endpoints() override;
+    // The interface's name, else its number.
+    std::string ZoneName(std::uint32_t scopeId) override;
     // TCP rows carry their traffic from the tcp_info of the same netlink dump; the /proc
     // fallback has no figures.
     void SetTrafficWanted(bool wanted) override { trafficWanted_ = wanted; }
@@ -38,20 +45,25 @@ public:
     std::uint64_t OwnerScanCount() const { return owners_.ScanCount(); }
 
 private:
-    std::optional<std::vector<KernelSocket>> ReadSockets(InetProtocol protocol) const;
-    // The rows of one protocol's sockets with their owners, in the order of before; toRow
-    // gives nothing for a socket that is no row of the table.
-    template <typename Row, typename ToRow, typename Before>
-    std::optional<EndpointSnapshot<Row>> ReadSnapshot(InetProtocol protocol, ToRow toRow,
-                                                      Before before);
+    std::optional<std::vector<KernelSocket>> ReadSockets(InetProtocol protocol);
+    std::optional<std::vector<Inet6Socket>> ReadSockets6(InetProtocol protocol);
+    // The rows of the sockets with their owners, in the order of before; toRow gives nothing
+    // for a socket that is no row of the table.
+    template <typename Row, typename Socket, typename ToRow, typename Before>
+    EndpointSnapshot<Row> MakeSnapshot(const std::vector<Socket>& sockets, ToRow toRow,
+                                       Before before);
     // The owning pid of each socket, in the same order.
-    const std::vector<std::uint32_t>& FindOwners(const std::vector<KernelSocket>& sockets);
+    template <typename Socket>
+    const std::vector<std::uint32_t>& FindOwners(const std::vector<Socket>& sockets);
 
     LinuxEndpointSourceOptions options_;
     SocketOwnerIndex owners_;
     std::vector<std::uint64_t> inodes_;
     std::vector<std::uint32_t> pids_;
     bool trafficWanted_ = false;
+    // The IPv6 endpoints of the last IPv4 read's dump, per protocol, until the IPv6 read
+    // takes them.
+    std::optional<std::vector<Inet6Socket>> pending6_[2];
 };
 
 }  // namespace konnexa

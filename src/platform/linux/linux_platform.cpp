@@ -16,9 +16,11 @@ Platform MakeSystemPlatform() {
     Platform platform;
     platform.endpoints = std::make_unique<LinuxEndpointSource>();
     platform.closer = std::make_unique<NetlinkConnectionCloser>();
-    platform.resolver = std::make_unique<GetnameinfoResolver>(
+    auto resolver = std::make_unique<GetnameinfoResolver>(
         SystemReverseLookup, GetnameinfoResolver::kDefaultThreadCount,
         GetnameinfoResolver::kDefaultMaxQueued, GetnameinfoResolver::OnShutdown::AbandonLookups);
+    resolver->SetIpv6Lookup(SystemReverseLookup6);
+    platform.resolver = std::move(resolver);
     platform.services = std::make_unique<ServicesDatabase>();
     platform.processes = std::make_unique<ProcfsProcessSource>();
     platform.host = std::make_unique<LinuxHostSystem>();

@@ -47,6 +47,10 @@ std::optional<KernelSocket> Ipv4EndpointOf(const Inet6Socket& socket) {
     return ipv4;
 }
 
+bool IsIpv6Endpoint(const Inet6Socket& socket) {
+    return !IsMapped(socket.localAddr) && !IsMapped(socket.remoteAddr);
+}
+
 std::array<std::uint8_t, 16> MappedAddressBytes(std::uint32_t address) {
     std::array<std::uint8_t, 16> bytes{};
     std::copy(kMappedPrefix.begin(), kMappedPrefix.end(), bytes.begin());

@@ -43,6 +43,23 @@ inet_diag_req_v2 ConnectionRequest(const MibTcpRow& row, int family) {
     return request;
 }
 
+// The request for an IPv6 connection by its own addresses; a link-local one is looked up on
+// the interface of its zone.
+inet_diag_req_v2 Connection6Request(const MibTcp6Row& row) {
+    inet_diag_req_v2 request{};
+    request.sdiag_family = AF_INET6;
+    request.sdiag_protocol = IPPROTO_TCP;
+    request.idiag_states = ~0u;
+    request.id.idiag_sport = htons(PortNumber(row.dwLocalPort));
+    request.id.idiag_dport = htons(PortNumber(row.dwRemotePort));
+    std::memcpy(request.id.idiag_src, row.localAddr.bytes.data(), row.localAddr.bytes.size());
+    std::memcpy(request.id.idiag_dst, row.remoteAddr.bytes.data(), row.remoteAddr.bytes.size());
+    request.id.idiag_if = row.localAddr.scopeId;
+    request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    return request;
+}
+
 // The kernel's lookup falls back to a listener on the local port when no connection has the
 // four fields; only a socket with exactly these fields is the connection asked for. An IPv4
 // lookup may also answer with the IPv6 socket that carries the connection.
@@ -90,7 +107,32 @@ int FindConnection(SockDiagSocket& netlink, inet_diag_req_v2& request) {
     return 0;
 }
 
+// Destroys the socket the request's cookie names; 0 or an errno.
+int DestroyConnection(SockDiagSocket& netlink, const inet_diag_req_v2& request) {
+    int error = netlink.Send(SOCK_DESTROY, NLM_F_REQUEST | NLM_F_ACK, request);
+    if (error == 0) {
+        error = netlink.Receive([](const inet_diag_msg&) {});
+    }
+    return error;
+}
+
 }  // namespace
+
+std::uint32_t NetlinkConnectionCloser::SetTcp6Entry(const MibTcp6Row& row) {
+    if (row.dwState != kTcpStateDeleteTcb) {
+        return EINVAL;
+    }
+    SockDiagSocket netlink;
+    inet_diag_req_v2 request = Connection6Request(row);
+    int error = FindConnection(netlink, request);
+    if (error == 0) {
+        error = DestroyConnection(netlink, request);
+    } else if (error != ENOENT && error != EPERM) {
+        // A kernel without IPv6 refuses the family; the connection then does not exist.
+        error = error == EAFNOSUPPORT || error == EINVAL ? ENOENT : error;
+    }
+    return static_cast<std::uint32_t>(error);
+}
 
 std::uint32_t NetlinkConnectionCloser::SetTcpEntry(const MibTcpRow& row) {
     if (row.dwState != kTcpStateDeleteTcb) {
@@ -110,11 +152,7 @@ std::uint32_t NetlinkConnectionCloser::SetTcpEntry(const MibTcpRow& row) {
     if (error != 0) {
         return static_cast<std::uint32_t>(error);
     }
-    error = netlink.Send(SOCK_DESTROY, NLM_F_REQUEST | NLM_F_ACK, request);
-    if (error == 0) {
-        error = netlink.Receive([](const inet_diag_msg&) {});
-    }
-    return static_cast<std::uint32_t>(error);
+    return static_cast<std::uint32_t>(DestroyConnection(netlink, request));
 }
 
 }  // namespace konnexa

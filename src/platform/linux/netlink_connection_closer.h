@@ -4,7 +4,7 @@
 
 namespace konnexa {
 
-// Tears down one IPv4 TCP connection through the kernel's socket-diagnostics interface
+// Tears down one IPv4 or IPv6 TCP connection through the kernel's socket-diagnostics interface
 // (SOCK_DESTROY, which needs CAP_NET_ADMIN); the kernel sends the peer a reset. The socket is
 // first looked up by its four key fields and destroyed by its cookie, so that a connection
 // that has already gone can never take a listener on the same port with it. A connection
@@ -16,6 +16,8 @@ public:
     // kTcpStateDeleteTcb; ENOENT when no such connection exists; EPERM without the
     // privilege; another errno when netlink fails.
     std::uint32_t SetTcpEntry(const MibTcpRow& row) override;
+    // The same for an IPv6 connection, named by its own addresses and zone.
+    std::uint32_t SetTcp6Entry(const MibTcp6Row& row) override;
 };
 
 }  // namespace konnexa

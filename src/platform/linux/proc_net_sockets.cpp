@@ -197,6 +197,17 @@ std::optional<std::vector<KernelSocket>> ReadProcNetSockets(const std::string& r
     return sockets;
 }
 
+std::vector<Inet6Socket> ReadProcNet6Endpoints(const std::string& rootDir, InetProtocol protocol) {
+    const auto text = ReadWholeFile(
+        PathUnderRoot(rootDir, protocol == InetProtocol::Tcp ? "proc/net/tcp6" : "proc/net/udp6"));
+    if (!text) {
+        return {};
+    }
+    std::vector<Inet6Socket> sockets = ParseProcNet6Sockets(*text);
+    std::erase_if(sockets, [](const Inet6Socket& socket) { return !IsIpv6Endpoint(socket); });
+    return sockets;
+}
+
 std::string PathUnderRoot(const std::string& rootDir, std::string_view relativePath) {
     std::string path = rootDir.empty() ? std::string("/") : rootDir;
     if (path.back() != '/') {

@@ -26,6 +26,11 @@ std::vector<Inet6Socket> ParseProcNet6Sockets(std::string_view text);
 std::optional<std::vector<KernelSocket>> ReadProcNetSockets(const std::string& rootDir,
                                                             InetProtocol protocol);
 
+// The IPv6 endpoints of <rootDir>/proc/net/tcp6 or udp6: the sockets without mapped addresses
+// (IsIpv6Endpoint). The table names no interface, so link-local addresses come without their
+// zone. None when the system has no such table.
+std::vector<Inet6Socket> ReadProcNet6Endpoints(const std::string& rootDir, InetProtocol protocol);
+
 // rootDir joined with a path relative to it ("/" and "proc/net/tcp" give "/proc/net/tcp").
 std::string PathUnderRoot(const std::string& rootDir, std::string_view relativePath);
 

@@ -80,6 +80,12 @@ bool SocketOwnerIndex::SlotAlive(std::uint32_t slot) {
     return liveness == kAlive;
 }
 
+namespace {
+
+constexpr std::uint32_t kOtherTableLookups = 3;
+
+}  // namespace
+
 void SocketOwnerIndex::Rescan(std::span<const std::uint64_t> inodes) {
     ++scanCount_;
     const std::vector<SocketOwner> owners = ScanSocketOwners(procDir_, scanThreads_, lastScanSize_);
@@ -110,13 +116,15 @@ void SocketOwnerIndex::Rescan(std::span<const std::uint64_t> inodes) {
     }
 
     // Sockets without an owner are remembered as such: those of this lookup and those of the
-    // one before (the other protocol's read comes in between); older ones have gone.
+    // lookups of the other tables read in between (TCP and UDP of both families, four
+    // lookups a refresh); older ones have gone.
     auto rememberUnowned = [&fresh, this](std::uint64_t inode) {
         InodeOwnerEntry& entry = fresh.FindOrAdd(inode);
         entry.lastLookup = lookupCount_;
     };
     table_.ForEach([&](const InodeOwnerEntry& old) {
-        if (old.ownerSlot == InodeOwnerEntry::kNoOwner && old.lastLookup + 1 >= lookupCount_) {
+        if (old.ownerSlot == InodeOwnerEntry::kNoOwner &&
+            old.lastLookup + kOtherTableLookups >= lookupCount_) {
             rememberUnowned(old.inode);
         }
     });

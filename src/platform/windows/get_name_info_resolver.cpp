@@ -5,6 +5,7 @@
 #include <ws2tcpip.h>
 // clang-format on
 
+#include <cstring>
 #include <cwchar>
 
 #include "platform/windows/wide_text.h"
@@ -21,6 +22,22 @@ int SystemReverseLookup(std::uint32_t address, std::string& name) {
                      NI_MAXHOST, nullptr, 0, NI_NAMEREQD);
     if (result != 0) {
         return result;  // the socket layer's error code
+    }
+    name = Utf8FromWide(std::wstring_view(host, wcsnlen(host, NI_MAXHOST)));
+    return 0;
+}
+
+int SystemReverseLookup6(const Ipv6Address& address, std::string& name) {
+    sockaddr_in6 socketAddress{};
+    socketAddress.sin6_family = AF_INET6;
+    std::memcpy(&socketAddress.sin6_addr, address.bytes.data(), address.bytes.size());
+    socketAddress.sin6_scope_id = address.scopeId;
+    wchar_t host[NI_MAXHOST] = {};
+    const int result =
+        GetNameInfoW(reinterpret_cast<const sockaddr*>(&socketAddress), sizeof socketAddress, host,
+                     NI_MAXHOST, nullptr, 0, NI_NAMEREQD);
+    if (result != 0) {
+        return result;
     }
     name = Utf8FromWide(std::wstring_view(host, wcsnlen(host, NI_MAXHOST)));
     return 0;

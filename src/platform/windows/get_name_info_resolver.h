@@ -18,6 +18,8 @@ inline constexpr UINT kHostNameReplyMessage = WM_USER + 1;
 // The socket layer's reverse lookup: GetNameInfoW with NI_NAMEREQD. Returns 0 and sets name,
 // or the socket layer's error code.
 int SystemReverseLookup(std::uint32_t address, std::string& name);
+// The same for an IPv6 address, its zone in the scope id.
+int SystemReverseLookup6(const Ipv6Address& address, std::string& name);
 
 // The worker pool over GetNameInfoW, answering with the socket layer's codes.
 std::unique_ptr<LookupWorkerPool> MakeGetNameInfoResolver(

@@ -22,6 +22,8 @@ IpHelperBinding::IpHelperBinding() : library_(LoadLibraryA("iphlpapi.dll")) {
     functions_.GetUdpTable = Bind<EndpointTableFunctions::PlainTable>(library, "GetUdpTable");
     functions_.GetExtendedUdpTable =
         Bind<EndpointTableFunctions::ExtendedTable>(library, "GetExtendedUdpTable");
+    functions_.GetTcp6Table = Bind<EndpointTableFunctions::PlainTable>(library, "GetTcp6Table");
+    functions_.GetUdp6Table = Bind<EndpointTableFunctions::PlainTable>(library, "GetUdp6Table");
 }
 
 }  // namespace konnexa

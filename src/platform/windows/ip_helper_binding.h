@@ -20,9 +20,12 @@ struct EndpointTableFunctions {
     ExtendedTable GetExtendedTcpTable = nullptr;
     PlainTable GetUdpTable = nullptr;
     ExtendedTable GetExtendedUdpTable = nullptr;
+    // The plain IPv6 tables, where the extended ones are missing or fail for AF_INET6.
+    PlainTable GetTcp6Table = nullptr;
+    PlainTable GetUdp6Table = nullptr;
 };
 
-// Loads "iphlpapi.dll" and binds the four functions by name at construction; frees the library
+// Loads "iphlpapi.dll" and binds the six functions by name at construction; frees the library
 // when destroyed. A library or name that is not found leaves its functions absent, silently.
 class IpHelperBinding {
 public:
@@ -34,6 +37,8 @@ public:
     bool HasGetExtendedTcpTable() const { return functions_.GetExtendedTcpTable != nullptr; }
     bool HasGetUdpTable() const { return functions_.GetUdpTable != nullptr; }
     bool HasGetExtendedUdpTable() const { return functions_.GetExtendedUdpTable != nullptr; }
+    bool HasGetTcp6Table() const { return functions_.GetTcp6Table != nullptr; }
+    bool HasGetUdp6Table() const { return functions_.GetUdp6Table != nullptr; }
 
 private:
     UniqueModule library_;

@@ -18,6 +18,8 @@ namespace {
 
 static_assert(sizeof(MIB_TCPROW_OWNER_MODULE) == 160 && sizeof(MIB_UDPROW_OWNER_MODULE) == 160);
 static_assert(sizeof(MIB_TCPROW) == 20 && sizeof(MIB_UDPROW) == 8);
+static_assert(sizeof(MIB_TCP6ROW_OWNER_PID) == 56 && sizeof(MIB_UDP6ROW_OWNER_PID) == 28);
+static_assert(sizeof(MIB_TCP6ROW) == 52 && sizeof(MIB_UDP6ROW) == 24);
 
 // A table buffer, aligned for the 64-bit time stamps of the extended rows.
 class TableBuffer {
@@ -66,6 +68,20 @@ std::optional<TableBuffer> ReadTable(std::size_t firstBytes, Call call) {
 constexpr std::size_t kExtendedFirstBytes = 8 + 160;  // the header and one row
 constexpr std::size_t kPlainTcpFirstBytes = 4 + 20;
 constexpr std::size_t kPlainUdpFirstBytes = 4 + 20;
+constexpr std::size_t kExtended6FirstBytes = 4 + 56;
+constexpr std::size_t kPlain6FirstBytes = 4 + 52;
+
+Ipv6Bytes BytesOf(const UCHAR (&address)[16]) {
+    Ipv6Bytes bytes{};
+    std::memcpy(bytes.data(), address, bytes.size());
+    return bytes;
+}
+
+Ipv6Bytes BytesOf(const IN6_ADDR& address) {
+    Ipv6Bytes bytes{};
+    std::memcpy(bytes.data(), &address, bytes.size());
+    return bytes;
+}
 
 // The plain tables' functions take their size as ULONG; ReadTable hands a DWORD.
 template <typename Function>
@@ -149,6 +165,73 @@ std::optional<UdpEndpointSnapshot> IpHelperEndpointSource::ReadUdpEndpoints() {
             [](const MIB_UDPROW& row) {
                 return UdpEndpointRow{row.dwLocalAddr, row.dwLocalPort, 0};
             });
+    }
+    return std::nullopt;
+}
+
+std::optional<Tcp6EndpointSnapshot> IpHelperEndpointSource::ReadTcp6Endpoints() {
+    if (const auto extended = functions_.GetExtendedTcpTable) {
+        const auto buffer = ReadTable(kExtended6FirstBytes, [extended](void* data, DWORD* size) {
+            return extended(data, size, TRUE, AF_INET6, TCP_TABLE_OWNER_PID_ALL, 0);
+        });
+        if (auto snapshot = SnapshotOf<Tcp6EndpointSnapshot, MIB_TCP6TABLE_OWNER_PID>(
+                buffer, true, [](const MIB_TCP6ROW_OWNER_PID& row) {
+                    Tcp6EndpointRow converted;
+                    converted.ucLocalAddr = BytesOf(row.ucLocalAddr);
+                    converted.dwLocalScopeId = row.dwLocalScopeId;
+                    converted.dwLocalPort = row.dwLocalPort;
+                    converted.ucRemoteAddr = BytesOf(row.ucRemoteAddr);
+                    converted.dwRemoteScopeId = row.dwRemoteScopeId;
+                    converted.dwRemotePort = row.dwRemotePort;
+                    converted.dwState = row.dwState;
+                    converted.dwOwningPid = row.dwOwningPid;
+                    return converted;
+                })) {
+            return snapshot;
+        }
+    }
+    if (const auto plain = functions_.GetTcp6Table) {
+        return SnapshotOf<Tcp6EndpointSnapshot, MIB_TCP6TABLE>(
+            ReadTable(kPlain6FirstBytes, PlainTableCall(plain)), false, [](const MIB_TCP6ROW& row) {
+                Tcp6EndpointRow converted;
+                converted.ucLocalAddr = BytesOf(row.LocalAddr);
+                converted.dwLocalScopeId = row.dwLocalScopeId;
+                converted.dwLocalPort = row.dwLocalPort;
+                converted.ucRemoteAddr = BytesOf(row.RemoteAddr);
+                converted.dwRemoteScopeId = row.dwRemoteScopeId;
+                converted.dwRemotePort = row.dwRemotePort;
+                converted.dwState = static_cast<std::uint32_t>(row.State);
+                return converted;
+            });
+    }
+    if (functions_.GetExtendedTcpTable == nullptr) {
+        return Tcp6EndpointSnapshot{};  // a system without IPv6 tables
+    }
+    return std::nullopt;
+}
+
+std::optional<Udp6EndpointSnapshot> IpHelperEndpointSource::ReadUdp6Endpoints() {
+    if (const auto extended = functions_.GetExtendedUdpTable) {
+        const auto buffer = ReadTable(kExtended6FirstBytes, [extended](void* data, DWORD* size) {
+            return extended(data, size, TRUE, AF_INET6, UDP_TABLE_OWNER_PID, 0);
+        });
+        if (auto snapshot = SnapshotOf<Udp6EndpointSnapshot, MIB_UDP6TABLE_OWNER_PID>(
+                buffer, true, [](const MIB_UDP6ROW_OWNER_PID& row) {
+                    return Udp6EndpointRow{BytesOf(row.ucLocalAddr), row.dwLocalScopeId,
+                                           row.dwLocalPort, row.dwOwningPid};
+                })) {
+            return snapshot;
+        }
+    }
+    if (const auto plain = functions_.GetUdp6Table) {
+        return SnapshotOf<Udp6EndpointSnapshot, MIB_UDP6TABLE>(
+            ReadTable(kPlain6FirstBytes, PlainTableCall(plain)), false, [](const MIB_UDP6ROW& row) {
+                return Udp6EndpointRow{BytesOf(row.dwLocalAddr), row.dwLocalScopeId,
+                                       row.dwLocalPort, 0};
+            });
+    }
+    if (functions_.GetExtendedUdpTable == nullptr) {
+        return Udp6EndpointSnapshot{};
     }
     return std::nullopt;
 }

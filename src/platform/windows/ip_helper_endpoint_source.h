@@ -7,8 +7,9 @@
 
 namespace konnexa {
 
-// The endpoint tables of the IP Helper library: the extended tables with owner process ids
-// where the system has them, else the plain tables without. Each read sizes its buffer by the
+// The endpoint tables of the IP Helper library, of both address families: the extended tables
+// with owner process ids where the system has them, else the plain tables without; a system
+// with neither IPv6 table lists no IPv6 endpoints. Each read sizes its buffer by the
 // system's answer and allocates it once more; a table that grew in between makes the extended
 // read fall back to the plain one, and the plain one fail. Rows come in the system's order.
 class IpHelperEndpointSource : public EndpointTableSource {
@@ -20,6 +21,8 @@ public:
 
     std::optional<TcpEndpointSnapshot> ReadTcpEndpoints() override;
     std::optional<UdpEndpointSnapshot> ReadUdpEndpoints() override;
+    std::optional<Tcp6EndpointSnapshot> ReadTcp6Endpoints() override;
+    std::optional<Udp6EndpointSnapshot> ReadUdp6Endpoints() override;
 
 private:
     std::optional<IpHelperBinding> binding_;

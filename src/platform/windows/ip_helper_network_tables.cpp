@@ -186,4 +186,8 @@ std::uint32_t IpHelperConnectionCloser::SetTcpEntry(const MibTcpRow& row) {
     return ::SetTcpEntry(&entry);
 }
 
+std::uint32_t IpHelperConnectionCloser::SetTcp6Entry(const MibTcp6Row& /*row*/) {
+    return ERROR_NOT_SUPPORTED;
+}
+
 }  // namespace konnexa

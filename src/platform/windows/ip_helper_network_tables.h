@@ -29,6 +29,8 @@ public:
 class IpHelperConnectionCloser : public ConnectionCloser {
 public:
     std::uint32_t SetTcpEntry(const MibTcpRow& row) override;
+    // Windows has no call that closes an IPv6 connection: ERROR_NOT_SUPPORTED, always.
+    std::uint32_t SetTcp6Entry(const MibTcp6Row& row) override;
 };
 
 }  // namespace konnexa

@@ -14,9 +14,11 @@ Platform MakeSystemPlatform() {
     Platform platform;
     platform.endpoints = std::make_unique<IpHelperEndpointSource>();
     platform.closer = std::make_unique<IpHelperConnectionCloser>();
-    platform.resolver =
+    auto resolver =
         MakeGetNameInfoResolver(SystemReverseLookup, LookupWorkerPool::kDefaultThreadCount,
                                 LookupWorkerPool::OnShutdown::AbandonLookups);
+    resolver->SetIpv6Lookup(SystemReverseLookup6);
+    platform.resolver = std::move(resolver);
     platform.services = std::make_unique<WinsockServices>();
     platform.processes = std::make_unique<ToolhelpProcessSource>();
     platform.host = std::make_unique<WinsockHostSystem>();
