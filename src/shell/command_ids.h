@@ -36,7 +36,8 @@ enum class CommandId : int {
     HighlightChanges,
     TrafficColumns,
     Filter,
+    ShowIpv6,
 };
-inline constexpr int kCommandCount = 30;
+inline constexpr int kCommandCount = 31;
 
 }  // namespace konnexa

@@ -136,6 +136,15 @@ const Definition kDefinitions[kCommandCount] = {
      true},
     {CommandId::Filter, "actFilter", kView, "Verbindungen filtern",
      "Verbindungen nach Text filtern (Strg+F)", Ctrl('F')},
+    {CommandId::ShowIpv6,
+     "actShowIPv6",
+     kView,
+     "IPv6 anzeigen",
+     "Endpunkte und Verbindungen über IPv6 (TCPv6, UDPv6) anzeigen",
+     {},
+     -1,
+     true,
+     true},
 };
 
 // The German names of the named keys, in the order of NamedKey.

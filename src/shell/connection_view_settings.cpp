@@ -10,12 +10,13 @@ constexpr const char* kHighlight = "HighlightChanges";
 constexpr const char* kFilter = "Filter";
 constexpr const char* kTraffic = "ShowTraffic";
 constexpr const char* kTrafficWidths = "TrafficColumns";
+constexpr const char* kIpv6 = "ShowIPv6";
 constexpr int kTrafficColumns = 2;
 
 }  // namespace
 
 bool ConnectionViewSettings::AsDesigned() const {
-    if (!highlightChanges || !filterText.empty() || showTraffic) {
+    if (!highlightChanges || !filterText.empty() || showTraffic || !showIpv6) {
         return false;
     }
     for (const int width : trafficColumnWidths) {
@@ -31,6 +32,7 @@ ConnectionViewSettings ReadConnectionViewSettings(const IniFile& file) {
     settings.highlightChanges = file.ReadBool(kConnectionViewSection, kHighlight, true);
     settings.filterText = file.ReadString(kConnectionViewSection, kFilter, "");
     settings.showTraffic = file.ReadBool(kConnectionViewSection, kTraffic, false);
+    settings.showIpv6 = file.ReadBool(kConnectionViewSection, kIpv6, true);
     const std::string widths = file.ReadString(kConnectionViewSection, kTrafficWidths, "");
     if (!widths.empty()) {
         for (int column = 0; column < kTrafficColumns; ++column) {
@@ -53,6 +55,7 @@ void WriteConnectionViewSettings(IniFile& file, const ConnectionViewSettings& se
         widths += std::to_string(width) + ';';
     }
     file.WriteString(kConnectionViewSection, kTrafficWidths, widths);
+    file.WriteBool(kConnectionViewSection, kIpv6, settings.showIpv6);
 }
 
 }  // namespace konnexa

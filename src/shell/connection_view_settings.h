@@ -18,6 +18,8 @@ struct ConnectionViewSettings {
     bool showTraffic = false;
     // Widths of the sent and received columns; an entry of 0 or less keeps the designed one.
     std::vector<int> trafficColumnWidths;
+    // IPv6 endpoints are rows of the list beside the IPv4 ones.
+    bool showIpv6 = true;
 
     // Everything as designed: the page looks as it does without these options.
     bool AsDesigned() const;

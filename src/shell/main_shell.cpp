@@ -95,6 +95,7 @@ void MainShell::CreateCommands() {
     set(CommandId::HighlightChanges, [this] { actHighlightChangesExecute(); });
     set(CommandId::TrafficColumns, [this] { actTrafficColumnsExecute(); });
     set(CommandId::Filter, [this] { actFilterExecute(); });
+    set(CommandId::ShowIpv6, [this] { actShowIPv6Execute(); });
 }
 
 bool MainShell::Execute(CommandId id) {

@@ -207,6 +207,7 @@ public:
     void actHighlightChangesExecute();
     void actTrafficColumnsExecute();
     void actFilterExecute();
+    void actShowIPv6Execute();
     void actCloseConnectionExecute();
     void actAllEndpointsExecute();
     void actShowUDPExecute();

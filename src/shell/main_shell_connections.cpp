@@ -54,6 +54,15 @@ void MainShell::actShowUDPExecute() {
     Execute(CommandId::Refresh);
 }
 
+void MainShell::actShowIPv6Execute() {
+    commands_.SetChecked(CommandId::ShowIpv6, !commands_.Checked(CommandId::ShowIpv6));
+    if (!commands_.Checked(CommandId::ShowIpv6)) {
+        // At once, whichever page is showing, as the UDP switch does.
+        monitor_->DeleteIpv6Rows();
+    }
+    Execute(CommandId::Refresh);
+}
+
 void MainShell::actByNameExecute() {
     commands_.SetChecked(CommandId::ByName, !commands_.Checked(CommandId::ByName));
     monitor_->NamesChanged = true;

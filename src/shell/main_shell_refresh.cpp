@@ -62,6 +62,7 @@ void MainShell::RefreshConnectionPage() {
     const std::size_t before = monitor_->List().Count();
     monitor_->switches.allEndpoints = commands_.Checked(CommandId::AllEndpoints);
     monitor_->switches.showUdp = commands_.Checked(CommandId::ShowUdp);
+    monitor_->switches.showIpv6 = commands_.Checked(CommandId::ShowIpv6);
     monitor_->switches.byName = commands_.Checked(CommandId::ByName);
     monitor_->UpdateConnectionList(before == 0);
 

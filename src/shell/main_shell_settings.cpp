@@ -97,6 +97,7 @@ void MainShell::LoadSettings(const StartFacts& facts, StartPlacement& placement)
     connectionView_ = ReadConnectionViewSettings(file ? *file : IniFile());
     commands_.SetChecked(CommandId::HighlightChanges, connectionView_.highlightChanges);
     commands_.SetChecked(CommandId::TrafficColumns, connectionView_.showTraffic);
+    commands_.SetChecked(CommandId::ShowIpv6, connectionView_.showIpv6);
     // The source reads the figures only while the columns are shown.
     platform_.endpoints->SetTrafficWanted(connectionView_.showTraffic);
 
@@ -207,6 +208,7 @@ void MainShell::SaveSettings(const EndFacts& facts) {
     ConnectionViewSettings view = connectionView_;
     view.highlightChanges = commands_.Checked(CommandId::HighlightChanges);
     view.showTraffic = commands_.Checked(CommandId::TrafficColumns);
+    view.showIpv6 = commands_.Checked(CommandId::ShowIpv6);
     WriteConnectionViewSettings(*file, view);
     WriteMainFormSettings(*file, s);
     // A file that cannot be written keeps its old content.

@@ -10,11 +10,17 @@ constexpr MenuEntry kSeparator = std::nullopt;
 
 constexpr MenuEntry kFileMenu[] = {CommandId::Save, CommandId::SaveAs, kSeparator, CommandId::Exit};
 constexpr MenuEntry kViewMenu[] = {
-    CommandId::StatusBar,        CommandId::AutoHint,
-    CommandId::TrayIcon,         kSeparator,
-    CommandId::HighlightChanges, CommandId::TrafficColumns,
-    CommandId::Filter,           kSeparator,
-    CommandId::AutoRefresh,      kSeparator,
+    CommandId::StatusBar,
+    CommandId::AutoHint,
+    CommandId::TrayIcon,
+    kSeparator,
+    CommandId::HighlightChanges,
+    CommandId::TrafficColumns,
+    CommandId::ShowIpv6,
+    CommandId::Filter,
+    kSeparator,
+    CommandId::AutoRefresh,
+    kSeparator,
     CommandId::Refresh,
 };
 constexpr MenuEntry kHelpMenu[] = {
@@ -29,8 +35,14 @@ constexpr MenuLayout kMainMenu[] = {
 };
 
 constexpr MenuEntry kListPopupMenu[] = {
-    CommandId::AllEndpoints,    CommandId::ByName, CommandId::ShowUdp, kSeparator,
-    CommandId::CloseConnection, kSeparator,        CommandId::Refresh,
+    CommandId::AllEndpoints,
+    CommandId::ByName,
+    CommandId::ShowUdp,
+    CommandId::ShowIpv6,
+    kSeparator,
+    CommandId::CloseConnection,
+    kSeparator,
+    CommandId::Refresh,
 };
 constexpr MenuEntry kTrayPopupMenu[] = {CommandId::Open, kSeparator, CommandId::Terminate};
 

@@ -4,8 +4,8 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QMenu>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -409,6 +409,7 @@ private slots:
                 }
             }
             QCOMPARE(enabled, (QStringList{QStringLiteral("UDP anzeigen\tStrg+U"),
+                                           QStringLiteral("IPv6 anzeigen"),
                                            QStringLiteral("Aktualisieren\tF5")}));
             form.PopupMenu1->close();
             form.PageControl1->setCurrentIndex(0);

@@ -48,6 +48,7 @@ const Facts kFacts[] = {
     {CommandId::HighlightChanges, "actHighlightChanges", "", 0, 0},
     {CommandId::TrafficColumns, "actTrafficColumns", "", 0, 0},
     {CommandId::Filter, "actFilter", "Strg+F", 0, 0},
+    {CommandId::ShowIpv6, "actShowIPv6", "", 0, 0},
 };
 
 TEST(CommandTableTest, EveryCommandHasItsNameShortcutAndPlace) {
@@ -97,12 +98,13 @@ TEST(CommandTableTest, CaptionsHintsAndStartingStates) {
             checked.emplace_back(table.Info(id).name);
         }
     }
-    EXPECT_EQ(checkable, (std::vector<std::string>{"actStatusBar", "actAutoRefresh", "actByName",
-                                                   "actAllEndpoints", "actShowUDP", "actAutosave",
-                                                   "actAppend", "miAutoHint", "miTrayIcon",
-                                                   "actHighlightChanges", "actTrafficColumns"}));
-    EXPECT_EQ(checked, (std::vector<std::string>{"actStatusBar", "actByName", "actAllEndpoints",
-                                                 "miAutoHint", "actHighlightChanges"}));
+    EXPECT_EQ(checkable, (std::vector<std::string>{
+                             "actStatusBar", "actAutoRefresh", "actByName", "actAllEndpoints",
+                             "actShowUDP", "actAutosave", "actAppend", "miAutoHint", "miTrayIcon",
+                             "actHighlightChanges", "actTrafficColumns", "actShowIPv6"}));
+    EXPECT_EQ(checked,
+              (std::vector<std::string>{"actStatusBar", "actByName", "actAllEndpoints",
+                                        "miAutoHint", "actHighlightChanges", "actShowIPv6"}));
 }
 
 TEST(CommandTableTest, FindPageActionFindsTheFirstPageCommandOfATag) {

@@ -13,6 +13,7 @@ TEST(ConnectionViewSettings, AFileWithoutTheSectionGivesTheDefaults) {
     EXPECT_EQ(settings.filterText, "");
     EXPECT_FALSE(settings.showTraffic);
     EXPECT_TRUE(settings.trafficColumnWidths.empty());
+    EXPECT_TRUE(settings.showIpv6);
 }
 
 TEST(ConnectionViewSettings, WrittenValuesReadBackAndLeaveOtherSectionsAlone) {
@@ -22,6 +23,7 @@ TEST(ConnectionViewSettings, WrittenValuesReadBackAndLeaveOtherSectionsAlone) {
     written.filterText = "Büro 8080";
     written.showTraffic = true;
     written.trafficColumnWidths = {120, 95};
+    written.showIpv6 = false;
     WriteConnectionViewSettings(file, written);
 
     const IniFile again = IniFile::Parse(file.Text());
@@ -30,6 +32,9 @@ TEST(ConnectionViewSettings, WrittenValuesReadBackAndLeaveOtherSectionsAlone) {
     EXPECT_EQ(read.filterText, "Büro 8080");
     EXPECT_TRUE(read.showTraffic);
     EXPECT_EQ(read.trafficColumnWidths, (std::vector<int>{120, 95}));
+    EXPECT_FALSE(read.showIpv6);
+    EXPECT_EQ(again.Value("Verbindungen", "ShowIPv6"), "0");
+    EXPECT_EQ(again.ReadString("MainForm", "ShowIPv6", "fehlt"), "fehlt");
     EXPECT_EQ(again.ReadString("MainForm", "ShowUDP", "?"), "0");
     EXPECT_EQ(again.ReadString("Eigenes", "A", "?"), "1");
     EXPECT_EQ(again.Value("Verbindungen", "TrafficColumns"), "120;95;");
@@ -51,7 +56,8 @@ TEST(ConnectionViewSettings, AsDesignedTheyAddNoSectionButUpdateOneThatIsThere) 
     for (const auto& changed :
          {ConnectionViewSettings{false, "", false, {}},
           ConnectionViewSettings{true, "x", false, {}}, ConnectionViewSettings{true, "", true, {}},
-          ConnectionViewSettings{true, "", false, {131, 130}}}) {
+          ConnectionViewSettings{true, "", false, {131, 130}},
+          ConnectionViewSettings{true, "", false, {}, false}}) {
         EXPECT_FALSE(changed.AsDesigned());
         IniFile fresh;
         WriteConnectionViewSettings(fresh, changed);

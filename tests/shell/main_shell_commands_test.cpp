@@ -12,6 +12,7 @@
 #include "monitor/connection_sort.h"
 #include "monitor/report_list.h"
 #include "shell_harness.h"
+#include "support/ini_file.h"
 
 namespace konnexa {
 namespace {
@@ -190,6 +191,53 @@ TEST_F(MainShellCommandsTest, TheAllEndpointsSwitchRefreshesWithOrWithoutTheList
     const std::optional<std::size_t> listening = RowWithState("ABHÖREN");
     ASSERT_TRUE(listening);
     EXPECT_TRUE(Numbered(Connections().Text(*listening, 0)));
+}
+
+// "IPv6 anzeigen": on by default; off takes the IPv6 rows away at once and stops reading the
+// IPv6 tables; on brings them back as new rows. The choice is kept in the program's own
+// section of the settings file.
+TEST(MainShellIpv6SwitchTest, TheSwitchShowsOrHidesTheIpv6RowsAndIsKept) {
+    Tcp6EndpointRow listener;
+    listener.dwLocalPort = PortField(8080);
+    listener.dwState = kTcpStateListen;
+    ShellHarness harness;
+    harness.endpoints->PushTcp(Snapshot({Established(1, 5000)}));
+    harness.endpoints->PushTcp6(Tcp6EndpointSnapshot{{listener}, false});
+    MainShell& shell = harness.Create();
+    shell.Commands().SetChecked(CommandId::ByName, false);
+    ASSERT_TRUE(shell.Commands().Checked(CommandId::ShowIpv6));
+    ASSERT_TRUE(shell.Execute(CommandId::Refresh));
+    ReportList& list = shell.List(ShellList::Connections);
+    const auto ipv6Rows = [&list] {
+        int rows = 0;
+        for (std::size_t row = 0; row < list.Count(); ++row) {
+            rows += list.Text(row, 0).starts_with("TCPv6") ? 1 : 0;
+        }
+        return rows;
+    };
+    EXPECT_EQ(ipv6Rows(), 1);
+
+    EXPECT_TRUE(shell.Execute(CommandId::ShowIpv6));
+    EXPECT_FALSE(shell.Commands().Checked(CommandId::ShowIpv6));
+    EXPECT_EQ(ipv6Rows(), 0);
+    const int reads = harness.endpoints->tcp6Reads;
+    ASSERT_TRUE(shell.Execute(CommandId::Refresh));
+    EXPECT_EQ(harness.endpoints->tcp6Reads, reads);
+    EXPECT_EQ(ipv6Rows(), 0);
+    harness.Destroy();
+    const IniFile file = IniFile::Load(harness.SettingsFile()).value_or(IniFile());
+    EXPECT_EQ(file.ReadString("Verbindungen", "ShowIPv6", ""), "0");
+    EXPECT_EQ(file.ReadString("MainForm", "ShowIPv6", "fehlt"), "fehlt");
+
+    MainShell& again = harness.Create();
+    EXPECT_FALSE(again.Commands().Checked(CommandId::ShowIpv6));
+    EXPECT_TRUE(again.Execute(CommandId::ShowIpv6));
+    ReportList& listAgain = again.List(ShellList::Connections);
+    bool found = false;
+    for (std::size_t row = 0; row < listAgain.Count(); ++row) {
+        found = found || listAgain.Text(row, 0).starts_with("TCPv6");
+    }
+    EXPECT_TRUE(found) << "switched on, the refresh brings the IPv6 rows back";
 }
 
 TEST(MainShellUdpSwitchTest, TurningUdpOffTakesItsRowsAwayAtOnceOnEveryPage) {

@@ -60,10 +60,10 @@ TEST(WindowLayout, MenusToolbarAndPanelsAsDesigned) {
         titles.emplace_back(menu.title);
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"&Datei", "&Ansicht", "&Hilfe"}));
-    EXPECT_EQ(
-        CommandsOf(ListPopupMenuLayout()),
-        (std::vector<CommandId>{CommandId::AllEndpoints, CommandId::ByName, CommandId::ShowUdp,
-                                CommandId::CloseConnection, CommandId::Refresh}));
+    EXPECT_EQ(CommandsOf(ListPopupMenuLayout()),
+              (std::vector<CommandId>{CommandId::AllEndpoints, CommandId::ByName,
+                                      CommandId::ShowUdp, CommandId::ShowIpv6,
+                                      CommandId::CloseConnection, CommandId::Refresh}));
     // The exit entry shows the tray's exit picture; the others their command's.
     EXPECT_EQ(MenuImageIndex(table, CommandId::Exit), 8);
     EXPECT_EQ(MenuImageIndex(table, CommandId::Refresh), table.Info(CommandId::Refresh).imageIndex);
