@@ -250,11 +250,11 @@ bool ConnectionExtras::eventFilter(QObject* watched, QEvent* event) {
     if (watched != filterField_) {
         return QObject::eventFilter(watched, event);
     }
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) {
+        return QObject::eventFilter(watched, event);
+    }
     const auto* key = static_cast<const QKeyEvent*>(event);
-    const bool keyEvent =
-        event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
-    if (keyEvent && isWindowShortcut_ &&
-        isWindowShortcut_(KeyChordOf(key->key(), key->modifiers()))) {
+    if (isWindowShortcut_ && isWindowShortcut_(KeyChordOf(key->key(), key->modifiers()))) {
         // Not taken by the field (the override stays unaccepted), so the window's command runs;
         // a key of a disabled command that comes back as a key press does nothing.
         return true;
