@@ -143,13 +143,21 @@ TEST_P(LinuxIpv6EndpointsTest, PureIpv6SocketsAreIpv6RowsAndMappedOnesStayIpv4) 
                        [](const auto& a, const auto& b) { return Tcp6Order(a) < Tcp6Order(b); }));
 
     // The dual listener is a row of both tables; its IPv4 connection only of the IPv4 one.
-    const auto tcp = source.ReadTcpEndpoints();
-    ASSERT_TRUE(tcp.has_value());
-    EXPECT_EQ(std::count_if(tcp->rows.begin(), tcp->rows.end(),
-                            [&](const TcpEndpointRow& row) {
-                                return row.dwLocalPort == dualPort || row.dwRemotePort == dualPort;
-                            }),
-              3);
+    // A /proc read taken while other sockets change may list a row twice; a few reads settle.
+    std::ptrdiff_t dualRows = -1;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const auto tcp = source.ReadTcpEndpoints();
+            dualRows = tcp ? std::count_if(tcp->rows.begin(), tcp->rows.end(),
+                                           [&](const TcpEndpointRow& row) {
+                                               return row.dwLocalPort == dualPort ||
+                                                      row.dwRemotePort == dualPort;
+                                           })
+                           : -1;
+            return dualRows == 3;
+        },
+        std::chrono::seconds(5)));
+    EXPECT_EQ(dualRows, 3);
 
     // An IPv6 read alone reads the table afresh.
     const auto alone = source.ReadTcp6Endpoints();
