@@ -20,17 +20,23 @@ constexpr std::uint32_t kLoopback = 0x0100007F;
 using testing::CollectUntil;
 using testing::WaitRaised;
 
-TEST(GetnameinfoResolver, ResolvesTheIpv6LoopbackThroughTheSystem) {
-    // Only a name the hosts file gives keeps the query on this machine.
+// Whether /etc/hosts gives a name for the address.
+bool HostsFileNames(const std::string& wanted) {
     std::ifstream hosts("/etc/hosts");
-    bool listed = false;
     for (std::string line; std::getline(hosts, line);) {
         std::istringstream words(line.substr(0, line.find('#')));
         std::string address;
         std::string name;
-        listed = listed || (words >> address >> name && address == "::1");
+        if (words >> address >> name && address == wanted) {
+            return true;
+        }
     }
-    if (!listed) {
+    return false;
+}
+
+TEST(GetnameinfoResolver, ResolvesTheIpv6LoopbackThroughTheSystem) {
+    // Only a name the hosts file gives keeps the query on this machine.
+    if (!HostsFileNames("::1")) {
         GTEST_SKIP() << "the hosts file has no name for ::1";
     }
     Ipv6Address loopback;
@@ -50,15 +56,7 @@ TEST(GetnameinfoResolver, ResolvesTheIpv6LoopbackThroughTheSystem) {
 
 TEST(GetnameinfoResolver, ResolvesLoopbackThroughTheSystem) {
     // Only a name the hosts file gives keeps the query on this machine.
-    std::ifstream hosts("/etc/hosts");
-    bool listed = false;
-    for (std::string line; std::getline(hosts, line);) {
-        std::istringstream words(line.substr(0, line.find('#')));
-        std::string address;
-        std::string name;
-        listed = listed || (words >> address >> name && address == "127.0.0.1");
-    }
-    if (!listed) {
+    if (!HostsFileNames("127.0.0.1")) {
         GTEST_SKIP() << "the hosts file has no name for 127.0.0.1";
     }
 
