@@ -213,6 +213,8 @@ def text_seeds():
           b"--pid=812\x00--port\x00443\x00--state\x00ABH\xc3\x96REN\x00--state=5\x00--format=csv")
     write("log_command_options", "no_ipv6",
           b"--no-ipv6\x00--no-udp\x00--format=json\x00--numeric")
+    write("log_command_options", "by_process",
+          b"--by-process\x00--format\x00csv\x00--port=22\x00--events")
     write("log_command_options", "filters_refused",
           b"--state\x00OFFEN\x00--port=65536\x00--no-present")
 

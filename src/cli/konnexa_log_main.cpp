@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
                    stderr);
         return 1;
     }
+    // The sums per process carry the traffic of the TCP connections where the system gives it.
+    if (options.byProcess) {
+        platform.endpoints->SetTrafficWanted(true);
+    }
     const auto monitor = std::make_unique<ConnectionMonitor>(MonitorSeams{
         *platform.endpoints, *platform.resolver, *platform.services, *platform.processes});
     const int result = RunLogCommand(options, *monitor, *platform.resolver, *platform.host, stdout,

@@ -18,6 +18,7 @@
 #include "log/event_text_log.h"
 #include "log/iso_time.h"
 #include "log/json_log.h"
+#include "log/process_log.h"
 #include "monitor/connection_journal.h"
 #include "monitor/connection_monitor.h"
 #include "platform/file_output.h"
@@ -34,6 +35,8 @@ using namespace std::chrono_literals;
 
 // The title line's status text: the hint of the connection page's refresh command.
 constexpr std::string_view kStatusText = "Verbindungs Tabelle";
+// The title line of a block of processes.
+constexpr std::string_view kProcessStatusText = "Prozess Tabelle";
 
 // Waits until the deadline, handing host-name answers to the monitor as they arrive. Returns
 // false when the stop notification was raised. With untilResolved, returns early once no
@@ -87,6 +90,8 @@ public:
         std::string text;
         if (options_.events) {
             text = EventText(journal->Collect(steadyTime), time, refresh);
+        } else if (options_.byProcess) {
+            text = ProcessRecords(monitor, time, refresh);
         } else if (options_.format == LogFormat::Text) {
             // The title line has the time of writing, as the window's log has.
             text = ConnectionLogBlock(monitor.List(), kStatusText,
@@ -95,7 +100,8 @@ public:
             text = BlockRecords(monitor.List(), time, refresh);
         }
         if (options_.format == LogFormat::Csv && NeedsHeader()) {
-            text.insert(0, CsvHeader(options_.events));
+            text.insert(0, options_.byProcess ? CsvHeaderOf(ProcessRecordFieldNames())
+                                              : CsvHeader(options_.events));
         }
         // JSON is UTF-8 by its definition on every platform; the other formats are text files
         // of the platform.
@@ -145,6 +151,27 @@ private:
             const auto fields = FieldsOfRow(list, row);
             if (fields && options_.filter.Matches(*fields)) {
                 AppendRecord(text, LogRecord{*fields, isoTime, refresh, std::nullopt});
+            }
+        }
+        return text;
+    }
+
+    // The list summed up per process, of the rows the filter picks.
+    std::string ProcessRecords(const ConnectionMonitor& monitor,
+                               std::chrono::system_clock::time_point time,
+                               std::uint64_t refresh) const {
+        const std::vector<ProcessGroup> groups = GroupByProcess(monitor.List(), Selection(monitor));
+        if (options_.format == LogFormat::Text) {
+            return ProcessLogBlock(groups, kProcessStatusText,
+                                   LocalLogDateTime(std::time(nullptr)));
+        }
+        const std::string isoTime = LocalIsoDateTime(time);
+        std::string text;
+        for (const ProcessGroup& group : groups) {
+            if (options_.format == LogFormat::Csv) {
+                AppendProcessCsvRecord(text, group, isoTime, refresh);
+            } else {
+                AppendProcessJsonRecord(text, group, isoTime, refresh);
             }
         }
         return text;

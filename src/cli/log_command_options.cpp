@@ -158,6 +158,8 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
             options.events = true;
         } else if (name == "--no-present") {
             options.noPresent = true;
+        } else if (name == "--by-process") {
+            options.byProcess = true;
         } else if (name == "--numeric") {
             options.numeric = true;
         } else if (name == "--established") {
@@ -185,6 +187,9 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
     }
     if (options.noPresent && !options.events) {
         return LogCommandError{"Die Option --no-present gilt nur zusammen mit --events."};
+    }
+    if (options.byProcess && options.events) {
+        return LogCommandError{"Die Optionen --by-process und --events schließen sich aus."};
     }
     if (options.events && !countGiven) {
         // A journal of changes is watched until it is stopped.
@@ -216,6 +221,9 @@ std::string LogCommandUsage() {
            "  --events                 statt ganzer Blöcke ein Eintrag je Änderung (opened,\n"
            "                           changed, closed; zuerst present je Endpunkt)\n"
            "  --no-present             mit --events: keine present-Einträge\n"
+           "  --by-process             je Prozess ein Eintrag: Zahl der Verbindungen,\n"
+           "                           abhörenden und UDP-Endpunkte, TCP-Datenverkehr\n"
+           "                           (Bytes, Bytes/s)\n"
            "  --pid N                  nur Endpunkte des Prozesses N\n"
            "  --port N                 nur Endpunkte mit lokalem oder entferntem Port N\n"
            "  --state STATUS           nur TCP-Endpunkte in diesem Status (HERGESTELLT,\n"

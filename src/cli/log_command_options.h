@@ -27,6 +27,7 @@ struct LogCommandOptions {
     LogFormat format = LogFormat::Text;
     bool events = false;     // one record per change instead of whole blocks
     bool noPresent = false;  // with events: nothing for the endpoints of the first refresh
+    bool byProcess = false;  // one record per process instead of one per endpoint
     EndpointFilter filter;
     bool help = false;
     bool version = false;

@@ -5,6 +5,8 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+}  // namespace
+
 void AppendCsvField(std::string& out, std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
         out.append(text);
@@ -20,12 +22,14 @@ void AppendCsvField(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
-}  // namespace
-
 std::string CsvHeader(bool events) {
+    return CsvHeaderOf(RecordFieldNames(events));
+}
+
+std::string CsvHeaderOf(std::span<const std::string_view> names) {
     std::string header;
     bool first = true;
-    for (const std::string_view name : RecordFieldNames(events)) {
+    for (const std::string_view name : names) {
         if (!first) {
             header.push_back(',');
         }

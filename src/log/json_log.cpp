@@ -86,25 +86,29 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
+void AppendJsonField(std::string& out, char& separator, std::string_view name, FieldValue value) {
+    out.push_back(separator);
+    separator = ',';
+    out.push_back('"');
+    out.append(name);
+    out.append("\":");
+    switch (value.kind) {
+        case FieldValue::Kind::Null:
+            out.append("null");
+            break;
+        case FieldValue::Kind::Number:
+            out.append(value.text);
+            break;
+        case FieldValue::Kind::Text:
+            AppendJsonString(out, value.text);
+            break;
+    }
+}
+
 void AppendJsonRecord(std::string& out, const LogRecord& record) {
     char separator = '{';
     ForEachRecordField(record, [&](std::string_view name, FieldValue value) {
-        out.push_back(separator);
-        separator = ',';
-        out.push_back('"');
-        out.append(name);
-        out.append("\":");
-        switch (value.kind) {
-            case FieldValue::Kind::Null:
-                out.append("null");
-                break;
-            case FieldValue::Kind::Number:
-                out.append(value.text);
-                break;
-            case FieldValue::Kind::Text:
-                AppendJsonString(out, value.text);
-                break;
-        }
+        AppendJsonField(out, separator, name, value);
     });
     out.append("}\n");
 }

@@ -12,6 +12,10 @@ namespace konnexa {
 // line is valid JSON whatever a host name or a path holds.
 void AppendJsonRecord(std::string& out, const LogRecord& record);
 
+// One "name":value member of an object: separator is '{' before the first member and becomes
+// ','; the caller closes the object.
+void AppendJsonField(std::string& out, char& separator, std::string_view name, FieldValue value);
+
 // A text as a JSON string, with its quotes.
 void AppendJsonString(std::string& out, std::string_view text);
 

@@ -60,8 +60,13 @@ std::string TrafficText(const ReportRow& row, TrafficColumn column) {
     }
     const ConnectionTraffic& traffic = record->traffic;
     const bool sent = column == TrafficColumn::Sent;
-    std::string text = FormatCount(Clamped(sent ? traffic.bytesSent : traffic.bytesReceived));
-    if (const auto rate = sent ? traffic.sentRate : traffic.receivedRate) {
+    return TrafficFigureText(sent ? traffic.bytesSent : traffic.bytesReceived,
+                             sent ? traffic.sentRate : traffic.receivedRate);
+}
+
+std::string TrafficFigureText(std::uint64_t bytes, std::optional<std::uint64_t> rate) {
+    std::string text = FormatCount(Clamped(bytes));
+    if (rate) {
         text += " (" + FormatCount(Clamped(*rate)) + "/s)";
     }
     return text;

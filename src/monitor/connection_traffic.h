@@ -40,6 +40,9 @@ inline constexpr std::string_view kTrafficColumnCaptions[kTrafficColumnCount] = 
 // "1.048.576 (52.428/s)"; empty when the row has no figures (UDP, or a source without them).
 std::string TrafficText(const ReportRow& row, TrafficColumn column);
 
+// The same text from a byte count and its rate, if there is one.
+std::string TrafficFigureText(std::uint64_t bytes, std::optional<std::uint64_t> rate);
+
 // The byte count a traffic column sorts by; -1 for a row without figures.
 std::int64_t TrafficSortValue(const ReportRow& row, TrafficColumn column);
 

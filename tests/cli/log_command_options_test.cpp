@@ -80,6 +80,7 @@ TEST(LogCommandLine, RefusesBadArgumentsWithAGermanMessage) {
         {{"--state", "13"}, "Status"},
         {{"--state", "0"}, "Status"},
         {{"--no-present"}, "--events"},
+        {{"--by-process", "--events"}, "schließen sich aus"},
         {{"--events=1"}, "keinen Wert"},
         {{"--frobnicate"}, "Unbekannte Option"},
         {{"datei.txt"}, "Unbekannte Option"},
@@ -114,6 +115,8 @@ TEST(LogCommandLine, ReadsFormatsEventsAndFilters) {
     EXPECT_EQ(ParseOk({"--events", "--count", "3"}).count, 3);
     EXPECT_EQ(ParseOk({}).format, LogFormat::Text);
     EXPECT_TRUE(ParseOk({}).filter.Empty());
+    EXPECT_FALSE(ParseOk({}).byProcess);
+    EXPECT_TRUE(ParseOk({"--by-process", "--format", "csv", "--port", "22"}).byProcess);
     // Every state by its name as the list shows it, and in lower case.
     for (std::uint32_t state = kTcpStateClosed; state <= kTcpStateDeleteTcb; ++state) {
         const std::string name(TcpStateName(state));
@@ -128,7 +131,7 @@ TEST(LogCommandLine, UsageNamesEveryOption) {
     for (const char* option :
          {"--interval", "--count", "--numeric", "--established", "--no-udp", "--resolve-wait",
           "--output", "--replace", "--stats", "--help", "--version", "--format", "--events",
-          "--no-present", "--pid", "--port", "--state"}) {
+          "--no-present", "--by-process", "--pid", "--port", "--state"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,6 +258,67 @@ TEST_P(LogFormats, CarryNumbersNamesAndTimes) {
     EXPECT_GE(seen, 0.09);
     EXPECT_LT(seen, 60.0);
     EXPECT_EQ(Text(records[5], "seen_seconds"), "") << "only a closed endpoint has a duration";
+}
+
+TEST_P(LogFormats, ByProcessWritesOneRecordPerProcessAndRefresh) {
+    LogCommandOptions options;
+    options.byProcess = true;
+    options.format = GetParam() == Format::Csv ? LogFormat::Csv : LogFormat::Json;
+    const std::string text = RunHistory(options);
+    if (GetParam() == Format::Csv) {
+        EXPECT_EQ(text.find("time,refresh,pid,process,connections,listeners,udp,bytes_sent,"
+                            "bytes_received,sent_rate,received_rate\r\n"),
+                  0u);
+    }
+    const auto records = GetParam() == Format::Csv ? ParseCsv(text) : ParseJsonLines(text);
+
+    // pid -> "connections listeners udp" of each refresh, and the process path.
+    std::map<std::string, std::vector<std::string>> counts;
+    for (const json& record : records) {
+        counts[Text(record, "pid")].push_back(
+            Text(record, "refresh") + ": " + Text(record, "connections") + " " +
+            Text(record, "listeners") + " " + Text(record, "udp"));
+        EXPECT_TRUE(IsIsoDateTime(Text(record, "time")));
+        EXPECT_EQ(Text(record, "bytes_sent"), "") << "the fake source has no traffic figures";
+        EXPECT_EQ(Text(record, "sent_rate"), "");
+        if (Text(record, "pid") == "100") {
+            EXPECT_EQ(Text(record, "process"), kServerPath);
+        }
+    }
+    // The server listens and, from the second refresh on, holds both ends of the loopback pair
+    // (one of them only in the third); the client keeps its one connection; dns one UDP socket.
+    EXPECT_THAT(counts["100"],
+                ::testing::ElementsAre("1: 0 1 0", "2: 2 1 0", "3: 1 1 0", "4: 2 1 0"));
+    EXPECT_THAT(counts["200"],
+                ::testing::ElementsAre("1: 1 0 0", "2: 1 0 0", "3: 1 0 0", "4: 1 0 0"));
+    EXPECT_THAT(counts["300"],
+                ::testing::ElementsAre("1: 0 0 1", "2: 0 0 1", "3: 0 0 1", "4: 0 0 1"));
+    EXPECT_EQ(counts.size(), 3u);
+}
+
+TEST(ProcessBlock, ByProcessInTextSumsTheSelectedEndpointsInFixedColumns) {
+    LogCommandOptions options;
+    options.byProcess = true;
+    options.filter.ports = {8080};
+    const std::string text = RunHistory(options);
+    // Four blocks, each a title, a header, a ruler, the server's line and an empty line.
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos) << "every line ends with CR LF";
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 20u) << text;
+    EXPECT_EQ(lines[0].rfind("Prozess Tabelle ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("Verbindungen Abhörend", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("PID   Prozess"), std::string::npos);
+    EXPECT_EQ(lines[2].rfind("------------ ----------", 0), 0u) << lines[2];
+    // The second refresh: the listener and both ends of the pair, all on port 8080.
+    const std::string& server = lines[8];
+    EXPECT_EQ(server.rfind("2            1          0        ", 0), 0u) << server;
+    EXPECT_NE(server.find("100 " + kServerPath), std::string::npos) << server;
+    EXPECT_EQ(lines[9], "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, LogFormats, ::testing::Values(Format::Csv, Format::Json),

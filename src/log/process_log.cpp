@@ -1,0 +1,151 @@
+#include "log/process_log.h"
+
+#include <array>
+#include <charconv>
+#include <optional>
+
+#include "log/csv_log.h"
+#include "log/endpoint_record.h"
+#include "log/json_log.h"
+#include "monitor/connection_columns.h"
+#include "monitor/connection_traffic.h"
+#include "support/format_count.h"
+#include "support/utf8_text.h"
+
+namespace konnexa {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+constexpr std::array<std::string_view, 11> kFieldNames = {
+    "time",       "refresh",        "pid",       "process",       "connections", "listeners", "udp",
+    "bytes_sent", "bytes_received", "sent_rate", "received_rate",
+};
+
+// The columns of a block: five padded ones, then the process column to the end of the line.
+constexpr std::array<std::string_view, 6> kBlockCaptions = {
+    "Verbindungen",
+    "Abhörend",
+    "UDP",
+    kTrafficColumnCaptions[0],
+    kTrafficColumnCaptions[1],
+    kConnectionColumnCaptions[kProcessColumn],
+};
+constexpr std::array<std::size_t, 5> kBlockWidths = {12, 10, 8, 30, 30};
+constexpr std::size_t kProcessRulerWidth = 70;
+
+template <typename FieldText>
+void AppendBlockLine(std::string& block, FieldText field) {
+    for (std::size_t i = 0; i < kBlockWidths.size(); ++i) {
+        AppendPadded(block, field(i), kBlockWidths[i]);
+        block.push_back(' ');
+    }
+    block.append(field(kBlockWidths.size()));
+    block.append(kLineEnd);
+}
+
+std::string CountText(std::size_t count) {
+    return FormatCount(static_cast<std::int64_t>(count));
+}
+
+// A number as the field-based formats write it: digits alone, no grouping.
+class Digits {
+public:
+    explicit Digits(std::uint64_t value) {
+        size_ =
+            static_cast<std::size_t>(std::to_chars(text_, text_ + sizeof text_, value).ptr - text_);
+    }
+    FieldValue Field() const { return {FieldValue::Kind::Number, {text_, size_}}; }
+
+private:
+    char text_[24];
+    std::size_t size_ = 0;
+};
+
+FieldValue TextField(std::string_view text) {
+    return {FieldValue::Kind::Text, text};
+}
+
+// Calls visit(name, value) for each field of a group's record, in the order of kFieldNames.
+template <typename Visit>
+void ForEachProcessField(const ProcessGroup& group, std::string_view time, std::uint64_t refresh,
+                         Visit&& visit) {
+    const auto number = [&](std::string_view name, std::optional<std::uint64_t> value) {
+        if (value) {
+            visit(name, Digits(*value).Field());
+        } else {
+            visit(name, FieldValue{});
+        }
+    };
+    const auto traffic = [&](std::optional<std::uint64_t> value) {
+        return group.trafficKnown ? value : std::nullopt;
+    };
+    visit(kFieldNames[0], TextField(time));
+    number(kFieldNames[1], refresh);
+    number(kFieldNames[2], ProcessIdOf(group.processText));
+    const auto path = ProcessPathOf(group.processText);
+    visit(kFieldNames[3], path ? TextField(*path) : FieldValue{});
+    number(kFieldNames[4], group.connections);
+    number(kFieldNames[5], group.listeners);
+    number(kFieldNames[6], group.udpEndpoints);
+    number(kFieldNames[7], traffic(group.bytesSent));
+    number(kFieldNames[8], traffic(group.bytesReceived));
+    number(kFieldNames[9], traffic(group.sentRate));
+    number(kFieldNames[10], traffic(group.receivedRate));
+}
+
+}  // namespace
+
+std::string ProcessLogBlock(std::span<const ProcessGroup> groups, std::string_view statusText,
+                            std::string_view dateTimeText) {
+    std::string block;
+    block.append(statusText).append(" ").append(dateTimeText).append(kLineEnd);
+    AppendBlockLine(block, [](std::size_t i) { return kBlockCaptions[i]; });
+    const std::string ruler(kProcessRulerWidth, '-');
+    AppendBlockLine(block, [&](std::size_t i) {
+        return std::string_view(ruler).substr(
+            0, i < kBlockWidths.size() ? kBlockWidths[i] : kProcessRulerWidth);
+    });
+    for (const ProcessGroup& group : groups) {
+        const std::array<std::string, 5> texts = {
+            CountText(group.connections),
+            CountText(group.listeners),
+            CountText(group.udpEndpoints),
+            group.trafficKnown ? TrafficFigureText(group.bytesSent, group.sentRate) : "",
+            group.trafficKnown ? TrafficFigureText(group.bytesReceived, group.receivedRate) : "",
+        };
+        AppendBlockLine(block, [&](std::size_t i) {
+            return i < texts.size() ? std::string_view(texts[i]) : group.processText;
+        });
+    }
+    block.append(kLineEnd);
+    return block;
+}
+
+std::span<const std::string_view> ProcessRecordFieldNames() {
+    return kFieldNames;
+}
+
+void AppendProcessCsvRecord(std::string& out, const ProcessGroup& group, std::string_view time,
+                            std::uint64_t refresh) {
+    bool first = true;
+    ForEachProcessField(group, time, refresh, [&](std::string_view, FieldValue value) {
+        if (!first) {
+            out.push_back(',');
+        }
+        first = false;
+        AppendCsvField(out, value.text);
+    });
+    out.append(kLineEnd);
+}
+
+void AppendProcessJsonRecord(std::string& out, const ProcessGroup& group, std::string_view time,
+                             std::uint64_t refresh) {
+    char separator = '{';
+    ForEachProcessField(group, time, refresh, [&](std::string_view name, FieldValue value) {
+        AppendJsonField(out, separator, name, value);
+    });
+    out.append("}\n");
+}
+
+}  // namespace konnexa

@@ -1,0 +1,67 @@
+#include "monitor/process_groups.h"
+
+#include <unordered_map>
+
+#include "monitor/connection_columns.h"
+#include "monitor/connection_item_data.h"
+#include "platform/endpoint_rows.h"
+
+namespace konnexa {
+namespace {
+
+// Sums that stay at the largest value instead of wrapping, as counts of a lifetime may be large.
+std::uint64_t SaturatingSum(std::uint64_t a, std::uint64_t b) {
+    return b > UINT64_MAX - a ? UINT64_MAX : a + b;
+}
+
+void AddRate(std::optional<std::uint64_t>& sum, const std::optional<std::uint64_t>& rate) {
+    if (rate) {
+        sum = SaturatingSum(sum.value_or(0), *rate);
+    }
+}
+
+void AddRow(ProcessGroup& group, const ConnectionItemData& record, std::size_t index) {
+    group.rows.push_back(index);
+    if (!record.IsTcp()) {
+        ++group.udpEndpoints;
+        return;
+    }
+    if (record.dwState == kTcpStateListen) {
+        ++group.listeners;
+    } else {
+        ++group.connections;
+    }
+    const ConnectionTraffic& traffic = record.traffic;
+    if (!traffic.known) {
+        return;
+    }
+    group.trafficKnown = true;
+    group.bytesSent = SaturatingSum(group.bytesSent, traffic.bytesSent);
+    group.bytesReceived = SaturatingSum(group.bytesReceived, traffic.bytesReceived);
+    AddRate(group.sentRate, traffic.sentRate);
+    AddRate(group.receivedRate, traffic.receivedRate);
+}
+
+}  // namespace
+
+std::vector<ProcessGroup> GroupByProcess(const ReportList& list,
+                                         const std::function<bool(std::size_t)>& selected) {
+    std::vector<ProcessGroup> groups;
+    std::unordered_map<std::string_view, std::size_t> groupOfProcess;
+    for (std::size_t index = 0; index < list.Count(); ++index) {
+        const ConnectionItemData* record = ConnectionDataOf(list.Row(index));
+        if (record == nullptr || (selected && !selected(index))) {
+            continue;
+        }
+        const std::string_view process = list.Text(index, kProcessColumn);
+        const auto [found, added] = groupOfProcess.try_emplace(process, groups.size());
+        if (added) {
+            groups.emplace_back();
+            groups.back().processText = process;
+        }
+        AddRow(groups[found->second], *record, index);
+    }
+    return groups;
+}
+
+}  // namespace konnexa

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "monitor/report_list.h"
+
+namespace konnexa {
+
+// One process's share of the connection list: its endpoints counted by kind and, where the
+// source gave figures for its TCP connections, their traffic summed.
+struct ProcessGroup {
+    // The process column's text the rows share ("  812 /usr/sbin/sshd", "-"); a view into the
+    // list, valid until the list changes.
+    std::string_view processText;
+    std::size_t connections = 0;   // TCP endpoints in any state but listening
+    std::size_t listeners = 0;     // TCP endpoints listening
+    std::size_t udpEndpoints = 0;  // UDP endpoints
+    // Whether any of its TCP rows has traffic figures; the sums count those rows only.
+    bool trafficKnown = false;
+    std::uint64_t bytesSent = 0;
+    std::uint64_t bytesReceived = 0;
+    // The summed rates of the rows that have one; none when no row has one yet.
+    std::optional<std::uint64_t> sentRate;
+    std::optional<std::uint64_t> receivedRate;
+    // The group's rows, as indexes of the list in its present order.
+    std::vector<std::size_t> rows;
+};
+
+// The rows of the connection list grouped by their process column, the groups in the order of
+// their first rows, so that a sorted list gives sorted groups. Rows without a connection record
+// are left out; with a selection, so is every row it does not pick.
+std::vector<ProcessGroup> GroupByProcess(const ReportList& list,
+                                         const std::function<bool(std::size_t)>& selected = {});
+
+}  // namespace konnexa
