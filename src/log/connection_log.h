@@ -32,10 +32,10 @@ std::string ConnectionLogBlock(const ReportList& list, std::string_view statusTe
 void AppendConnectionLogLine(std::string& out, std::span<const std::string_view, 7> texts);
 
 // Writes the connection list as one block into the log file, after the last refresh was one of
-// the connection page (currentPage 0); otherwise it does nothing. Without append the file is
-// deleted first, so that it holds the new block alone. Returns an empty code when the block
-// was written (or nothing was to be done), else why not; the window ignores it, the
-// command-line tool reports it.
+// the connection page (currentPage 0); otherwise it does nothing. Without append the block
+// replaces the file's contents whole (see OverwriteFile), so that it holds the new block alone.
+// Returns an empty code when the block was written (or nothing was to be done), else why not; the
+// window ignores it, the command-line tool reports it.
 std::error_code WriteConnectionLog(const ReportList& list, std::string_view statusText,
                                    int currentPage, const std::string& fileName, bool append,
                                    std::string_view dateTimeText);
