@@ -133,7 +133,8 @@ TEST(ParseNeighbourDatagram, ReadsNeighboursAndSkipsWhatNamesNone) {
     // Failed and incomplete entries keep no link-layer address, whatever the kernel sends.
     datagram.Add(RTM_NEWNEIGH, Neighbour(AF_INET6, 3, NUD_FAILED),
                  {dst("2001:db8::3"), {NDA_LLADDR, kMac}});
-    datagram.Add(RTM_NEWNEIGH, Neighbour(AF_INET6, 3, NUD_INCOMPLETE), {dst("2001:db8::4")});
+    datagram.Add(RTM_NEWNEIGH, Neighbour(AF_INET6, 3, NUD_INCOMPLETE | NUD_NOARP),
+                 {dst("2001:db8::4"), {NDA_LLADDR, kMac}});
     datagram.Add(RTM_NEWNEIGH, Neighbour(AF_INET6, 3, NUD_DELAY), {dst("2001:db8::5")});
     datagram.Add(RTM_NEWNEIGH, Neighbour(AF_INET6, 3, NUD_PROBE), {dst("2001:db8::6")});
     // Skipped: "noarp" and state-less entries, proxy entries, other families, no or a short

@@ -17,11 +17,6 @@ namespace konnexa {
 
 namespace {
 
-// The states in which the kernel knows the neighbour's link-layer address (the kernel's own
-// NUD_VALID, which its headers keep to themselves).
-constexpr std::uint16_t kNudValid =
-    NUD_PERMANENT | NUD_NOARP | NUD_REACHABLE | NUD_PROBE | NUD_STALE | NUD_DELAY;
-
 std::optional<Ipv6Bytes> AddressOf(std::span<const std::byte> data) {
     Ipv6Bytes address{};
     if (data.size() < address.size()) {
@@ -75,6 +70,11 @@ std::optional<MibIpNetRow2> ParseNeighbourMessage(std::span<const std::byte> pay
         return std::nullopt;
     }
     MibIpNetRow2 row;
+    row.InterfaceIndex = static_cast<std::uint32_t>(info.ndm_ifindex);
+    row.State = NeighborState(info.ndm_state);
+    // Only an entry that the kernel could resolve shows its link-layer address, as the IPv4
+    // cache shows none for an incomplete or failed one.
+    const bool resolved = row.State != kNeighborIncomplete && row.State != kNeighborUnreachable;
     bool hasAddress = false;
     ForEachAttribute(AttributesAfter(payload, sizeof info),
                      [&](std::uint16_t type, std::span<const std::byte> data) {
@@ -83,7 +83,7 @@ std::optional<MibIpNetRow2> ParseNeighbourMessage(std::span<const std::byte> pay
                                  row.Address = *address;
                                  hasAddress = true;
                              }
-                         } else if (type == NDA_LLADDR && (info.ndm_state & kNudValid) != 0) {
+                         } else if (type == NDA_LLADDR && resolved) {
                              row.PhysicalAddressLength = static_cast<std::uint32_t>(data.size());
                              std::memcpy(row.PhysicalAddress.data(), data.data(),
                                          std::min(data.size(), row.PhysicalAddress.size()));
@@ -92,8 +92,6 @@ std::optional<MibIpNetRow2> ParseNeighbourMessage(std::span<const std::byte> pay
     if (!hasAddress) {
         return std::nullopt;
     }
-    row.InterfaceIndex = static_cast<std::uint32_t>(info.ndm_ifindex);
-    row.State = NeighborState(info.ndm_state);
     return row;
 }
 
