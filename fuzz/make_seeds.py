@@ -40,6 +40,15 @@ def provider_strings(*texts):
 NLMSG_ERROR, NLMSG_DONE = 2, 3
 SOCK_DIAG_BY_FAMILY = 20
 RTM_NEWADDR = 20
+RTM_NEWROUTE, RTM_NEWNEIGH = 24, 28
+NDA_DST, NDA_LLADDR = 1, 2
+NUD_INCOMPLETE, NUD_REACHABLE, NUD_STALE, NUD_FAILED, NUD_NOARP, NUD_PERMANENT = (
+    0x01, 0x02, 0x04, 0x20, 0x40, 0x80)
+NTF_PROXY = 0x08
+RTA_DST, RTA_OIF, RTA_GATEWAY, RTA_PRIORITY, RTA_MULTIPATH, RTA_TABLE = 1, 4, 5, 6, 9, 15
+RT_TABLE_MAIN, RT_TABLE_LOCAL = 254, 255
+RTN_UNICAST, RTN_LOCAL, RTN_UNREACHABLE, RTN_MULTICAST = 1, 2, 7, 5
+RTM_F_CLONED = 0x200
 AF_INET, AF_INET6 = 2, 10
 IFA_ADDRESS, IFA_LOCAL, IFA_LABEL, IFA_BROADCAST = 1, 2, 3, 4
 INET_DIAG_INFO, INET_DIAG_SKV6ONLY = 2, 11
@@ -80,6 +89,70 @@ def address_message(family, index, prefix, attributes):
     for kind, data in attributes:
         payload += align(struct.pack("=HH", 4 + len(data), kind) + data)
     return message(RTM_NEWADDR, payload)
+
+
+def attributes_of(attributes):
+    return b"".join(align(struct.pack("=HH", 4 + len(data), kind) + bytes(data))
+                    for kind, data in attributes)
+
+
+def neighbour_message(family, index, state, attributes, flags=0):
+    payload = struct.pack("=BBHiHBB", family, 0, 0, index, state, flags, 1)
+    return message(RTM_NEWNEIGH, payload + attributes_of(attributes))
+
+
+def route_message(length, table, kind, attributes, flags=0, family=AF_INET6):
+    payload = struct.pack("=BBBBBBBBI", family, length, 0, 0, table, 4, 0, kind, flags)
+    return message(RTM_NEWROUTE, payload + attributes_of(attributes))
+
+
+def ipv6_table_seeds():
+    """One byte choosing the dump (0 neighbours, 1 addresses, 2 routes), then a datagram."""
+    done = message(NLMSG_DONE, struct.pack("=i", 0))
+    mac = bytes([0x52, 0x54, 0x00, 0x12, 0x34, 0x56])
+    link_local = b"\xfe\x80" + bytes(13) + b"\1"
+    documentation = b"\x20\x01\x0d\xb8" + bytes(11) + b"\1"
+    prefix = b"\x20\x01\x0d\xb8" + bytes(12)
+    neighbours = (
+        neighbour_message(AF_INET6, 2, NUD_REACHABLE, [(NDA_DST, link_local), (NDA_LLADDR, mac)]) +
+        neighbour_message(AF_INET6, 2, NUD_PERMANENT, [(NDA_DST, documentation),
+                                                       (NDA_LLADDR, mac)]) +
+        neighbour_message(AF_INET6, 3, NUD_FAILED, [(NDA_DST, documentation)]) +
+        neighbour_message(AF_INET6, 1, NUD_NOARP, [(NDA_DST, b"\xff\x02" + bytes(13) + b"\1")]) +
+        neighbour_message(AF_INET6, 1, NUD_STALE, [(NDA_DST, documentation)], flags=NTF_PROXY) +
+        neighbour_message(AF_INET, 2, NUD_REACHABLE, [(NDA_DST, bytes([10, 0, 0, 1]))]))
+    write("ipv6_table_dump", "neighbours", b"\0" + neighbours + done)
+    write("ipv6_table_dump", "neighbours_cut", b"\0" + neighbours[:-5])
+    write("ipv6_table_dump", "neighbour_short_address",
+          b"\0" + neighbour_message(AF_INET6, 2, NUD_REACHABLE, [(NDA_DST, bytes(7))]))
+    addresses = (address_message(AF_INET6, 1, 128, [(IFA_ADDRESS, bytes(15) + b"\1")]) +
+                 address_message(AF_INET6, 2, 64, [(IFA_ADDRESS, documentation),
+                                                   (IFA_LOCAL, link_local)]) +
+                 address_message(AF_INET6, 2, 200, [(IFA_ADDRESS, link_local)]) +
+                 address_message(AF_INET, 1, 8, [(IFA_ADDRESS, bytes([127, 0, 0, 1]))]))
+    write("ipv6_table_dump", "addresses", b"\1" + addresses + done)
+    write("ipv6_table_dump", "addresses_refused", b"\1" + message(NLMSG_ERROR, error_payload(-1)))
+    hop = attributes_of([(RTA_GATEWAY, link_local)])
+    hops = struct.pack("=HBBi", 8 + len(hop), 0, 0, 2) + hop
+    hops += struct.pack("=HBBi", 8 + len(hop), 0, 0, 3) + hop
+    routes = (
+        route_message(0, RT_TABLE_MAIN, RTN_UNICAST, [(RTA_GATEWAY, link_local),
+                                                      (RTA_OIF, struct.pack("=I", 2)),
+                                                      (RTA_PRIORITY, struct.pack("=I", 1024)),
+                                                      (RTA_TABLE, struct.pack("=I", 254))]) +
+        route_message(64, RT_TABLE_MAIN, RTN_UNICAST, [(RTA_DST, prefix),
+                                                       (RTA_OIF, struct.pack("=I", 2))]) +
+        route_message(48, RT_TABLE_MAIN, RTN_UNREACHABLE, [(RTA_DST, prefix)]) +
+        route_message(32, RT_TABLE_MAIN, RTN_UNICAST, [(RTA_DST, prefix), (RTA_MULTIPATH, hops)]) +
+        route_message(128, RT_TABLE_LOCAL, RTN_LOCAL, [(RTA_DST, bytes(15) + b"\1")]) +
+        route_message(8, RT_TABLE_MAIN, RTN_MULTICAST, [(RTA_DST, b"\xff" + bytes(15))]) +
+        route_message(128, RT_TABLE_MAIN, RTN_UNICAST, [(RTA_DST, documentation)],
+                      flags=RTM_F_CLONED))
+    write("ipv6_table_dump", "routes", b"\2" + routes + done)
+    write("ipv6_table_dump", "routes_broken_hops",
+          b"\2" + route_message(32, RT_TABLE_MAIN, RTN_UNICAST,
+                                 [(RTA_DST, prefix), (RTA_MULTIPATH, hops[:13] + b"\xff")]))
+    write("ipv6_table_dump", "routes_cut", b"\2" + routes[:-3])
 
 
 def netlink_seeds():
@@ -221,4 +294,5 @@ def text_seeds():
 
 if __name__ == "__main__":
     netlink_seeds()
+    ipv6_table_seeds()
     text_seeds()

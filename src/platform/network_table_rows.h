@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/ipv6_address.h"
+
 namespace konnexa {
 
 // Rows of the machine's IPv4 tables in the MIB-II layout. All fields are 32-bit unsigned;
@@ -81,6 +83,49 @@ struct MibIpForwardRow {
     std::uint32_t dwForwardMetric1 = 0;
 
     friend bool operator==(const MibIpForwardRow&, const MibIpForwardRow&) = default;
+};
+
+// Rows of the machine's IPv6 tables in the shape of the platform's newer tables: 16 address
+// bytes in network order, the interface by index, prefixes by their length.
+
+// States of an IPv6 neighbour (NL_NEIGHBOR_STATE).
+inline constexpr std::uint32_t kNeighborUnreachable = 0;
+inline constexpr std::uint32_t kNeighborIncomplete = 1;
+inline constexpr std::uint32_t kNeighborProbe = 2;
+inline constexpr std::uint32_t kNeighborDelay = 3;
+inline constexpr std::uint32_t kNeighborStale = 4;
+inline constexpr std::uint32_t kNeighborReachable = 5;
+inline constexpr std::uint32_t kNeighborPermanent = 6;
+
+// One IPv6 neighbour (MIB_IPNET_ROW2); the link-layer address is cut to eight bytes.
+struct MibIpNetRow2 {
+    Ipv6Bytes Address{};
+    std::uint32_t InterfaceIndex = 0;
+    std::uint32_t PhysicalAddressLength = 0;
+    std::array<std::uint8_t, 8> PhysicalAddress{};
+    std::uint32_t State = kNeighborUnreachable;
+
+    friend bool operator==(const MibIpNetRow2&, const MibIpNetRow2&) = default;
+};
+
+// One IPv6 address of the machine (MIB_UNICASTIPADDRESS_ROW).
+struct MibUnicastIpAddressRow {
+    Ipv6Bytes Address{};
+    std::uint32_t InterfaceIndex = 0;
+    std::uint32_t OnLinkPrefixLength = 0;
+
+    friend bool operator==(const MibUnicastIpAddressRow&, const MibUnicastIpAddressRow&) = default;
+};
+
+// One IPv6 route (MIB_IPFORWARD_ROW2); a route without gateway has the next hop "::".
+struct MibIpForwardRow2 {
+    std::uint32_t InterfaceIndex = 0;
+    Ipv6Bytes DestinationPrefix{};
+    std::uint32_t PrefixLength = 0;
+    Ipv6Bytes NextHop{};
+    std::uint32_t Metric = 0;
+
+    friend bool operator==(const MibIpForwardRow2&, const MibIpForwardRow2&) = default;
 };
 
 // The IP layer's counters (RFC 1213 ip group).

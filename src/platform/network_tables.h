@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/network_table_rows.h"
@@ -19,6 +20,27 @@ public:
     virtual std::uint32_t GetIpNetTable(std::vector<MibIpNetRow>& table) = 0;
     virtual std::uint32_t GetIpAddrTable(std::vector<MibIpAddrRow>& table) = 0;
     virtual std::uint32_t GetIpForwardTable(std::vector<MibIpForwardRow>& table) = 0;
+
+    // The IPv6 neighbours, addresses and routes, with the same contract. A source without IPv6
+    // tables (or a system that lacks them) lists none.
+    virtual std::uint32_t GetIpv6NetTable(std::vector<MibIpNetRow2>& table) {
+        table.clear();
+        return 0;
+    }
+    virtual std::uint32_t GetIpv6AddrTable(std::vector<MibUnicastIpAddressRow>& table) {
+        table.clear();
+        return 0;
+    }
+    virtual std::uint32_t GetIpv6ForwardTable(std::vector<MibIpForwardRow2>& table) {
+        table.clear();
+        return 0;
+    }
+
+    // The name of an interface as an address text shows it after "%"; the number itself where
+    // the source knows no name.
+    virtual std::string ZoneName(std::uint32_t interfaceIndex) {
+        return std::to_string(interfaceIndex);
+    }
 };
 
 // The IPv4 protocol counters. Each call fills the record, which the caller has zero-filled,

@@ -7,6 +7,7 @@
 #include "shell/close_connection.h"
 #include "shell/main_shell.h"
 #include "shell/shell_texts.h"
+#include "tables/table_fillers.h"
 
 namespace konnexa {
 
@@ -59,6 +60,9 @@ void MainShell::actShowIPv6Execute() {
     if (!commands_.Checked(CommandId::ShowIpv6)) {
         // At once, whichever page is showing, as the UDP switch does.
         monitor_->DeleteIpv6Rows();
+        for (const ShellList table : {ShellList::Arp, ShellList::Addresses, ShellList::Routes}) {
+            DeleteIpv6TableRows(List(table));
+        }
     }
     Execute(CommandId::Refresh);
 }

@@ -29,21 +29,28 @@ void MainShell::ActionExecute(CommandId sender) {
 void MainShell::RefreshPage(int tag) {
     NetworkTableSource* tables = platform_.tables.get();
     NetworkStatisticsSource* statistics = platform_.statistics.get();
+    // The view switch of the connection list shows or hides the IPv6 rows of the tables too.
+    const bool showIpv6 = commands_.Checked(CommandId::ShowIpv6);
+    const auto withIpv6 = [showIpv6](auto filler) {
+        return [showIpv6, filler](ReportList& list, NetworkTableSource& source) {
+            filler(list, source, showIpv6);
+        };
+    };
     switch (tag) {
         case PageConnections:
             RefreshConnectionPage();
             break;
         case PageArp:
-            FillList(List(ShellList::Arp), tables, FillArpTable);
+            FillList(List(ShellList::Arp), tables, withIpv6(FillArpTable));
             break;
         case PageAddresses:
-            FillList(List(ShellList::Addresses), tables, FillAddressTable);
+            FillList(List(ShellList::Addresses), tables, withIpv6(FillAddressTable));
             break;
         case PageAdapters:
             FillList(List(ShellList::Adapters), tables, FillNicTable);
             break;
         case PageRoutes:
-            FillList(List(ShellList::Routes), tables, FillRouteTable);
+            FillList(List(ShellList::Routes), tables, withIpv6(FillRouteTable));
             break;
         case PageStatistics:
             // A failure ends the page's refresh: the fillers after it wait for the next one.

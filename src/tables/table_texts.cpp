@@ -23,6 +23,27 @@ std::string_view ArpTypeName(std::uint32_t type) {
     return type < ArpTypeNames.size() ? ArpTypeNames[type] : ArpTypeNames[0];
 }
 
+std::uint32_t ArpTypeOfNeighborState(std::uint32_t state) {
+    switch (state) {
+        case kNeighborPermanent:
+            return kArpTypeStatic;
+        case kNeighborReachable:
+        case kNeighborStale:
+        case kNeighborDelay:
+        case kNeighborProbe:
+            return kArpTypeDynamic;
+        case kNeighborUnreachable:
+        case kNeighborIncomplete:
+            return kArpTypeInvalid;
+        default:
+            return kArpTypeOther;
+    }
+}
+
+std::string PrefixLengthText(std::uint32_t prefixLength) {
+    return "/" + std::to_string(prefixLength);
+}
+
 std::string AdapterDescription(const MibIfRow& row) {
     const std::size_t limit = std::min<std::size_t>(row.dwDescrLen, row.bDescr.size());
     const auto end = std::find(row.bDescr.begin(), row.bDescr.begin() + limit, std::uint8_t{0});

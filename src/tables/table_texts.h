@@ -22,6 +22,13 @@ extern const std::array<std::string_view, 5> ArpTypeNames;
 // The name of an ARP type; values the platform does not define read as entry 0, "unbekannt".
 std::string_view ArpTypeName(std::uint32_t type);
 
+// The ARP type that an IPv6 neighbour's state shows as: permanent ones are static, those with a
+// known link-layer address dynamic, unreachable and incomplete ones invalid, others other.
+std::uint32_t ArpTypeOfNeighborState(std::uint32_t state);
+
+// The mask column of an IPv6 row: its prefix length after a slash, "/64".
+std::string PrefixLengthText(std::uint32_t prefixLength);
+
 // An adapter's description: the bytes of bDescr up to the first zero byte, at most dwDescrLen.
 std::string AdapterDescription(const MibIfRow& row);
 

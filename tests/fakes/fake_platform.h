@@ -245,10 +245,29 @@ public:
         return routeTable.Read(table);
     }
 
+    std::uint32_t GetIpv6NetTable(std::vector<MibIpNetRow2>& table) override {
+        return neighborTable6.Read(table);
+    }
+    std::uint32_t GetIpv6AddrTable(std::vector<MibUnicastIpAddressRow>& table) override {
+        return addressTable6.Read(table);
+    }
+    std::uint32_t GetIpv6ForwardTable(std::vector<MibIpForwardRow2>& table) override {
+        return routeTable6.Read(table);
+    }
+    // Interfaces with a name; any other index is shown as its number.
+    std::string ZoneName(std::uint32_t interfaceIndex) override {
+        const auto found = interfaceNames.find(interfaceIndex);
+        return found != interfaceNames.end() ? found->second : std::to_string(interfaceIndex);
+    }
+
     Table<MibIfRow> ifTable;
     Table<MibIpNetRow> arpTable;
     Table<MibIpAddrRow> addressTable;
     Table<MibIpForwardRow> routeTable;
+    Table<MibIpNetRow2> neighborTable6;
+    Table<MibUnicastIpAddressRow> addressTable6;
+    Table<MibIpForwardRow2> routeTable6;
+    std::map<std::uint32_t, std::string> interfaceNames;
 };
 
 // Hands out the counter records it holds; a nonzero result code makes that read fail.

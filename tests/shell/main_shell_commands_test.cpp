@@ -11,6 +11,7 @@
 #include "monitor/connection_monitor.h"
 #include "monitor/connection_sort.h"
 #include "monitor/report_list.h"
+#include "platform/ipv6_address.h"
 #include "shell_harness.h"
 #include "support/ini_file.h"
 
@@ -238,6 +239,49 @@ TEST(MainShellIpv6SwitchTest, TheSwitchShowsOrHidesTheIpv6RowsAndIsKept) {
         found = found || listAgain.Text(row, 0).starts_with("TCPv6");
     }
     EXPECT_TRUE(found) << "switched on, the refresh brings the IPv6 rows back";
+}
+
+// The same switch governs the IPv6 rows of the ARP, address and route pages: off takes them
+// away at once, and their pages read no IPv6 table until it is on again.
+TEST(MainShellIpv6SwitchTest, TheSwitchAlsoGovernsTheIpv6RowsOfTheTablePages) {
+    ShellHarness harness;
+    MibIpNetRow arp;
+    arp.dwAddr = AddressFromOctets(10, 0, 0, 1);
+    harness.tables->arpTable.rows = {arp};
+    MibIpNetRow2 neighbor;
+    neighbor.Address = ParseIPv6("2001:db8::1").value_or(Ipv6Bytes{});
+    harness.tables->neighborTable6.rows = {neighbor};
+    harness.tables->addressTable.rows = {{AddressFromOctets(10, 0, 0, 2), 1, 0, 0, 0}};
+    harness.tables->addressTable6.rows = {{neighbor.Address, 1, 64}};
+    MainShell& shell = harness.Create();
+    const auto show = [&](int page) {
+        harness.port.page = page;
+        shell.PageChanged(page);
+    };
+    show(PageArp);
+    show(PageAddresses);
+    ReportList& arpList = shell.List(ShellList::Arp);
+    ReportList& addressList = shell.List(ShellList::Addresses);
+    ASSERT_EQ(arpList.Count(), 2u);
+    ASSERT_EQ(addressList.Count(), 2u);
+    EXPECT_EQ(arpList.Text(1, 0), "2001:db8::1");
+    EXPECT_EQ(addressList.Text(1, 1), "/64");
+
+    show(PageConnections);
+    EXPECT_TRUE(shell.Execute(CommandId::ShowIpv6));
+    EXPECT_EQ(arpList.Count(), 1u);
+    EXPECT_EQ(addressList.Count(), 1u);
+    EXPECT_EQ(arpList.Text(0, 0), "10.0.0.1");
+    const int reads = harness.tables->neighborTable6.reads;
+    show(PageArp);
+    EXPECT_EQ(harness.tables->neighborTable6.reads, reads);
+    EXPECT_EQ(arpList.Count(), 1u);
+
+    show(PageConnections);
+    EXPECT_TRUE(shell.Execute(CommandId::ShowIpv6));
+    show(PageArp);
+    ASSERT_EQ(arpList.Count(), 2u);
+    EXPECT_EQ(arpList.Text(1, 0), "2001:db8::1");
 }
 
 TEST(MainShellUdpSwitchTest, TurningUdpOffTakesItsRowsAwayAtOnceOnEveryPage) {

@@ -1,11 +1,10 @@
 #include "platform/linux/linux_endpoint_source.h"
 
-#include <net/if.h>
-
 #include <algorithm>
 #include <tuple>
 #include <utility>
 
+#include "platform/linux/interface_names.h"
 #include "platform/linux/proc_net_sockets.h"
 
 namespace konnexa {
@@ -201,11 +200,7 @@ std::optional<Udp6EndpointSnapshot> LinuxEndpointSource::ReadUdp6Endpoints() {
 }
 
 std::string LinuxEndpointSource::ZoneName(std::uint32_t scopeId) {
-    char name[IF_NAMESIZE] = {};
-    if (scopeId != 0 && if_indextoname(scopeId, name) != nullptr) {
-        return name;
-    }
-    return std::to_string(scopeId);
+    return InterfaceZoneName(scopeId);
 }
 
 }  // namespace konnexa

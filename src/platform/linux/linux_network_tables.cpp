@@ -5,7 +5,9 @@
 #include <tuple>
 
 #include "platform/endpoint_rows.h"
+#include "platform/linux/interface_names.h"
 #include "platform/linux/netlink_addresses.h"
+#include "platform/linux/netlink_ipv6_tables.h"
 #include "platform/linux/proc_net_sockets.h"
 #include "platform/linux/proc_net_tables.h"
 #include "platform/linux/proc_text_file.h"
@@ -174,6 +176,22 @@ std::uint32_t LinuxNetworkTables::GetIpForwardTable(std::vector<MibIpForwardRow>
                                            AddressOrderValue(b.dwForwardMask), b.dwForwardMetric1);
                      });
     return 0;
+}
+
+std::uint32_t LinuxNetworkTables::GetIpv6NetTable(std::vector<MibIpNetRow2>& table) {
+    return static_cast<std::uint32_t>(ReadIpv6Neighbours(table));
+}
+
+std::uint32_t LinuxNetworkTables::GetIpv6AddrTable(std::vector<MibUnicastIpAddressRow>& table) {
+    return static_cast<std::uint32_t>(ReadIpv6Addresses(table));
+}
+
+std::uint32_t LinuxNetworkTables::GetIpv6ForwardTable(std::vector<MibIpForwardRow2>& table) {
+    return static_cast<std::uint32_t>(ReadIpv6Routes(table));
+}
+
+std::string LinuxNetworkTables::ZoneName(std::uint32_t interfaceIndex) {
+    return InterfaceZoneName(interfaceIndex);
 }
 
 }  // namespace konnexa

@@ -17,8 +17,10 @@ namespace konnexa {
 // - the IPv4 addresses from a netlink address dump;
 // - the routes of the main routing table from /proc/net/route: a route with a gateway is
 //   indirect, one without direct; the metric is the kernel's route priority.
+// - the IPv6 neighbours, addresses and routes (main table) from netlink dumps, see
+//   netlink_ipv6_tables.h.
 // Files are read under a root directory, so that tests can give captured ones; the addresses
-// always come from the kernel.
+// and IPv6 tables always come from the kernel.
 class LinuxNetworkTables : public NetworkTableSource {
 public:
     explicit LinuxNetworkTables(std::string rootDir = "/") : rootDir_(std::move(rootDir)) {}
@@ -27,6 +29,10 @@ public:
     std::uint32_t GetIpNetTable(std::vector<MibIpNetRow>& table) override;
     std::uint32_t GetIpAddrTable(std::vector<MibIpAddrRow>& table) override;
     std::uint32_t GetIpForwardTable(std::vector<MibIpForwardRow>& table) override;
+    std::uint32_t GetIpv6NetTable(std::vector<MibIpNetRow2>& table) override;
+    std::uint32_t GetIpv6AddrTable(std::vector<MibUnicastIpAddressRow>& table) override;
+    std::uint32_t GetIpv6ForwardTable(std::vector<MibIpForwardRow2>& table) override;
+    std::string ZoneName(std::uint32_t interfaceIndex) override;
 
 private:
     std::string rootDir_;

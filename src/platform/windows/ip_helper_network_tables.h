@@ -2,18 +2,39 @@
 
 #include "platform/connection_closer.h"
 #include "platform/network_tables.h"
+#include "platform/windows/ip_helper_ipv6_tables.h"
 
 namespace konnexa {
 
 // The adapter, ARP, address and route tables of the IP Helper library. Each read asks for the
 // size with no buffer, takes an empty size as an empty table, and fills a buffer of that size
 // once; a table that grew in between fails with the system's code.
+// The IPv6 tables come from the newer functions bound by name; where they are missing the
+// pages show the IPv4 rows alone. Zones are shown as interface numbers, as the system writes
+// them.
 class IpHelperNetworkTables : public NetworkTableSource {
 public:
+    IpHelperNetworkTables() : ipv6_(binding_.Functions()) {}
+    // With other IPv6 functions than the library's (for tests).
+    explicit IpHelperNetworkTables(const Ipv6TableFunctions& ipv6) : ipv6_(ipv6) {}
+
     std::uint32_t GetIfTable(std::vector<MibIfRow>& table) override;
     std::uint32_t GetIpNetTable(std::vector<MibIpNetRow>& table) override;
     std::uint32_t GetIpAddrTable(std::vector<MibIpAddrRow>& table) override;
     std::uint32_t GetIpForwardTable(std::vector<MibIpForwardRow>& table) override;
+    std::uint32_t GetIpv6NetTable(std::vector<MibIpNetRow2>& table) override {
+        return ReadIpv6NetTable(ipv6_, table);
+    }
+    std::uint32_t GetIpv6AddrTable(std::vector<MibUnicastIpAddressRow>& table) override {
+        return ReadIpv6AddrTable(ipv6_, table);
+    }
+    std::uint32_t GetIpv6ForwardTable(std::vector<MibIpForwardRow2>& table) override {
+        return ReadIpv6ForwardTable(ipv6_, table);
+    }
+
+private:
+    Ipv6TableBinding binding_;
+    Ipv6TableFunctions ipv6_;
 };
 
 // The IPv4 counters of the IP Helper library.
