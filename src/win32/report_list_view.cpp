@@ -1,10 +1,13 @@
 #include "win32/report_list_view.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
 
 #include "platform/windows/wide_text.h"
+#include "win32/elided_cell.h"
 
 namespace konnexa {
 
@@ -113,6 +116,11 @@ LRESULT CALLBACK ReportListView::ControlProc(HWND control, UINT message, WPARAM 
             view.Flush();
         }
         return 0;
+    }
+    if (message == WM_MOUSEMOVE) {
+        view.MouseMoved(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    } else if (message == WM_MOUSELEAVE) {
+        view.hintedCell_.reset();  // coming back onto the cell tells its hint again
     }
     // Whatever the control is about to do, it does with the rows the list has now: it never
     // paints, counts or hits a row that has gone.
@@ -494,10 +502,40 @@ LRESULT ReportListView::CustomDraw(NMLVCUSTOMDRAW& draw) const {
             }
             // The text colour is the list's own.
             draw.clrText = GetSysColor(COLOR_WINDOWTEXT);
+            if (draw.iSubItem >= 0 && draw.iSubItem < static_cast<int>(list_.ColumnCount()) &&
+                index < list_.Count() &&
+                list_.Column(draw.iSubItem).elision == TextElision::Middle) {
+                return DrawMiddleElidedCell(handle_, draw,
+                                            WideFromUtf8(list_.Text(index, draw.iSubItem)));
+            }
             return CDRF_NEWFONT;
         }
         default:
             return CDRF_DODEFAULT;
+    }
+}
+
+void ReportListView::MouseMoved(POINT point) {
+    if (!hintHandler_ || handle_ == nullptr) {
+        return;
+    }
+    LVHITTESTINFO hit{};
+    hit.pt = point;
+    const int item = ListView_SubItemHitTest(handle_, &hit);
+    if (item < 0 || static_cast<std::size_t>(item) >= list_.Count() || hit.iSubItem < 0 ||
+        hit.iSubItem >= static_cast<int>(list_.ColumnCount()) ||
+        !list_.Column(hit.iSubItem).wholeTextHint) {
+        hintedCell_.reset();
+        return;
+    }
+    const std::pair<std::size_t, int> cell{static_cast<std::size_t>(item), hit.iSubItem};
+    if (hintedCell_ != cell) {
+        if (!hintedCell_) {
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, handle_, 0};
+            TrackMouseEvent(&track);
+        }
+        hintedCell_ = cell;
+        hintHandler_(list_.Text(cell.first, cell.second));
     }
 }
 
