@@ -22,6 +22,14 @@ constexpr int kLeastAutoWidth = 150;
 // The room a header needs beside its caption's text.
 constexpr int kCaptionPadding = 16;
 
+// Has the control draw a part of its rows again, their background erased first: where nothing
+// is to be erased, a double-buffered control starts from the old picture on the screen, and a
+// row without a picture (a UDP endpoint) paints nothing over its picture place, so the picture
+// of the row that stood there before would stay.
+void RedrawRows(HWND control, const RECT* part = nullptr) {
+    InvalidateRect(control, part, TRUE);
+}
+
 int ItemIndex(std::size_t index) {
     return static_cast<int>(index);
 }
@@ -180,7 +188,7 @@ void ReportListView::MarkSortedColumn(int column) {
         // The control's own mark of the sorted column, which it shades where the system draws
         // it; the custom draw below shades it everywhere else.
         SendMessageW(handle_, LVM_SETSELECTEDCOLUMN, static_cast<WPARAM>(column), 0);
-        InvalidateRect(handle_, nullptr, FALSE);
+        RedrawRows(handle_);
     }
 }
 
@@ -392,7 +400,7 @@ void ReportListView::FinishRemovals() {
     RECT topRow{};
     if (top != topBefore || top < 0 || firstRemoved <= static_cast<std::size_t>(top) ||
         !ListView_GetItemRect(handle_, top, &topRow, LVIR_BOUNDS)) {
-        InvalidateRect(handle_, nullptr, FALSE);
+        RedrawRows(handle_);
         return;
     }
     RECT changed{};
@@ -401,7 +409,7 @@ void ReportListView::FinishRemovals() {
     const long long from = topRow.top + rowsAbove * (topRow.bottom - topRow.top);
     if (from < changed.bottom) {
         changed.top = static_cast<LONG>(from);
-        InvalidateRect(handle_, &changed, FALSE);
+        RedrawRows(handle_, &changed);
     }
 }
 
@@ -450,7 +458,7 @@ void ReportListView::OrderChanged(std::span<const std::size_t> oldIndexOfNew) {
     }
     selectedBeforeOrder_.clear();
     focusedBeforeOrder_.reset();
-    InvalidateRect(handle_, nullptr, FALSE);
+    RedrawRows(handle_);
 }
 
 void ReportListView::ColumnWidthChanged(int column) {
