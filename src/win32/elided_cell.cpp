@@ -44,7 +44,32 @@ std::wstring MiddleElided(HDC context, std::wstring_view text, int width) {
     if (TextWidth(context, text) <= width) {
         return std::wstring(text);
     }
-    // The most characters that fit beside the ellipsis; widths grow with the characters kept.
+    // A path keeps its file name whole where that fits, and as much of its start as fits.
+    const std::size_t separator = text.find_last_of(L"\\/");
+    if (separator != std::wstring_view::npos && separator > 0) {
+        const std::wstring_view fileName = text.substr(separator);
+        std::wstring shortened(kEllipsis);
+        shortened += fileName;
+        if (TextWidth(context, shortened) <= width) {
+            std::size_t fits = 0;
+            std::size_t tooMany = separator;
+            while (tooMany - fits > 1) {
+                const std::size_t head = fits + (tooMany - fits) / 2;
+                std::wstring tried(text.substr(0, head));
+                tried += shortened;
+                if (TextWidth(context, tried) <= width) {
+                    fits = head;
+                } else {
+                    tooMany = head;
+                }
+            }
+            if (fits > 0 && IsHighSurrogate(text[fits - 1])) {
+                --fits;
+            }
+            return std::wstring(text.substr(0, fits)) + shortened;
+        }
+    }
+    // Else the most characters that fit beside the ellipsis; widths grow with those kept.
     std::size_t fits = 0;
     std::size_t tooMany = text.size();
     while (tooMany - fits > 1) {

@@ -10,7 +10,8 @@
 namespace konnexa {
 
 // The text as it fits into width pixels in the context's font: whole where it fits, else its
-// start and its end with "…" between them, the end being kept as far as the start.
+// start and its end with "…" between them. The end is a path's whole file name (from its last
+// "\\" or "/") where that fits with the ellipsis, else as long as the start.
 std::wstring MiddleElided(HDC context, std::wstring_view text, int width);
 
 // Draws the cell of a list view's custom draw at its subitem stage in place of the control:

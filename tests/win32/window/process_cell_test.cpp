@@ -105,7 +105,7 @@ TEST_F(ProcessCellTest, TheMouseOnAProcessCellShowsTheWholePathInTheStatusBar) {
     EXPECT_EQ(PanelText(harness.Bar(), 3), "");
 }
 
-TEST(MiddleElided, KeepsTheStartAndTheEndOfATextThatDoesNotFit) {
+TEST(MiddleElided, KeepsTheStartAndTheFileNameOfATextThatDoesNotFit) {
     HDC context = CreateCompatibleDC(nullptr);
     SelectObject(context, GetStockObject(DEFAULT_GUI_FONT));
     const auto width = [&](const std::wstring& text) {
@@ -119,20 +119,35 @@ TEST(MiddleElided, KeepsTheStartAndTheEndOfATextThatDoesNotFit) {
     // A text that fits stays whole.
     EXPECT_EQ(MiddleElided(context, path, whole), path);
 
-    for (const int room : {whole - 1, whole / 2, width(L"C:\\\u2026.exe")}) {
-        SCOPED_TRACE(room);
-        const std::wstring shown = MiddleElided(context, path, room);
-        EXPECT_LE(width(shown), room);
+    const std::wstring fileName = L"\\programm.exe";
+    const struct {
+        const char* what;
+        int room;
+        bool wholeFileName;
+    } cases[] = {
+        {"a little short", whole - 1, true},
+        {"half", whole / 2, true},
+        {"room for the file name only", width(L"C\u2026" + fileName), true},
+        {"too little for the file name", width(L"C:\\\u2026.exe"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring shown = MiddleElided(context, path, c.room);
+        EXPECT_LE(width(shown), c.room);
         const std::size_t ellipsis = shown.find(L'\u2026');
         ASSERT_NE(ellipsis, std::wstring::npos) << Utf8FromWide(shown);
         const std::wstring head = shown.substr(0, ellipsis);
         const std::wstring tail = shown.substr(ellipsis + 1);
         EXPECT_EQ(path.substr(0, head.size()), head);
         EXPECT_EQ(path.substr(path.size() - tail.size()), tail);
-        // The end is kept at least as far as the start.
-        EXPECT_GE(tail.size(), head.size());
+        if (c.wholeFileName) {
+            EXPECT_EQ(tail, fileName);
+        } else {
+            // The end is kept as far as the start.
+            EXPECT_GE(tail.size(), head.size());
+        }
         // Little room is left over.
-        EXPECT_GT(width(shown) + 2 * width(L"W"), room);
+        EXPECT_GT(width(shown) + 2 * width(L"W"), c.room);
     }
     // No room at all: the ellipsis alone, never a broken character.
     EXPECT_EQ(MiddleElided(context, path, 0), L"\u2026");
