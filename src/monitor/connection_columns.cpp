@@ -25,6 +25,9 @@ std::vector<ReportColumn> ConnectionListColumns() {
         columns.push_back(
             {std::string(kConnectionColumnCaptions[i]), layout[i].width, layout[i].alignRight});
     }
+    // A long path keeps its program's file name in sight, and the whole path is the hint.
+    columns[kProcessColumn].elision = TextElision::Middle;
+    columns[kProcessColumn].wholeTextHint = true;
     return columns;
 }
 

@@ -37,7 +37,8 @@ constexpr bool IsTcpImage(int imageIndex) {
     return imageIndex == kLocalTcpImage || imageIndex == kRemoteTcpImage;
 }
 
-// The seven columns with their default widths in pixels; the port columns are right-aligned.
+// The seven columns with their default widths in pixels; the port columns are right-aligned,
+// and the process column keeps a long path's file name in sight, with the whole path as hint.
 std::vector<ReportColumn> ConnectionListColumns();
 
 }  // namespace konnexa

@@ -17,10 +17,19 @@ public:
     virtual ~ReportRecord() = default;
 };
 
+// Which part of a text too long for its column a view keeps in sight.
+enum class TextElision {
+    End,     // the start: the text is cut at its end
+    Middle,  // the start and the end: the text is cut in the middle
+};
+
 struct ReportColumn {
     std::string caption;
     int width = 0;
     bool alignRight = false;
+    TextElision elision = TextElision::End;
+    // The cells give their whole text as their hint, where the view shows only part of it.
+    bool wholeTextHint = false;
 };
 
 struct ReportRow {

@@ -8,6 +8,13 @@
 
 namespace konnexa {
 
+// Whether a source can give TCP rows their traffic figures, and if not, why.
+enum class TrafficAvailability {
+    Available,           // the rows carry them while they are wanted
+    NotSupported,        // the system keeps no figures per connection
+    NeedsAdministrator,  // the system keeps them, but only an administrator may switch them on
+};
+
 // The monitor's only source of endpoint data: one snapshot of the machine's IPv4 or IPv6 TCP or
 // UDP endpoints per call, or nothing when the table cannot be read.
 class EndpointTableSource {
@@ -33,6 +40,8 @@ public:
     // Whether TCP rows should carry their traffic figures. Asking for them may make a read
     // dearer, so it is done only while someone shows them; a source without figures ignores it.
     virtual void SetTrafficWanted(bool /*wanted*/) {}
+    // Whether the rows can carry their figures, as far as the source knows by its last read.
+    virtual TrafficAvailability Traffic() const { return TrafficAvailability::NotSupported; }
 };
 
 }  // namespace konnexa

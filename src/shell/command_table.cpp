@@ -207,6 +207,10 @@ CommandTable::CommandTable() {
     }
 }
 
+std::string_view CommandTable::DesignedHint(CommandId id) {
+    return kDefinitions[Index(id)].hint;
+}
+
 void CommandTable::Changed(CommandId id) const {
     if (observer_) {
         observer_(id);

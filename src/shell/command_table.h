@@ -93,6 +93,8 @@ public:
     static CommandId At(int index) { return static_cast<CommandId>(index); }
 
     const CommandInfo& Info(CommandId id) const { return infos_[Index(id)]; }
+    // The hint a command starts with, whatever SetHint has made of it since.
+    static std::string_view DesignedHint(CommandId id);
     const CommandState& State(CommandId id) const { return states_[Index(id)]; }
     bool Enabled(CommandId id) const { return State(id).enabled; }
     bool Checked(CommandId id) const { return State(id).checked; }

@@ -231,6 +231,8 @@ private:
     void RefreshConnectionPage();
     void PrepareOptionsPage();
     void ShowSaveHint();
+    // Sets the traffic command's hint to what the endpoint source says of its figures.
+    void ShowTrafficAvailability();
 
     WindowPort& port_;
     Platform& platform_;

@@ -95,6 +95,11 @@ void MainShell::actTrafficColumnsExecute() {
     // columns get their figures at once.
     platform_.endpoints->SetTrafficWanted(shown);
     Execute(CommandId::Refresh);
+    // Columns that stay empty say why at once.
+    ShowTrafficAvailability();
+    if (shown && platform_.endpoints->Traffic() != TrafficAvailability::Available) {
+        HintShown(commands_.Info(CommandId::TrafficColumns).hint);
+    }
 }
 
 void MainShell::actFilterExecute() {

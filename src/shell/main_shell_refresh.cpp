@@ -3,6 +3,7 @@
 #include "monitor/connection_sort.h"
 #include "platform/platform.h"
 #include "shell/main_shell.h"
+#include "shell/traffic_hint.h"
 #include "tables/statistics_fillers.h"
 #include "tables/table_fillers.h"
 
@@ -72,6 +73,7 @@ void MainShell::RefreshConnectionPage() {
     monitor_->switches.showIpv6 = commands_.Checked(CommandId::ShowIpv6);
     monitor_->switches.byName = commands_.Checked(CommandId::ByName);
     monitor_->UpdateConnectionList(before == 0);
+    ShowTrafficAvailability();
 
     // A list filled from empty has no sort column; one that grew or has new names is sorted
     // again by it.
@@ -87,6 +89,12 @@ void MainShell::RefreshConnectionPage() {
 
     // The selected row may have changed its state or gone.
     ListViewSelectItem(port_.SelectedConnectionRow());
+}
+
+void MainShell::ShowTrafficAvailability() {
+    const std::string_view hint = TrafficHint(
+        platform_.endpoints->Traffic(), CommandTable::DesignedHint(CommandId::TrafficColumns));
+    commands_.SetHint(CommandId::TrafficColumns, std::string(hint));
 }
 
 void MainShell::actRefreshExecute() {

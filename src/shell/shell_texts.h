@@ -36,6 +36,11 @@ inline constexpr std::string_view kCannotCreateFolder = "Verzeichnis kann nicht 
 inline constexpr std::string_view kSaveLogTitle = "Dateiname für Protokoll angeben";
 inline constexpr std::string_view kSaveLogFilter = "Text Dokumente (*.txt)";
 inline constexpr std::string_view kEstablishedStateName = "HERGESTELLT";
+// Why the traffic columns stay empty: the hint of their command.
+inline constexpr std::string_view kTrafficNeedsAdministrator =
+    "Datenverkehr: nur mit Administratorrechten verfügbar";
+inline constexpr std::string_view kTrafficNotSupported =
+    "Datenverkehr: auf diesem System nicht verfügbar";
 
 // The shortcut list's title (three blanks first) and its two columns.
 inline constexpr std::string_view kShortcutListTitle = "   Tastaturbelegung";

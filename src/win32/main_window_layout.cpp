@@ -222,6 +222,8 @@ void MainWindow::CreatePages() {
             static_cast<HFONT>(listFont_.Get()), dpi_,
             which == ShellList::Connections ? std::span<const int>(kConnectionWidths)
                                             : std::span<const int>());
+        views_[index]->SetHintHandler(
+            [this](std::string_view hint) { Guarded([this, hint] { shell_->HintShown(hint); }); });
         return views_[index]->Handle();
     };
 

@@ -1,10 +1,13 @@
 #include "win32/report_list_view.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
 
 #include "platform/windows/wide_text.h"
+#include "win32/elided_cell.h"
 
 namespace konnexa {
 
@@ -18,6 +21,14 @@ constexpr DWORD kListExStyle = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_
 constexpr int kLeastAutoWidth = 150;
 // The room a header needs beside its caption's text.
 constexpr int kCaptionPadding = 16;
+
+// Has the control draw a part of its rows again, their background erased first: where nothing
+// is to be erased, a double-buffered control starts from the old picture on the screen, and a
+// row without a picture (a UDP endpoint) paints nothing over its picture place, so the picture
+// of the row that stood there before would stay.
+void RedrawRows(HWND control, const RECT* part = nullptr) {
+    InvalidateRect(control, part, TRUE);
+}
 
 int ItemIndex(std::size_t index) {
     return static_cast<int>(index);
@@ -114,6 +125,11 @@ LRESULT CALLBACK ReportListView::ControlProc(HWND control, UINT message, WPARAM 
         }
         return 0;
     }
+    if (message == WM_MOUSEMOVE) {
+        view.MouseMoved(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    } else if (message == WM_MOUSELEAVE) {
+        view.hintedCell_.reset();  // coming back onto the cell tells its hint again
+    }
     // Whatever the control is about to do, it does with the rows the list has now: it never
     // paints, counts or hits a row that has gone.
     if (view.pending_ && !view.ownCall_ && !view.list_.Updating()) {
@@ -172,7 +188,7 @@ void ReportListView::MarkSortedColumn(int column) {
         // The control's own mark of the sorted column, which it shades where the system draws
         // it; the custom draw below shades it everywhere else.
         SendMessageW(handle_, LVM_SETSELECTEDCOLUMN, static_cast<WPARAM>(column), 0);
-        InvalidateRect(handle_, nullptr, FALSE);
+        RedrawRows(handle_);
     }
 }
 
@@ -384,7 +400,7 @@ void ReportListView::FinishRemovals() {
     RECT topRow{};
     if (top != topBefore || top < 0 || firstRemoved <= static_cast<std::size_t>(top) ||
         !ListView_GetItemRect(handle_, top, &topRow, LVIR_BOUNDS)) {
-        InvalidateRect(handle_, nullptr, FALSE);
+        RedrawRows(handle_);
         return;
     }
     RECT changed{};
@@ -393,7 +409,7 @@ void ReportListView::FinishRemovals() {
     const long long from = topRow.top + rowsAbove * (topRow.bottom - topRow.top);
     if (from < changed.bottom) {
         changed.top = static_cast<LONG>(from);
-        InvalidateRect(handle_, &changed, FALSE);
+        RedrawRows(handle_, &changed);
     }
 }
 
@@ -442,7 +458,7 @@ void ReportListView::OrderChanged(std::span<const std::size_t> oldIndexOfNew) {
     }
     selectedBeforeOrder_.clear();
     focusedBeforeOrder_.reset();
-    InvalidateRect(handle_, nullptr, FALSE);
+    RedrawRows(handle_);
 }
 
 void ReportListView::ColumnWidthChanged(int column) {
@@ -494,10 +510,40 @@ LRESULT ReportListView::CustomDraw(NMLVCUSTOMDRAW& draw) const {
             }
             // The text colour is the list's own.
             draw.clrText = GetSysColor(COLOR_WINDOWTEXT);
+            if (draw.iSubItem >= 0 && draw.iSubItem < static_cast<int>(list_.ColumnCount()) &&
+                index < list_.Count() &&
+                list_.Column(draw.iSubItem).elision == TextElision::Middle) {
+                return DrawMiddleElidedCell(handle_, draw,
+                                            WideFromUtf8(list_.Text(index, draw.iSubItem)));
+            }
             return CDRF_NEWFONT;
         }
         default:
             return CDRF_DODEFAULT;
+    }
+}
+
+void ReportListView::MouseMoved(POINT point) {
+    if (!hintHandler_ || handle_ == nullptr) {
+        return;
+    }
+    LVHITTESTINFO hit{};
+    hit.pt = point;
+    const int item = ListView_SubItemHitTest(handle_, &hit);
+    if (item < 0 || static_cast<std::size_t>(item) >= list_.Count() || hit.iSubItem < 0 ||
+        hit.iSubItem >= static_cast<int>(list_.ColumnCount()) ||
+        !list_.Column(hit.iSubItem).wholeTextHint) {
+        hintedCell_.reset();
+        return;
+    }
+    const std::pair<std::size_t, int> cell{static_cast<std::size_t>(item), hit.iSubItem};
+    if (hintedCell_ != cell) {
+        if (!hintedCell_) {
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, handle_, 0};
+            TrackMouseEvent(&track);
+        }
+        hintedCell_ = cell;
+        hintHandler_(list_.Text(cell.first, cell.second));
     }
 }
 

@@ -5,8 +5,11 @@
 #include <commctrl.h>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "monitor/report_list.h"
@@ -51,6 +54,10 @@ public:
     // The image in a column's header; -1 for none.
     void SetHeaderImage(int column, int imageIndex);
     int HeaderImage(int column) const;
+    // Hears the whole text of a cell whose column hints it, when the mouse comes onto the cell.
+    void SetHintHandler(std::function<void(std::string_view)> handler) {
+        hintHandler_ = std::move(handler);
+    }
     // Shades a column as the sort column; -1 for none.
     void MarkSortedColumn(int column);
     int ShadedColumn() const { return shadedColumn_; }
@@ -92,6 +99,8 @@ private:
     void RedrawDirty();
     void FillDisplayInfo(LVITEMW& item) const;
     LRESULT CustomDraw(NMLVCUSTOMDRAW& draw) const;
+    // Tells the hint handler of the cell under the mouse at point (client coordinates).
+    void MouseMoved(POINT point);
     bool Highlighted(std::size_t index) const;
     void FitAutoColumns();
     std::vector<std::size_t> SelectedRows() const;
@@ -106,6 +115,9 @@ private:
     // The least width of a column that takes the rest.
     int leastAutoWidth_ = 0;
     std::vector<int> headerImages_;
+    std::function<void(std::string_view)> hintHandler_;
+    // The cell whose hint was told last, as row and column; none after the mouse left it.
+    std::optional<std::pair<std::size_t, int>> hintedCell_;
     // The number of rows the control knows of.
     std::size_t shadowCount_ = 0;
     // Changes wait for a flush; one flush message is on its way; the view itself is talking

@@ -54,6 +54,7 @@ public:
     }
 
     void SetTrafficWanted(bool wanted) override { trafficWanted = wanted; }
+    TrafficAvailability Traffic() const override { return traffic; }
 
     int tcpReads = 0;
     int udpReads = 0;
@@ -61,6 +62,7 @@ public:
     int udp6Reads = 0;
     std::map<std::uint32_t, std::string> zoneNames;
     bool trafficWanted = false;
+    TrafficAvailability traffic = TrafficAvailability::Available;
 
 private:
     template <typename Snapshot>

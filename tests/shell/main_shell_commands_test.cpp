@@ -607,6 +607,43 @@ TEST_F(MainShellCommandsTest, TheConnectionPagesOptionsAreCommands) {
     EXPECT_EQ(std::count(Port().journal.begin(), Port().journal.end(), "FocusConnectionFilter"), 0);
 }
 
+// Traffic columns that stay empty say why: in their command's hint, and at once in the status
+// bar when they are switched on.
+TEST_F(MainShellCommandsTest, TheTrafficHintSaysWhyTheColumnsStayEmpty) {
+    const std::string ownHint = Commands().Info(CommandId::TrafficColumns).hint;
+    const struct {
+        TrafficAvailability availability;
+        std::string hint;
+    } cases[] = {
+        {TrafficAvailability::NeedsAdministrator,
+         "Datenverkehr: nur mit Administratorrechten verfügbar"},
+        {TrafficAvailability::NotSupported, "Datenverkehr: auf diesem System nicht verfügbar"},
+        {TrafficAvailability::Available, ownHint},
+    };
+    Port().page = PageConnections;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hint);
+        harness_.endpoints->traffic = c.availability;
+        Port().panels[3].clear();
+        ASSERT_FALSE(Commands().Checked(CommandId::TrafficColumns));
+        EXPECT_TRUE(Shell().Execute(CommandId::TrafficColumns));
+        EXPECT_EQ(Commands().Info(CommandId::TrafficColumns).hint, c.hint);
+        EXPECT_EQ(Port().panels[3], c.availability == TrafficAvailability::Available ? "" : c.hint);
+        // Switched off, the columns say nothing in the status bar.
+        Port().panels[3].clear();
+        EXPECT_TRUE(Shell().Execute(CommandId::TrafficColumns));
+        EXPECT_EQ(Port().panels[3], "");
+    }
+
+    // A refresh brings the hint in line with what the source says now.
+    harness_.endpoints->traffic = TrafficAvailability::NeedsAdministrator;
+    EXPECT_TRUE(Shell().Execute(CommandId::Refresh));
+    EXPECT_EQ(Commands().Info(CommandId::TrafficColumns).hint, cases[0].hint);
+    harness_.endpoints->traffic = TrafficAvailability::Available;
+    EXPECT_TRUE(Shell().Execute(CommandId::Refresh));
+    EXPECT_EQ(Commands().Info(CommandId::TrafficColumns).hint, ownHint);
+}
+
 // A text field keeps the keys of its own but leaves the window's shortcuts to the window.
 TEST_F(MainShellCommandsTest, ATextFieldLeavesTheWindowsShortcutsToTheWindow) {
     const struct {

@@ -40,6 +40,8 @@ public:
     // TCP rows carry their traffic from the tcp_info of the same netlink dump; the /proc
     // fallback has no figures.
     void SetTrafficWanted(bool wanted) override { trafficWanted_ = wanted; }
+    // Any user may read the figures of the kernel's dump.
+    TrafficAvailability Traffic() const override { return TrafficAvailability::Available; }
 
     // How many times the owner walk of /proc has run (figures for benchmarks).
     std::uint64_t OwnerScanCount() const { return owners_.ScanCount(); }

@@ -24,6 +24,10 @@ IpHelperBinding::IpHelperBinding() : library_(LoadLibraryA("iphlpapi.dll")) {
         Bind<EndpointTableFunctions::ExtendedTable>(library, "GetExtendedUdpTable");
     functions_.GetTcp6Table = Bind<EndpointTableFunctions::PlainTable>(library, "GetTcp6Table");
     functions_.GetUdp6Table = Bind<EndpointTableFunctions::PlainTable>(library, "GetUdp6Table");
+    statistics_.GetPerTcpConnectionEStats =
+        Bind<TcpStatisticsFunctions::GetStatistics>(library, "GetPerTcpConnectionEStats");
+    statistics_.SetPerTcpConnectionEStats =
+        Bind<TcpStatisticsFunctions::SetStatistics>(library, "SetPerTcpConnectionEStats");
 }
 
 }  // namespace konnexa

@@ -25,13 +25,30 @@ struct EndpointTableFunctions {
     PlainTable GetUdp6Table = nullptr;
 };
 
-// Loads "iphlpapi.dll" and binds the six functions by name at construction; frees the library
-// when destroyed. A library or name that is not found leaves its functions absent, silently.
+// The per-connection statistics of IPv4 TCP connections, where the system keeps them: the
+// traffic figures of a connection, once their collection is switched on for it (which takes an
+// administrator). Row is a MIB_TCPROW, type a TCP_ESTATS_TYPE. Each pointer is null when the
+// function is absent.
+struct TcpStatisticsFunctions {
+    using GetStatistics = ULONG(WINAPI*)(void* row, int type, UCHAR* rw, ULONG rwVersion,
+                                         ULONG rwSize, UCHAR* ros, ULONG rosVersion, ULONG rosSize,
+                                         UCHAR* rod, ULONG rodVersion, ULONG rodSize);
+    using SetStatistics = ULONG(WINAPI*)(void* row, int type, UCHAR* rw, ULONG rwVersion,
+                                         ULONG rwSize, ULONG offset);
+
+    GetStatistics GetPerTcpConnectionEStats = nullptr;
+    SetStatistics SetPerTcpConnectionEStats = nullptr;
+};
+
+// Loads "iphlpapi.dll" and binds the table and statistics functions by name at construction; frees
+// the library when destroyed. A library or name that is not found leaves its functions absent,
+// silently.
 class IpHelperBinding {
 public:
     IpHelperBinding();
 
     const EndpointTableFunctions& Functions() const { return functions_; }
+    const TcpStatisticsFunctions& StatisticsFunctions() const { return statistics_; }
 
     bool HasGetTcpTable() const { return functions_.GetTcpTable != nullptr; }
     bool HasGetExtendedTcpTable() const { return functions_.GetExtendedTcpTable != nullptr; }
@@ -43,6 +60,7 @@ public:
 private:
     UniqueModule library_;
     EndpointTableFunctions functions_;
+    TcpStatisticsFunctions statistics_;
 };
 
 }  // namespace konnexa

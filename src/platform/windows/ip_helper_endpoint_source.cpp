@@ -118,12 +118,31 @@ std::optional<Snapshot> SnapshotOf(const std::optional<TableBuffer>& buffer, boo
 }  // namespace
 
 IpHelperEndpointSource::IpHelperEndpointSource()
-    : binding_(std::in_place), functions_(binding_->Functions()) {}
+    : binding_(std::in_place),
+      functions_(binding_->Functions()),
+      traffic_(binding_->StatisticsFunctions()) {}
 
-IpHelperEndpointSource::IpHelperEndpointSource(const EndpointTableFunctions& functions)
-    : functions_(functions) {}
+IpHelperEndpointSource::IpHelperEndpointSource(const EndpointTableFunctions& functions,
+                                               const TcpStatisticsFunctions& statistics)
+    : functions_(functions), traffic_(statistics) {}
+
+void IpHelperEndpointSource::SetTrafficWanted(bool wanted) {
+    trafficWanted_ = wanted;
+    if (!wanted) {
+        // Connections that end unseen may come again under the same key.
+        traffic_.Forget();
+    }
+}
 
 std::optional<TcpEndpointSnapshot> IpHelperEndpointSource::ReadTcpEndpoints() {
+    auto snapshot = ReadTcpTable();
+    if (snapshot && trafficWanted_) {
+        traffic_.Fill(snapshot->rows);
+    }
+    return snapshot;
+}
+
+std::optional<TcpEndpointSnapshot> IpHelperEndpointSource::ReadTcpTable() {
     if (const auto extended = functions_.GetExtendedTcpTable) {
         const auto buffer = ReadTable(kExtendedFirstBytes, [extended](void* data, DWORD* size) {
             return extended(data, size, TRUE, AF_INET, TCP_TABLE_OWNER_MODULE_ALL, 0);

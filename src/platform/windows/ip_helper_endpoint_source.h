@@ -4,6 +4,7 @@
 
 #include "platform/endpoint_table_source.h"
 #include "platform/windows/ip_helper_binding.h"
+#include "platform/windows/tcp_connection_traffic.h"
 
 namespace konnexa {
 
@@ -12,21 +13,31 @@ namespace konnexa {
 // with neither IPv6 table lists no IPv6 endpoints. Each read sizes its buffer by the
 // system's answer and allocates it once more; a table that grew in between makes the extended
 // read fall back to the plain one, and the plain one fail. Rows come in the system's order.
+// While traffic is wanted, the IPv4 TCP rows carry the figures of the system's per-connection
+// statistics where it keeps them (see TcpConnectionTraffic).
 class IpHelperEndpointSource : public EndpointTableSource {
 public:
     // Binds the system's library.
     IpHelperEndpointSource();
     // Reads through the given functions (absent ones are skipped).
-    explicit IpHelperEndpointSource(const EndpointTableFunctions& functions);
+    explicit IpHelperEndpointSource(const EndpointTableFunctions& functions,
+                                    const TcpStatisticsFunctions& statistics = {});
 
     std::optional<TcpEndpointSnapshot> ReadTcpEndpoints() override;
     std::optional<UdpEndpointSnapshot> ReadUdpEndpoints() override;
     std::optional<Tcp6EndpointSnapshot> ReadTcp6Endpoints() override;
     std::optional<Udp6EndpointSnapshot> ReadUdp6Endpoints() override;
 
+    void SetTrafficWanted(bool wanted) override;
+    TrafficAvailability Traffic() const override { return traffic_.Availability(); }
+
 private:
+    std::optional<TcpEndpointSnapshot> ReadTcpTable();
+
     std::optional<IpHelperBinding> binding_;
     EndpointTableFunctions functions_;
+    TcpConnectionTraffic traffic_;
+    bool trafficWanted_ = false;
 };
 
 }  // namespace konnexa

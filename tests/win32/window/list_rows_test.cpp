@@ -237,5 +237,39 @@ TEST_F(ListRowsTest, RowsThatMoveUpOverGoneRowsKeepNoneOfTheirPictures) {
     }
 }
 
+// Sorted, rows take each other's places without any going: an endpoint without a picture that
+// comes where a connection was shows none of its picture.
+TEST_F(ListRowsTest, RowsSortedIntoOthersPlacesKeepNoneOfTheirPictures) {
+    SetWindowPos(harness.window->Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(harness.window->Handle(), SW_SHOWNOACTIVATE);
+    if (!harness.window->Shell().Commands().Checked(CommandId::ShowUdp)) {
+        harness.Command(CommandId::ShowUdp);
+    }
+    UdpEndpointSnapshot udp;
+    for (const std::uint16_t port : {53, 123, 5353}) {
+        udp.rows.push_back({AddressFromOctets(0, 0, 0, 0), PortField(port), 0});
+    }
+    harness.endpoints->PushTcp(ConnectionsOn({{20000, 3}}));
+    harness.endpoints->PushUdp(udp);
+    harness.ChoosePage(PageConnections);
+    PumpMessages(*harness.window);
+    UpdateWindow(Connections());
+    ASSERT_EQ(ItemCount(Connections()), 6);
+
+    // By local port, up and then down: the endpoints' low ports come first, then last.
+    for (const char* order : {"ascending", "descending"}) {
+        SCOPED_TRACE(order);
+        harness.ClickHeader(kLocalPortColumn);
+        PumpMessages(*harness.window);
+        UpdateWindow(Connections());
+        for (int item = 0; item < ItemCount(Connections()); ++item) {
+            EXPECT_EQ(PicturePlaceIsBlank(Connections(), item),
+                      ItemText(Connections(), item, 0) == "UDP")
+                << "row " << item << " " << ItemText(Connections(), item, 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace konnexa::testing
