@@ -97,6 +97,10 @@ TMainForm::TMainForm(Platform& platform, Options options, QWidget* parent)
     Timer->setObjectName(QStringLiteral("Timer"));
     SetTimerInterval(5000);
     connect(Timer, &QTimer::timeout, this, [this] { Guarded([this] { TimerTimer(); }); });
+    SampleTimer = new QTimer(this);
+    SampleTimer->setObjectName(QStringLiteral("SampleTimer"));
+    connect(SampleTimer, &QTimer::timeout, this,
+            [this] { Guarded([this] { shell_.SampleTimerFired(); }); });
 
     CreateCommands();
     CreatePages();

@@ -45,6 +45,7 @@ class ConnectionMonitor;
 class ConnectionSort;
 class ReportList;
 class ReportModel;
+class ThroughputGraphWidget;
 
 // The program's one window: seven pages with views of the shell's lists, the toolbar, menus,
 // popup menus, status bar and options page, the actions that show the shell's command table,
@@ -145,6 +146,9 @@ public:
     QStatusBar* sb = nullptr;
     QLabel* sbPanels[4] = {};
     QTimer* Timer = nullptr;
+    // The throughput graph's sampling, apart from the refresh timer.
+    QTimer* SampleTimer = nullptr;
+    ThroughputGraphWidget* ThroughputGraph = nullptr;
     QSystemTrayIcon* TrayIcon1 = nullptr;
 
     QFrame* Panel1 = nullptr;

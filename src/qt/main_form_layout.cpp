@@ -33,6 +33,7 @@
 #include "qt/report_model.h"
 #include "qt/report_view.h"
 #include "qt/texts.h"
+#include "qt/throughput_graph_widget.h"
 #include "shell/shell_texts.h"
 #include "shell/window_layout.h"
 #include "tables/statistics_fillers.h"
@@ -216,9 +217,17 @@ QWidget* TMainForm::CreateConnectionPage() {
 
 QWidget* TMainForm::CreateStatisticsPage() {
     QWidget* page = Page(PageControl1, "TabSheet6", FromUtf8(kPageCaptions[PageStatistics]));
-    auto* halves = new QSplitter(Qt::Horizontal, page);
+    // The counters above, the throughput graph below; the graph takes what the window adds.
+    auto* counterAndGraph = new QSplitter(Qt::Vertical, page);
+    counterAndGraph->setObjectName(QStringLiteral("StatisticsAndGraph"));
+    FillLayout(page)->addWidget(counterAndGraph);
+    auto* halves = new QSplitter(Qt::Horizontal, counterAndGraph);
     halves->setObjectName(QStringLiteral("StatisticsHalves"));
-    FillLayout(page)->addWidget(halves);
+    ThroughputGraph = new ThroughputGraphWidget(shell_, counterAndGraph);
+    counterAndGraph->setStretchFactor(0, 0);
+    counterAndGraph->setStretchFactor(1, 1);
+    counterAndGraph->setChildrenCollapsible(false);
+    counterAndGraph->setHandleWidth(3);
 
     auto* left = new QSplitter(Qt::Vertical, halves);
     lvInt = CreateList(left, "lvInt", shell_.List(ShellList::Interfaces), {});

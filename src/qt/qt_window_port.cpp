@@ -22,6 +22,7 @@
 #include "qt/main_form.h"
 #include "qt/message_dialog.h"
 #include "qt/report_model.h"
+#include "qt/throughput_graph_widget.h"
 
 namespace konnexa {
 
@@ -192,6 +193,27 @@ void QtWindowPort::ShowLogFileNameText(std::string_view text) {
 
 void QtWindowPort::FocusConnectionFilter() {
     form_.Extras().FocusFilter();
+}
+
+void QtWindowPort::StartSampleTimer(std::uint32_t milliseconds) {
+    form_.SampleTimer->start(static_cast<int>(std::min<std::uint32_t>(milliseconds, INT_MAX)));
+}
+
+void QtWindowPort::StopSampleTimer() {
+    form_.SampleTimer->stop();
+}
+
+void QtWindowPort::ThroughputChanged() {
+    if (form_.ThroughputGraph != nullptr) {
+        form_.ThroughputGraph->Changed();
+    }
+}
+
+void QtWindowPort::SetTrayToolTip(std::string_view text) {
+    if (form_.TrayIcon1 != nullptr) {
+        form_.TrayIcon1->setToolTip(
+            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
 }
 
 }  // namespace konnexa

@@ -42,6 +42,10 @@ public:
     void ShowTrackBar(int position, std::string_view text) override;
     void ShowLogFileNameText(std::string_view text) override;
     void FocusConnectionFilter() override;
+    void StartSampleTimer(std::uint32_t milliseconds) override;
+    void StopSampleTimer() override;
+    void ThroughputChanged() override;
+    void SetTrayToolTip(std::string_view text) override;
 
 private:
     TMainForm& form_;

@@ -2,15 +2,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "monitor/throughput_history.h"
 #include "shell/command_table.h"
 #include "shell/connection_view_settings.h"
 #include "shell/refresh_cycle.h"
+#include "shell/throughput_graph.h"
 #include "shell/window_bounds.h"
 #include "shell/window_port.h"
 
@@ -223,6 +227,20 @@ public:
     // Writes the connection list as one block into fileName; failures are not reported.
     void WriteConnectionLog(const std::string& fileName, bool append);
 
+    // --- The throughput graph of the statistics page and the tray icon's rates ---
+    // The adapters' counters are read once a second while the window is shown, into the
+    // graph's history; while the window is hidden in the notification area only every few
+    // seconds, for the tray icon's tooltip, and the graph's history pauses.
+    void SampleTimerFired();
+    // The graph as the window draws it in a plot area of width × height pixels.
+    ThroughputGraphLayout GraphLayout(int width, int height) const;
+    // The graph's choices: all adapters together first, then each adapter by its name.
+    std::vector<std::string> GraphChoices() const;
+    int GraphChoice() const;
+    void GraphChoiceMade(int choice);
+    // Milliseconds of a steady clock; tests set their own.
+    std::function<std::int64_t()> sampleClock;
+
 private:
     void CreateCommands();
     void LoadSettings(const StartFacts& facts, StartPlacement& placement);
@@ -250,6 +268,17 @@ private:
     ConnectionViewSettings connectionView_;
     // The options page's track bar as last shown (seconds).
     int trackBarPosition_ = 1;
+
+    void StartSampling();
+    // The window went into the notification area (intoTray) or came back from it.
+    void LeaveWindow(bool intoTray);
+    ThroughputHistory throughput_;
+    // The readings while the window is hidden in the notification area, for the tooltip only.
+    ThroughputHistory trayRates_;
+    bool inTray_ = false;
+    // The adapters of the last reading (index, name), and the one the graph shows.
+    std::vector<std::pair<std::uint32_t, std::string>> graphAdapters_;
+    std::optional<std::uint32_t> graphAdapter_;
     bool destroyed_ = false;
 };
 

@@ -76,6 +76,9 @@ StartPlacement MainShell::FormCreate(const StartFacts& facts) {
         PrepareOptionsPage();
     }
 
+    if (placement.showMainForm) {
+        StartSampling();
+    }
     cycle_.Idle = true;
     return placement;
 }
@@ -153,6 +156,7 @@ void MainShell::FormDestroy(const EndFacts& facts) {
         return;
     }
     destroyed_ = true;
+    port_.StopSampleTimer();
     try {
         SaveSettings(facts);
     } catch (const std::exception&) {

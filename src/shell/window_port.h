@@ -120,6 +120,16 @@ public:
     virtual void ConnectionListRefreshed() {}
     // The keyboard focus goes to the connection page's filter field, its text selected.
     virtual void FocusConnectionFilter() = 0;
+
+    // The sampling timer of the throughput graph, apart from the refresh timer: it fires
+    // SampleTimerFired every period until stopped; a new start sets a new period.
+    virtual void StartSampleTimer(std::uint32_t milliseconds) = 0;
+    virtual void StopSampleTimer() = 0;
+    // The throughput graph has new samples or another adapter: a window showing it draws it
+    // again from GraphLayout.
+    virtual void ThroughputChanged() = 0;
+    // The tray icon's tooltip.
+    virtual void SetTrayToolTip(std::string_view text) = 0;
 };
 
 }  // namespace konnexa

@@ -41,6 +41,8 @@ enum ControlId : int {
     IdDividerLeft,
     IdDividerTcpUdp,
     IdDividerIcmp,
+    // The statistics page's throughput graph.
+    IdThroughputGraph,
     // The lists, one identifier each in the order of the shell's lists.
     IdFirstList = 1300,
 };

@@ -176,6 +176,7 @@ MainWindow::~MainWindow() {
     tray_.reset();
     if (window_ != nullptr) {
         KillTimer(window_, Win32WindowPort::kRefreshTimerId);
+        KillTimer(window_, Win32WindowPort::kSampleTimerId);
         // The lists' controls go with the window; their adapters let go of the lists first.
         for (auto& view : views_) {
             view.reset();
@@ -253,6 +254,12 @@ void MainWindow::FormDestroy() {
         shell_->FormDestroy(CollectEndFacts());
     } catch (const std::exception&) {
         // Settings that cannot be written are lost; the program still ends cleanly.
+    }
+}
+
+void MainWindow::ThroughputChanged() {
+    if (graph_ != nullptr) {
+        graph_->Changed();
     }
 }
 
@@ -415,6 +422,8 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == Win32WindowPort::kRefreshTimerId) {
                 Guarded([this] { shell_->TimerFired(); });
+            } else if (wParam == Win32WindowPort::kSampleTimerId) {
+                Guarded([this] { shell_->SampleTimerFired(); });
             }
             return 0;
         case WM_CLOSE: {

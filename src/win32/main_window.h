@@ -14,6 +14,7 @@
 #include "shell/message_kinds.h"
 #include "shell/window_port.h"
 #include "win32/gui_handles.h"
+#include "win32/throughput_graph_pane.h"
 #include "win32/win32_window_port.h"
 
 namespace konnexa {
@@ -89,6 +90,10 @@ public:
 
     // Writes the settings, once; the destructor does it too.
     void FormDestroy();
+
+    // The shell's throughput graph changed: the statistics page draws it again.
+    void ThroughputChanged();
+    ThroughputGraphPane* ThroughputGraph() { return graph_.get(); }
 
 private:
     friend class Win32WindowPort;
@@ -177,6 +182,7 @@ private:
     std::unique_ptr<WindowMenus> menus_;
     std::unique_ptr<ToolBar> toolBar_;
     std::unique_ptr<StatusBar> statusBar_;
+    std::unique_ptr<ThroughputGraphPane> graph_;
     std::unique_ptr<TrayIcon> tray_;
     std::array<std::unique_ptr<ReportListView>, kShellListCount> views_;
 

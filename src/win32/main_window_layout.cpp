@@ -38,6 +38,8 @@ constexpr int kPanelHeight = kOptionsPanelHeight;
 constexpr int kConnectionWidths[] = {110, 140, 100, 140, 100, 140, 0};
 // The width of the statistics page's dividers.
 constexpr int kDesignedDividerWidth = 3;
+// The throughput graph's height under the statistics page's counters.
+constexpr int kDesignedGraphHeight = 110;
 
 // The options panel hands its controls' messages on to the window, which handles them all.
 LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -245,6 +247,8 @@ void MainWindow::CreatePages() {
             CreateDivider(window_, IdDividerHalves + index, index == 0);
         pageWindows_[PageStatistics].push_back(dividers_[static_cast<std::size_t>(index)]);
     }
+    graph_ = std::make_unique<ThroughputGraphPane>(window_, IdThroughputGraph, *shell_, Font());
+    pageWindows_[PageStatistics].push_back(graph_->Handle());
     FitStatisticsToLabels();
     CreateOptionsPage();
     pageWindows_[PageOptions] = {panel1_};
@@ -440,9 +444,17 @@ void MainWindow::DividerMoved(int divider, POINT at) {
     LayoutStatistics(page);
 }
 
-void MainWindow::LayoutStatistics(const RECT& page) {
+void MainWindow::LayoutStatistics(const RECT& whole) {
     const int least = Scale(24);  // no pane vanishes
     const int dividerWidth = Scale(kDesignedDividerWidth);
+    // The throughput graph lies under the counters; they keep the most of the page.
+    const int graphHeight =
+        std::min(Scale(kDesignedGraphHeight), std::max<int>(0, (whole.bottom - whole.top) / 3));
+    RECT page = whole;
+    page.bottom -= graphHeight;
+    if (graph_ != nullptr) {
+        graph_->Place({whole.left, page.bottom, whole.right, whole.bottom});
+    }
     const int width = page.right - page.left;
     const int height = page.bottom - page.top;
     if (statisticsIcmpHeight_ < 0) {

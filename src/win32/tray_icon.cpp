@@ -4,6 +4,7 @@
 
 #include <cwchar>
 #include <string>
+#include <utility>
 
 #include "platform/windows/wide_text.h"
 #include "shell/shell_texts.h"
@@ -25,7 +26,21 @@ NOTIFYICONDATAW IconData(HWND owner) {
 }  // namespace
 
 TrayIcon::TrayIcon(HWND owner, UINT callbackMessage, HICON icon)
-    : owner_(owner), callbackMessage_(callbackMessage), icon_(icon) {}
+    : owner_(owner),
+      callbackMessage_(callbackMessage),
+      icon_(icon),
+      tip_(WideFromUtf8(shell_texts::kApplicationTitle)) {}
+
+void TrayIcon::SetToolTip(std::wstring tip) {
+    tip_ = std::move(tip);
+    if (!added_) {
+        return;
+    }
+    NOTIFYICONDATAW data = IconData(owner_);
+    data.uFlags = NIF_TIP;
+    std::wcsncpy(data.szTip, tip_.c_str(), sizeof(data.szTip) / sizeof(data.szTip[0]) - 1);
+    Shell_NotifyIconW(NIM_MODIFY, &data);
+}
 
 TrayIcon::~TrayIcon() {
     Remove();
@@ -52,8 +67,7 @@ bool TrayIcon::Add() {
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = callbackMessage_;
     data.hIcon = icon_ != nullptr ? icon_ : LoadIconW(nullptr, IDI_APPLICATION);
-    const std::wstring tip = WideFromUtf8(shell_texts::kApplicationTitle);
-    std::wcsncpy(data.szTip, tip.c_str(), sizeof(data.szTip) / sizeof(data.szTip[0]) - 1);
+    std::wcsncpy(data.szTip, tip_.c_str(), sizeof(data.szTip) / sizeof(data.szTip[0]) - 1);
     added_ = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
     return added_;
 }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace konnexa {
 
 // The icon in the notification area: tooltip "Konnexa", its events sent to the owner window
@@ -21,6 +23,8 @@ public:
     bool Shown() const { return shown_; }
     // The taskbar was created anew ("TaskbarCreated"): its icons are gone.
     void TaskbarCreated();
+    // The tooltip (cut to what the notification area holds); kept for an icon added later.
+    void SetToolTip(std::wstring tip);
 
 private:
     bool Add();
@@ -29,6 +33,7 @@ private:
     HWND owner_;
     UINT callbackMessage_;
     HICON icon_;
+    std::wstring tip_;
     bool shown_ = false;
     bool added_ = false;
 };

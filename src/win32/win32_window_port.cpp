@@ -165,4 +165,22 @@ void Win32WindowPort::ShowLogFileNameText(std::string_view text) {
     }
 }
 
+void Win32WindowPort::StartSampleTimer(std::uint32_t milliseconds) {
+    SetTimer(window_.Handle(), kSampleTimerId, milliseconds, nullptr);
+}
+
+void Win32WindowPort::StopSampleTimer() {
+    KillTimer(window_.Handle(), kSampleTimerId);
+}
+
+void Win32WindowPort::ThroughputChanged() {
+    window_.ThroughputChanged();
+}
+
+void Win32WindowPort::SetTrayToolTip(std::string_view text) {
+    if (window_.tray_ != nullptr) {
+        window_.tray_->SetToolTip(WideFromUtf8(text));
+    }
+}
+
 }  // namespace konnexa

@@ -15,6 +15,8 @@ class Win32WindowPort : public WindowPort {
 public:
     // The identifier of the refresh timer (WM_TIMER).
     static constexpr UINT_PTR kRefreshTimerId = 1;
+    // The identifier of the throughput graph's sampling timer.
+    static constexpr UINT_PTR kSampleTimerId = 2;
 
     explicit Win32WindowPort(MainWindow& window) : window_(window) {}
 
@@ -47,6 +49,10 @@ public:
     void ShowTrackBar(int position, std::string_view text) override;
     void ShowLogFileNameText(std::string_view text) override;
     void FocusConnectionFilter() override;
+    void StartSampleTimer(std::uint32_t milliseconds) override;
+    void StopSampleTimer() override;
+    void ThroughputChanged() override;
+    void SetTrayToolTip(std::string_view text) override;
 
 private:
     MainWindow& window_;

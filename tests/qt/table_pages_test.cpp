@@ -1,17 +1,20 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
 
 #include "app_test_support.h"
 #include "platform/platform_error.h"
 #include "qt/report_model.h"
+#include "qt/throughput_graph_widget.h"
 
 namespace konnexa {
 namespace {
@@ -151,6 +154,49 @@ private slots:
         QVERIFY(form.Execute(form.actRefresh));
         QCOMPARE(form.lvTCPstat->model()->rowCount(), 8);
         QCOMPARE(Cell(form.lvTCPstat, 0, 1), QStringLiteral("43"));
+    }
+
+    void theStatisticsPageDrawsTheThroughputGraphOfTheChosenAdapter() {
+        FormHarness harness;
+        FillFakes(harness);
+        TMainForm& form = harness.Create();
+        QVERIFY(form.SampleTimer->isActive());
+        QCOMPARE(form.SampleTimer->interval(), 1000);
+        std::int64_t now = 10'000;
+        form.Shell().sampleClock = [&now] { return now; };
+        const auto sample = [&](std::uint32_t loIn, std::uint32_t ethIn) {
+            harness.tables->ifTable.rows = {Adapter("lo", 1, loIn), Adapter("eth0", 2, ethIn)};
+            now += 1000;
+            form.Shell().SampleTimerFired();
+        };
+        sample(0, 0);
+        sample(1000, 3000);
+        QVERIFY(form.Execute(form.actInterface));
+
+        ThroughputGraphWidget& graph = *form.ThroughputGraph;
+        QVERIFY(graph.isVisibleTo(&form));
+        QCOMPARE(graph.ReceivedText()->text(),
+                 QStringLiteral("Empfangen: 4,0 kB/s, Spitze 4,0 kB/s"));
+        QCOMPARE(graph.Choices()->count(), 3);
+        QCOMPARE(graph.Choices()->itemText(0), QStringLiteral("Alle Adapter"));
+        QCOMPARE(graph.Choices()->itemText(2), QStringLiteral("eth0"));
+
+        // The person picks eth0: the texts are eth0's alone.
+        graph.Choices()->setCurrentIndex(2);
+        emit graph.Choices()->activated(2);
+        QCOMPARE(form.Shell().GraphChoice(), 2);
+        QCOMPARE(graph.ReceivedText()->text(),
+                 QStringLiteral("Empfangen: 3,0 kB/s, Spitze 3,0 kB/s"));
+
+        // eth0 goes away: the choice falls back to all adapters.
+        harness.tables->ifTable.rows = {Adapter("lo", 1, 2000)};
+        now += 1000;
+        form.Shell().SampleTimerFired();
+        QCOMPARE(graph.Choices()->count(), 2);
+        QCOMPARE(graph.Choices()->currentIndex(), 0);
+        QCOMPARE(graph.ReceivedText()->text(),
+                 QStringLiteral("Empfangen: 1,0 kB/s, Spitze 4,0 kB/s"));
+        QVERIFY(graph.grab().width() > 0);  // paints without a failure
     }
 
     void aFailingTableShowsTheErrorDisplay() {

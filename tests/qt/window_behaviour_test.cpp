@@ -269,7 +269,16 @@ private slots:
                                     QString::number(needed)));
             }
         }
-        // The TCP and ICMP counters show all their rows without scrolling.
+        // The TCP and ICMP counters show all their rows without scrolling once the window has
+        // room for the throughput graph beneath them as well.
+        auto* counterAndGraph =
+            form.TabSheet6->findChild<QSplitter*>(QStringLiteral("StatisticsAndGraph"));
+        QVERIFY(counterAndGraph != nullptr);
+        const int graphHeight = counterAndGraph->sizes().at(1) + counterAndGraph->handleWidth();
+        QVERIFY(graphHeight > 0);
+        form.resize(782, 633 + graphHeight);
+        QCoreApplication::processEvents();
+        QVERIFY(counterAndGraph->sizes().at(1) >= graphHeight - counterAndGraph->handleWidth());
         for (QTableView* list : {form.lvTCPstat, form.lvICMPstat}) {
             const int last = list->model()->rowCount() - 1;
             QVERIFY(list->rowViewportPosition(last) + list->rowHeight(last) <=

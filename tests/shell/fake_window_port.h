@@ -140,6 +140,16 @@ public:
         Note("ShowLogFileNameText " + std::string(text));
     }
     void FocusConnectionFilter() override { Note("FocusConnectionFilter"); }
+    void StartSampleTimer(std::uint32_t milliseconds) override {
+        samplePeriod = milliseconds;
+        Note("StartSampleTimer " + std::to_string(milliseconds));
+    }
+    void StopSampleTimer() override {
+        samplePeriod = 0;
+        Note("StopSampleTimer");
+    }
+    void ThroughputChanged() override { ++throughputChanges; }
+    void SetTrayToolTip(std::string_view text) override { trayToolTip = std::string(text); }
 
     // What the window shows and holds.
     int page = 0;
@@ -155,6 +165,9 @@ public:
     std::string trackBarText;
     std::string logFileNameText;
     std::vector<CommandId> changedCommands;
+    std::uint32_t samplePeriod = 0;  // 0: the sampling timer is stopped
+    int throughputChanges = 0;
+    std::string trayToolTip;
 
     // What was asked of it.
     std::vector<std::string> errors;

@@ -40,7 +40,12 @@ TEST_F(MainShellTrayTest, TheCloseBoxAndMinimisingFollowTheTrayOption) {
     } cases[] = {
         {false, true, true, {}, {}},
         {false, false, true, {}, {}},
-        {true, true, false, {"MinimizeWindow"}, {"ShowTrayIcon", "HideWindow"}},
+        // Hidden, the throughput readings slow down to the tooltip's pace.
+        {true,
+         true,
+         false,
+         {"MinimizeWindow"},
+         {"ShowTrayIcon", "HideWindow", "StartSampleTimer 3000"}},
         // Without a notification area the window stays minimised with its taskbar entry.
         {true, false, false, {"MinimizeWindow"}, {}},
     };
@@ -83,8 +88,8 @@ TEST_F(MainShellTrayTest, RestoringTakesTheIconAwayAndBringsTheWindowToTheFront)
     ASSERT_TRUE(Port().trayIconShown);
     Port().journal.clear();
     Shell().Restored();
-    EXPECT_EQ(Port().journal,
-              (std::vector<std::string>{"HideTrayIcon", "RestoreWindow", "RaiseWindow"}));
+    EXPECT_EQ(Port().journal, (std::vector<std::string>{"HideTrayIcon", "RestoreWindow",
+                                                        "RaiseWindow", "StartSampleTimer 1000"}));
     EXPECT_TRUE(Port().windowVisible);
 }
 

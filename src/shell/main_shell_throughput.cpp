@@ -1,0 +1,100 @@
+// The throughput graph of the statistics page and the rates in the tray icon's tooltip, from
+// the adapters' byte counters read on a timer of their own.
+#include <chrono>
+
+#include "platform/platform.h"
+#include "shell/main_shell.h"
+#include "shell/shell_texts.h"
+#include "tables/table_texts.h"
+
+namespace konnexa {
+namespace {
+
+constexpr std::uint32_t kShownSamplePeriod = 1000;
+// Hidden, the window needs only the tooltip's rates; a slower pace costs less.
+constexpr std::uint32_t kTraySamplePeriod = 3000;
+constexpr std::string_view kAllAdapters = "Alle Adapter";
+
+std::int64_t SteadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+void MainShell::StartSampling() {
+    port_.StartSampleTimer(inTray_ ? kTraySamplePeriod : kShownSamplePeriod);
+}
+
+void MainShell::SampleTimerFired() {
+    std::vector<MibIfRow> adapters;
+    const std::int64_t now = sampleClock ? sampleClock() : SteadyMilliseconds();
+    // A failed read is no error to show: the sampler runs unseen. The next good reading starts
+    // afresh rather than spanning the gap.
+    if (platform_.tables->GetIfTable(adapters) != 0) {
+        throughput_.Pause();
+        trayRates_.Pause();
+        return;
+    }
+    if (inTray_) {
+        trayRates_.Take(adapters, now);
+        port_.SetTrayToolTip(TrayToolTip(trayRates_.Current()));
+        return;
+    }
+    throughput_.Take(adapters, now);
+
+    graphAdapters_.clear();
+    bool chosenPresent = false;
+    for (const MibIfRow& row : adapters) {
+        graphAdapters_.emplace_back(row.dwIndex, AdapterDescription(row));
+        chosenPresent = chosenPresent || (graphAdapter_ && *graphAdapter_ == row.dwIndex);
+    }
+    // A chosen adapter that is gone gives way to all adapters.
+    if (graphAdapter_ && !chosenPresent) {
+        graphAdapter_.reset();
+    }
+    port_.ThroughputChanged();
+}
+
+ThroughputGraphLayout MainShell::GraphLayout(int width, int height) const {
+    const std::int64_t now = sampleClock ? sampleClock() : SteadyMilliseconds();
+    const ThroughputRing* ring = &throughput_.Total();
+    if (graphAdapter_) {
+        if (const ThroughputRing* adapter = throughput_.Adapter(*graphAdapter_)) {
+            ring = adapter;
+        }
+    }
+    const std::vector<ThroughputSample> samples = ring->Samples();
+    return LayoutThroughputGraph(samples, now, width, height);
+}
+
+std::vector<std::string> MainShell::GraphChoices() const {
+    std::vector<std::string> choices{std::string(kAllAdapters)};
+    for (const auto& [index, name] : graphAdapters_) {
+        choices.push_back(name);
+    }
+    return choices;
+}
+
+int MainShell::GraphChoice() const {
+    if (graphAdapter_) {
+        for (std::size_t i = 0; i < graphAdapters_.size(); ++i) {
+            if (graphAdapters_[i].first == *graphAdapter_) {
+                return static_cast<int>(i) + 1;
+            }
+        }
+    }
+    return 0;
+}
+
+void MainShell::GraphChoiceMade(int choice) {
+    if (choice > 0 && static_cast<std::size_t>(choice) <= graphAdapters_.size()) {
+        graphAdapter_ = graphAdapters_[static_cast<std::size_t>(choice) - 1].first;
+    } else {
+        graphAdapter_.reset();
+    }
+    port_.ThroughputChanged();
+}
+
+}  // namespace konnexa
