@@ -1,7 +1,7 @@
 // How long UpdateConnectionList takes for a first fill and for a refresh in which nothing
 // changed, at 1,000 to 100,000 endpoints from the scripted endpoint source, with names on (fake
 // resolver and services database) and off; the ...Ipv6 runs with the same endpoints as IPv6
-// ones. Also counts the heap allocations per call.
+// ones. Also counts the heap allocations per call, and times grouping the list by process.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include "bench_machine.h"
 #include "fakes/fake_platform.h"
 #include "monitor/connection_monitor.h"
+#include "monitor/process_groups.h"
 
 namespace {
 
@@ -103,6 +104,22 @@ void SteadyRefreshIpv6(benchmark::State& state) {
     SteadyRefreshOf(state, true);
 }
 
+// Grouping the list by process after a steady refresh, as the grouped view and --by-process do:
+// its time beside SteadyRefresh's at the same size is what grouping adds to a refresh.
+void GroupByProcessAfterRefresh(benchmark::State& state) {
+    Machine machine(static_cast<std::size_t>(state.range(0)));
+    auto monitor = machine.NewMonitor(state.range(1) != 0);
+    monitor->UpdateConnectionList(true);
+    std::size_t groups = 0;
+    for (auto _ : state) {
+        const std::vector<ProcessGroup> grouped = GroupByProcess(monitor->List());
+        groups = grouped.size();
+        benchmark::DoNotOptimize(grouped.data());
+    }
+    state.counters["groups"] = static_cast<double>(groups);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
 void Sizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->ArgNames({"endpoints", "names"});
     for (const std::int64_t endpoints : {1000, 10000, 100000}) {
@@ -117,6 +134,7 @@ BENCHMARK(FirstFill)->Apply(Sizes);
 BENCHMARK(SteadyRefresh)->Apply(Sizes);
 BENCHMARK(FirstFillIpv6)->Apply(Sizes);
 BENCHMARK(SteadyRefreshIpv6)->Apply(Sizes);
+BENCHMARK(GroupByProcessAfterRefresh)->Apply(Sizes);
 
 }  // namespace
 }  // namespace konnexa
