@@ -50,6 +50,7 @@ MainShell::MainShell(WindowPort& port, Platform& platform, const Collator& colla
         tableLists_.push_back(std::make_unique<ReportList>(std::move(columns)));
     }
     CreateCommands();
+    closeHint_ = commands_.Info(CommandId::CloseConnection).hint;
     commands_.SetObserver([this](CommandId id) { port_.CommandChanged(id); });
     commands_.SetUpdatePass([this] { ACLUpdate(); });
 }

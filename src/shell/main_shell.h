@@ -218,7 +218,9 @@ public:
     void actSaveAsExecute(bool written);
     void actAppendExecute();
     void actAutosaveExecute();
-    // Enables actCloseConnection exactly while the selected row's status is "HERGESTELLT".
+    // Enables actCloseConnection exactly while the selected row's status is "HERGESTELLT" and
+    // the platform can close a connection of the row's address family; when it cannot, the
+    // command's hint says so.
     void ListViewSelectItem(std::optional<std::size_t> row);
     // Writes the connection list as one block into fileName; failures are not reported.
     void WriteConnectionLog(const std::string& fileName, bool append);
@@ -248,6 +250,10 @@ private:
     ConnectionViewSettings connectionView_;
     // The options page's track bar as last shown (seconds).
     int trackBarPosition_ = 1;
+    // The close command's own hint, and whether the selected row is a connection that the
+    // platform cannot close for its address family.
+    std::string closeHint_;
+    bool closeFamilyRefused_ = false;
     bool destroyed_ = false;
 };
 

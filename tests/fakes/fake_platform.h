@@ -209,8 +209,10 @@ public:
         calls6.push_back(row);
         return result;
     }
+    bool CanCloseIpv6() const override { return closesIpv6; }
 
     std::uint32_t result = 0;
+    bool closesIpv6 = true;
     std::vector<MibTcpRow> calls;
     std::vector<MibTcp6Row> calls6;
 };

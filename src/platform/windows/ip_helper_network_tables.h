@@ -31,6 +31,7 @@ public:
     std::uint32_t SetTcpEntry(const MibTcpRow& row) override;
     // Windows has no call that closes an IPv6 connection: ERROR_NOT_SUPPORTED, always.
     std::uint32_t SetTcp6Entry(const MibTcp6Row& row) override;
+    bool CanCloseIpv6() const override { return false; }
 };
 
 }  // namespace konnexa
