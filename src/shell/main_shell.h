@@ -231,6 +231,8 @@ private:
     void SaveSettings(const EndFacts& facts);
     void RefreshPage(int tag);
     void RefreshConnectionPage();
+    // Shows or hides the statistics page's IPv6 columns as "IPv6 anzeigen" says.
+    void ShowIpv6Counters();
     void PrepareOptionsPage();
     void ShowSaveHint();
 

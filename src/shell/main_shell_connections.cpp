@@ -62,6 +62,8 @@ void MainShell::actShowUDPExecute() {
 
 void MainShell::actShowIPv6Execute() {
     commands_.SetChecked(CommandId::ShowIpv6, !commands_.Checked(CommandId::ShowIpv6));
+    // The statistics page's IPv6 columns follow the switch too.
+    ShowIpv6Counters();
     if (!commands_.Checked(CommandId::ShowIpv6)) {
         // At once, whichever page is showing, as the UDP switch does.
         monitor_->DeleteIpv6Rows();

@@ -299,6 +299,67 @@ TEST(MainShellIpv6SwitchTest, TheSwitchShowsOrHidesTheIpv6RowsAndIsKept) {
     EXPECT_TRUE(found) << "switched on, the refresh brings the IPv6 rows back";
 }
 
+// The statistics page shows the IPv6 counters beside the IPv4 ones while "IPv6 anzeigen" is
+// on; off, their columns are hidden, the IPv4 columns have their captions without IPv6 and no
+// IPv6 counter is read. The IPv6 columns of a freshly made shell follow the stored switch.
+TEST(MainShellIpv6SwitchTest, TheStatisticsPageShowsTheIpv6CountersWhileTheSwitchIsOn) {
+    ShellHarness harness;
+    harness.statistics->ip.record.dwInReceives = 3;
+    harness.statistics->ip6.record.dwInReceives = 4;
+    harness.statistics->udp6.record.dwInDatagrams = 5;
+    harness.statistics->icmp6.record.icmpOutStats.dwEchos = 6;
+    MainShell& shell = harness.Create();
+    ASSERT_TRUE(shell.Commands().Checked(CommandId::ShowIpv6));
+    ReportList& ip = shell.List(ShellList::IpStatistics);
+    ReportList& udp = shell.List(ShellList::UdpStatistics);
+    ReportList& icmp = shell.List(ShellList::IcmpStatistics);
+    ReportList& tcp = shell.List(ShellList::TcpStatistics);
+    const auto captions = [](const ReportList& list) {
+        std::vector<std::string> texts;
+        for (int column = 0; column < static_cast<int>(list.ColumnCount()); ++column) {
+            texts.push_back(list.Column(column).caption + (list.Column(column).hidden ? "-" : ""));
+        }
+        return texts;
+    };
+    const auto refreshStatistics = [&] {
+        harness.port.page = PageStatistics;
+        shell.PageChanged(PageStatistics);
+    };
+    refreshStatistics();
+    EXPECT_EQ(captions(ip), (std::vector<std::string>{"IP", "IPv4", "IPv6"}));
+    EXPECT_EQ(captions(udp), (std::vector<std::string>{"UDP", "IPv4", "IPv6"}));
+    EXPECT_EQ(captions(icmp), (std::vector<std::string>{"ICMP", "IPv4 empfangen", "IPv4 gesendet",
+                                                        "IPv6 empfangen", "IPv6 gesendet"}));
+    EXPECT_EQ(captions(tcp), (std::vector<std::string>{"TCP", "Anzahl"}));
+    EXPECT_EQ(ip.Text(0, 1), "3");
+    EXPECT_EQ(ip.Text(0, 2), "4");
+    EXPECT_EQ(udp.Text(0, 2), "5");
+    EXPECT_EQ(icmp.Text(7, 4), "6");
+    for (const ReportList* list : {&ip, &udp, &icmp, &tcp}) {
+        EXPECT_EQ(list->Column(1).width, 100);
+        EXPECT_TRUE(list->Column(1).alignRight);
+    }
+
+    ASSERT_TRUE(shell.Execute(CommandId::ShowIpv6));
+    EXPECT_EQ(captions(ip), (std::vector<std::string>{"IP", "Anzahl", "IPv6-"}));
+    EXPECT_EQ(captions(udp), (std::vector<std::string>{"UDP", "Anzahl", "IPv6-"}));
+    EXPECT_EQ(captions(icmp), (std::vector<std::string>{"ICMP", "Empfangen", "Gesendet",
+                                                        "IPv6 empfangen-", "IPv6 gesendet-"}));
+    const int reads = harness.statistics->ip6.reads;
+    refreshStatistics();
+    EXPECT_EQ(harness.statistics->ip6.reads, reads);
+    EXPECT_EQ(ip.Text(0, 1), "3");
+    EXPECT_EQ(ip.Text(0, 2), "");
+    harness.Destroy();
+
+    MainShell& again = harness.Create();
+    EXPECT_EQ(captions(again.List(ShellList::IpStatistics)),
+              (std::vector<std::string>{"IP", "Anzahl", "IPv6-"}));
+    ASSERT_TRUE(again.Execute(CommandId::ShowIpv6));
+    EXPECT_EQ(captions(again.List(ShellList::IpStatistics)),
+              (std::vector<std::string>{"IP", "IPv4", "IPv6"}));
+}
+
 TEST(MainShellUdpSwitchTest, TurningUdpOffTakesItsRowsAwayAtOnceOnEveryPage) {
     for (const int page : {PageConnections, PageAdapters, PageOptions}) {
         SCOPED_TRACE(page);
