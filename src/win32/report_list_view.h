@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "monitor/report_list.h"
@@ -57,6 +58,9 @@ public:
 
     // Places the control and gives the columns of width 0 what the others leave.
     void Place(const RECT& bounds);
+    // A column of width 0 is never narrower than this (in pixels): where the control is too
+    // narrow, the others are scrolled to instead.
+    void SetLeastFillWidth(int width);
 
     // The first selected row, if any.
     std::optional<std::size_t> SelectedRow() const;
@@ -80,6 +84,7 @@ private:
     void OrderChanging() override;
     void OrderChanged(std::span<const std::size_t> oldIndexOfNew) override;
     void ColumnWidthChanged(int column) override;
+    void ColumnChanged(int column) override;
 
     static LRESULT CALLBACK ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
                                         UINT_PTR id, DWORD_PTR data);
@@ -94,6 +99,10 @@ private:
     LRESULT CustomDraw(NMLVCUSTOMDRAW& draw) const;
     bool Highlighted(std::size_t index) const;
     void FitAutoColumns();
+    // The width a column's caption needs in the control's font.
+    int CaptionWidth(const std::wstring& caption) const;
+    // A header notification that would resize a hidden column.
+    bool ResizesHiddenColumn(const NMHDR& header) const;
     std::vector<std::size_t> SelectedRows() const;
 
     ReportList& list_;
@@ -105,6 +114,7 @@ private:
     std::vector<int> widths_;
     // The least width of a column that takes the rest.
     int leastAutoWidth_ = 0;
+    int captionPadding_ = 0;
     std::vector<int> headerImages_;
     // The number of rows the control knows of.
     std::size_t shadowCount_ = 0;
