@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
@@ -248,7 +249,10 @@ QWidget* TMainForm::CreateStatisticsPage() {
     const int tcpHeight = std::max(172, NeededHeight(*lvTCPstat, TcpStatLabels.size()));
     rightTop->setSizes({tcpHeight, 133});
     lvICMPstat = CreateList(right, "lvICMPstat", shell_.List(ShellList::IcmpStatistics), {});
-    right->setSizes({305 - 172 + tcpHeight, NeededHeight(*lvICMPstat, IcmpStatLabels.size())});
+    // Beside the IPv6 columns the ICMP list may need its horizontal scroll bar too.
+    right->setSizes(
+        {305 - 172 + tcpHeight, NeededHeight(*lvICMPstat, IcmpStatLabels.size()) +
+                                    lvICMPstat->horizontalScrollBar()->sizeHint().height()});
 
     // The captions of the counters show whole at the window's designed size: a half of the page
     // grows beyond its designed width where the desktop's font needs it.
