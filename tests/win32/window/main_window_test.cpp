@@ -225,6 +225,40 @@ TEST_F(MainWindowTest, StatisticsListsShowTheirIpv6ColumnsWhileTheSwitchIsOn) {
     EXPECT_EQ(header(ip, 1), "IPv4");
 }
 
+// Where the platform cannot close IPv6 connections, choosing one grays the close command in the
+// list's menu and the status bar says why.
+TEST_F(MainWindowTest, AnIpv6ConnectionThatCannotBeClosedGraysTheCloseCommandWithItsReason) {
+    harness.closer->closesIpv6 = false;
+    Tcp6EndpointRow connection;
+    connection.ucLocalAddr[15] = 1;
+    connection.dwLocalPort = PortField(40100);
+    connection.ucRemoteAddr[15] = 1;
+    connection.dwRemotePort = PortField(8080);
+    connection.dwState = kTcpStateEstablished;
+    harness.endpoints->PushTcp6(Tcp6EndpointSnapshot{{connection}, false});
+    harness.ChoosePage(PageConnections);
+    int ipv6Item = -1;
+    for (int item = 0; item < ItemCount(Connections()); ++item) {
+        if (ItemText(Connections(), item, 0).starts_with("TCPv6")) {
+            ipv6Item = item;
+        }
+    }
+    ASSERT_GE(ipv6Item, 0);
+    SelectItem(Connections(), ipv6Item);
+    HMENU popup = harness.window->Menus().PopupMenu1();
+    SendMessageW(harness.window->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+    const UINT state = GetMenuState(
+        popup, static_cast<UINT>(ControlIdOf(CommandId::CloseConnection)), MF_BYCOMMAND);
+    EXPECT_NE(state & MF_GRAYED, 0U);
+    EXPECT_EQ(PanelText(harness.Bar(), 3), "IPv6-Verbindungen kann das System nicht trennen");
+    harness.Command(CommandId::CloseConnection);
+    EXPECT_TRUE(harness.questions.empty());
+    EXPECT_TRUE(harness.closer->calls6.empty());
+
+    SelectItem(Connections(), ipv6Item == 0 ? 1 : 0);
+    EXPECT_TRUE(harness.window->Shell().Commands().Enabled(CommandId::CloseConnection));
+}
+
 TEST_F(MainWindowTest, HeaderClickSortsDescendingAndMarksTheColumn) {
     harness.ChoosePage(PageConnections);
     harness.ClickHeader(kLocalPortColumn);
