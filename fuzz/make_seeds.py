@@ -252,6 +252,7 @@ def text_seeds():
     for name in ("dev", "arp", "route"):
         write("proc_net_tables", name, fixture("linux_tables", "proc", "net", name))
     write("proc_net_snmp", "snmp", fixture("linux_tables", "proc", "net", "snmp"))
+    write("proc_net_snmp6", "snmp6", fixture("linux_tables", "proc", "net", "snmp6"))
 
     files = ["ifindex", "type", "mtu", "flags", "speed", "address", "addr_len", "operstate",
              "statistics/rx_nohandler"]

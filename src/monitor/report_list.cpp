@@ -30,6 +30,26 @@ void ReportList::SetColumnWidth(int column, int width) {
     }
 }
 
+void ReportList::SetColumnCaption(int column, std::string caption) {
+    ReportColumn& definition = columns_.at(static_cast<std::size_t>(column));
+    if (definition.caption != caption) {
+        definition.caption = std::move(caption);
+        if (observer_ != nullptr) {
+            observer_->ColumnChanged(column);
+        }
+    }
+}
+
+void ReportList::SetColumnHidden(int column, bool hidden) {
+    ReportColumn& definition = columns_.at(static_cast<std::size_t>(column));
+    if (definition.hidden != hidden) {
+        definition.hidden = hidden;
+        if (observer_ != nullptr) {
+            observer_->ColumnChanged(column);
+        }
+    }
+}
+
 std::string_view ReportList::Text(std::size_t index, int column) const {
     const ReportRow& row = Row(index);
     if (column == 0) {

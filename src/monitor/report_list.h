@@ -30,6 +30,8 @@ struct ReportColumn {
     TextElision elision = TextElision::End;
     // The cells give their whole text as their hint, where the view shows only part of it.
     bool wholeTextHint = false;
+    // A hidden column keeps its cells but is not shown.
+    bool hidden = false;
 };
 
 struct ReportRow {
@@ -63,6 +65,8 @@ public:
     // oldIndexOfNew[i] is the index that the row now at i had before.
     virtual void OrderChanged(std::span<const std::size_t> /*oldIndexOfNew*/) {}
     virtual void ColumnWidthChanged(int /*column*/) {}
+    // The column's caption or its hidden flag changed.
+    virtual void ColumnChanged(int /*column*/) {}
 };
 
 // The rows of one list page: captions, sub-item texts, image indexes and owned records, with
@@ -86,6 +90,9 @@ public:
     const ReportColumn& Column(int column) const;
     int ColumnWidth(int column) const;
     void SetColumnWidth(int column, int width);
+    // Each tells the observer when it changes something.
+    void SetColumnCaption(int column, std::string caption);
+    void SetColumnHidden(int column, bool hidden);
 
     std::size_t Count() const { return rows_.size() - GapSize(); }
     bool Empty() const { return Count() == 0; }

@@ -38,6 +38,10 @@ public:
     // The same for an IPv6 connection; a platform that cannot close one returns its code for
     // a request that is not supported.
     virtual std::uint32_t SetTcp6Entry(const MibTcp6Row& row) = 0;
+
+    // Whether the platform has a way to close an IPv6 connection at all, so that the window
+    // can say so before anyone asks.
+    virtual bool CanCloseIpv6() const = 0;
 };
 
 }  // namespace konnexa

@@ -53,6 +53,14 @@ public:
     virtual std::uint32_t GetIcmpStatistics(MibIcmp& stats) = 0;
     virtual std::uint32_t GetTcpStatistics(MibTcpStats& stats) = 0;
     virtual std::uint32_t GetUdpStatistics(MibUdpStats& stats) = 0;
+
+    // The IPv6 counters in the same records, where the machine keeps them: true with the
+    // record filled; false, the record untouched, when IPv6 is off or the platform has no such
+    // counters, which is no error: the page then shows no IPv6 figures. In the ICMP record the
+    // kinds that ICMPv6 does not have (source quench, timestamps, address masks) stay 0.
+    virtual bool GetIpv6Statistics(MibIpStats& /*stats*/) { return false; }
+    virtual bool GetIcmpv6Statistics(MibIcmp& /*stats*/) { return false; }
+    virtual bool GetUdpv6Statistics(MibUdpStats& /*stats*/) { return false; }
 };
 
 }  // namespace konnexa

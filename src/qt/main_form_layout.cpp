@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
@@ -79,11 +80,9 @@ Widget* Place(Widget* widget, const char* name, int left, int top, int width = -
     return widget;
 }
 
-// The width a statistics list needs to show its longest caption whole beside its number
-// columns (100 pixels each).
+// The width the caption column of a statistics list needs to show its longest caption whole.
 template <std::size_t N>
-int NeededWidth(QTableView& list, const std::array<std::string_view, N>& captions,
-                int numberColumns) {
+int CaptionColumnWidth(QTableView& list, const std::array<std::string_view, N>& captions) {
     constexpr int kCellPadding = 12;
     int caption = list.fontMetrics().horizontalAdvance(
         list.model()->headerData(0, Qt::Horizontal).toString());
@@ -91,8 +90,23 @@ int NeededWidth(QTableView& list, const std::array<std::string_view, N>& caption
         caption = std::max(caption, list.fontMetrics().horizontalAdvance(QString::fromUtf8(
                                         text.data(), static_cast<qsizetype>(text.size()))));
     }
+    return caption + kCellPadding;
+}
+
+// The width a statistics list needs to show its longest caption whole beside its number
+// columns (100 pixels each).
+template <std::size_t N>
+int NeededWidth(QTableView& list, const std::array<std::string_view, N>& captions,
+                int numberColumns) {
     // The lists show all their rows at the designed size, so no scroll bar takes room.
-    return caption + kCellPadding + numberColumns * 100 + 2 * list.frameWidth();
+    return CaptionColumnWidth(list, captions) + numberColumns * 100 + 2 * list.frameWidth();
+}
+
+// The captions stay whole also beside the IPv6 columns: where the list is too narrow for all
+// its columns, the number columns are scrolled to.
+template <std::size_t N>
+void KeepCaptionsWhole(QTableView* list, const std::array<std::string_view, N>& captions) {
+    static_cast<ReportTableView*>(list)->SetLeastFillWidth(CaptionColumnWidth(*list, captions));
 }
 
 // The height a list needs to show its header and rows without scrolling.
@@ -244,7 +258,10 @@ QWidget* TMainForm::CreateStatisticsPage() {
     const int tcpHeight = std::max(172, NeededHeight(*lvTCPstat, TcpStatLabels.size()));
     rightTop->setSizes({tcpHeight, 133});
     lvICMPstat = CreateList(right, "lvICMPstat", shell_.List(ShellList::IcmpStatistics), {});
-    right->setSizes({305 - 172 + tcpHeight, NeededHeight(*lvICMPstat, IcmpStatLabels.size())});
+    // Beside the IPv6 columns the ICMP list may need its horizontal scroll bar too.
+    right->setSizes(
+        {305 - 172 + tcpHeight, NeededHeight(*lvICMPstat, IcmpStatLabels.size()) +
+                                    lvICMPstat->horizontalScrollBar()->sizeHint().height()});
 
     // The captions of the counters show whole at the window's designed size: a half of the page
     // grows beyond its designed width where the desktop's font needs it.
@@ -254,6 +271,11 @@ QWidget* TMainForm::CreateStatisticsPage() {
                                      NeededWidth(*lvUDPStat, UdpStatLabels, 1),
                                      NeededWidth(*lvICMPstat, IcmpStatLabels, 2)});
     halves->setSizes({leftWidth, rightWidth});
+    KeepCaptionsWhole(lvInt, InterfaceStatLabels);
+    KeepCaptionsWhole(lvIPstat, IpStatLabels);
+    KeepCaptionsWhole(lvTCPstat, TcpStatLabels);
+    KeepCaptionsWhole(lvUDPStat, UdpStatLabels);
+    KeepCaptionsWhole(lvICMPstat, IcmpStatLabels);
     for (QSplitter* splitter : {halves, left, rightTop}) {
         // The left and upper parts keep their sizes; the other takes what the window adds or
         // takes away.

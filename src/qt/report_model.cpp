@@ -345,6 +345,11 @@ void ReportModel::ColumnWidthChanged(int column) {
     emit columnWidthChanged(column, list_.ColumnWidth(column));
 }
 
+void ReportModel::ColumnChanged(int column) {
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    emit columnChanged(column);
+}
+
 void ReportModel::ScheduleFlush() {
     if (flushQueued_) {
         return;

@@ -91,6 +91,8 @@ public:
 signals:
     // The list set a column's width.
     void columnWidthChanged(int column, int width);
+    // The list changed a column's caption or hidden flag.
+    void columnChanged(int column);
 
 private:
     void UpdateEnded() override;
@@ -100,6 +102,7 @@ private:
     void OrderChanging() override;
     void OrderChanged(std::span<const std::size_t> oldIndexOfNew) override;
     void ColumnWidthChanged(int column) override;
+    void ColumnChanged(int column) override;
 
     void ScheduleFlush();
     void FlushRemoval();

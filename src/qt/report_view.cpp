@@ -23,6 +23,43 @@ void ReportTableView::rowsAboutToBeRemoved(const QModelIndex& parent, int start,
     QTableView::rowsAboutToBeRemoved(parent, start, end);
 }
 
+void ReportTableView::SetLeastFillWidth(int width) {
+    if (leastFillWidth_ == 0 && width > 0) {
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+            if (column != 0) {
+                FitFillColumn();
+            }
+        });
+    }
+    leastFillWidth_ = width;
+    FitFillColumn();
+}
+
+void ReportTableView::FitFillColumn() {
+    QHeaderView& header = *horizontalHeader();
+    if (leastFillWidth_ <= 0 || header.count() < 2) {
+        return;
+    }
+    int others = 0;
+    for (int column = 1; column < header.count(); ++column) {
+        if (!header.isSectionHidden(column)) {
+            others += header.sectionSize(column);
+        }
+    }
+    const int rest = viewport()->width() - others;
+    if (rest >= leastFillWidth_) {
+        header.setSectionResizeMode(0, QHeaderView::Stretch);
+    } else {
+        header.setSectionResizeMode(0, QHeaderView::Interactive);
+        header.resizeSection(0, leastFillWidth_);
+    }
+}
+
+void ReportTableView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    FitFillColumn();
+}
+
 void ConfigureReportView(QTableView& view, ReportModel& model) {
     view.setModel(&model);
     view.setShowGrid(true);
@@ -51,6 +88,24 @@ void ConfigureReportView(QTableView& view, ReportModel& model) {
         widths.push_back(list.ColumnWidth(column));
     }
     ApplyColumnWidths(view, widths);
+    for (int column = 0; column < static_cast<int>(list.ColumnCount()); ++column) {
+        view.setColumnHidden(column, list.Column(column).hidden);
+    }
+    QObject::connect(&model, &ReportModel::columnChanged, &view, [&view, &model](int column) {
+        QHeaderView& header = *view.horizontalHeader();
+        if (column >= header.count()) {
+            return;
+        }
+        view.setColumnHidden(column, model.List().Column(column).hidden);
+        if (header.sectionResizeMode(column) == QHeaderView::Interactive &&
+            model.List().ColumnWidth(column) > 0) {
+            header.resizeSection(
+                column, std::max(header.sectionSize(column), header.sectionSizeHint(column)));
+        }
+        if (auto* report = qobject_cast<ReportTableView*>(&view)) {
+            report->FitFillColumn();
+        }
+    });
     QObject::connect(
         &model, &ReportModel::columnWidthChanged, &view, [&view, &model](int column, int width) {
             QHeaderView& header = *view.horizontalHeader();

@@ -17,15 +17,26 @@ class ReportTableView : public QTableView {
 public:
     using QTableView::QTableView;
 
+    // The first column, which takes the width the others leave, is never narrower than this:
+    // where the view is too narrow, its other columns are scrolled to instead. 0 lets it shrink.
+    void SetLeastFillWidth(int width);
+    // Gives the first column its width again after the other columns changed.
+    void FitFillColumn();
+
 protected:
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int leastFillWidth_ = 0;
 };
 
 // Makes a table view look and behave like a report list: grid lines, whole-row single
 // selection, no editing, no row header, the system's fixed-pitch font, rows of one fixed height
 // (so that long lists stay fast), the column widths of the list (see ApplyColumnWidths). The
 // view follows the model's changes of column widths, except for a column that takes the
-// remaining width.
+// remaining width, and of captions and hidden columns (a column shown again is never narrower
+// than its caption).
 void ConfigureReportView(QTableView& view, ReportModel& model);
 
 // Sets the widths of the first columns; a column whose width is 0 or less takes the width that

@@ -8,6 +8,7 @@
 #include "monitor/report_list.h"
 #include "platform/connection_closer.h"
 #include "platform/platform_error.h"
+#include "shell/shell_texts.h"
 
 namespace konnexa {
 
@@ -46,6 +47,19 @@ bool CloseSelectedConnection(WindowPort& port, ReportList& list, ConnectionClose
     CheckPlatformResult(result);
     list.Delete(*index);
     return true;
+}
+
+CloseCommandState CloseCommandFor(const ReportList& list, std::optional<std::size_t> row,
+                                  const ConnectionCloser& closer) {
+    if (!row || *row >= list.Count() ||
+        list.Text(*row, kStatusColumn) != shell_texts::kEstablishedStateName) {
+        return {};
+    }
+    const auto* record = dynamic_cast<const ConnectionItemData*>(list.Record(*row));
+    if (record != nullptr && record->IsIpv6() && !closer.CanCloseIpv6()) {
+        return {false, true};
+    }
+    return {true, false};
 }
 
 }  // namespace konnexa

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "shell/window_port.h"
 
@@ -19,5 +20,20 @@ class ReportList;
 // next refresh writes the real one back. True when a row was closed.
 bool CloseSelectedConnection(WindowPort& port, ReportList& list, ConnectionCloser& closer,
                              const std::function<std::optional<std::size_t>()>& selectedRow);
+
+// The hint of the close command while the selected connection is one the platform cannot
+// close.
+inline constexpr std::string_view kCannotCloseIpv6Hint =
+    "IPv6-Verbindungen kann das System nicht trennen";
+
+// What the close command is for the selected row: enabled for an established TCP connection
+// that the platform can close. familyRefused tells an established connection that stays
+// closed because the platform has no way to close its address family.
+struct CloseCommandState {
+    bool enabled = false;
+    bool familyRefused = false;
+};
+CloseCommandState CloseCommandFor(const ReportList& list, std::optional<std::size_t> row,
+                                  const ConnectionCloser& closer);
 
 }  // namespace konnexa

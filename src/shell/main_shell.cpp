@@ -6,6 +6,7 @@
 #include "monitor/connection_sort.h"
 #include "monitor/report_list.h"
 #include "platform/platform.h"
+#include "shell/statistics_columns.h"
 
 namespace konnexa {
 
@@ -27,10 +28,10 @@ std::vector<std::vector<ReportColumn>> TableColumns() {
         {Column("Name", 140), Column("Netzmaske", 140, true), Column("Gateway", 140),
          Column("Interface", 140), Column("Metrik", 90, true)},
         {Column("Interface", 0), Column("Empfangen", 100, true), Column("Gesendet", 100, true)},
-        {Column("IP", 0), Column("Anzahl", 100, true)},
+        IpStatisticsColumns(),
         {Column("TCP", 0), Column("Anzahl", 100, true)},
-        {Column("UDP", 0), Column("Anzahl", 100, true)},
-        {Column("ICMP", 0), Column("Empfangen", 100, true), Column("Gesendet", 100, true)},
+        UdpStatisticsColumns(),
+        IcmpStatisticsColumns(),
     };
 }
 
@@ -50,6 +51,7 @@ MainShell::MainShell(WindowPort& port, Platform& platform, const Collator& colla
         tableLists_.push_back(std::make_unique<ReportList>(std::move(columns)));
     }
     CreateCommands();
+    closeHint_ = commands_.Info(CommandId::CloseConnection).hint;
     commands_.SetObserver([this](CommandId id) { port_.CommandChanged(id); });
     commands_.SetUpdatePass([this] { ACLUpdate(); });
 }

@@ -222,7 +222,9 @@ public:
     void actSaveAsExecute(bool written);
     void actAppendExecute();
     void actAutosaveExecute();
-    // Enables actCloseConnection exactly while the selected row's status is "HERGESTELLT".
+    // Enables actCloseConnection exactly while the selected row's status is "HERGESTELLT" and
+    // the platform can close a connection of the row's address family; when it cannot, the
+    // command's hint says so.
     void ListViewSelectItem(std::optional<std::size_t> row);
     // Writes the connection list as one block into fileName; failures are not reported.
     void WriteConnectionLog(const std::string& fileName, bool append);
@@ -247,6 +249,8 @@ private:
     void SaveSettings(const EndFacts& facts);
     void RefreshPage(int tag);
     void RefreshConnectionPage();
+    // Shows or hides the statistics page's IPv6 columns as "IPv6 anzeigen" says.
+    void ShowIpv6Counters();
     void PrepareOptionsPage();
     void ShowSaveHint();
     // Sets the traffic command's hint to what the endpoint source says of its figures.
@@ -279,6 +283,10 @@ private:
     // The adapters of the last reading (index, name), and the one the graph shows.
     std::vector<std::pair<std::uint32_t, std::string>> graphAdapters_;
     std::optional<std::uint32_t> graphAdapter_;
+    // The close command's own hint, and whether the selected row is a connection that the
+    // platform cannot close for its address family.
+    std::string closeHint_;
+    bool closeFamilyRefused_ = false;
     bool destroyed_ = false;
 };
 

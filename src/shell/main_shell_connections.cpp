@@ -26,10 +26,16 @@ void MainShell::ListViewSelectItem(std::optional<std::size_t> row) {
     if (destroyed_) {
         return;
     }
-    const ReportList& list = monitor_->List();
-    const bool established = row && *row < list.Count() &&
-                             list.Text(*row, kStatusColumn) == shell_texts::kEstablishedStateName;
-    commands_.SetEnabled(CommandId::CloseConnection, established);
+    const CloseCommandState state = CloseCommandFor(monitor_->List(), row, *platform_.closer);
+    commands_.SetEnabled(CommandId::CloseConnection, state.enabled);
+    commands_.SetHint(CommandId::CloseConnection,
+                      state.familyRefused ? std::string(kCannotCloseIpv6Hint) : closeHint_);
+    // A disabled command shows no hint under the mouse in every toolkit: the status bar says
+    // why as soon as such a row is chosen, once, so that refreshes leave other hints alone.
+    if (state.familyRefused && !closeFamilyRefused_) {
+        HintShown(kCannotCloseIpv6Hint);
+    }
+    closeFamilyRefused_ = state.familyRefused;
 }
 
 void MainShell::actCloseConnectionExecute() {
@@ -57,6 +63,8 @@ void MainShell::actShowUDPExecute() {
 
 void MainShell::actShowIPv6Execute() {
     commands_.SetChecked(CommandId::ShowIpv6, !commands_.Checked(CommandId::ShowIpv6));
+    // The statistics page's IPv6 columns follow the switch too.
+    ShowIpv6Counters();
     if (!commands_.Checked(CommandId::ShowIpv6)) {
         // At once, whichever page is showing, as the UDP switch does.
         monitor_->DeleteIpv6Rows();

@@ -3,6 +3,7 @@
 #include "monitor/connection_sort.h"
 #include "platform/platform.h"
 #include "shell/main_shell.h"
+#include "shell/statistics_columns.h"
 #include "shell/traffic_hint.h"
 #include "tables/statistics_fillers.h"
 #include "tables/table_fillers.h"
@@ -56,13 +57,34 @@ void MainShell::RefreshPage(int tag) {
         case PageStatistics:
             // A failure ends the page's refresh: the fillers after it wait for the next one.
             FillList(List(ShellList::Interfaces), tables, FillInterfaceStatistics);
-            FillList(List(ShellList::IpStatistics), statistics, FillIpStatistics);
-            FillList(List(ShellList::IcmpStatistics), statistics, FillIcmpStatistics);
-            FillList(List(ShellList::TcpStatistics), statistics, FillTcpStatistics);
-            FillList(List(ShellList::UdpStatistics), statistics, FillUdpStatistics);
-            break;
+            {
+                // The IPv6 counters are read while the window shows IPv6.
+                const bool ipv6 = commands_.Checked(CommandId::ShowIpv6);
+                FillList(List(ShellList::IpStatistics), statistics,
+                         [ipv6](ReportList& list, NetworkStatisticsSource& source) {
+                             FillIpStatistics(list, source, ipv6);
+                         });
+                FillList(List(ShellList::IcmpStatistics), statistics,
+                         [ipv6](ReportList& list, NetworkStatisticsSource& source) {
+                             FillIcmpStatistics(list, source, ipv6);
+                         });
+                FillList(List(ShellList::TcpStatistics), statistics, FillTcpStatistics);
+                FillList(List(ShellList::UdpStatistics), statistics,
+                         [ipv6](ReportList& list, NetworkStatisticsSource& source) {
+                             FillUdpStatistics(list, source, ipv6);
+                         });
+                break;
+            }
         default:
             break;  // the options page and unknown tags refresh nothing
+    }
+}
+
+void MainShell::ShowIpv6Counters() {
+    const bool shown = commands_.Checked(CommandId::ShowIpv6);
+    for (const ShellList list :
+         {ShellList::IpStatistics, ShellList::UdpStatistics, ShellList::IcmpStatistics}) {
+        ShowIpv6Columns(List(list), shown);
     }
 }
 

@@ -101,6 +101,7 @@ void MainShell::LoadSettings(const StartFacts& facts, StartPlacement& placement)
     commands_.SetChecked(CommandId::HighlightChanges, connectionView_.highlightChanges);
     commands_.SetChecked(CommandId::TrafficColumns, connectionView_.showTraffic);
     commands_.SetChecked(CommandId::ShowIpv6, connectionView_.showIpv6);
+    ShowIpv6Counters();
     // The source reads the figures only while the columns are shown.
     platform_.endpoints->SetTrafficWanted(connectionView_.showTraffic);
 

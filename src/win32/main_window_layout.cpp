@@ -406,7 +406,7 @@ void MainWindow::Layout() {
 void MainWindow::FitStatisticsToLabels() {
     // The counters' captions show whole at the window's designed size: the left half grows
     // beyond its designed width where the lists' font needs it.
-    const auto needed = [this](HWND list, auto labels, int numberColumns) {
+    const auto captionColumn = [this](HWND list, auto labels) {
         int caption = 0;
         for (const std::string_view label : labels) {
             const std::wstring text = WideFromUtf8(label);
@@ -415,11 +415,26 @@ void MainWindow::FitStatisticsToLabels() {
                                                        reinterpret_cast<LPARAM>(text.c_str()))));
         }
         const int cellPadding = Scale(16);
-        return caption + cellPadding + numberColumns * Scale(100) + 4 * GetSystemMetrics(SM_CXEDGE);
+        return caption + cellPadding;
+    };
+    const auto needed = [this, &captionColumn](HWND list, auto labels, int numberColumns) {
+        return captionColumn(list, labels) + numberColumns * Scale(100) +
+               4 * GetSystemMetrics(SM_CXEDGE);
     };
     statisticsLeftWidth_ = std::max(
         {statisticsLeftWidth_, needed(View(ShellList::Interfaces).Handle(), InterfaceStatLabels, 2),
          needed(View(ShellList::IpStatistics).Handle(), IpStatLabels, 1)});
+    // The captions stay whole also beside the IPv6 columns: where a list is too narrow for all
+    // its columns, the number columns are scrolled to.
+    const auto keepWhole = [this, &captionColumn](ShellList which, auto labels) {
+        ReportListView& view = View(which);
+        view.SetLeastFillWidth(captionColumn(view.Handle(), labels));
+    };
+    keepWhole(ShellList::Interfaces, InterfaceStatLabels);
+    keepWhole(ShellList::IpStatistics, IpStatLabels);
+    keepWhole(ShellList::TcpStatistics, TcpStatLabels);
+    keepWhole(ShellList::UdpStatistics, UdpStatLabels);
+    keepWhole(ShellList::IcmpStatistics, IcmpStatLabels);
 }
 
 void MainWindow::DividerMoved(int divider, POINT at) {

@@ -65,7 +65,7 @@ ReportListView::ReportListView(HWND parent, int controlId, ReportList& list, HFO
         widths_.push_back(MulDiv(designed, dpi, 96));
     }
     leastAutoWidth_ = MulDiv(kLeastAutoWidth, dpi, 96);
-    const int captionPadding = MulDiv(kCaptionPadding, dpi, 96);
+    captionPadding_ = MulDiv(kCaptionPadding, dpi, 96);
     handle_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", kListStyle, 0, 0, 0, 0, parent,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
                               GetModuleHandleW(nullptr), nullptr);
@@ -84,15 +84,11 @@ ReportListView::ReportListView(HWND parent, int controlId, ReportList& list, HFO
         // The first column of a list view is always left-aligned; the others follow the list.
         lvColumn.fmt = definition.alignRight && column > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
         // Never narrower than the caption in the list's font.
-        const int captionWidth =
-            static_cast<int>(SendMessageW(handle_, LVM_GETSTRINGWIDTHW, 0,
-                                          reinterpret_cast<LPARAM>(caption.c_str()))) +
-            captionPadding;
         int& width = widths_[static_cast<std::size_t>(column)];
         if (width > 0) {
-            width = std::max(width, captionWidth);
+            width = std::max(width, CaptionWidth(caption));
         }
-        lvColumn.cx = width > 0 ? width : leastAutoWidth_;
+        lvColumn.cx = definition.hidden ? 0 : width > 0 ? width : leastAutoWidth_;
         lvColumn.pszText = caption.data();
         lvColumn.iSubItem = column;
         ListView_InsertColumn(handle_, column, &lvColumn);
@@ -117,6 +113,10 @@ LRESULT CALLBACK ReportListView::ControlProc(HWND control, UINT message, WPARAM 
         RemoveWindowSubclass(control, &ReportListView::ControlProc, id);
         view.handle_ = nullptr;
         return DefSubclassProc(control, message, wParam, lParam);
+    }
+    // A hidden column stays hidden: its divider cannot be dragged open.
+    if (message == WM_NOTIFY && view.ResizesHiddenColumn(*reinterpret_cast<NMHDR*>(lParam))) {
+        return TRUE;
     }
     if (message == FlushMessage()) {
         view.flushPosted_ = false;
@@ -199,6 +199,29 @@ void ReportListView::Place(const RECT& bounds) {
     MoveWindow(handle_, bounds.left, bounds.top, bounds.right - bounds.left,
                bounds.bottom - bounds.top, TRUE);
     FitAutoColumns();
+}
+
+void ReportListView::SetLeastFillWidth(int width) {
+    leastAutoWidth_ = std::max(leastAutoWidth_, width);
+    if (handle_ != nullptr) {
+        FitAutoColumns();
+    }
+}
+
+int ReportListView::CaptionWidth(const std::wstring& caption) const {
+    return static_cast<int>(SendMessageW(handle_, LVM_GETSTRINGWIDTHW, 0,
+                                         reinterpret_cast<LPARAM>(caption.c_str()))) +
+           captionPadding_;
+}
+
+bool ReportListView::ResizesHiddenColumn(const NMHDR& header) const {
+    if (header.code != HDN_BEGINTRACKW && header.code != HDN_BEGINTRACKA &&
+        header.code != HDN_DIVIDERDBLCLICKW && header.code != HDN_DIVIDERDBLCLICKA) {
+        return false;
+    }
+    const int column = reinterpret_cast<const NMHEADERW&>(header).iItem;
+    return column >= 0 && column < static_cast<int>(list_.ColumnCount()) &&
+           list_.Column(column).hidden;
 }
 
 void ReportListView::FitAutoColumns() {
@@ -459,6 +482,27 @@ void ReportListView::OrderChanged(std::span<const std::size_t> oldIndexOfNew) {
     selectedBeforeOrder_.clear();
     focusedBeforeOrder_.reset();
     RedrawRows(handle_);
+}
+
+void ReportListView::ColumnChanged(int column) {
+    if (handle_ == nullptr) {
+        return;
+    }
+    const ReportColumn& definition = list_.Column(column);
+    std::wstring caption = WideFromUtf8(definition.caption);
+    LVCOLUMNW lvColumn{};
+    // The alignment goes with the text: some list controls take a text alone as left-aligned.
+    lvColumn.mask = LVCF_TEXT | LVCF_FMT;
+    lvColumn.fmt = definition.alignRight && column > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    lvColumn.pszText = caption.data();
+    ListView_SetColumn(handle_, column, &lvColumn);
+    int& width = widths_[static_cast<std::size_t>(column)];
+    if (width > 0) {
+        // Shown again with its designed width, never narrower than its new caption.
+        width = std::max(width, CaptionWidth(caption));
+        ListView_SetColumnWidth(handle_, column, definition.hidden ? 0 : width);
+    }
+    FitAutoColumns();
 }
 
 void ReportListView::ColumnWidthChanged(int column) {

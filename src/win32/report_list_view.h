@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -64,6 +65,9 @@ public:
 
     // Places the control and gives the columns of width 0 what the others leave.
     void Place(const RECT& bounds);
+    // A column of width 0 is never narrower than this (in pixels): where the control is too
+    // narrow, the others are scrolled to instead.
+    void SetLeastFillWidth(int width);
 
     // The first selected row, if any.
     std::optional<std::size_t> SelectedRow() const;
@@ -87,6 +91,7 @@ private:
     void OrderChanging() override;
     void OrderChanged(std::span<const std::size_t> oldIndexOfNew) override;
     void ColumnWidthChanged(int column) override;
+    void ColumnChanged(int column) override;
 
     static LRESULT CALLBACK ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
                                         UINT_PTR id, DWORD_PTR data);
@@ -103,6 +108,10 @@ private:
     void MouseMoved(POINT point);
     bool Highlighted(std::size_t index) const;
     void FitAutoColumns();
+    // The width a column's caption needs in the control's font.
+    int CaptionWidth(const std::wstring& caption) const;
+    // A header notification that would resize a hidden column.
+    bool ResizesHiddenColumn(const NMHDR& header) const;
     std::vector<std::size_t> SelectedRows() const;
 
     ReportList& list_;
@@ -114,6 +123,7 @@ private:
     std::vector<int> widths_;
     // The least width of a column that takes the rest.
     int leastAutoWidth_ = 0;
+    int captionPadding_ = 0;
     std::vector<int> headerImages_;
     std::function<void(std::string_view)> hintHandler_;
     // The cell whose hint was told last, as row and column; none after the mouse left it.

@@ -211,8 +211,10 @@ public:
         calls6.push_back(row);
         return result;
     }
+    bool CanCloseIpv6() const override { return closesIpv6; }
 
     std::uint32_t result = 0;
+    bool closesIpv6 = true;
     std::vector<MibTcpRow> calls;
     std::vector<MibTcp6Row> calls6;
 };
@@ -299,6 +301,21 @@ public:
     Counters<MibIcmp> icmp;
     Counters<MibTcpStats> tcp;
     Counters<MibUdpStats> udp;
+
+    // The IPv6 counters; SetIpv6Kept(false) takes them away, as a machine without IPv6 does.
+    bool GetIpv6Statistics(MibIpStats& stats) override { return ip6.Read(stats) == 0; }
+    bool GetIcmpv6Statistics(MibIcmp& stats) override { return icmp6.Read(stats) == 0; }
+    bool GetUdpv6Statistics(MibUdpStats& stats) override { return udp6.Read(stats) == 0; }
+    void SetIpv6Kept(bool kept) {
+        const std::uint32_t result = kept ? 0 : 1;
+        ip6.result = result;
+        icmp6.result = result;
+        udp6.result = result;
+    }
+
+    Counters<MibIpStats> ip6;
+    Counters<MibIcmp> icmp6;
+    Counters<MibUdpStats> udp6;
 };
 
 }  // namespace konnexa::testing

@@ -44,6 +44,9 @@ public:
     void ColumnWidthChanged(int column) override {
         events.push_back("width " + std::to_string(column));
     }
+    void ColumnChanged(int column) override {
+        events.push_back("column " + std::to_string(column));
+    }
 
     std::vector<std::string> events;
 };
@@ -58,6 +61,28 @@ std::vector<std::string> Captions(const ReportList& list) {
         captions.push_back(list.Row(i).caption);
     }
     return captions;
+}
+
+// A column's caption and hidden flag change with a report to the observer, only when they
+// change; the cells of a hidden column stay.
+TEST(ReportList, ColumnCaptionAndHiddenFlagChangeWithAReport) {
+    ReportList list(ThreeColumns());
+    const auto index = list.Append();
+    list.SetSubItem(index, 1, "80");
+    RecordingObserver observer;
+    list.SetObserver(&observer);
+
+    list.SetColumnHidden(2, true);
+    list.SetColumnHidden(2, true);
+    list.SetColumnCaption(1, "B2");
+    list.SetColumnCaption(1, "B2");
+    EXPECT_TRUE(list.Column(2).hidden);
+    EXPECT_FALSE(list.Column(1).hidden);
+    EXPECT_EQ(list.Column(1).caption, "B2");
+    EXPECT_EQ(list.Text(0, 2), "80");
+    list.SetColumnHidden(2, false);
+    EXPECT_FALSE(list.Column(2).hidden);
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"column 2", "column 1", "column 2"}));
 }
 
 TEST(ReportList, AppendsRowsAndReportsEveryChange) {

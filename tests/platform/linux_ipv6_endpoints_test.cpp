@@ -234,6 +234,7 @@ TEST(NetlinkConnectionCloser, TearsDownAnIpv6Connection) {
     ASSERT_EQ(ListedState6(client), kTcpStateEstablished);
 
     NetlinkConnectionCloser closer;
+    EXPECT_TRUE(closer.CanCloseIpv6());
     // Only a row marked for deletion is torn down.
     EXPECT_EQ(closer.SetTcp6Entry(KeyOf(client, kTcpStateEstablished)),
               static_cast<std::uint32_t>(EINVAL));

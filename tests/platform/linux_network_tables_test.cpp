@@ -398,5 +398,119 @@ TEST(LinuxNetworkStatisticsSystem, CountersMoveWithLoopbackTraffic) {
     EXPECT_GE(loOutOctets() - octetsBefore, std::uint32_t{kDatagrams * sizeof payload});
 }
 
+// The IPv6 counters of /proc/net/snmp6: one name and one number a line; a line with a name
+// alone, a word, a negative number or a third field is skipped, and a value beyond 32 bits
+// shows its low 32 bits.
+TEST(LinuxNetworkStatisticsFixture, Ipv6CountersOfProcNetSnmp6) {
+    LinuxNetworkStatistics statistics(kFixtureRoot);
+    MibIpStats ip{};
+    ASSERT_TRUE(statistics.GetIpv6Statistics(ip));
+    MibIpStats expectedIp{};
+    expectedIp.dwInReceives = 346455;
+    expectedIp.dwInHdrErrors = 3;
+    expectedIp.dwInAddrErrors = 4;
+    expectedIp.dwForwDatagrams = 7;
+    expectedIp.dwInUnknownProtos = 5;
+    expectedIp.dwInDiscards = 6;
+    expectedIp.dwInDelivers = 346400;
+    expectedIp.dwOutRequests = 349007;
+    expectedIp.dwOutDiscards = 8;
+    expectedIp.dwOutNoRoutes = 9;
+    expectedIp.dwReasmTimeout = 60;
+    expectedIp.dwReasmReqds = 10;
+    expectedIp.dwReasmOks = 11;
+    expectedIp.dwReasmFails = 12;
+    expectedIp.dwFragOks = 13;
+    expectedIp.dwFragFails = 14;
+    expectedIp.dwFragCreates = 15;
+    EXPECT_EQ(ip, expectedIp);
+
+    MibIcmp icmp{};
+    ASSERT_TRUE(statistics.GetIcmpv6Statistics(icmp));
+    const MibIcmpStats expectedIn{2, 1, 2, 16, 17, 0, 0, 18, 19, 0, 0, 0, 0};
+    const MibIcmpStats expectedOut{11, 0, 22, 0, 0, 0, 25, 23, 24, 0, 0, 0, 0};
+    EXPECT_EQ(icmp.icmpInStats, expectedIn);
+    EXPECT_EQ(icmp.icmpOutStats, expectedOut);
+
+    MibUdpStats udp{};
+    ASSERT_TRUE(statistics.GetUdpv6Statistics(udp));
+    EXPECT_EQ(udp, (MibUdpStats{26, 27, 0, 5, 0}));
+}
+
+TEST(ParseProcNetSnmp6, TakesNamesWithOneNumberAndSkipsEverythingElse) {
+    struct Case {
+        const char* text;
+        Snmp6Counters expected;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"Ip6InReceives 5\nIp6OutRequests\t7\r\n", {{"Ip6InReceives", 5}, {"Ip6OutRequests", 7}}},
+        {"Ip6InReceives\n12\nIp6InDelivers 3", {{"Ip6InDelivers", 3}}},
+        {"Ip6InReceives 5 6\nUdp6InErrors -1\nUdp6NoPorts 0x10\nUdp6InDatagrams 9",
+         {{"Udp6InDatagrams", 9}}},
+        {"Ip6InReceives 99999999999999999999999\nIp6InReceives 4", {{"Ip6InReceives", 4}}},
+        {"\n\n   \n\tIcmp6InMsgs   1   \n", {{"Icmp6InMsgs", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseProcNetSnmp6(c.text), c.expected);
+    }
+}
+
+TEST(LinuxNetworkStatisticsFixture, AMissingSnmp6FileMeansNoIpv6Counters) {
+    LinuxNetworkStatistics statistics(kFixtureRoot + "/no-such-folder");
+    MibIpStats ip{};
+    ip.dwInReceives = 1;
+    MibIcmp icmp{};
+    MibUdpStats udp{};
+    EXPECT_FALSE(statistics.GetIpv6Statistics(ip));
+    EXPECT_FALSE(statistics.GetIcmpv6Statistics(icmp));
+    EXPECT_FALSE(statistics.GetUdpv6Statistics(udp));
+    EXPECT_EQ(ip.dwInReceives, 1u) << "the record is left as it was";
+}
+
+// Datagrams over ::1 raise the running kernel's IPv6 counters: received packets and sent UDP
+// datagrams never go down.
+TEST(LinuxNetworkStatisticsKernel, Ipv6CountersGrowWithLoopbackTraffic) {
+    LinuxNetworkStatistics statistics;
+    MibIpStats ipBefore{};
+    MibUdpStats udpBefore{};
+    if (!statistics.GetIpv6Statistics(ipBefore)) {
+        GTEST_SKIP() << "IPv6 is off in this kernel";
+    }
+    ASSERT_TRUE(statistics.GetUdpv6Statistics(udpBefore));
+    const OwnedFd receiver(::socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    ASSERT_TRUE(receiver.Valid());
+    sockaddr_in6 target{};
+    target.sin6_family = AF_INET6;
+    target.sin6_addr = in6addr_loopback;
+    if (::bind(receiver.Get(), reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
+        GTEST_SKIP() << "no ::1 in this network namespace";
+    }
+    socklen_t length = sizeof target;
+    ASSERT_EQ(::getsockname(receiver.Get(), reinterpret_cast<sockaddr*>(&target), &length), 0);
+    const OwnedFd sender(::socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    ASSERT_TRUE(sender.Valid());
+    constexpr int kDatagrams = 20;
+    const char payload[256] = {};
+    char buffer[sizeof payload];
+    for (int i = 0; i < kDatagrams; ++i) {
+        ASSERT_EQ(::sendto(sender.Get(), payload, sizeof payload, 0,
+                           reinterpret_cast<const sockaddr*>(&target), sizeof target),
+                  static_cast<ssize_t>(sizeof payload));
+        ASSERT_EQ(::recv(receiver.Get(), buffer, sizeof buffer, 0),
+                  static_cast<ssize_t>(sizeof payload));
+    }
+    MibIpStats ipAfter{};
+    MibUdpStats udpAfter{};
+    ASSERT_TRUE(statistics.GetIpv6Statistics(ipAfter));
+    ASSERT_TRUE(statistics.GetUdpv6Statistics(udpAfter));
+    // Other programs may add traffic; ours is at least there. Differences wrap like counters.
+    EXPECT_GE(ipAfter.dwInReceives - ipBefore.dwInReceives, std::uint32_t{kDatagrams});
+    EXPECT_GE(ipAfter.dwOutRequests - ipBefore.dwOutRequests, std::uint32_t{kDatagrams});
+    EXPECT_GE(udpAfter.dwInDatagrams - udpBefore.dwInDatagrams, std::uint32_t{kDatagrams});
+    EXPECT_GE(udpAfter.dwOutDatagrams - udpBefore.dwOutDatagrams, std::uint32_t{kDatagrams});
+}
+
 }  // namespace
 }  // namespace konnexa

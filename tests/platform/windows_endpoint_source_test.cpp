@@ -444,6 +444,8 @@ TEST(IpHelperIpv6, TheSystemsTablesReadAndClosingAnIpv6ConnectionIsRefused) {
     MibTcp6Row row;
     row.dwState = kTcpStateDeleteTcb;
     EXPECT_EQ(closer.SetTcp6Entry(row), static_cast<std::uint32_t>(ERROR_NOT_SUPPORTED));
+    // ... and says so beforehand, so that the window can disable its command.
+    EXPECT_FALSE(closer.CanCloseIpv6());
 }
 
 }  // namespace

@@ -86,5 +86,61 @@ TEST(IpHelperNetworkStatistics, CountersFollowTheTestsOwnTraffic) {
     EXPECT_EQ(statistics.GetUdpStatistics(udp), 0u);
 }
 
+// The IPv6 counters where the system keeps them: UDP datagrams over ::1 are counted as sent
+// and received, and the IP layer's received packets never go down.
+TEST(IpHelperNetworkStatistics, Ipv6CountersFollowLoopbackTraffic) {
+    IpHelperNetworkStatistics statistics;
+    MibIpStats ipBefore{};
+    MibUdpStats udpBefore{};
+    MibIcmp icmp{};
+    if (!statistics.GetIpv6Statistics(ipBefore)) {
+        GTEST_SKIP() << "this system keeps no IPv6 counters";
+    }
+    ASSERT_TRUE(statistics.GetUdpv6Statistics(udpBefore));
+    EXPECT_TRUE(statistics.GetIcmpv6Statistics(icmp));
+    // Kinds that ICMPv6 does not have are never counted.
+    EXPECT_EQ(icmp.icmpInStats.dwTimestamps, 0u);
+    EXPECT_EQ(icmp.icmpOutStats.dwAddrMasks, 0u);
+
+    WSADATA data{};
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+    const SOCKET receiver = socket(AF_INET6, SOCK_DGRAM, IPPROTO_UDP);
+    const SOCKET sender = socket(AF_INET6, SOCK_DGRAM, IPPROTO_UDP);
+    sockaddr_in6 target{};
+    target.sin6_family = AF_INET6;
+    target.sin6_addr = in6addr_loopback;
+    int length = sizeof target;
+    const bool bound =
+        receiver != INVALID_SOCKET && sender != INVALID_SOCKET &&
+        bind(receiver, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0 &&
+        getsockname(receiver, reinterpret_cast<sockaddr*>(&target), &length) == 0;
+    constexpr int kDatagrams = 20;
+    int received = 0;
+    for (int i = 0; bound && i < kDatagrams; ++i) {
+        char payload[64] = {};
+        if (sendto(sender, payload, sizeof payload, 0, reinterpret_cast<const sockaddr*>(&target),
+                   sizeof target) == sizeof payload &&
+            recv(receiver, payload, sizeof payload, 0) == sizeof payload) {
+            ++received;
+        }
+    }
+    closesocket(sender);
+    closesocket(receiver);
+    WSACleanup();
+    if (!bound) {
+        GTEST_SKIP() << "no ::1 on this system";
+    }
+    ASSERT_EQ(received, kDatagrams);
+
+    MibIpStats ipAfter{};
+    MibUdpStats udpAfter{};
+    ASSERT_TRUE(statistics.GetIpv6Statistics(ipAfter));
+    ASSERT_TRUE(statistics.GetUdpv6Statistics(udpAfter));
+    // Other programs may add traffic; ours is at least there. Differences wrap like counters.
+    EXPECT_GE(udpAfter.dwOutDatagrams - udpBefore.dwOutDatagrams, std::uint32_t{kDatagrams});
+    EXPECT_GE(udpAfter.dwInDatagrams - udpBefore.dwInDatagrams, std::uint32_t{kDatagrams});
+    EXPECT_LT(ipAfter.dwInReceives - ipBefore.dwInReceives, 0x80000000u);
+}
+
 }  // namespace
 }  // namespace konnexa

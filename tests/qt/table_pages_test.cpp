@@ -1,14 +1,17 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "app_test_support.h"
@@ -244,6 +247,80 @@ private slots:
         QCOMPARE(harness.statistics->tcp.reads, 0);
         QCOMPARE(harness.statistics->udp.reads, 0);
         QCOMPARE(form.CurrentPage, 5);
+    }
+
+    // The statistics page at the window's designed size: the IPv6 columns are shown beside the
+    // IPv4 ones while "IPv6 anzeigen" is on and hidden while it is off; every caption stays
+    // whole either way, the counters' captions and the column headers, and the list scrolls to
+    // the columns that do not fit.
+    void theIpv6ColumnsFollowTheSwitchAndEveryCaptionStaysWhole() {
+        FormHarness harness;
+        FillFakes(harness);
+        harness.statistics->ip6.record.dwInReceives = 89;
+        harness.statistics->icmp6.record.icmpInStats.dwEchos = 5;
+        TMainForm& form = harness.Create();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.Execute(form.actInterface));
+        QVERIFY(form.Shell().Commands().Checked(CommandId::ShowIpv6));
+        QTableView* lists[] = {form.lvInt, form.lvIPstat, form.lvTCPstat, form.lvUDPStat,
+                               form.lvICMPstat};
+        const auto header = [](QTableView* view, int column) {
+            return view->model()->headerData(column, Qt::Horizontal).toString();
+        };
+        const auto captionsWhole = [&] {
+            for (QTableView* view : lists) {
+                const QHeaderView& columns = *view->horizontalHeader();
+                int longest = 0;
+                for (int row = 0; row < view->model()->rowCount(); ++row) {
+                    longest = std::max(longest,
+                                       view->fontMetrics().horizontalAdvance(Cell(view, row, 0)));
+                }
+                if (columns.sectionSize(0) < longest) {
+                    return view->objectName() + QStringLiteral(" cuts its captions");
+                }
+                for (int column = 0; column < columns.count(); ++column) {
+                    if (!columns.isSectionHidden(column) &&
+                        columns.sectionSize(column) <
+                            columns.fontMetrics().horizontalAdvance(header(view, column))) {
+                        return view->objectName() + QStringLiteral(" cuts header ") +
+                               header(view, column);
+                    }
+                }
+            }
+            return QString();
+        };
+        QCoreApplication::processEvents();
+        QCOMPARE(captionsWhole(), QString());
+        QCOMPARE(header(form.lvIPstat, 1), QStringLiteral("IPv4"));
+        QCOMPARE(header(form.lvIPstat, 2), QStringLiteral("IPv6"));
+        QCOMPARE(header(form.lvICMPstat, 3), QStringLiteral("IPv6 empfangen"));
+        QVERIFY(!form.lvIPstat->isColumnHidden(2));
+        QVERIFY(!form.lvUDPStat->isColumnHidden(2));
+        QVERIFY(!form.lvICMPstat->isColumnHidden(3));
+        QVERIFY(!form.lvICMPstat->isColumnHidden(4));
+        QCOMPARE(Cell(form.lvIPstat, 0, 2), QStringLiteral("89"));
+        QCOMPARE(Cell(form.lvICMPstat, 7, 3), QStringLiteral("5"));
+
+        form.Shell().Execute(CommandId::ShowIpv6);
+        QCoreApplication::processEvents();
+        QVERIFY(form.lvIPstat->isColumnHidden(2));
+        QVERIFY(form.lvUDPStat->isColumnHidden(2));
+        QVERIFY(form.lvICMPstat->isColumnHidden(3));
+        QVERIFY(form.lvICMPstat->isColumnHidden(4));
+        QCOMPARE(header(form.lvIPstat, 1), QStringLiteral("Anzahl"));
+        QCOMPARE(header(form.lvICMPstat, 1), QStringLiteral("Empfangen"));
+        QCOMPARE(captionsWhole(), QString());
+        // Without IPv6 the page is as designed: every list shows all its columns unscrolled.
+        for (QTableView* view : lists) {
+            QVERIFY2(!view->horizontalScrollBar()->isVisible(), qPrintable(view->objectName()));
+        }
+
+        form.Shell().Execute(CommandId::ShowIpv6);
+        QCoreApplication::processEvents();
+        QVERIFY(!form.lvICMPstat->isColumnHidden(4));
+        QCOMPARE(captionsWhole(), QString());
+        QVERIFY(harness.errors.isEmpty());
     }
 };
 

@@ -194,6 +194,65 @@ TEST_F(MainShellCommandsTest, TheAllEndpointsSwitchRefreshesWithOrWithoutTheList
     EXPECT_TRUE(Numbered(Connections().Text(*listening, 0)));
 }
 
+// A platform that has no way to close an IPv6 connection: the close command stays disabled
+// for an established IPv6 connection and its hint says why, in the status bar at once; an IPv4
+// connection selected next gives the command and its own hint back. Where the platform can
+// close IPv6 connections, the same row enables the command.
+TEST(MainShellCloseIpv6Test, TheCloseCommandSaysWhyAnIpv6ConnectionCannotBeClosed) {
+    Tcp6EndpointRow connection;
+    connection.ucLocalAddr[15] = 1;
+    connection.dwLocalPort = PortField(5000);
+    connection.ucRemoteAddr[15] = 1;
+    connection.dwRemotePort = PortField(8080);
+    connection.dwState = kTcpStateEstablished;
+    for (const bool closesIpv6 : {false, true}) {
+        SCOPED_TRACE(closesIpv6);
+        ShellHarness harness;
+        harness.endpoints->PushTcp(Snapshot({Established(7, 6000)}));
+        harness.endpoints->PushTcp6(Tcp6EndpointSnapshot{{connection}, false});
+        harness.closer->closesIpv6 = closesIpv6;
+        MainShell& shell = harness.Create();
+        shell.Commands().SetChecked(CommandId::ByName, false);
+        harness.port.page = PageConnections;
+        ASSERT_TRUE(shell.Execute(CommandId::Refresh));
+        ReportList& list = shell.List(ShellList::Connections);
+        std::optional<std::size_t> ipv6Row;
+        std::optional<std::size_t> ipv4Row;
+        for (std::size_t row = 0; row < list.Count(); ++row) {
+            (list.Text(row, 0).starts_with("TCPv6") ? ipv6Row : ipv4Row) = row;
+        }
+        ASSERT_TRUE(ipv6Row && ipv4Row);
+        const std::string designedHint = shell.Commands().Info(CommandId::CloseConnection).hint;
+        harness.port.panels[3].clear();
+
+        harness.port.selectedRow = ipv6Row;
+        shell.SelectionChanged(ipv6Row);
+        EXPECT_EQ(shell.Commands().Enabled(CommandId::CloseConnection), closesIpv6);
+        if (closesIpv6) {
+            EXPECT_EQ(shell.Commands().Info(CommandId::CloseConnection).hint, designedHint);
+            EXPECT_EQ(harness.port.panels[3], "");
+            continue;
+        }
+        EXPECT_EQ(shell.Commands().Info(CommandId::CloseConnection).hint,
+                  "IPv6-Verbindungen kann das System nicht trennen");
+        EXPECT_EQ(harness.port.panels[3], "IPv6-Verbindungen kann das System nicht trennen");
+        // The refresh keeps the row's state without saying it again over another hint.
+        shell.HintShown("anderer Hinweis");
+        ASSERT_TRUE(shell.Execute(CommandId::Refresh));
+        EXPECT_FALSE(shell.Commands().Enabled(CommandId::CloseConnection));
+        EXPECT_EQ(harness.port.panels[3], "anderer Hinweis");
+        // Executing the disabled command asks nothing and closes nothing.
+        EXPECT_FALSE(shell.Execute(CommandId::CloseConnection));
+        EXPECT_TRUE(harness.port.messages.empty());
+        EXPECT_TRUE(harness.closer->calls6.empty());
+
+        harness.port.selectedRow = ipv4Row;
+        shell.SelectionChanged(ipv4Row);
+        EXPECT_TRUE(shell.Commands().Enabled(CommandId::CloseConnection));
+        EXPECT_EQ(shell.Commands().Info(CommandId::CloseConnection).hint, designedHint);
+    }
+}
+
 // "IPv6 anzeigen": on by default; off takes the IPv6 rows away at once and stops reading the
 // IPv6 tables; on brings them back as new rows. The choice is kept in the program's own
 // section of the settings file.
@@ -282,6 +341,67 @@ TEST(MainShellIpv6SwitchTest, TheSwitchAlsoGovernsTheIpv6RowsOfTheTablePages) {
     show(PageArp);
     ASSERT_EQ(arpList.Count(), 2u);
     EXPECT_EQ(arpList.Text(1, 0), "2001:db8::1");
+}
+
+// The statistics page shows the IPv6 counters beside the IPv4 ones while "IPv6 anzeigen" is
+// on; off, their columns are hidden, the IPv4 columns have their captions without IPv6 and no
+// IPv6 counter is read. The IPv6 columns of a freshly made shell follow the stored switch.
+TEST(MainShellIpv6SwitchTest, TheStatisticsPageShowsTheIpv6CountersWhileTheSwitchIsOn) {
+    ShellHarness harness;
+    harness.statistics->ip.record.dwInReceives = 3;
+    harness.statistics->ip6.record.dwInReceives = 4;
+    harness.statistics->udp6.record.dwInDatagrams = 5;
+    harness.statistics->icmp6.record.icmpOutStats.dwEchos = 6;
+    MainShell& shell = harness.Create();
+    ASSERT_TRUE(shell.Commands().Checked(CommandId::ShowIpv6));
+    ReportList& ip = shell.List(ShellList::IpStatistics);
+    ReportList& udp = shell.List(ShellList::UdpStatistics);
+    ReportList& icmp = shell.List(ShellList::IcmpStatistics);
+    ReportList& tcp = shell.List(ShellList::TcpStatistics);
+    const auto captions = [](const ReportList& list) {
+        std::vector<std::string> texts;
+        for (int column = 0; column < static_cast<int>(list.ColumnCount()); ++column) {
+            texts.push_back(list.Column(column).caption + (list.Column(column).hidden ? "-" : ""));
+        }
+        return texts;
+    };
+    const auto refreshStatistics = [&] {
+        harness.port.page = PageStatistics;
+        shell.PageChanged(PageStatistics);
+    };
+    refreshStatistics();
+    EXPECT_EQ(captions(ip), (std::vector<std::string>{"IP", "IPv4", "IPv6"}));
+    EXPECT_EQ(captions(udp), (std::vector<std::string>{"UDP", "IPv4", "IPv6"}));
+    EXPECT_EQ(captions(icmp), (std::vector<std::string>{"ICMP", "IPv4 empfangen", "IPv4 gesendet",
+                                                        "IPv6 empfangen", "IPv6 gesendet"}));
+    EXPECT_EQ(captions(tcp), (std::vector<std::string>{"TCP", "Anzahl"}));
+    EXPECT_EQ(ip.Text(0, 1), "3");
+    EXPECT_EQ(ip.Text(0, 2), "4");
+    EXPECT_EQ(udp.Text(0, 2), "5");
+    EXPECT_EQ(icmp.Text(7, 4), "6");
+    for (const ReportList* list : {&ip, &udp, &icmp, &tcp}) {
+        EXPECT_EQ(list->Column(1).width, 100);
+        EXPECT_TRUE(list->Column(1).alignRight);
+    }
+
+    ASSERT_TRUE(shell.Execute(CommandId::ShowIpv6));
+    EXPECT_EQ(captions(ip), (std::vector<std::string>{"IP", "Anzahl", "IPv6-"}));
+    EXPECT_EQ(captions(udp), (std::vector<std::string>{"UDP", "Anzahl", "IPv6-"}));
+    EXPECT_EQ(captions(icmp), (std::vector<std::string>{"ICMP", "Empfangen", "Gesendet",
+                                                        "IPv6 empfangen-", "IPv6 gesendet-"}));
+    const int reads = harness.statistics->ip6.reads;
+    refreshStatistics();
+    EXPECT_EQ(harness.statistics->ip6.reads, reads);
+    EXPECT_EQ(ip.Text(0, 1), "3");
+    EXPECT_EQ(ip.Text(0, 2), "");
+    harness.Destroy();
+
+    MainShell& again = harness.Create();
+    EXPECT_EQ(captions(again.List(ShellList::IpStatistics)),
+              (std::vector<std::string>{"IP", "Anzahl", "IPv6-"}));
+    ASSERT_TRUE(again.Execute(CommandId::ShowIpv6));
+    EXPECT_EQ(captions(again.List(ShellList::IpStatistics)),
+              (std::vector<std::string>{"IP", "IPv4", "IPv6"}));
 }
 
 TEST(MainShellUdpSwitchTest, TurningUdpOffTakesItsRowsAwayAtOnceOnEveryPage) {

@@ -137,6 +137,118 @@ TEST(StatisticsFillers, AFailedReadRaisesAndKeepsTheTexts) {
     EXPECT_EQ(icmpList.Count() + tcpList.Count() + udpList.Count(), 0u);
 }
 
+// The IPv6 counters beside the IPv4 ones: IP and UDP one column, ICMP received and sent, each
+// kind that ICMPv6 lacks left empty.
+TEST(StatisticsFillersIpv6, TheIpv6ColumnsShowTheIpv6CountersBesideTheIpv4Ones) {
+    FakeNetworkStatistics statistics;
+    statistics.ip.record.dwInReceives = 1;
+    statistics.ip.record.dwFragCreates = 2;
+    statistics.ip6.record.dwInReceives = 1234567;
+    statistics.ip6.record.dwForwDatagrams = 8;
+    statistics.ip6.record.dwFragCreates = 9;
+    statistics.udp.record = {1, 2, 3, 4, 0};
+    statistics.udp6.record = {10, 20, 30, 40, 0};
+    MibIcmp& icmp = statistics.icmp.record;
+    icmp.icmpInStats = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    icmp.icmpOutStats = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113};
+    // An ICMPv6 record as the platform gives it: the kinds without a counterpart are 0.
+    MibIcmp& icmp6 = statistics.icmp6.record;
+    icmp6.icmpInStats = {21, 22, 23, 24, 25, 0, 27, 28, 29, 0, 0, 0, 0};
+    icmp6.icmpOutStats = {31, 32, 33, 34, 35, 0, 37, 38, 39, 0, 0, 0, 0};
+
+    ReportList ipList(Columns(3));
+    ReportList udpList(Columns(3));
+    ReportList icmpList(Columns(5));
+    FillIpStatistics(ipList, statistics, true);
+    FillUdpStatistics(udpList, statistics, true);
+    FillIcmpStatistics(icmpList, statistics, true);
+
+    EXPECT_EQ(Column(ipList, 0), Labels(IpStatLabels));
+    EXPECT_EQ(Column(ipList, 1)[0], "1");
+    EXPECT_EQ(Column(ipList, 1)[16], "2");
+    EXPECT_EQ(Column(ipList, 2)[0], "1.234.567");
+    EXPECT_EQ(Column(ipList, 2)[3], "8");
+    EXPECT_EQ(Column(ipList, 2)[16], "9");
+    EXPECT_EQ(Column(udpList, 1), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(Column(udpList, 2), (std::vector<std::string>{"10", "20", "30", "40"}));
+    EXPECT_EQ(Column(icmpList, 0), Labels(IcmpStatLabels));
+    EXPECT_EQ(Column(icmpList, 1)[12], "13");
+    EXPECT_EQ(Column(icmpList, 2)[12], "113");
+    EXPECT_EQ(Column(icmpList, 3), (std::vector<std::string>{"21", "22", "23", "24", "25", "", "27",
+                                                             "28", "29", "", "", "", ""}));
+    EXPECT_EQ(Column(icmpList, 4), (std::vector<std::string>{"31", "32", "33", "34", "35", "", "37",
+                                                             "38", "39", "", "", "", ""}));
+}
+
+// A machine without IPv6 counters (IPv6 off) leaves the IPv6 columns empty without an error,
+// and so does a fill that is not to show them; the IPv4 counters go on as before. Counters
+// that come back fill the columns again, and counters that go empty them.
+TEST(StatisticsFillersIpv6, MissingIpv6CountersLeaveTheirColumnsEmptyWithoutAnError) {
+    FakeNetworkStatistics statistics;
+    statistics.ip.record.dwInReceives = 5;
+    statistics.ip6.record.dwInReceives = 7;
+    statistics.udp.record.dwInDatagrams = 5;
+    statistics.udp6.record.dwInDatagrams = 7;
+    statistics.icmp.record.icmpInStats.dwMsgs = 5;
+    statistics.icmp6.record.icmpInStats.dwMsgs = 7;
+    statistics.icmp6.record.icmpOutStats.dwMsgs = 8;
+    ReportList ipList(Columns(3));
+    ReportList udpList(Columns(3));
+    ReportList icmpList(Columns(5));
+    const auto fill = [&](bool withIpv6) {
+        FillIpStatistics(ipList, statistics, withIpv6);
+        FillUdpStatistics(udpList, statistics, withIpv6);
+        FillIcmpStatistics(icmpList, statistics, withIpv6);
+    };
+    const auto ipv6Texts = [&] {
+        return std::vector<std::string>{Column(ipList, 2)[0], Column(udpList, 2)[0],
+                                        Column(icmpList, 3)[0], Column(icmpList, 4)[0]};
+    };
+    const std::vector<std::string> empty(4, "");
+    const std::vector<std::string> counted = {"7", "7", "7", "8"};
+
+    statistics.SetIpv6Kept(false);
+    EXPECT_NO_THROW(fill(true));
+    EXPECT_EQ(ipv6Texts(), empty);
+    EXPECT_EQ(Column(ipList, 1)[0], "5");
+    EXPECT_EQ(Column(udpList, 1)[0], "5");
+    EXPECT_EQ(Column(icmpList, 1)[0], "5");
+    ASSERT_EQ(ipList.Count(), IpStatLabels.size());
+    ASSERT_EQ(icmpList.Count(), IcmpStatLabels.size());
+
+    statistics.SetIpv6Kept(true);
+    fill(true);
+    EXPECT_EQ(ipv6Texts(), counted);
+    statistics.SetIpv6Kept(false);
+    fill(true);
+    EXPECT_EQ(ipv6Texts(), empty);
+
+    statistics.SetIpv6Kept(true);
+    fill(true);
+    const int reads = statistics.ip6.reads + statistics.udp6.reads + statistics.icmp6.reads;
+    fill(false);
+    EXPECT_EQ(ipv6Texts(), empty);
+    EXPECT_EQ(statistics.ip6.reads + statistics.udp6.reads + statistics.icmp6.reads, reads)
+        << "counters that are not shown are not read";
+}
+
+// Lists with the IPv4 columns alone show the IPv4 counters and read no IPv6 ones.
+TEST(StatisticsFillersIpv6, ListsWithoutIpv6ColumnsShowTheIpv4CountersAlone) {
+    FakeNetworkStatistics statistics;
+    statistics.ip.record.dwInReceives = 5;
+    ReportList ipList(Columns(2));
+    ReportList udpList(Columns(2));
+    ReportList icmpList(Columns(3));
+    FillIpStatistics(ipList, statistics, true);
+    FillUdpStatistics(udpList, statistics, true);
+    FillIcmpStatistics(icmpList, statistics, true);
+    EXPECT_EQ(Column(ipList, 1)[0], "5");
+    EXPECT_EQ(ipList.Row(0).subItems.size(), 1u);
+    EXPECT_EQ(udpList.Row(0).subItems.size(), 1u);
+    EXPECT_EQ(icmpList.Row(0).subItems.size(), 2u);
+    EXPECT_EQ(statistics.ip6.reads + statistics.udp6.reads + statistics.icmp6.reads, 0);
+}
+
 TEST(FillInterfaceStatistics, SumsEveryAdapterIn64Bits) {
     FakeNetworkTables tables;
     tables.ifTable.rows = {Adapter(0), Adapter(1000)};

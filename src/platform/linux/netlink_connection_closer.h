@@ -18,6 +18,7 @@ public:
     std::uint32_t SetTcpEntry(const MibTcpRow& row) override;
     // The same for an IPv6 connection, named by its own addresses and zone.
     std::uint32_t SetTcp6Entry(const MibTcp6Row& row) override;
+    bool CanCloseIpv6() const override { return true; }
 };
 
 }  // namespace konnexa

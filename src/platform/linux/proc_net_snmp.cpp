@@ -60,7 +60,88 @@ MibIcmpStats IcmpDirection(const Group& icmp, const std::string& prefix) {
     return stats;
 }
 
+// A reader of the IPv6 counters that gives 0 for a missing one, by prefix and name.
+class Counters6 {
+public:
+    Counters6(const Snmp6Counters& counters, std::string prefix)
+        : counters_(counters), prefix_(std::move(prefix)) {}
+
+    std::uint32_t operator()(const char* name) const {
+        const auto found = counters_.find(prefix_ + name);
+        return found == counters_.end() ? 0 : static_cast<std::uint32_t>(found->second);
+    }
+
+private:
+    const Snmp6Counters& counters_;
+    std::string prefix_;
+};
+
+MibIcmpStats Icmp6Direction(const Counters6& get) {
+    MibIcmpStats stats;
+    stats.dwMsgs = get("Msgs");
+    stats.dwErrors = get("Errors");
+    stats.dwDestUnreachs = get("DestUnreachs");
+    stats.dwTimeExcds = get("TimeExcds");
+    stats.dwParmProbs = get("ParmProblems");
+    stats.dwRedirects = get("Redirects");
+    stats.dwEchos = get("Echos");
+    stats.dwEchoReps = get("EchoReplies");
+    return stats;
+}
+
 }  // namespace
+
+Snmp6Counters ParseProcNetSnmp6(std::string_view text) {
+    Snmp6Counters counters;
+    for (const std::string_view line : SplitLines(text)) {
+        const auto fields = SplitBlanks(line);
+        if (fields.size() != 2) {
+            continue;
+        }
+        if (const auto value = ParseUnsigned(fields[1])) {
+            counters.insert_or_assign(std::string(fields[0]), *value);
+        }
+    }
+    return counters;
+}
+
+MibIpStats Ip6StatsOf(const Snmp6Counters& counters) {
+    const Counters6 ip(counters, "Ip6");
+    MibIpStats stats;
+    stats.dwInReceives = ip("InReceives");
+    stats.dwInHdrErrors = ip("InHdrErrors");
+    stats.dwInAddrErrors = ip("InAddrErrors");
+    stats.dwForwDatagrams = ip("OutForwDatagrams");
+    stats.dwInUnknownProtos = ip("InUnknownProtos");
+    stats.dwInDiscards = ip("InDiscards");
+    stats.dwInDelivers = ip("InDelivers");
+    stats.dwOutRequests = ip("OutRequests");
+    stats.dwOutDiscards = ip("OutDiscards");
+    stats.dwOutNoRoutes = ip("OutNoRoutes");
+    stats.dwReasmTimeout = ip("ReasmTimeout");
+    stats.dwReasmReqds = ip("ReasmReqds");
+    stats.dwReasmOks = ip("ReasmOKs");
+    stats.dwReasmFails = ip("ReasmFails");
+    stats.dwFragOks = ip("FragOKs");
+    stats.dwFragFails = ip("FragFails");
+    stats.dwFragCreates = ip("FragCreates");
+    return stats;
+}
+
+MibIcmp Icmp6Of(const Snmp6Counters& counters) {
+    return {Icmp6Direction(Counters6(counters, "Icmp6In")),
+            Icmp6Direction(Counters6(counters, "Icmp6Out"))};
+}
+
+MibUdpStats Udp6StatsOf(const Snmp6Counters& counters) {
+    const Counters6 udp(counters, "Udp6");
+    MibUdpStats stats;
+    stats.dwInDatagrams = udp("InDatagrams");
+    stats.dwNoPorts = udp("NoPorts");
+    stats.dwInErrors = udp("InErrors");
+    stats.dwOutDatagrams = udp("OutDatagrams");
+    return stats;
+}
 
 SnmpCounters ParseProcNetSnmp(std::string_view text) {
     SnmpCounters counters;
@@ -175,6 +256,38 @@ std::uint32_t LinuxNetworkStatistics::GetTcpStatistics(MibTcpStats& stats) {
 
 std::uint32_t LinuxNetworkStatistics::GetUdpStatistics(MibUdpStats& stats) {
     return ReadRecord(stats, UdpStatsOf);
+}
+
+std::optional<Snmp6Counters> LinuxNetworkStatistics::Read6() const {
+    std::string text;
+    if (ReadProcTextFile(PathUnderRoot(rootDir_, "proc/net/snmp6"), text) != 0) {
+        return std::nullopt;
+    }
+    return ParseProcNetSnmp6(text);
+}
+
+bool LinuxNetworkStatistics::GetIpv6Statistics(MibIpStats& stats) {
+    const std::optional<Snmp6Counters> counters = Read6();
+    if (counters) {
+        stats = Ip6StatsOf(*counters);
+    }
+    return counters.has_value();
+}
+
+bool LinuxNetworkStatistics::GetIcmpv6Statistics(MibIcmp& stats) {
+    const std::optional<Snmp6Counters> counters = Read6();
+    if (counters) {
+        stats = Icmp6Of(*counters);
+    }
+    return counters.has_value();
+}
+
+bool LinuxNetworkStatistics::GetUdpv6Statistics(MibUdpStats& stats) {
+    const std::optional<Snmp6Counters> counters = Read6();
+    if (counters) {
+        stats = Udp6StatsOf(*counters);
+    }
+    return counters.has_value();
 }
 
 }  // namespace konnexa

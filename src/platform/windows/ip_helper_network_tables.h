@@ -2,6 +2,7 @@
 
 #include "platform/connection_closer.h"
 #include "platform/network_tables.h"
+#include "platform/windows/ip_helper_ipv6_statistics.h"
 #include "platform/windows/ip_helper_ipv6_tables.h"
 
 namespace konnexa {
@@ -37,13 +38,20 @@ private:
     Ipv6TableFunctions ipv6_;
 };
 
-// The IPv4 counters of the IP Helper library.
+// The IPv4 counters of the IP Helper library, and its IPv6 ones where the system has them.
 class IpHelperNetworkStatistics : public NetworkStatisticsSource {
 public:
     std::uint32_t GetIpStatistics(MibIpStats& stats) override;
     std::uint32_t GetIcmpStatistics(MibIcmp& stats) override;
     std::uint32_t GetTcpStatistics(MibTcpStats& stats) override;
     std::uint32_t GetUdpStatistics(MibUdpStats& stats) override;
+
+    bool GetIpv6Statistics(MibIpStats& stats) override { return ipv6_.ReadIp(stats); }
+    bool GetIcmpv6Statistics(MibIcmp& stats) override { return ipv6_.ReadIcmp(stats); }
+    bool GetUdpv6Statistics(MibUdpStats& stats) override { return ipv6_.ReadUdp(stats); }
+
+private:
+    IpHelperIpv6Statistics ipv6_;
 };
 
 // Closes a connection with SetTcpEntry.
@@ -52,6 +60,7 @@ public:
     std::uint32_t SetTcpEntry(const MibTcpRow& row) override;
     // Windows has no call that closes an IPv6 connection: ERROR_NOT_SUPPORTED, always.
     std::uint32_t SetTcp6Entry(const MibTcp6Row& row) override;
+    bool CanCloseIpv6() const override { return false; }
 };
 
 }  // namespace konnexa

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -174,6 +175,88 @@ TEST_F(MainWindowTest, CloseCommandIsDisabledOffTheConnectionPageAndInTheListsMe
     // Its shortcut does nothing there either.
     harness.Command(CommandId::CloseConnection);
     EXPECT_TRUE(harness.questions.empty());
+}
+
+// The statistics page's IPv6 columns follow "IPv6 anzeigen" with the shell's captions; the
+// counters' captions stay whole beside them.
+TEST_F(MainWindowTest, StatisticsListsShowTheirIpv6ColumnsWhileTheSwitchIsOn) {
+    harness.ChoosePage(PageStatistics);
+    const HWND ip = harness.List(ShellList::IpStatistics);
+    const HWND icmp = harness.List(ShellList::IcmpStatistics);
+    const auto header = [](HWND list, int column) {
+        std::wstring text(64, L'\0');
+        LVCOLUMNW lvColumn{};
+        lvColumn.mask = LVCF_TEXT;
+        lvColumn.pszText = text.data();
+        lvColumn.cchTextMax = static_cast<int>(text.size());
+        ListView_GetColumn(list, column, &lvColumn);
+        text.resize(std::wcslen(text.c_str()));
+        return Utf8FromWide(text);
+    };
+    const auto captionsWhole = [](HWND list) {
+        int longest = 0;
+        for (int item = 0; item < ItemCount(list); ++item) {
+            const std::wstring text = WideFromUtf8(ItemText(list, item, 0));
+            longest = std::max(
+                longest, static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0,
+                                                       reinterpret_cast<LPARAM>(text.c_str()))));
+        }
+        return ItemCount(list) > 0 && ListView_GetColumnWidth(list, 0) >= longest;
+    };
+    ASSERT_TRUE(harness.window->Shell().Commands().Checked(CommandId::ShowIpv6));
+    EXPECT_EQ(header(ip, 1), "IPv4");
+    EXPECT_EQ(header(ip, 2), "IPv6");
+    EXPECT_EQ(header(icmp, 4), "IPv6 gesendet");
+    EXPECT_GT(ListView_GetColumnWidth(ip, 2), 0);
+    EXPECT_GT(ListView_GetColumnWidth(icmp, 4), 0);
+    EXPECT_TRUE(captionsWhole(ip));
+    EXPECT_TRUE(captionsWhole(icmp));
+
+    harness.Command(CommandId::ShowIpv6);
+    EXPECT_EQ(header(ip, 1), "Anzahl");
+    EXPECT_EQ(header(icmp, 1), "Empfangen");
+    EXPECT_EQ(ListView_GetColumnWidth(ip, 2), 0);
+    EXPECT_EQ(ListView_GetColumnWidth(icmp, 3), 0);
+    EXPECT_EQ(ListView_GetColumnWidth(icmp, 4), 0);
+    EXPECT_TRUE(captionsWhole(ip));
+
+    harness.Command(CommandId::ShowIpv6);
+    EXPECT_GE(ListView_GetColumnWidth(ip, 2), 100);
+    EXPECT_EQ(header(ip, 1), "IPv4");
+}
+
+// Where the platform cannot close IPv6 connections, choosing one grays the close command in the
+// list's menu and the status bar says why.
+TEST_F(MainWindowTest, AnIpv6ConnectionThatCannotBeClosedGraysTheCloseCommandWithItsReason) {
+    harness.closer->closesIpv6 = false;
+    Tcp6EndpointRow connection;
+    connection.ucLocalAddr[15] = 1;
+    connection.dwLocalPort = PortField(40100);
+    connection.ucRemoteAddr[15] = 1;
+    connection.dwRemotePort = PortField(8080);
+    connection.dwState = kTcpStateEstablished;
+    harness.endpoints->PushTcp6(Tcp6EndpointSnapshot{{connection}, false});
+    harness.ChoosePage(PageConnections);
+    int ipv6Item = -1;
+    for (int item = 0; item < ItemCount(Connections()); ++item) {
+        if (ItemText(Connections(), item, 0).starts_with("TCPv6")) {
+            ipv6Item = item;
+        }
+    }
+    ASSERT_GE(ipv6Item, 0);
+    SelectItem(Connections(), ipv6Item);
+    HMENU popup = harness.window->Menus().PopupMenu1();
+    SendMessageW(harness.window->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+    const UINT state = GetMenuState(
+        popup, static_cast<UINT>(ControlIdOf(CommandId::CloseConnection)), MF_BYCOMMAND);
+    EXPECT_NE(state & MF_GRAYED, 0U);
+    EXPECT_EQ(PanelText(harness.Bar(), 3), "IPv6-Verbindungen kann das System nicht trennen");
+    harness.Command(CommandId::CloseConnection);
+    EXPECT_TRUE(harness.questions.empty());
+    EXPECT_TRUE(harness.closer->calls6.empty());
+
+    SelectItem(Connections(), ipv6Item == 0 ? 1 : 0);
+    EXPECT_TRUE(harness.window->Shell().Commands().Enabled(CommandId::CloseConnection));
 }
 
 TEST_F(MainWindowTest, HeaderClickSortsDescendingAndMarksTheColumn) {
