@@ -30,10 +30,13 @@ constexpr std::array<ValueCaptions, 4> kReceivedAndSent = {{
 
 template <std::size_t N>
 std::vector<ReportColumn> Columns(const char* caption, const std::array<ValueCaptions, N>& values) {
-    std::vector<ReportColumn> columns{{caption, 0, false, false}};
+    std::vector<ReportColumn> columns{{.caption = caption}};
     for (std::size_t i = 0; i < N; ++i) {
         // The second half of the values is IPv6's; it starts hidden, as without IPv6.
-        columns.push_back({std::string(values[i].alone), kValueWidth, true, i >= N / 2});
+        columns.push_back({.caption = std::string(values[i].alone),
+                           .width = kValueWidth,
+                           .alignRight = true,
+                           .hidden = i >= N / 2});
     }
     return columns;
 }
