@@ -42,6 +42,11 @@ public:
     void ShowTrackBar(int position, std::string_view text) override;
     void ShowLogFileNameText(std::string_view text) override;
     void FocusConnectionFilter() override;
+    void ConnectionFilterChanged() override;
+    void ConnectionColumnsChanged() override;
+    void ConnectionBackgroundsChanged() override;
+    void StartFadeTimer(std::uint32_t milliseconds) override;
+    void StopFadeTimer() override;
 
 private:
     TMainForm& form_;

@@ -176,6 +176,7 @@ MainWindow::~MainWindow() {
     tray_.reset();
     if (window_ != nullptr) {
         KillTimer(window_, Win32WindowPort::kRefreshTimerId);
+        KillTimer(window_, Win32WindowPort::kFadeTimerId);
         // The lists' controls go with the window; their adapters let go of the lists first.
         for (auto& view : views_) {
             view.reset();
@@ -415,6 +416,8 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == Win32WindowPort::kRefreshTimerId) {
                 Guarded([this] { shell_->TimerFired(); });
+            } else if (wParam == Win32WindowPort::kFadeTimerId) {
+                Guarded([this] { shell_->FadeTimerFired(); });
             }
             return 0;
         case WM_CLOSE: {

@@ -159,6 +159,26 @@ void Win32WindowPort::FocusConnectionFilter() {
     // This window has no filter field yet: the command has nothing to go to.
 }
 
+void Win32WindowPort::ConnectionListRefreshed() {}
+
+void Win32WindowPort::ConnectionFilterChanged() {}
+
+void Win32WindowPort::ConnectionColumnsChanged() {}
+
+void Win32WindowPort::ConnectionBackgroundsChanged() {
+    if (window_.views_[0]) {
+        InvalidateRect(window_.views_[0]->Handle(), nullptr, FALSE);
+    }
+}
+
+void Win32WindowPort::StartFadeTimer(std::uint32_t milliseconds) {
+    SetTimer(window_.Handle(), kFadeTimerId, milliseconds, nullptr);
+}
+
+void Win32WindowPort::StopFadeTimer() {
+    KillTimer(window_.Handle(), kFadeTimerId);
+}
+
 void Win32WindowPort::ShowLogFileNameText(std::string_view text) {
     if (window_.logFileEdit_ != nullptr) {
         SetWindowTextW(window_.logFileEdit_, WideFromUtf8(text).c_str());

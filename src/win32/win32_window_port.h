@@ -15,6 +15,8 @@ class Win32WindowPort : public WindowPort {
 public:
     // The identifier of the refresh timer (WM_TIMER).
     static constexpr UINT_PTR kRefreshTimerId = 1;
+    // The identifier of the change marks' fade timer.
+    static constexpr UINT_PTR kFadeTimerId = 2;
 
     explicit Win32WindowPort(MainWindow& window) : window_(window) {}
 
@@ -47,6 +49,12 @@ public:
     void ShowTrackBar(int position, std::string_view text) override;
     void ShowLogFileNameText(std::string_view text) override;
     void FocusConnectionFilter() override;
+    void ConnectionListRefreshed() override;
+    void ConnectionFilterChanged() override;
+    void ConnectionColumnsChanged() override;
+    void ConnectionBackgroundsChanged() override;
+    void StartFadeTimer(std::uint32_t milliseconds) override;
+    void StopFadeTimer() override;
 
 private:
     MainWindow& window_;
