@@ -41,6 +41,11 @@ enum ControlId : int {
     IdDividerLeft,
     IdDividerTcpUdp,
     IdDividerIcmp,
+    // The connection page's bar above its list: the filter field with its caption, and the
+    // row count with the change line.
+    IdFilterCaption,
+    IdFilterEdit,
+    IdFilterFacts,
     // The lists, one identifier each in the order of the shell's lists.
     IdFirstList = 1300,
 };

@@ -212,6 +212,8 @@ void MainWindow::FormCreate() {
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
     maximizedAtStart_ = placement.maximized;
+    // The connection page's options came with the settings.
+    ShowConnectionView();
     ReportListView& connectionView = View(ShellList::Connections);
     for (std::size_t column = 0; column < placement.columnWidths.size(); ++column) {
         ListView_SetColumnWidth(connectionView.Handle(), static_cast<int>(column),
@@ -251,6 +253,7 @@ void MainWindow::FormDestroy() {
         return;
     }
     try {
+        StoreExtraColumnWidths();
         shell_->FormDestroy(CollectEndFacts());
     } catch (const std::exception&) {
         // Settings that cannot be written are lost; the program still ends cleanly.
@@ -444,7 +447,10 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ENDSESSION:
             if (wParam != FALSE && !shell_->Destroyed()) {
                 // The process may end as soon as this returns: the settings are written now.
-                Guarded([this] { shell_->SessionEnding(CollectEndFacts()); });
+                Guarded([this] {
+                    StoreExtraColumnWidths();
+                    shell_->SessionEnding(CollectEndFacts());
+                });
             }
             return 0;
         case WM_INITMENUPOPUP:

@@ -53,6 +53,12 @@ void MainWindow::OnCommand(int id, int code) {
                 Guarded([this] { shell_->Button1Click(); });
             }
             break;
+        case IdFilterEdit:
+            if (code == EN_CHANGE) {
+                const std::string text = WindowText(filterEdit_);
+                Guarded([this, &text] { shell_->FilterEdited(text); });
+            }
+            break;
         default:
             break;
     }

@@ -156,18 +156,36 @@ void Win32WindowPort::ShowTrackBar(int position, std::string_view text) {
 }
 
 void Win32WindowPort::FocusConnectionFilter() {
-    // This window has no filter field yet: the command has nothing to go to.
+    window_.FocusConnectionFilter();
 }
 
-void Win32WindowPort::ConnectionListRefreshed() {}
+// The connection view's changes may come while the window builds itself, before the list
+// that shows them exists; the window shows them all once it does.
+void Win32WindowPort::ConnectionListRefreshed() {
+    if (window_.views_[0]) {
+        window_.ShowConnectionFacts();
+        // The extra columns' figures changed with the refresh.
+        if (window_.views_[0]->ExtraColumnCount() > 0) {
+            window_.views_[0]->RedrawShown();
+        }
+    }
+}
 
-void Win32WindowPort::ConnectionFilterChanged() {}
+void Win32WindowPort::ConnectionFilterChanged() {
+    if (window_.views_[0]) {
+        window_.ShowConnectionFilter();
+    }
+}
 
-void Win32WindowPort::ConnectionColumnsChanged() {}
+void Win32WindowPort::ConnectionColumnsChanged() {
+    if (window_.views_[0]) {
+        window_.ShowConnectionColumns();
+    }
+}
 
 void Win32WindowPort::ConnectionBackgroundsChanged() {
     if (window_.views_[0]) {
-        InvalidateRect(window_.views_[0]->Handle(), nullptr, FALSE);
+        window_.views_[0]->RedrawShown();
     }
 }
 
