@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -127,6 +128,15 @@ TEST_F(ConnectionPageTest, TypingIntoTheFilterFieldShowsOnlyTheMatchingRows) {
     EXPECT_EQ(ShownPorts(), std::vector<std::string>{"5017"});
     EXPECT_NE(Facts().find("1 von 20 Zeilen"), std::string::npos) << Facts();
     EXPECT_EQ(harness.window->Shell().ConnectionPage().FilterText(), "5017");
+    // Ctrl+F again selects the field's whole text, so that typing replaces it.
+    SetFocus(Connections());
+    PressKeys(*harness.window, Connections(), 'F', {VK_CONTROL});
+    DWORD from = 1;
+    DWORD to = 0;
+    SendMessageW(Field(), EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                 reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, 4u);
 
     // The shown row is the list's row: selected, it allows the close command.
     SelectItem(Connections(), 0);
@@ -213,8 +223,21 @@ TEST_F(ConnectionPageTest, TrafficColumnsShowBeforeTheProcessColumn) {
     harness.ClickHeader(7);
     EXPECT_EQ(ItemText(Connections(), 0, kLocalPortColumn), "5000");
 
+    // The width the person gives a column stays with it while it is hidden, and is written
+    // with the settings.
+    ListView_SetColumnWidth(Connections(), 7, 150);
     harness.Command(CommandId::TrafficColumns);
     EXPECT_EQ(Header_GetItemCount(header), 7);
+    EXPECT_EQ(harness.window->Shell().ConnectionPage().ExtraColumnWidth(0), 150);
+    harness.Command(CommandId::TrafficColumns);
+    ASSERT_EQ(Header_GetItemCount(header), 9);
+    EXPECT_EQ(ListView_GetColumnWidth(Connections(), 7), 150);
+    ListView_SetColumnWidth(Connections(), 8, 120);
+    harness.window.reset();
+    std::ifstream settings(harness.SettingsFile());
+    const std::string text{std::istreambuf_iterator<char>(settings),
+                           std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("TrafficColumns=150;120;"), std::string::npos) << text;
     EXPECT_TRUE(harness.errors.empty());
 }
 
