@@ -98,12 +98,27 @@ std::string ConnectionView::ChangesText() const {
            " geändert";
 }
 
-ChangeMark ConnectionView::MarkOf(const ReportRow& row) const {
+ChangeMark ConnectionView::MarkAt(const ReportRow& row, std::int64_t at, bool highlight) const {
     const ConnectionItemData* record = ConnectionDataOf(row);
-    if (!highlight_ || record == nullptr) {
+    if (!highlight || record == nullptr) {
         return {};
     }
-    return record->MarkAt(Now(monitor_));
+    return record->MarkAt(at);
+}
+
+ChangeMark ConnectionView::MarkOf(const ReportRow& row) const {
+    return MarkAt(row, Now(monitor_), highlight_);
+}
+
+bool ConnectionView::MarkChangedSinceDrawn(const ReportRow& row) const {
+    const ChangeMark before = MarkAt(row, drawnAt_, drawnHighlight_);
+    const ChangeMark now = MarkOf(row);
+    return before.kind != now.kind || before.strength != now.strength;
+}
+
+void ConnectionView::MarksDrawn() {
+    drawnAt_ = Now(monitor_);
+    drawnHighlight_ = highlight_;
 }
 
 bool ConnectionView::MarksLive() const {

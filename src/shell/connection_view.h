@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,11 @@ public:
     ChangeMark MarkOf(const ReportRow& row) const;
     // Whether some row's mark is still to be seen, so that the fade goes on.
     bool MarksLive() const;
+    // Whether a row's mark differs from the one it had when the rows were last drawn: the rows
+    // a window draws again at a step of the fade, so that a step costs only the fading rows.
+    bool MarkChangedSinceDrawn(const ReportRow& row) const;
+    // The rows were drawn with their marks as they are now.
+    void MarksDrawn();
 
     // The background of a cell of the list's row in column (the list's own columns and the
     // extra ones); nothing for the list's own, listBackground.
@@ -97,6 +103,8 @@ public:
     void SetExtraColumnWidth(int extra, int width);
 
 private:
+    ChangeMark MarkAt(const ReportRow& row, std::int64_t at, bool highlight) const;
+
     const ConnectionMonitor& monitor_;
     ConnectionSort& sort_;
     bool highlight_ = true;
@@ -104,6 +112,9 @@ private:
     bool showIpv6_ = true;
     RowFilter filter_;
     std::vector<int> trafficWidths_;
+    // When the rows were last drawn, and whether highlighting was on then.
+    std::int64_t drawnAt_ = 0;
+    bool drawnHighlight_ = true;
 };
 
 }  // namespace konnexa

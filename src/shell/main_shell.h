@@ -237,6 +237,8 @@ private:
     void ShowSaveHint();
     // Starts the marks' fade where some mark is to be seen, and draws the rows anew.
     void FollowChangeMarks();
+    // Tells the window to draw the rows whose marks changed since it last drew them.
+    void DrawBackgrounds();
 
     WindowPort& port_;
     Platform& platform_;

@@ -86,7 +86,7 @@ void MainShell::actHighlightChangesExecute() {
         FollowChangeMarks();
     } else {
         port_.StopFadeTimer();
-        port_.ConnectionBackgroundsChanged();
+        DrawBackgrounds();
     }
 }
 
@@ -114,14 +114,19 @@ void MainShell::FilterEdited(std::string_view text) {
 
 void MainShell::FadeTimerFired() {
     // The last tick draws the rows without their marks before the timer stops.
-    port_.ConnectionBackgroundsChanged();
+    DrawBackgrounds();
     if (!connectionPage_->MarksLive()) {
         port_.StopFadeTimer();
     }
 }
 
-void MainShell::FollowChangeMarks() {
+void MainShell::DrawBackgrounds() {
     port_.ConnectionBackgroundsChanged();
+    connectionPage_->MarksDrawn();
+}
+
+void MainShell::FollowChangeMarks() {
+    DrawBackgrounds();
     if (connectionPage_->MarksLive()) {
         port_.StartFadeTimer(kFadeStepMilliseconds);
     }

@@ -125,7 +125,9 @@ public:
     virtual void ConnectionFilterChanged() = 0;
     // The connection view's extra columns were shown or hidden.
     virtual void ConnectionColumnsChanged() = 0;
-    // The connection list's backgrounds changed: marks faded or highlighting was switched.
+    // The connection list's backgrounds changed: marks faded or highlighting was switched. The
+    // rows whose marks changed since the last call tell it (ConnectionView's
+    // MarkChangedSinceDrawn).
     virtual void ConnectionBackgroundsChanged() = 0;
     // The fade of the change marks: a tick every interval (milliseconds), handed to the shell
     // as FadeTimerFired, until it is stopped.

@@ -84,6 +84,8 @@ public:
     std::vector<int> ExtraColumnWidths() const;
     // Draws the rows on the screen anew (their colours or extra cells changed).
     void RedrawShown();
+    // Draws those rows on the screen anew that changed says have changed.
+    void RedrawShown(const std::function<bool(const ReportRow&)>& changed);
 
     // Places the control and gives the columns of width 0 what the others leave.
     void Place(const RECT& bounds);

@@ -168,4 +168,22 @@ void ReportListView::RedrawShown() {
     }
 }
 
+void ReportListView::RedrawShown(const std::function<bool(const ReportRow&)>& changed) {
+    if (handle_ == nullptr) {
+        return;
+    }
+    Flush();
+    const OwnCall call(ownCall_);
+    // The rows on the screen, the one partly shown at the bottom included.
+    const auto top = static_cast<std::size_t>(std::max(0, ListView_GetTopIndex(handle_)));
+    const auto visible =
+        static_cast<std::size_t>(std::max(0, ListView_GetCountPerPage(handle_))) + 1;
+    for (std::size_t item = top; item < std::min(top + visible, shadowCount_); ++item) {
+        const std::size_t index = ListIndex(item);
+        if (index < list_.Count() && changed(list_.Row(index))) {
+            ListView_RedrawItems(handle_, ItemIndex(item), ItemIndex(item));
+        }
+    }
+}
+
 }  // namespace konnexa

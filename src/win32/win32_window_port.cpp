@@ -7,6 +7,7 @@
 
 #include "monitor/report_list.h"
 #include "platform/windows/wide_text.h"
+#include "shell/connection_view.h"
 #include "win32/dialogs/dialogs.h"
 #include "win32/main_window.h"
 #include "win32/menus.h"
@@ -185,7 +186,10 @@ void Win32WindowPort::ConnectionColumnsChanged() {
 
 void Win32WindowPort::ConnectionBackgroundsChanged() {
     if (window_.views_[0]) {
-        window_.views_[0]->RedrawShown();
+        // Only the rows whose marks faded: a step of the fade costs nothing for the others.
+        const ConnectionView& page = window_.Shell().ConnectionPage();
+        window_.views_[0]->RedrawShown(
+            [&page](const ReportRow& row) { return page.MarkChangedSinceDrawn(row); });
     }
 }
 

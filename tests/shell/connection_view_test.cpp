@@ -170,6 +170,44 @@ TEST_F(ConnectionViewTest, NewAndChangedRowsAreMarkedAndFadeBackWhileTheTimerRun
     EXPECT_EQ(Page().ChangesText(), "Letzte Aktualisierung: 0 neu, 1 weg, 0 geändert");
 }
 
+// A step of the fade names the rows whose marks changed since the rows were last drawn, so
+// that a window draws only those again.
+TEST_F(ConnectionViewTest, EachStepOfTheFadeNamesTheRowsWhoseMarksChanged) {
+    Create();
+    Refresh({Established(1, 5000), Established(2, 5001)});
+    EXPECT_FALSE(Page().MarkChangedSinceDrawn(RowOfPort(5000)));
+    now_ += 1000;
+    Refresh({Established(1, 5000), Established(2, 5001), Established(3, 5002)});
+    // The refresh drew the rows with the new mark.
+    EXPECT_FALSE(Page().MarkChangedSinceDrawn(RowOfPort(5002)));
+    EXPECT_FALSE(Page().MarkChangedSinceDrawn(RowOfPort(5000)));
+
+    // At full strength for most of its life: nothing to draw.
+    now_ += 1000;
+    Shell().FadeTimerFired();
+    EXPECT_FALSE(Page().MarkChangedSinceDrawn(RowOfPort(5002)));
+    // Fading, the marked row only; however late the tick comes.
+    now_ += 2500;
+    EXPECT_TRUE(Page().MarkChangedSinceDrawn(RowOfPort(5002)));
+    EXPECT_FALSE(Page().MarkChangedSinceDrawn(RowOfPort(5000)));
+    Shell().FadeTimerFired();
+    EXPECT_FALSE(Page().MarkChangedSinceDrawn(RowOfPort(5002)));
+    // Spent: drawn once more without it, then never again.
+    now_ += 5000;
+    EXPECT_TRUE(Page().MarkChangedSinceDrawn(RowOfPort(5002)));
+    Shell().FadeTimerFired();
+    EXPECT_FALSE(Page().MarkChangedSinceDrawn(RowOfPort(5002)));
+    EXPECT_EQ(Port().fadeTimerInterval, 0u);
+
+    // Switching highlighting changes the marked rows only.
+    now_ += 1000;
+    Refresh(
+        {Established(1, 5000), Established(2, 5001), Established(3, 5002), Established(4, 5003)});
+    Page().SetHighlightChanges(false);
+    EXPECT_TRUE(Page().MarkChangedSinceDrawn(RowOfPort(5003)));
+    EXPECT_FALSE(Page().MarkChangedSinceDrawn(RowOfPort(5002)));
+}
+
 TEST_F(ConnectionViewTest, HighlightingSwitchedOffShowsNoMarksAndStopsTheFade) {
     Create();
     Refresh({Established(1, 5000)});
