@@ -152,12 +152,19 @@ TEST_F(ConnectionPageTest, TypingIntoTheFilterFieldShowsOnlyTheMatchingRows) {
     rows_.push_back(Established(9, 50170));
     Refresh(rows_);
     EXPECT_EQ(ShownPorts(), (std::vector<std::string>{"5017", "50170"}));
+    // The selection stays on its row, through a refresh that removes rows before it too.
+    rows_.erase(rows_.begin(), rows_.begin() + 5);
+    Refresh(rows_);
+    ASSERT_GE(SelectedItem(Connections()), 0);
+    EXPECT_EQ(ItemText(Connections(), SelectedItem(Connections()), kLocalPortColumn), "5017");
 
     // Escape empties the field and shows every row again.
     SendMessageW(Field(), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(WindowText(Field()), "");
-    EXPECT_EQ(ItemCount(Connections()), 21);
-    EXPECT_NE(Facts().find("21 von 21 Zeilen"), std::string::npos) << Facts();
+    EXPECT_EQ(ItemCount(Connections()), 16);
+    EXPECT_NE(Facts().find("16 von 16 Zeilen"), std::string::npos) << Facts();
+    ASSERT_GE(SelectedItem(Connections()), 0);
+    EXPECT_EQ(ItemText(Connections(), SelectedItem(Connections()), kLocalPortColumn), "5017");
     EXPECT_TRUE(harness.errors.empty());
 }
 
