@@ -15,6 +15,7 @@
 #include "qt/report_model.h"
 #include "shell/connection_view.h"
 #include "shell/main_shell.h"
+#include "shell/shell_texts.h"
 
 namespace konnexa {
 namespace {
@@ -73,13 +74,12 @@ QWidget* ConnectionExtras::CreateFilterBar(QWidget* parent) {
     bar->setObjectName(QStringLiteral("FilterBar"));
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(2, 2, 2, 2);
-    auto* caption = new QLabel(QStringLiteral("&Filter:"), bar);
+    auto* caption = new QLabel(FromUtf8(std::string(shell_texts::kFilterCaption)), bar);
     filterField_ = new QLineEdit(bar);
     filterField_->setObjectName(QStringLiteral("edFilter"));
     filterField_->setClearButtonEnabled(true);
-    filterField_->setPlaceholderText(QStringLiteral("Text in einer beliebigen Spalte"));
-    filterField_->setStatusTip(
-        QStringLiteral("Zeigt nur Zeilen, die den Text enthalten (Strg+F, Esc leert)"));
+    filterField_->setPlaceholderText(FromUtf8(std::string(shell_texts::kFilterPlaceholder)));
+    filterField_->setStatusTip(FromUtf8(std::string(shell_texts::kFilterHint)));
     filterField_->setText(FromUtf8(Page().FilterText()));
     caption->setBuddy(filterField_);
     filterField_->installEventFilter(this);

@@ -11,6 +11,7 @@
 #include "monitor/report_list.h"
 #include "platform/windows/wide_text.h"
 #include "shell/connection_view.h"
+#include "shell/shell_texts.h"
 #include "win32/control_ids.h"
 #include "win32/dialogs/dialog_support.h"
 #include "win32/main_window.h"
@@ -20,7 +21,6 @@ namespace konnexa {
 
 namespace {
 
-constexpr char kFilterCaption[] = "&Filter:";
 // The room between the bar's parts and around it.
 constexpr int kBarGap = 4;
 // The field's least width, of the 96-dpi design.
@@ -44,12 +44,16 @@ void MainWindow::CreateFilterBar() {
         }
         return control;
     };
-    filterCaption_ =
-        child(WC_STATICW, kFilterCaption, SS_LEFT | SS_CENTERIMAGE, IdFilterCaption, 0);
+    filterCaption_ = child(WC_STATICW, shell_texts::kFilterCaption, SS_LEFT | SS_CENTERIMAGE,
+                           IdFilterCaption, 0);
     filterEdit_ = child(WC_EDITW, "", WS_TABSTOP | ES_AUTOHSCROLL, IdFilterEdit, WS_EX_CLIENTEDGE);
     filterFacts_ = child(WC_STATICW, "", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE | SS_ENDELLIPSIS,
                          IdFilterFacts, 0);
     if (filterEdit_ != nullptr) {
+        // Shown while the field is empty.
+        const std::wstring placeholder = WideFromUtf8(shell_texts::kFilterPlaceholder);
+        SendMessageW(filterEdit_, EM_SETCUEBANNER, TRUE,
+                     reinterpret_cast<LPARAM>(placeholder.c_str()));
         SetWindowSubclass(filterEdit_, &MainWindow::FilterEditProc, 0,
                           reinterpret_cast<DWORD_PTR>(this));
     }
@@ -79,7 +83,9 @@ void MainWindow::LayoutFilterBar(const RECT& page, int top) {
     HDC context = GetDC(filterCaption_);
     const HGDIOBJ previous = SelectObject(context, Font());
     SIZE caption{};
-    const std::wstring text = WideFromUtf8("Filter:");
+    // The caption as it shows, without the mark of its access key.
+    std::wstring text = WideFromUtf8(shell_texts::kFilterCaption);
+    std::erase(text, L'&');
     GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &caption);
     SelectObject(context, previous);
     ReleaseDC(filterCaption_, context);

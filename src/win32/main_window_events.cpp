@@ -6,6 +6,7 @@
 
 #include "platform/windows/wide_text.h"
 #include "shell/connection_view.h"
+#include "shell/shell_texts.h"
 #include "win32/control_ids.h"
 #include "win32/main_window.h"
 #include "win32/menus.h"
@@ -57,6 +58,8 @@ void MainWindow::OnCommand(int id, int code) {
             if (code == EN_CHANGE) {
                 const std::string text = WindowText(filterEdit_);
                 Guarded([this, &text] { shell_->FilterEdited(text); });
+            } else if (code == EN_SETFOCUS) {
+                Guarded([this] { shell_->HintShown(shell_texts::kFilterHint); });
             }
             break;
         default:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -114,11 +115,20 @@ TEST_F(ConnectionPageTest, TypingIntoTheFilterFieldShowsOnlyTheMatchingRows) {
     ASSERT_EQ(ItemCount(Connections()), 20);
     EXPECT_NE(Facts().find("20 von 20 Zeilen"), std::string::npos) << Facts();
 
+    // The empty field says what it is for.
+    std::wstring cue(64, L'\0');
+    SendMessageW(Field(), EM_GETCUEBANNER, reinterpret_cast<WPARAM>(cue.data()),
+                 static_cast<LPARAM>(cue.size()));
+    cue.resize(std::wcslen(cue.c_str()));
+    EXPECT_EQ(Utf8FromWide(cue), "Text in einer beliebigen Spalte");
+
     // Ctrl+F takes the focus to the field, from the list.
     harness.window->Show(SW_SHOWNOACTIVATE);
     SetFocus(Connections());
     PressKeys(*harness.window, Connections(), 'F', {VK_CONTROL});
     EXPECT_EQ(GetFocus(), Field());
+    EXPECT_EQ(PanelText(harness.Bar(), 3),
+              "Zeigt nur Zeilen, die den Text enthalten (Strg+F, Esc leert)");
 
     Type(Field(), L"501");
     PumpMessages(*harness.window);
