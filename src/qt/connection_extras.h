@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QObject>
 #include <QString>
 
@@ -9,7 +8,6 @@
 #include <optional>
 
 #include "shell/command_table.h"
-#include "shell/connection_view_settings.h"
 
 class QLabel;
 class QLineEdit;
@@ -21,22 +19,21 @@ class QWidget;
 namespace konnexa {
 
 class ConnectionFilterModel;
-class ConnectionMonitor;
-class ConnectionSort;
+class ConnectionView;
+class MainShell;
 class ReportModel;
-struct ReportRow;
 
-// The connection page's extras over the list the window keeps: rows that came or changed in
-// the last refresh drawn in their own colours for a few seconds, a quick filter above the list,
-// and two columns with each TCP connection's traffic. With all of them off the page behaves as
-// without them.
+// Draws the connection page's view of the shell over the list the window keeps: the rows the
+// filter lets through, the rows' colours with their fading marks, the traffic columns, and the
+// bar above the list with the filter field, the row count and the change line. What is shown
+// is the shell's; this only draws it and hands the field's text and the fade timer's ticks on.
 class ConnectionExtras : public QObject {
     Q_OBJECT
 
 public:
     // Everything given must outlive this object. Puts the filter between the view and model.
-    ConnectionExtras(QTableView& view, ReportModel& model, ConnectionMonitor& monitor,
-                     ConnectionSort& sort, QObject* parent = nullptr);
+    ConnectionExtras(QTableView& view, ReportModel& model, MainShell& shell,
+                     QObject* parent = nullptr);
     ~ConnectionExtras() override;
 
     // The bar above the list: the filter field, the count of shown rows and the changes of the
@@ -50,57 +47,47 @@ public:
     // The keyboard focus to the filter field, its text selected.
     void FocusFilter();
 
-    // After every refresh of the connection page: marks, counts and traffic cells.
+    // Everything as the shell has it now; once after the shell read the settings.
+    void ShowView();
+    // After every refresh of the connection page: change line, counts and traffic cells.
     void AfterRefresh();
+    // The shell's filter text changed.
+    void FilterChanged();
+    // The shell showed or hid the extra columns.
+    void ColumnsChanged();
+    // The rows' backgrounds changed.
+    void BackgroundsChanged();
+    void StartFadeTimer(int milliseconds);
+    void StopFadeTimer();
+    // Tells the shell the widths the person gave the extra columns.
+    void StoreColumnWidths();
 
     // The list's index of the row at a view index; nothing for none.
     std::optional<std::size_t> ListRowOf(const QModelIndex& viewIndex) const;
-
-    // The options as the settings keep them.
-    void ApplySettings(const ConnectionViewSettings& settings);
-    ConnectionViewSettings CurrentSettings() const;
-
-    // The states, as the commands and the field show them.
-    bool HighlightChanges() const;
-    void SetHighlightChanges(bool on);
-    bool TrafficShown() const;
-    // Shows or hides the traffic columns.
-    void SetTrafficShown(bool shown);
-    QString FilterText() const;
-    void SetFilterText(const QString& text);
 
     ConnectionFilterModel& FilterModel() { return *filter_; }
     QLineEdit* FilterField() const { return filterField_; }
     QLabel* RowCountLabel() const { return rowCount_; }
     QLabel* ChangesLabel() const { return changes_; }
-
-    // Colours of marked rows at full strength.
-    static QColor NewRowColour() { return {182, 232, 182}; }
-    static QColor ChangedRowColour() { return {250, 234, 150}; }
+    QTimer* FadeTimer() const { return fadeTimer_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QVariant Tint(const ReportRow& row, bool shaded, const QVariant& background) const;
-    void FadeStep();
+    ConnectionView& Page() const;
     void ShowRowCount();
-    void ShowSortMarks();
+    int ShownExtraColumns() const;
 
     QTableView& view_;
     ReportModel& model_;
-    ConnectionMonitor& monitor_;
-    ConnectionSort& sort_;
+    MainShell& shell_;
     std::function<bool(const KeyChord&)> isWindowShortcut_;
     ConnectionFilterModel* filter_ = nullptr;
     QTimer* fadeTimer_ = nullptr;
     QLineEdit* filterField_ = nullptr;
     QLabel* rowCount_ = nullptr;
     QLabel* changes_ = nullptr;
-    bool highlight_ = true;
-    bool traffic_ = false;
-    // The designed widths until the user or the settings change them.
-    int trafficWidths_[2] = {kDesignedTrafficColumnWidth, kDesignedTrafficColumnWidth};
 };
 
 }  // namespace konnexa

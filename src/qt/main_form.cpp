@@ -293,14 +293,6 @@ bool TMainForm::Execute(QAction* command) {
 
 void TMainForm::MirrorCommand(CommandId id) {
     acl_.Mirror(shell_.Commands(), id);
-    // The connection page's switches change what the list shows.
-    if (extras_ != nullptr) {
-        if (id == CommandId::HighlightChanges) {
-            extras_->SetHighlightChanges(shell_.Commands().Checked(id));
-        } else if (id == CommandId::TrafficColumns) {
-            extras_->SetTrafficShown(shell_.Commands().Checked(id));
-        }
-    }
 }
 
 void TMainForm::ShowFromOutside() {

@@ -115,6 +115,7 @@ public:
     ConnectionSort& Sorting() { return shell_.Sorting(); }
     // The connection page's change marks, quick filter and traffic columns.
     ConnectionExtras& Extras() { return *extras_; }
+    bool HasExtras() const { return extras_ != nullptr; }
     ReportModel& ModelOf(const QTableView* view);
     const CommandActions& ACL() const { return acl_; }
     const QList<QIcon>& TbrImages() const { return tbrImages_; }

@@ -214,8 +214,7 @@ QWidget* TMainForm::CreateConnectionPage() {
     ListView->setMouseTracking(true);
     model.SetHintColumn(kProcessColumn);
     // Before the selection is watched: the extras put their filter between view and model.
-    extras_ =
-        std::make_unique<ConnectionExtras>(*ListView, model, shell_.Monitor(), shell_.Sorting());
+    extras_ = std::make_unique<ConnectionExtras>(*ListView, model, shell_);
     // The field leaves the window's shortcuts to the window.
     extras_->SetWindowShortcuts(
         [this](const KeyChord& chord) { return shell_.IsWindowShortcut(chord); });

@@ -6,6 +6,7 @@
 #include "monitor/connection_sort.h"
 #include "qt/main_form.h"
 #include "qt/report_model.h"
+#include "shell/connection_view.h"
 #include "shell/window_bounds.h"
 
 namespace konnexa {
@@ -18,11 +19,13 @@ void TMainForm::SetVisiblePageQuietly(int page) {
 
 void TMainForm::ShowSortMarks() {
     ReportModel& model = ModelOf(ListView);
-    const ConnectionSort& sort = shell_.Sorting();
+    const SortMarks marks = shell_.ConnectionPage().Marks();
     for (int column = 0; column < model.columnCount(); ++column) {
-        model.SetHeaderImage(column, sort.HeaderImage(column));
+        const auto index = static_cast<std::size_t>(column);
+        model.SetHeaderImage(column, index < marks.headerImages.size() ? marks.headerImages[index]
+                                                                       : ConnectionSort::kNoImage);
     }
-    MarkSortedColumn(model, sort.ShadedColumn());
+    MarkSortedColumn(model, marks.shadedColumn);
 }
 
 void TMainForm::TimerTimer() {

@@ -89,7 +89,7 @@ void TMainForm::FormCreate() {
     }
     // The connection page's own options, before the list's widths: traffic columns shown
     // after the list's own are not the list's.
-    extras_->ApplySettings(shell_.ConnectionView());
+    extras_->ShowView();
     QHeaderView& listHeader = *ListView->horizontalHeader();
     for (std::size_t column = 0; column < placement.columnWidths.size(); ++column) {
         listHeader.resizeSection(static_cast<int>(column), placement.columnWidths[column]);
@@ -117,14 +117,14 @@ void TMainForm::FormDestroy() {
     if (shell_.Destroyed()) {
         return;
     }
-    shell_.SetConnectionView(extras_->CurrentSettings());
+    extras_->StoreColumnWidths();
     shell_.FormDestroy(CollectEndFacts());
 }
 
 void TMainForm::SessionEnding() {
     Guarded([this] {
         if (!shell_.Destroyed()) {
-            shell_.SetConnectionView(extras_->CurrentSettings());
+            extras_->StoreColumnWidths();
             shell_.SessionEnding(CollectEndFacts());
         }
     });

@@ -46,6 +46,11 @@ public:
     void StopSampleTimer() override;
     void ThroughputChanged() override;
     void SetTrayToolTip(std::string_view text) override;
+    void ConnectionFilterChanged() override;
+    void ConnectionColumnsChanged() override;
+    void ConnectionBackgroundsChanged() override;
+    void StartFadeTimer(std::uint32_t milliseconds) override;
+    void StopFadeTimer() override;
 
 private:
     TMainForm& form_;

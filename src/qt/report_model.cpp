@@ -205,6 +205,9 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
                        : QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         case Qt::BackgroundRole: {
             const ReportRow& row = list_.Row(rowIndex);
+            if (cellBackground_) {
+                return cellBackground_(row, column);
+            }
             const bool highlighted = highlightImageIndex_ >= 0 &&
                                      row.imageIndex == highlightImageIndex_ &&
                                      row.record != nullptr;
@@ -213,9 +216,6 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
                 background = highlighted ? HighlightColour().darker(108) : QColor(240, 240, 240);
             } else if (highlighted) {
                 background = HighlightColour();
-            }
-            if (rowTint_) {
-                return rowTint_(row, column == shadedColumn_, background);
             }
             return background;
         }

@@ -73,11 +73,11 @@ public:
     // Tells the views that every cell of the extra columns may have changed.
     void ExtraColumnsChanged();
 
-    // Gives a row another background than the model's own: called with the row, whether the
-    // cell lies in the shaded column, and the background the model would draw (invalid for
-    // the view's own); returns the background to draw.
-    using RowTint = std::function<QVariant(const ReportRow&, bool shaded, const QVariant&)>;
-    void SetRowTint(RowTint tint) { rowTint_ = std::move(tint); }
+    // Takes the backgrounds of the cells from elsewhere: called with a row and a column, it
+    // returns the background to draw (invalid for the view's own). Without it the model draws
+    // its highlighted rows and shaded column itself.
+    using CellBackgroundRule = std::function<QVariant(const ReportRow&, int column)>;
+    void SetCellBackground(CellBackgroundRule rule) { cellBackground_ = std::move(rule); }
     // Tells the views that every row's background may have changed.
     void BackgroundsChanged();
 
@@ -119,7 +119,7 @@ private:
     int hintColumn_ = -1;
     int shadedColumn_ = -1;
     std::vector<ExtraColumn> extraColumns_;
-    RowTint rowTint_;
+    CellBackgroundRule cellBackground_;
 
     // The number of rows the views know of; the list may hold more that are yet to be told, or
     // fewer while a removal is pending.

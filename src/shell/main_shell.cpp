@@ -6,6 +6,7 @@
 #include "monitor/connection_sort.h"
 #include "monitor/report_list.h"
 #include "platform/platform.h"
+#include "shell/connection_view.h"
 #include "shell/statistics_columns.h"
 
 namespace konnexa {
@@ -47,6 +48,7 @@ MainShell::MainShell(WindowPort& port, Platform& platform, const Collator& colla
     monitor_ = std::make_unique<ConnectionMonitor>(MonitorSeams{
         *platform_.endpoints, *platform_.resolver, *platform_.services, *platform_.processes});
     sort_ = std::make_unique<ConnectionSort>(monitor_->List(), collator);
+    connectionPage_ = std::make_unique<ConnectionView>(*monitor_, *sort_);
     for (std::vector<ReportColumn>& columns : TableColumns()) {
         tableLists_.push_back(std::make_unique<ReportList>(std::move(columns)));
     }

@@ -24,6 +24,7 @@ struct Platform;
 class Collator;
 class ConnectionMonitor;
 class ConnectionSort;
+class ConnectionView;
 class ReportList;
 
 // The lists of the window: the connection list, the four table pages' lists and the five
@@ -131,12 +132,11 @@ public:
     // The documentation: the first of the places that holds the file, else the most fitting
     // one, so that the about box can say where it belongs; empty when no place is known.
     std::string DocumentationFile() const;
-    // The connection page's own options: read with the settings, written with them. The front
-    // end applies them after FormCreate and hands its current ones back before FormDestroy.
-    const ConnectionViewSettings& ConnectionView() const { return connectionView_; }
-    void SetConnectionView(ConnectionViewSettings settings) {
-        connectionView_ = std::move(settings);
-    }
+    // What the connection page shows beyond the list: filter, marks, colours, sort marks,
+    // traffic columns and texts; read with the settings and written with them. The front end
+    // draws it after FormCreate and tells it the extra columns' widths the person chose.
+    ConnectionView& ConnectionPage() { return *connectionPage_; }
+    const ConnectionView& ConnectionPage() const { return *connectionPage_; }
 
     // --- Creation and destruction ---
     // Starts the socket layer, reads the settings and applies what is the shell's; returns
@@ -183,6 +183,10 @@ public:
     void HostNamesArrived();
     // A hint of a control under the mouse; shown in status panel 3 when hints are on.
     void HintShown(std::string_view hint);
+    // The connection page's filter field has this text now.
+    void FilterEdited(std::string_view text);
+    // The fade timer's tick.
+    void FadeTimerFired();
     // A key pressed in a text field: true when the window's command table has it as a
     // shortcut, so that the field leaves it to the window.
     bool IsWindowShortcut(const KeyChord& chord) const;
@@ -255,6 +259,10 @@ private:
     void ShowSaveHint();
     // Sets the traffic command's hint to what the endpoint source says of its figures.
     void ShowTrafficAvailability();
+    // Starts the marks' fade where some mark is to be seen, and draws the rows anew.
+    void FollowChangeMarks();
+    // Tells the window to draw the rows whose marks changed since it last drew them.
+    void DrawBackgrounds();
 
     WindowPort& port_;
     Platform& platform_;
@@ -264,12 +272,12 @@ private:
     CommandTable commands_;
     std::unique_ptr<ConnectionMonitor> monitor_;
     std::unique_ptr<ConnectionSort> sort_;
+    std::unique_ptr<ConnectionView> connectionPage_;
     std::vector<std::unique_ptr<ReportList>> tableLists_;
 
     std::string logFileName_;
     std::string caption_;
     bool statusBarShown_ = true;
-    ConnectionViewSettings connectionView_;
     // The options page's track bar as last shown (seconds).
     int trackBarPosition_ = 1;
 

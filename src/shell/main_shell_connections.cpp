@@ -5,6 +5,7 @@
 #include "monitor/connection_sort.h"
 #include "platform/platform.h"
 #include "shell/close_connection.h"
+#include "shell/connection_view.h"
 #include "shell/main_shell.h"
 #include "shell/shell_texts.h"
 #include "tables/table_fillers.h"
@@ -92,13 +93,21 @@ namespace konnexa {
 void MainShell::actHighlightChangesExecute() {
     const bool on = !commands_.Checked(CommandId::HighlightChanges);
     commands_.SetChecked(CommandId::HighlightChanges, on);
-    connectionView_.highlightChanges = on;
+    connectionPage_->SetHighlightChanges(on);
+    if (on) {
+        FollowChangeMarks();
+    } else {
+        port_.StopFadeTimer();
+        DrawBackgrounds();
+    }
 }
 
 void MainShell::actTrafficColumnsExecute() {
     const bool shown = !commands_.Checked(CommandId::TrafficColumns);
     commands_.SetChecked(CommandId::TrafficColumns, shown);
-    connectionView_.showTraffic = shown;
+    connectionPage_->SetTrafficShown(shown);
+    port_.ConnectionColumnsChanged();
+    port_.SortMarksChanged();
     // The source reads the figures only while the columns are shown; chosen by the person, the
     // columns get their figures at once.
     platform_.endpoints->SetTrafficWanted(shown);
@@ -112,6 +121,32 @@ void MainShell::actTrafficColumnsExecute() {
 
 void MainShell::actFilterExecute() {
     port_.FocusConnectionFilter();
+}
+
+void MainShell::FilterEdited(std::string_view text) {
+    if (connectionPage_->SetFilterText(text)) {
+        port_.ConnectionFilterChanged();
+    }
+}
+
+void MainShell::FadeTimerFired() {
+    // The last tick draws the rows without their marks before the timer stops.
+    DrawBackgrounds();
+    if (!connectionPage_->MarksLive()) {
+        port_.StopFadeTimer();
+    }
+}
+
+void MainShell::DrawBackgrounds() {
+    port_.ConnectionBackgroundsChanged();
+    connectionPage_->MarksDrawn();
+}
+
+void MainShell::FollowChangeMarks() {
+    DrawBackgrounds();
+    if (connectionPage_->MarksLive()) {
+        port_.StartFadeTimer(kFadeStepMilliseconds);
+    }
 }
 
 }  // namespace konnexa

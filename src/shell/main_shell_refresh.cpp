@@ -2,6 +2,7 @@
 #include "monitor/connection_monitor.h"
 #include "monitor/connection_sort.h"
 #include "platform/platform.h"
+#include "shell/connection_view.h"
 #include "shell/main_shell.h"
 #include "shell/statistics_columns.h"
 #include "shell/traffic_hint.h"
@@ -108,6 +109,9 @@ void MainShell::RefreshConnectionPage() {
     }
     port_.SortMarksChanged();
     port_.ConnectionListRefreshed();
+    if (connectionPage_->MarksLive()) {
+        FollowChangeMarks();
+    }
 
     // The selected row may have changed its state or gone.
     ListViewSelectItem(port_.SelectedConnectionRow());

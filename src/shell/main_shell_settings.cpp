@@ -7,6 +7,7 @@
 #include "monitor/connection_monitor.h"
 #include "platform/file_status.h"
 #include "platform/platform.h"
+#include "shell/connection_view.h"
 #include "shell/log_file_names.h"
 #include "shell/main_shell.h"
 #include "shell/shell_texts.h"
@@ -97,13 +98,14 @@ void MainShell::LoadSettings(const StartFacts& facts, StartPlacement& placement)
     }
     // A file that cannot be read gives the defaults; it is not written over at exit.
     const MainFormSettings s = ReadMainFormSettings(file ? *file : IniFile());
-    connectionView_ = ReadConnectionViewSettings(file ? *file : IniFile());
-    commands_.SetChecked(CommandId::HighlightChanges, connectionView_.highlightChanges);
-    commands_.SetChecked(CommandId::TrafficColumns, connectionView_.showTraffic);
-    commands_.SetChecked(CommandId::ShowIpv6, connectionView_.showIpv6);
+    const ConnectionViewSettings view = ReadConnectionViewSettings(file ? *file : IniFile());
+    connectionPage_->ApplySettings(view);
+    commands_.SetChecked(CommandId::HighlightChanges, view.highlightChanges);
+    commands_.SetChecked(CommandId::TrafficColumns, view.showTraffic);
+    commands_.SetChecked(CommandId::ShowIpv6, view.showIpv6);
     ShowIpv6Counters();
     // The source reads the figures only while the columns are shown.
-    platform_.endpoints->SetTrafficWanted(connectionView_.showTraffic);
+    platform_.endpoints->SetTrafficWanted(view.showTraffic);
 
     if (!s.bounds.empty()) {
         if (ReadIntField(s.bounds, 4, 0) == 2) {
@@ -210,9 +212,7 @@ void MainShell::SaveSettings(const EndFacts& facts) {
         s.listViewColumns += std::to_string(width) + ';';
     }
     // Before the window's section, which stays the file's last.
-    ConnectionViewSettings view = connectionView_;
-    view.highlightChanges = commands_.Checked(CommandId::HighlightChanges);
-    view.showTraffic = commands_.Checked(CommandId::TrafficColumns);
+    ConnectionViewSettings view = connectionPage_->Settings();
     view.showIpv6 = commands_.Checked(CommandId::ShowIpv6);
     WriteConnectionViewSettings(*file, view);
     WriteMainFormSettings(*file, s);

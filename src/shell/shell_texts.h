@@ -47,6 +47,13 @@ inline constexpr std::string_view kShortcutListTitle = "   Tastaturbelegung";
 inline constexpr std::string_view kShortcutKeysColumn = "Tasten";
 inline constexpr std::string_view kShortcutFunctionColumn = "Funktion";
 
+// The connection page's filter field: its caption, the text it shows while empty, and its
+// hint.
+inline constexpr std::string_view kFilterCaption = "&Filter:";
+inline constexpr std::string_view kFilterPlaceholder = "Text in einer beliebigen Spalte";
+inline constexpr std::string_view kFilterHint =
+    "Zeigt nur Zeilen, die den Text enthalten (Strg+F, Esc leert)";
+
 // The about box's button that opens the documentation.
 inline constexpr std::string_view kOpenDocumentation = "Dokumentation öffnen";
 // The about box's greeting, which names where the documentation is; lines end in "\n".

@@ -115,9 +115,9 @@ public:
     virtual void ShowTrackBar(int position, std::string_view text) = 0;
     // The options page's log file name field.
     virtual void ShowLogFileNameText(std::string_view text) = 0;
-    // A refresh of the connection list has ended, its sort and marks included; a window that
-    // shows more of the refresh (changes, traffic) updates it now.
-    virtual void ConnectionListRefreshed() {}
+    // A refresh of the connection list has ended, its sort and marks included: the window
+    // shows the connection view's change line, row count and traffic cells anew.
+    virtual void ConnectionListRefreshed() = 0;
     // The keyboard focus goes to the connection page's filter field, its text selected.
     virtual void FocusConnectionFilter() = 0;
 
@@ -130,6 +130,19 @@ public:
     virtual void ThroughputChanged() = 0;
     // The tray icon's tooltip.
     virtual void SetTrayToolTip(std::string_view text) = 0;
+    // The connection view's filter text changed: the field shows it and the list only the rows
+    // the view lets through.
+    virtual void ConnectionFilterChanged() = 0;
+    // The connection view's extra columns were shown or hidden.
+    virtual void ConnectionColumnsChanged() = 0;
+    // The connection list's backgrounds changed: marks faded or highlighting was switched. The
+    // rows whose marks changed since the last call tell it (ConnectionView's
+    // MarkChangedSinceDrawn).
+    virtual void ConnectionBackgroundsChanged() = 0;
+    // The fade of the change marks: a tick every interval (milliseconds), handed to the shell
+    // as FadeTimerFired, until it is stopped.
+    virtual void StartFadeTimer(std::uint32_t milliseconds) = 0;
+    virtual void StopFadeTimer() = 0;
 };
 
 }  // namespace konnexa

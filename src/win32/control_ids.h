@@ -43,6 +43,11 @@ enum ControlId : int {
     IdDividerIcmp,
     // The statistics page's throughput graph.
     IdThroughputGraph,
+    // The connection page's bar above its list: the filter field with its caption, and the
+    // row count with the change line.
+    IdFilterCaption,
+    IdFilterEdit,
+    IdFilterFacts,
     // The lists, one identifier each in the order of the shell's lists.
     IdFirstList = 1300,
 };

@@ -177,6 +177,7 @@ MainWindow::~MainWindow() {
     if (window_ != nullptr) {
         KillTimer(window_, Win32WindowPort::kRefreshTimerId);
         KillTimer(window_, Win32WindowPort::kSampleTimerId);
+        KillTimer(window_, Win32WindowPort::kFadeTimerId);
         // The lists' controls go with the window; their adapters let go of the lists first.
         for (auto& view : views_) {
             view.reset();
@@ -212,6 +213,8 @@ void MainWindow::FormCreate() {
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
     maximizedAtStart_ = placement.maximized;
+    // The connection page's options came with the settings.
+    ShowConnectionView();
     ReportListView& connectionView = View(ShellList::Connections);
     for (std::size_t column = 0; column < placement.columnWidths.size(); ++column) {
         ListView_SetColumnWidth(connectionView.Handle(), static_cast<int>(column),
@@ -251,6 +254,7 @@ void MainWindow::FormDestroy() {
         return;
     }
     try {
+        StoreExtraColumnWidths();
         shell_->FormDestroy(CollectEndFacts());
     } catch (const std::exception&) {
         // Settings that cannot be written are lost; the program still ends cleanly.
@@ -424,6 +428,8 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 Guarded([this] { shell_->TimerFired(); });
             } else if (wParam == Win32WindowPort::kSampleTimerId) {
                 Guarded([this] { shell_->SampleTimerFired(); });
+            } else if (wParam == Win32WindowPort::kFadeTimerId) {
+                Guarded([this] { shell_->FadeTimerFired(); });
             }
             return 0;
         case WM_CLOSE: {
@@ -450,7 +456,10 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ENDSESSION:
             if (wParam != FALSE && !shell_->Destroyed()) {
                 // The process may end as soon as this returns: the settings are written now.
-                Guarded([this] { shell_->SessionEnding(CollectEndFacts()); });
+                Guarded([this] {
+                    StoreExtraColumnWidths();
+                    shell_->SessionEnding(CollectEndFacts());
+                });
             }
             return 0;
         case WM_INITMENUPOPUP:

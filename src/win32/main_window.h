@@ -139,6 +139,19 @@ private:
     void ReflectCommand(CommandId command);
     void ReflectAll();
     void ShowSortMarks();
+    // The connection page's view as the shell has it (connection_page.cpp): the rows its
+    // filter names, the filter field's text, the extra columns, the counts and change line.
+    void CreateFilterBar();
+    void LayoutFilterBar(const RECT& page, int top);
+    int FilterBarHeight() const;
+    void ShowConnectionView();
+    void ShowConnectionFilter();
+    void ShowConnectionColumns();
+    void ShowConnectionFacts();
+    void StoreExtraColumnWidths();
+    void FocusConnectionFilter();
+    static LRESULT CALLBACK FilterEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR id, DWORD_PTR data);
     void SelectionChanged();
     void ShowFromOutside();
     void ShowPopupMenu(HMENU menu, POINT at);
@@ -168,6 +181,9 @@ private:
     HWND appendBox_ = nullptr;
     HWND logFileEdit_ = nullptr;
     HWND logFileButton_ = nullptr;
+    HWND filterCaption_ = nullptr;
+    HWND filterEdit_ = nullptr;
+    HWND filterFacts_ = nullptr;
     // The controls of each page, shown while it is the visible one.
     std::array<std::vector<HWND>, kWindowPageCount> pageWindows_;
 

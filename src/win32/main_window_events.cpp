@@ -4,8 +4,9 @@
 
 #include <commctrl.h>
 
-#include "monitor/connection_sort.h"
 #include "platform/windows/wide_text.h"
+#include "shell/connection_view.h"
+#include "shell/shell_texts.h"
 #include "win32/control_ids.h"
 #include "win32/main_window.h"
 #include "win32/menus.h"
@@ -51,6 +52,14 @@ void MainWindow::OnCommand(int id, int code) {
         case IdLogFileButton:
             if (code == BN_CLICKED) {
                 Guarded([this] { shell_->Button1Click(); });
+            }
+            break;
+        case IdFilterEdit:
+            if (code == EN_CHANGE) {
+                const std::string text = WindowText(filterEdit_);
+                Guarded([this, &text] { shell_->FilterEdited(text); });
+            } else if (code == EN_SETFOCUS) {
+                Guarded([this] { shell_->HintShown(shell_texts::kFilterHint); });
             }
             break;
         default:
@@ -232,11 +241,11 @@ void MainWindow::ReflectAll() {
 
 void MainWindow::ShowSortMarks() {
     ReportListView& view = View(ShellList::Connections);
-    const ConnectionSort& sort = shell_->Sorting();
-    for (int column = 0; column < static_cast<int>(view.List().ColumnCount()); ++column) {
-        view.SetHeaderImage(column, sort.HeaderImage(column));
+    const SortMarks marks = shell_->ConnectionPage().Marks();
+    for (int column = 0; column < static_cast<int>(marks.headerImages.size()); ++column) {
+        view.SetHeaderImage(column, marks.headerImages[static_cast<std::size_t>(column)]);
     }
-    view.MarkSortedColumn(sort.ShadedColumn());
+    view.MarkSortedColumn(marks.shadedColumn);
 }
 
 void MainWindow::ShowFromOutside() {

@@ -233,7 +233,10 @@ void MainWindow::CreatePages() {
                                          toolbarImages_.Get(), Font());
     pageWindows_[PageConnections] = {toolBar_->Handle(), list(ShellList::Connections)};
     View(ShellList::Connections).SetImages(listImages_.Get());
-    View(ShellList::Connections).SetHighlightImageIndex(4);
+    CreateFilterBar();
+    for (HWND control : {filterCaption_, filterEdit_, filterFacts_}) {
+        pageWindows_[PageConnections].push_back(control);
+    }
     pageWindows_[PageArp] = {list(ShellList::Arp)};
     pageWindows_[PageAddresses] = {list(ShellList::Addresses)};
     pageWindows_[PageAdapters] = {list(ShellList::Adapters)};
@@ -393,8 +396,9 @@ void MainWindow::Layout() {
 
     const int toolBarHeight = toolBar_->Height();
     toolBar_->Place(page.left, page.top, page.right - page.left);
+    LayoutFilterBar(page, page.top + toolBarHeight);
     View(ShellList::Connections)
-        .Place({page.left, page.top + toolBarHeight, page.right, page.bottom});
+        .Place({page.left, page.top + toolBarHeight + FilterBarHeight(), page.right, page.bottom});
     for (ShellList list :
          {ShellList::Arp, ShellList::Addresses, ShellList::Adapters, ShellList::Routes}) {
         View(list).Place(page);

@@ -41,24 +41,11 @@ UINT FlushMessage() {
     return message;
 }
 
-// Marks the view's own calls to its control, which need no flush before them.
-class OwnCall {
-public:
-    explicit OwnCall(bool& flag) : flag_(flag), before_(std::exchange(flag, true)) {}
-    ~OwnCall() { flag_ = before_; }
-    OwnCall(const OwnCall&) = delete;
-    OwnCall& operator=(const OwnCall&) = delete;
-
-private:
-    bool& flag_;
-    bool before_;
-};
-
 }  // namespace
 
 ReportListView::ReportListView(HWND parent, int controlId, ReportList& list, HFONT font, int dpi,
                                std::span<const int> widths)
-    : list_(list), headerImages_(list.ColumnCount(), -1) {
+    : list_(list), headerImages_(list.ColumnCount(), -1), dpi_(dpi) {
     for (int column = 0; column < static_cast<int>(list_.ColumnCount()); ++column) {
         const auto index = static_cast<std::size_t>(column);
         const int designed = index < widths.size() ? widths[index] : list_.Column(column).width;
@@ -227,6 +214,9 @@ bool ReportListView::ResizesHiddenColumn(const NMHDR& header) const {
 void ReportListView::FitAutoColumns() {
     int fixed = 0;
     int autoColumns = 0;
+    for (std::size_t extra = 0; extra < extras_.size(); ++extra) {
+        fixed += ListView_GetColumnWidth(handle_, static_cast<int>(widths_.size() + extra));
+    }
     for (int column = 0; column < static_cast<int>(widths_.size()); ++column) {
         if (widths_[static_cast<std::size_t>(column)] > 0) {
             // As the person has left them.
@@ -268,10 +258,14 @@ std::optional<std::size_t> ReportListView::SelectedRow() const {
         return std::nullopt;
     }
     const int item = ListView_GetNextItem(handle_, -1, LVNI_SELECTED);
-    if (item < 0 || static_cast<std::size_t>(item) >= list_.Count()) {
+    if (item < 0) {
         return std::nullopt;
     }
-    return static_cast<std::size_t>(item);
+    const std::size_t index = ListIndex(static_cast<std::size_t>(item));
+    if (index >= list_.Count()) {
+        return std::nullopt;
+    }
+    return index;
 }
 
 void ReportListView::SelectRow(std::size_t index) {
@@ -279,9 +273,14 @@ void ReportListView::SelectRow(std::size_t index) {
         return;
     }
     Flush();
+    const std::optional<std::size_t> item =
+        Mapped() ? ItemOfRow(&list_.Row(index)) : std::optional<std::size_t>(index);
+    if (!item) {
+        return;  // a row the control does not show
+    }
     const UINT state = LVIS_SELECTED | LVIS_FOCUSED;
-    ListView_SetItemState(handle_, ItemIndex(index), state, state);
-    ListView_EnsureVisible(handle_, ItemIndex(index), FALSE);
+    ListView_SetItemState(handle_, ItemIndex(*item), state, state);
+    ListView_EnsureVisible(handle_, ItemIndex(*item), FALSE);
 }
 
 void ReportListView::Flush() {
@@ -289,9 +288,13 @@ void ReportListView::Flush() {
         return;  // already flushing
     }
     const OwnCall call(ownCall_);
-    FinishRemovals();
-    SyncCount();
-    RedrawDirty();
+    if (Mapped()) {
+        Remap();
+    } else {
+        FinishRemovals();
+        SyncCount();
+        RedrawDirty();
+    }
     pending_ = false;
 }
 
@@ -343,10 +346,21 @@ void ReportListView::UpdateEnded() {
 }
 
 void ReportListView::RowAppended(std::size_t /*index*/) {
+    if (Mapped()) {
+        NoteSelection();
+    }
     Defer();
 }
 
-void ReportListView::RowRemoving(std::size_t /*index*/) {
+void ReportListView::RowRemoving(std::size_t index) {
+    if (Mapped()) {
+        NoteSelection();
+        if (&list_.Row(index) == notedSelection_) {
+            notedSelection_ = nullptr;  // the selection goes with its row
+        }
+        Defer();
+        return;
+    }
     if (tracking_ || handle_ == nullptr) {
         return;
     }
@@ -363,6 +377,9 @@ void ReportListView::RowRemoving(std::size_t /*index*/) {
 }
 
 void ReportListView::RowRemoved(std::size_t index) {
+    if (Mapped()) {
+        return;  // the rows are chosen anew at the flush
+    }
     const auto follow = [index](std::optional<std::size_t>& row) {
         if (!row) {
             return;
@@ -437,6 +454,12 @@ void ReportListView::FinishRemovals() {
 }
 
 void ReportListView::CellChanged(std::size_t index, int /*column*/) {
+    if (Mapped()) {
+        // A new text may let the row through or hold it back.
+        NoteSelection();
+        Defer();
+        return;
+    }
     if (firstDirty_ > lastDirty_) {
         firstDirty_ = index;
         lastDirty_ = index;
@@ -449,6 +472,10 @@ void ReportListView::CellChanged(std::size_t index, int /*column*/) {
 
 void ReportListView::OrderChanging() {
     Flush();
+    if (Mapped()) {
+        NoteSelection();
+        return;
+    }
     selectedBeforeOrder_ = SelectedRows();
     focusedBeforeOrder_.reset();
     if (handle_ != nullptr) {
@@ -461,6 +488,10 @@ void ReportListView::OrderChanging() {
 
 void ReportListView::OrderChanged(std::span<const std::size_t> oldIndexOfNew) {
     if (handle_ == nullptr) {
+        return;
+    }
+    if (Mapped()) {
+        Defer();
         return;
     }
     // The selection follows its rows to their new places.
@@ -520,12 +551,21 @@ bool ReportListView::Highlighted(std::size_t index) const {
 }
 
 void ReportListView::FillDisplayInfo(LVITEMW& item) const {
-    if (item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= list_.Count()) {
+    if (item.iItem < 0) {
+        return;
+    }
+    const std::size_t index = ListIndex(static_cast<std::size_t>(item.iItem));
+    if (index >= list_.Count()) {
         return;  // a row the control still counts while it goes
     }
-    const auto index = static_cast<std::size_t>(item.iItem);
     if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0) {
-        const std::wstring text = WideFromUtf8(list_.Text(index, item.iSubItem));
+        const auto own = static_cast<int>(list_.ColumnCount());
+        const auto extra = static_cast<std::size_t>(item.iSubItem - own);
+        const std::wstring text = item.iSubItem < own
+                                      ? WideFromUtf8(list_.Text(index, item.iSubItem))
+                                      : (extra < extras_.size() && extras_[extra].text
+                                             ? WideFromUtf8(extras_[extra].text(list_.Row(index)))
+                                             : std::wstring());
         const std::size_t length =
             std::min(text.size(), static_cast<std::size_t>(item.cchTextMax - 1));
         std::copy_n(text.data(), length, item.pszText);
@@ -543,9 +583,14 @@ LRESULT ReportListView::CustomDraw(NMLVCUSTOMDRAW& draw) const {
         case CDDS_ITEMPREPAINT:
             return CDRF_NOTIFYSUBITEMDRAW;
         case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
-            const auto index = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+            const std::size_t index = ListIndex(static_cast<std::size_t>(draw.nmcd.dwItemSpec));
             const bool highlighted = Highlighted(index);
-            if (draw.iSubItem == shadedColumn_) {
+            if (cellColour_) {
+                const std::optional<COLORREF> colour =
+                    index < list_.Count() ? cellColour_(list_.Row(index), draw.iSubItem)
+                                          : std::nullopt;
+                draw.clrTextBk = colour.value_or(GetSysColor(COLOR_WINDOW));
+            } else if (draw.iSubItem == shadedColumn_) {
                 draw.clrTextBk = highlighted ? kShadedHighlightColour : kShadedColour;
             } else if (highlighted) {
                 draw.clrTextBk = kHighlightColour;

@@ -63,6 +63,36 @@ public:
     void MarkSortedColumn(int column);
     int ShadedColumn() const { return shadedColumn_; }
 
+    // Which of the list's rows the control shows, by their indexes in the list's order; asked
+    // anew whenever the list changed. Without it (the usual case) the control shows every row,
+    // and a change costs it only what changed.
+    using RowSelection = std::function<std::vector<std::size_t>()>;
+    void SetShownRows(RowSelection shownRows);
+    // How many rows the control shows.
+    std::size_t ShownCount() const { return shadowCount_; }
+
+    // The background of a cell, by the row and the column; nothing for the list's own. Without
+    // it the view paints its highlighted rows and shaded column itself.
+    using CellColour = std::function<std::optional<COLORREF>(const ReportRow&, int column)>;
+    void SetCellColour(CellColour colour) { cellColour_ = std::move(colour); }
+
+    // Columns after the list's own, with the texts their rows give; they stand before the
+    // list's last column. Widths are of the 96-dpi design.
+    struct ExtraColumn {
+        std::string caption;
+        int width = 0;
+        bool alignRight = false;
+        std::function<std::string(const ReportRow&)> text;
+    };
+    void SetExtraColumns(std::vector<ExtraColumn> columns);
+    std::size_t ExtraColumnCount() const { return extras_.size(); }
+    // The extra columns' widths as the person left them, of the 96-dpi design.
+    std::vector<int> ExtraColumnWidths() const;
+    // Draws the rows on the screen anew (their colours or extra cells changed).
+    void RedrawShown();
+    // Draws those rows on the screen anew that changed says have changed.
+    void RedrawShown(const std::function<bool(const ReportRow&)>& changed);
+
     // Places the control and gives the columns of width 0 what the others leave.
     void Place(const RECT& bounds);
     // A column of width 0 is never narrower than this (in pixels): where the control is too
@@ -83,6 +113,19 @@ public:
     bool OnNotify(NMHDR& header, LRESULT& result);
 
 private:
+    // Marks the view's own calls to its control, which need no flush before them.
+    class OwnCall {
+    public:
+        explicit OwnCall(bool& flag) : flag_(flag), before_(flag) { flag = true; }
+        ~OwnCall() { flag_ = before_; }
+        OwnCall(const OwnCall&) = delete;
+        OwnCall& operator=(const OwnCall&) = delete;
+
+    private:
+        bool& flag_;
+        bool before_;
+    };
+
     void UpdateEnded() override;
     void RowAppended(std::size_t index) override;
     void RowRemoving(std::size_t index) override;
@@ -107,6 +150,15 @@ private:
     // Tells the hint handler of the cell under the mouse at point (client coordinates).
     void MouseMoved(POINT point);
     bool Highlighted(std::size_t index) const;
+    // The list's index of the control's item; kNoRow for none.
+    std::size_t ListIndex(std::size_t item) const;
+    bool Mapped() const { return static_cast<bool>(shownRows_); }
+    // While the control shows chosen rows: notes its selected row once after a flush, before
+    // the list changes it, and shows the rows chosen anew with the selection on its row.
+    void NoteSelection();
+    void Remap();
+    // The control's item that shows the list's row; nothing when it shows none.
+    std::optional<std::size_t> ItemOfRow(const ReportRow* row) const;
     void FitAutoColumns();
     // The width a column's caption needs in the control's font.
     int CaptionWidth(const std::wstring& caption) const;
@@ -149,6 +201,16 @@ private:
     // The selection and focus of a reordering, by the rows' indexes before it.
     std::vector<std::size_t> selectedBeforeOrder_;
     std::optional<std::size_t> focusedBeforeOrder_;
+
+    int dpi_ = 96;
+    CellColour cellColour_;
+    std::vector<ExtraColumn> extras_;
+    // The rows shown while a selection of them is: the list's indexes, one per item.
+    RowSelection shownRows_;
+    std::vector<std::size_t> map_;
+    // The selected row noted since the last flush; null when it went or there was none.
+    bool selectionNoted_ = false;
+    const ReportRow* notedSelection_ = nullptr;
 };
 
 }  // namespace konnexa

@@ -7,6 +7,7 @@
 
 #include "monitor/report_list.h"
 #include "platform/windows/wide_text.h"
+#include "shell/connection_view.h"
 #include "win32/dialogs/dialogs.h"
 #include "win32/main_window.h"
 #include "win32/menus.h"
@@ -156,7 +157,48 @@ void Win32WindowPort::ShowTrackBar(int position, std::string_view text) {
 }
 
 void Win32WindowPort::FocusConnectionFilter() {
-    // This window has no filter field yet: the command has nothing to go to.
+    window_.FocusConnectionFilter();
+}
+
+// The connection view's changes may come while the window builds itself, before the list
+// that shows them exists; the window shows them all once it does.
+void Win32WindowPort::ConnectionListRefreshed() {
+    if (window_.views_[0]) {
+        window_.ShowConnectionFacts();
+        // The extra columns' figures changed with the refresh.
+        if (window_.views_[0]->ExtraColumnCount() > 0) {
+            window_.views_[0]->RedrawShown();
+        }
+    }
+}
+
+void Win32WindowPort::ConnectionFilterChanged() {
+    if (window_.views_[0]) {
+        window_.ShowConnectionFilter();
+    }
+}
+
+void Win32WindowPort::ConnectionColumnsChanged() {
+    if (window_.views_[0]) {
+        window_.ShowConnectionColumns();
+    }
+}
+
+void Win32WindowPort::ConnectionBackgroundsChanged() {
+    if (window_.views_[0]) {
+        // Only the rows whose marks faded: a step of the fade costs nothing for the others.
+        const ConnectionView& page = window_.Shell().ConnectionPage();
+        window_.views_[0]->RedrawShown(
+            [&page](const ReportRow& row) { return page.MarkChangedSinceDrawn(row); });
+    }
+}
+
+void Win32WindowPort::StartFadeTimer(std::uint32_t milliseconds) {
+    SetTimer(window_.Handle(), kFadeTimerId, milliseconds, nullptr);
+}
+
+void Win32WindowPort::StopFadeTimer() {
+    KillTimer(window_.Handle(), kFadeTimerId);
 }
 
 void Win32WindowPort::ShowLogFileNameText(std::string_view text) {

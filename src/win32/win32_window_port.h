@@ -17,6 +17,8 @@ public:
     static constexpr UINT_PTR kRefreshTimerId = 1;
     // The identifier of the throughput graph's sampling timer.
     static constexpr UINT_PTR kSampleTimerId = 2;
+    // The identifier of the change marks' fade timer.
+    static constexpr UINT_PTR kFadeTimerId = 3;
 
     explicit Win32WindowPort(MainWindow& window) : window_(window) {}
 
@@ -53,6 +55,12 @@ public:
     void StopSampleTimer() override;
     void ThroughputChanged() override;
     void SetTrayToolTip(std::string_view text) override;
+    void ConnectionListRefreshed() override;
+    void ConnectionFilterChanged() override;
+    void ConnectionColumnsChanged() override;
+    void ConnectionBackgroundsChanged() override;
+    void StartFadeTimer(std::uint32_t milliseconds) override;
+    void StopFadeTimer() override;
 
 private:
     MainWindow& window_;

@@ -24,6 +24,8 @@
 #include "qt/connection_filter_model.h"
 #include "qt/message_form.h"
 #include "qt/report_model.h"
+#include "shell/connection_view.h"
+#include "shell/row_colours.h"
 #include "support/ini_file.h"
 
 namespace konnexa {
@@ -44,6 +46,10 @@ constexpr int kReceivedColumn = 8;
 QRgb Background(const QAbstractItemModel& model, int row, int column) {
     const QVariant background = model.data(model.index(row, column), Qt::BackgroundRole);
     return background.isValid() ? background.value<QColor>().rgb() : 0;
+}
+
+QRgb Rgb(RgbColour colour) {
+    return qRgb(colour.red, colour.green, colour.blue);
 }
 
 void PressYes(QWidget& dialog) {
@@ -83,13 +89,14 @@ private slots:
         ReportModel& model = form.ModelOf(form.ListView);
         QAbstractItemModelTester tester(form.ListView->model());
         ConnectionExtras& extras = form.Extras();
-        QVERIFY(extras.HighlightChanges());  // on by default
+        const ConnectionView& page = form.Shell().ConnectionPage();
+        QVERIFY(page.HighlightChanges());  // on by default
 
         QVERIFY(form.Execute(form.actRefresh));
         // Nothing of a first fill is news.
         for (int row = 0; row < model.rowCount(); ++row) {
             const bool remote = model.data(model.index(row, 0), ReportModel::ImageIndexRole) == 4;
-            QCOMPARE(Background(model, row, 1), remote ? ReportModel::HighlightColour().rgb() : 0);
+            QCOMPARE(Background(model, row, 1), remote ? Rgb(kRemoteRowColour) : 0);
         }
         QCOMPARE(extras.ChangesLabel()->text(), QString());
 
@@ -99,42 +106,39 @@ private slots:
         const int changed = RowOf(model, kLocalPortColumn, QStringLiteral("5001"));
         const int kept = RowOf(model, kLocalPortColumn, QStringLiteral("5000"));
         const int listener = RowOf(model, kLocalPortColumn, QStringLiteral("22"));
-        QCOMPARE(Background(model, added, 1), ConnectionExtras::NewRowColour().rgb());
-        QCOMPARE(Background(model, changed, 1), ConnectionExtras::ChangedRowColour().rgb());
-        QCOMPARE(Background(model, kept, 1), ReportModel::HighlightColour().rgb());
+        QCOMPARE(Background(model, added, 1), Rgb(kNewRowColour));
+        QCOMPARE(Background(model, changed, 1), Rgb(kChangedRowColour));
+        QCOMPARE(Background(model, kept, 1), Rgb(kRemoteRowColour));
         QCOMPARE(Background(model, listener, 1), QRgb{0});
         QCOMPARE(extras.ChangesLabel()->text(),
                  QStringLiteral("Letzte Aktualisierung: 1 neu, 0 weg, 1 geändert"));
-        // The three colours differ from each other and from the remote rows' light blue.
-        const QList<QColor> colours = {ConnectionExtras::NewRowColour(),
-                                       ConnectionExtras::ChangedRowColour(),
-                                       ReportModel::HighlightColour()};
-        QCOMPARE(QSet<QRgb>({colours[0].rgb(), colours[1].rgb(), colours[2].rgb()}).size(), 3);
+        // The marks fade while the window's timer ticks.
+        QVERIFY(extras.FadeTimer()->isActive());
 
         // In the shaded sort column the mark is shaded as the rows are.
         form.ListViewColumnClick(kLocalPortColumn);
         const int addedNow = RowOf(model, kLocalPortColumn, QStringLiteral("5003"));
-        QCOMPARE(Background(model, addedNow, kLocalPortColumn),
-                 ConnectionExtras::NewRowColour().darker(108).rgb());
-        QCOMPARE(Background(model, addedNow, 1), ConnectionExtras::NewRowColour().rgb());
+        QCOMPARE(Background(model, addedNow, kLocalPortColumn), Rgb(ShadedColour(kNewRowColour)));
+        QCOMPARE(Background(model, addedNow, 1), Rgb(kNewRowColour));
 
         // Halfway through the fade the colour lies between the mark and the row's own.
         now += 4000;
         const QRgb half = Background(model, addedNow, 1);
-        QVERIFY(half != ConnectionExtras::NewRowColour().rgb());
-        QVERIFY(half != ReportModel::HighlightColour().rgb());
-        QVERIFY(qGreen(half) > ReportModel::HighlightColour().green());
-        QVERIFY(qGreen(half) < ConnectionExtras::NewRowColour().green());
-        // Then it is gone.
+        QVERIFY(half != Rgb(kNewRowColour));
+        QVERIFY(half != Rgb(kRemoteRowColour));
+        QVERIFY(qGreen(half) > kRemoteRowColour.green);
+        QVERIFY(qGreen(half) < kNewRowColour.green);
+        // Then it is gone, and the next tick ends the fade.
         now += 1000;
-        QCOMPARE(Background(model, addedNow, 1), ReportModel::HighlightColour().rgb());
+        QCOMPARE(Background(model, addedNow, 1), Rgb(kRemoteRowColour));
+        QTRY_VERIFY(!extras.FadeTimer()->isActive());
 
         // Switched off, nothing is marked.
         now -= 5000;
         QVERIFY(form.Command(CommandId::HighlightChanges)->isChecked());
         form.Command(CommandId::HighlightChanges)->trigger();
-        QVERIFY(!extras.HighlightChanges());
-        QCOMPARE(Background(model, addedNow, 1), ReportModel::HighlightColour().rgb());
+        QVERIFY(!page.HighlightChanges());
+        QCOMPARE(Background(model, addedNow, 1), Rgb(kRemoteRowColour));
         QVERIFY(harness.errors.isEmpty());
     }
 
@@ -171,11 +175,11 @@ private slots:
         QCOMPARE(form.Monitor().List().Count(), std::size_t{kRows});
 
         // Any column, case ignored.
-        extras.SetFilterText(QStringLiteral("192.0.2.2"));
+        extras.FilterField()->setText(QStringLiteral("192.0.2.2"));
         QCOMPARE(shown.rowCount(), 50000);
-        extras.SetFilterText(QStringLiteral("hergestellt"));
+        extras.FilterField()->setText(QStringLiteral("hergestellt"));
         QCOMPARE(shown.rowCount(), kRows);
-        extras.SetFilterText(QStringLiteral("12345"));
+        extras.FilterField()->setText(QStringLiteral("12345"));
 
         // The sort works on the filtered view: descending by remote address first.
         form.ListViewColumnClick(kRemoteAddressColumn);
@@ -272,10 +276,10 @@ private slots:
         std::int64_t now = 1000000;
         form.Monitor().clock = [&now] { return now += 1000; };
         form.actByName->setChecked(false);
-        ConnectionExtras& extras = form.Extras();
+        const ConnectionView& page = form.Shell().ConnectionPage();
         const QAbstractItemModel& shown = *form.ListView->model();
         QAbstractItemModelTester tester(form.ListView->model());
-        QVERIFY(!extras.TrafficShown());
+        QVERIFY(!page.TrafficShown());
         QVERIFY(!harness.endpoints->trafficWanted);
         QVERIFY(form.Execute(form.actRefresh));
         QCOMPARE(shown.columnCount(), 7);
@@ -334,7 +338,7 @@ private slots:
             form.Command(CommandId::HighlightChanges)->trigger();
             form.Command(CommandId::TrafficColumns)->trigger();
             form.ListView->horizontalHeader()->resizeSection(kSentColumn, 155);
-            extras.SetFilterText(QStringLiteral("Büro"));
+            extras.FilterField()->setText(QStringLiteral("Büro"));
             harness.Destroy();
         }
         const auto file = IniFile::Load(harness.SettingsPath().toStdString());
@@ -347,9 +351,10 @@ private slots:
 
         TMainForm& form = harness.Create();
         ConnectionExtras& extras = form.Extras();
-        QVERIFY(!extras.HighlightChanges());
+        const ConnectionView& page = form.Shell().ConnectionPage();
+        QVERIFY(!page.HighlightChanges());
         QVERIFY(!form.Command(CommandId::HighlightChanges)->isChecked());
-        QVERIFY(extras.TrafficShown());
+        QVERIFY(page.TrafficShown());
         QVERIFY(form.Command(CommandId::TrafficColumns)->isChecked());
         QVERIFY(harness.endpoints->trafficWanted);
         QCOMPARE(form.ListView->horizontalHeader()->sectionSize(kSentColumn), 155);
@@ -381,7 +386,7 @@ private slots:
         TMainForm& form = harness.Create();
         const QString port =
             QString::number(PortNumber(testing::LocalEndpoint(pair.client.Get()).port));
-        form.Extras().SetFilterText(port);
+        form.Extras().FilterField()->setText(port);
         QString text;
         QVERIFY(testing::WaitUntil([&] {
             form.Execute(form.actRefresh);

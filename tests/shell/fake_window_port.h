@@ -150,12 +150,26 @@ public:
     }
     void ThroughputChanged() override { ++throughputChanges; }
     void SetTrayToolTip(std::string_view text) override { trayToolTip = std::string(text); }
+    void ConnectionListRefreshed() override { Note("ConnectionListRefreshed"); }
+    void ConnectionFilterChanged() override { Note("ConnectionFilterChanged"); }
+    void ConnectionColumnsChanged() override { Note("ConnectionColumnsChanged"); }
+    void ConnectionBackgroundsChanged() override { Note("ConnectionBackgroundsChanged"); }
+    void StartFadeTimer(std::uint32_t milliseconds) override {
+        fadeTimerInterval = milliseconds;
+        Note("StartFadeTimer");
+    }
+    void StopFadeTimer() override {
+        fadeTimerInterval = 0;
+        Note("StopFadeTimer");
+    }
 
     // What the window shows and holds.
     int page = 0;
     std::string panels[kStatusPanelCount];
     std::uint32_t timerInterval = 0;
     bool timerRunning = false;
+    // The fade timer's interval while it runs; 0 while it is stopped.
+    std::uint32_t fadeTimerInterval = 0;
     bool windowVisible = true;
     bool trayIconShown = false;
     bool ended = false;

@@ -12,6 +12,7 @@
 #include "monitor/connection_sort.h"
 #include "monitor/report_list.h"
 #include "platform/ipv6_address.h"
+#include "shell/connection_view.h"
 #include "shell_harness.h"
 #include "support/ini_file.h"
 
@@ -704,7 +705,7 @@ TEST_F(MainShellCommandsTest, TheConnectionPagesOptionsAreCommands) {
     ASSERT_TRUE(Commands().Checked(CommandId::HighlightChanges));
     EXPECT_TRUE(Shell().Execute(CommandId::HighlightChanges));
     EXPECT_FALSE(Commands().Checked(CommandId::HighlightChanges));
-    EXPECT_FALSE(Shell().ConnectionView().highlightChanges);
+    EXPECT_FALSE(Shell().ConnectionPage().HighlightChanges());
 
     // The traffic columns: the source reads the figures only while they are shown, and the
     // page is refreshed at once to fill them.

@@ -1,0 +1,182 @@
+#include "shell/connection_view.h"
+
+#include <cstdio>
+
+#include "monitor/connection_columns.h"
+#include "monitor/connection_item_data.h"
+#include "monitor/connection_monitor.h"
+#include "monitor/connection_sort.h"
+#include "monitor/connection_traffic.h"
+
+namespace konnexa {
+namespace {
+
+std::int64_t Now(const ConnectionMonitor& monitor) {
+    return monitor.clock ? monitor.clock() : SteadyMilliseconds();
+}
+
+}  // namespace
+
+ConnectionView::ConnectionView(const ConnectionMonitor& monitor, ConnectionSort& sort)
+    : monitor_(monitor),
+      sort_(sort),
+      trafficWidths_(kTrafficColumnCount, kDesignedTrafficColumnWidth) {}
+
+void ConnectionView::ApplySettings(const ConnectionViewSettings& settings) {
+    for (std::size_t i = 0; i < trafficWidths_.size(); ++i) {
+        // A missing entry, or one of 0 or less, keeps the designed width.
+        const bool given =
+            i < settings.trafficColumnWidths.size() && settings.trafficColumnWidths[i] > 0;
+        trafficWidths_[i] = given ? settings.trafficColumnWidths[i] : kDesignedTrafficColumnWidth;
+    }
+    highlight_ = settings.highlightChanges;
+    showIpv6_ = settings.showIpv6;
+    SetTrafficShown(settings.showTraffic);
+    SetFilterText(settings.filterText);
+}
+
+ConnectionViewSettings ConnectionView::Settings() const {
+    ConnectionViewSettings settings;
+    settings.highlightChanges = highlight_;
+    settings.filterText = filter_.Text();
+    settings.showTraffic = traffic_;
+    settings.trafficColumnWidths = trafficWidths_;
+    settings.showIpv6 = showIpv6_;
+    return settings;
+}
+
+void ConnectionView::SetTrafficShown(bool shown) {
+    if (traffic_ == shown) {
+        return;
+    }
+    traffic_ = shown;
+    if (shown) {
+        sort_.SetExtraColumns(
+            kTrafficColumnCount, [](ReportList& list, int extra, bool descending) {
+                SortByTraffic(list, static_cast<TrafficColumn>(extra), descending);
+            });
+    } else {
+        sort_.SetExtraColumns(0, {});
+    }
+}
+
+bool ConnectionView::SetFilterText(std::string_view text) {
+    if (text == filter_.Text()) {
+        return false;
+    }
+    filter_.SetText(text);
+    return true;
+}
+
+bool ConnectionView::RowShown(const ReportRow& row) const {
+    return filter_.Matches(row);
+}
+
+std::vector<std::size_t> ConnectionView::ShownRows() const {
+    const ReportList& list = monitor_.List();
+    std::vector<std::size_t> shown;
+    shown.reserve(Filtering() ? 0 : list.Count());
+    for (std::size_t index = 0; index < list.Count(); ++index) {
+        if (filter_.Matches(list.Row(index))) {
+            shown.push_back(index);
+        }
+    }
+    return shown;
+}
+
+std::string ConnectionView::RowCountText(std::size_t shown, std::size_t total) {
+    return std::to_string(shown) + " von " + std::to_string(total) + " Zeilen";
+}
+
+std::string ConnectionView::ChangesText() const {
+    const RefreshFigures figures = monitor_.LastRefresh();
+    if (figures.firstFill) {
+        return {};
+    }
+    return "Letzte Aktualisierung: " + std::to_string(figures.added) + " neu, " +
+           std::to_string(figures.removed) + " weg, " + std::to_string(figures.stateChanges) +
+           " geändert";
+}
+
+ChangeMark ConnectionView::MarkAt(const ReportRow& row, std::int64_t at, bool highlight) const {
+    const ConnectionItemData* record = ConnectionDataOf(row);
+    if (!highlight || record == nullptr) {
+        return {};
+    }
+    return record->MarkAt(at);
+}
+
+ChangeMark ConnectionView::MarkOf(const ReportRow& row) const {
+    return MarkAt(row, Now(monitor_), highlight_);
+}
+
+bool ConnectionView::MarkChangedSinceDrawn(const ReportRow& row) const {
+    const ChangeMark before = MarkAt(row, drawnAt_, drawnHighlight_);
+    const ChangeMark now = MarkOf(row);
+    return before.kind != now.kind || before.strength != now.strength;
+}
+
+void ConnectionView::MarksDrawn() {
+    drawnAt_ = Now(monitor_);
+    drawnHighlight_ = highlight_;
+}
+
+bool ConnectionView::MarksLive() const {
+    return highlight_ && monitor_.ChangeMarksLive(Now(monitor_));
+}
+
+std::optional<RgbColour> ConnectionView::CellBackground(const ReportRow& row, int column,
+                                                        RgbColour listBackground) const {
+    CellLook look;
+    look.remote = row.imageIndex == kRemoteTcpImage && row.record != nullptr;
+    look.shaded = column >= 0 && column == sort_.ShadedColumn();
+    look.mark = MarkOf(row);
+    return konnexa::CellBackground(look, listBackground);
+}
+
+SortMarks ConnectionView::Marks() const {
+    SortMarks marks;
+    for (int column = 0; column < ColumnCount(); ++column) {
+        marks.headerImages.push_back(sort_.HeaderImage(column));
+    }
+    marks.shadedColumn = sort_.ShadedColumn() < ColumnCount() ? sort_.ShadedColumn() : -1;
+    return marks;
+}
+
+int ConnectionView::ColumnCount() const {
+    return static_cast<int>(monitor_.List().ColumnCount()) + (traffic_ ? kTrafficColumnCount : 0);
+}
+
+std::vector<ExtraColumnLayout> ConnectionView::ExtraColumns() const {
+    std::vector<ExtraColumnLayout> columns;
+    if (!traffic_) {
+        return columns;
+    }
+    for (int extra = 0; extra < kTrafficColumnCount; ++extra) {
+        columns.push_back(
+            {std::string(kTrafficColumnCaptions[extra]), ExtraColumnWidth(extra), true});
+    }
+    return columns;
+}
+
+std::string ConnectionView::ExtraCellText(const ReportRow& row, int extra) const {
+    if (!traffic_ || extra < 0 || extra >= kTrafficColumnCount) {
+        return {};
+    }
+    return TrafficText(row, static_cast<TrafficColumn>(extra));
+}
+
+int ConnectionView::ExtraColumnWidth(int extra) const {
+    if (extra < 0 || static_cast<std::size_t>(extra) >= trafficWidths_.size()) {
+        return 0;
+    }
+    return trafficWidths_[static_cast<std::size_t>(extra)];
+}
+
+void ConnectionView::SetExtraColumnWidth(int extra, int width) {
+    if (extra >= 0 && static_cast<std::size_t>(extra) < trafficWidths_.size() && width > 0) {
+        trafficWidths_[static_cast<std::size_t>(extra)] = width;
+    }
+}
+
+}  // namespace konnexa

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "monitor/change_marks.h"
+#include "monitor/row_filter.h"
+#include "shell/connection_view_settings.h"
+#include "shell/row_colours.h"
+
+namespace konnexa {
+
+class ConnectionMonitor;
+class ConnectionSort;
+struct ReportRow;
+
+// The sort marks of the connection list as its header and rows show them: the image of every
+// column's header (ConnectionSort's image numbers, kNoImage for none), the list's own columns
+// first, and the shaded column (-1 for none).
+struct SortMarks {
+    std::vector<int> headerImages;
+    int shadedColumn = -1;
+};
+
+// A column shown after the list's own: its caption, its width (the designed one, or as the
+// person or the settings left it) and its alignment.
+struct ExtraColumnLayout {
+    std::string caption;
+    int width = 0;
+    bool alignRight = false;
+};
+
+// How often the marks' fade is drawn anew while some mark is still to be seen: fast enough to
+// look smooth, slow enough to cost nothing.
+inline constexpr unsigned kFadeStepMilliseconds = 150;
+
+// What the connection page shows beyond the list itself, as data that every window draws:
+// the quick filter and the rows it lets through, the change marks with their fade and the
+// rows' colours, the sort marks, the traffic columns, and the texts beside the filter field.
+// With every option off the page shows the list as it is.
+class ConnectionView {
+public:
+    // Both must outlive the view.
+    ConnectionView(const ConnectionMonitor& monitor, ConnectionSort& sort);
+
+    // The options as the settings keep them. Applying them shows or hides the traffic
+    // columns; the IPv6 switch is only carried.
+    void ApplySettings(const ConnectionViewSettings& settings);
+    ConnectionViewSettings Settings() const;
+
+    bool HighlightChanges() const { return highlight_; }
+    void SetHighlightChanges(bool on) { highlight_ = on; }
+    bool TrafficShown() const { return traffic_; }
+    // Shows or hides the traffic columns, which sort by their byte counts. Hiding them while
+    // one is sorted leaves the list unsorted.
+    void SetTrafficShown(bool shown);
+
+    // --- The quick filter ---
+    const std::string& FilterText() const { return filter_.Text(); }
+    // False when the text is the one there is.
+    bool SetFilterText(std::string_view text);
+    bool Filtering() const { return !filter_.Empty(); }
+    // Whether the filter lets a row of the list through.
+    bool RowShown(const ReportRow& row) const;
+    // The list's rows the page shows, by their indexes, in the list's order.
+    std::vector<std::size_t> ShownRows() const;
+    // "n von m Zeilen": how many rows are shown of how many the list has.
+    static std::string RowCountText(std::size_t shown, std::size_t total);
+    // "Letzte Aktualisierung: x neu, y weg, z geändert" after a refresh that changed the list
+    // from one state to another; empty after a first fill or before any refresh.
+    std::string ChangesText() const;
+
+    // --- Change marks ---
+    // A row's mark as it is to be seen now: None while highlighting is off.
+    ChangeMark MarkOf(const ReportRow& row) const;
+    // Whether some row's mark is still to be seen, so that the fade goes on.
+    bool MarksLive() const;
+    // Whether a row's mark differs from the one it had when the rows were last drawn: the rows
+    // a window draws again at a step of the fade, so that a step costs only the fading rows.
+    bool MarkChangedSinceDrawn(const ReportRow& row) const;
+    // The rows were drawn with their marks as they are now.
+    void MarksDrawn();
+
+    // The background of a cell of the list's row in column (the list's own columns and the
+    // extra ones); nothing for the list's own, listBackground.
+    std::optional<RgbColour> CellBackground(const ReportRow& row, int column,
+                                            RgbColour listBackground) const;
+
+    // --- Columns ---
+    SortMarks Marks() const;
+    // The list's own columns and the extra ones shown after them.
+    int ColumnCount() const;
+    // The columns shown after the list's own; none while the traffic columns are hidden.
+    std::vector<ExtraColumnLayout> ExtraColumns() const;
+    // The text of a row's cell in an extra column (0 for the first of them).
+    std::string ExtraCellText(const ReportRow& row, int extra) const;
+    // The width an extra column is shown in; the window tells when the person changed it.
+    int ExtraColumnWidth(int extra) const;
+    void SetExtraColumnWidth(int extra, int width);
+
+private:
+    ChangeMark MarkAt(const ReportRow& row, std::int64_t at, bool highlight) const;
+
+    const ConnectionMonitor& monitor_;
+    ConnectionSort& sort_;
+    bool highlight_ = true;
+    bool traffic_ = false;
+    bool showIpv6_ = true;
+    RowFilter filter_;
+    std::vector<int> trafficWidths_;
+    // When the rows were last drawn, and whether highlighting was on then.
+    std::int64_t drawnAt_ = 0;
+    bool drawnHighlight_ = true;
+};
+
+}  // namespace konnexa

@@ -1,0 +1,189 @@
+// The rows and columns a report list view shows beyond the list's own: a chosen part of the
+// rows, and columns after the list's own whose texts come from elsewhere.
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "platform/windows/wide_text.h"
+#include "win32/report_list_view.h"
+
+namespace konnexa {
+
+namespace {
+
+constexpr UINT kSelectedAndFocused = LVIS_SELECTED | LVIS_FOCUSED;
+
+int ItemIndex(std::size_t index) {
+    return static_cast<int>(index);
+}
+
+}  // namespace
+
+std::size_t ReportListView::ListIndex(std::size_t item) const {
+    if (!Mapped()) {
+        return item;
+    }
+    return item < map_.size() ? map_[item] : kNoRow;
+}
+
+std::optional<std::size_t> ReportListView::ItemOfRow(const ReportRow* row) const {
+    if (row == nullptr) {
+        return std::nullopt;
+    }
+    if (!Mapped()) {
+        return list_.IndexOf(*row);
+    }
+    for (std::size_t item = 0; item < map_.size(); ++item) {
+        if (map_[item] < list_.Count() && &list_.Row(map_[item]) == row) {
+            return item;
+        }
+    }
+    return std::nullopt;
+}
+
+void ReportListView::NoteSelection() {
+    // Only the first change after a flush sees the rows as the control shows them.
+    if (selectionNoted_ || handle_ == nullptr) {
+        return;
+    }
+    selectionNoted_ = true;
+    const OwnCall call(ownCall_);
+    const std::optional<std::size_t> item = ControlItem(LVNI_SELECTED);
+    const std::size_t index = item ? ListIndex(*item) : kNoRow;
+    notedSelection_ = index < list_.Count() ? &list_.Row(index) : nullptr;
+}
+
+void ReportListView::Remap() {
+    if (handle_ == nullptr) {
+        return;
+    }
+    NoteSelection();  // unchanged rows: as the control shows them now
+    const ReportRow* selected = std::exchange(notedSelection_, nullptr);
+    selectionNoted_ = false;
+    tracking_ = false;
+    firstRemoved_ = kNoRow;
+    firstDirty_ = 1;
+    lastDirty_ = 0;
+    map_ = shownRows_();
+    shadowCount_ = map_.size();
+    // The chosen rows may be others all through: the control draws every row anew.
+    ListView_SetItemCountEx(handle_, ItemIndex(shadowCount_), LVSICF_NOSCROLL);
+    const std::optional<std::size_t> wanted = ItemOfRow(selected);
+    if (ControlItem(LVNI_SELECTED) != wanted || ControlItem(LVNI_FOCUSED) != wanted) {
+        ListView_SetItemState(handle_, -1, 0, kSelectedAndFocused);
+        if (wanted) {
+            ListView_SetItemState(handle_, ItemIndex(*wanted), kSelectedAndFocused,
+                                  kSelectedAndFocused);
+        }
+    }
+    InvalidateRect(handle_, nullptr, FALSE);
+}
+
+void ReportListView::SetShownRows(RowSelection shownRows) {
+    if (!shownRows && !Mapped()) {
+        return;
+    }
+    Flush();  // the control knows the list as it is
+    if (handle_ == nullptr) {
+        shownRows_ = std::move(shownRows);
+        return;
+    }
+    const OwnCall call(ownCall_);
+    const std::optional<std::size_t> item = ControlItem(LVNI_SELECTED);
+    const std::size_t index = item ? ListIndex(*item) : kNoRow;
+    const ReportRow* selected = index < list_.Count() ? &list_.Row(index) : nullptr;
+    shownRows_ = std::move(shownRows);
+    if (Mapped()) {
+        selectionNoted_ = true;
+        notedSelection_ = selected;
+        Remap();
+        return;
+    }
+    // Every row again, numbered as the list numbers them.
+    map_ = {};
+    shadowCount_ = list_.Count();
+    ListView_SetItemCountEx(handle_, ItemIndex(shadowCount_), LVSICF_NOSCROLL);
+    ListView_SetItemState(handle_, -1, 0, kSelectedAndFocused);
+    if (selected != nullptr) {
+        const std::size_t row = list_.IndexOf(*selected);
+        ListView_SetItemState(handle_, ItemIndex(row), kSelectedAndFocused, kSelectedAndFocused);
+        ListView_EnsureVisible(handle_, ItemIndex(row), FALSE);
+    }
+    InvalidateRect(handle_, nullptr, FALSE);
+}
+
+void ReportListView::SetExtraColumns(std::vector<ExtraColumn> columns) {
+    const auto own = static_cast<int>(list_.ColumnCount());
+    if (handle_ != nullptr) {
+        for (auto extra = static_cast<int>(extras_.size()); extra > 0; --extra) {
+            ListView_DeleteColumn(handle_, own + extra - 1);
+        }
+    }
+    extras_ = std::move(columns);
+    headerImages_.resize(static_cast<std::size_t>(own) + extras_.size(), -1);
+    if (handle_ == nullptr) {
+        return;
+    }
+    for (std::size_t extra = 0; extra < extras_.size(); ++extra) {
+        std::wstring caption = WideFromUtf8(extras_[extra].caption);
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+        column.fmt = extras_[extra].alignRight ? LVCFMT_RIGHT : LVCFMT_LEFT;
+        column.cx = MulDiv(extras_[extra].width, dpi_, 96);
+        column.pszText = caption.data();
+        column.iSubItem = own + static_cast<int>(extra);
+        ListView_InsertColumn(handle_, own + static_cast<int>(extra), &column);
+    }
+    if (!extras_.empty() && own > 0) {
+        // Before the list's last column, whose long texts would push them out of sight.
+        std::vector<int> order;
+        for (int column = 0; column + 1 < own; ++column) {
+            order.push_back(column);
+        }
+        for (std::size_t extra = 0; extra < extras_.size(); ++extra) {
+            order.push_back(own + static_cast<int>(extra));
+        }
+        order.push_back(own - 1);
+        ListView_SetColumnOrderArray(handle_, static_cast<int>(order.size()), order.data());
+    }
+    FitAutoColumns();
+    InvalidateRect(handle_, nullptr, FALSE);
+}
+
+std::vector<int> ReportListView::ExtraColumnWidths() const {
+    std::vector<int> widths;
+    const auto own = static_cast<int>(list_.ColumnCount());
+    for (std::size_t extra = 0; extra < extras_.size(); ++extra) {
+        const int width = handle_ != nullptr
+                              ? ListView_GetColumnWidth(handle_, own + static_cast<int>(extra))
+                              : MulDiv(extras_[extra].width, dpi_, 96);
+        widths.push_back(MulDiv(width, 96, dpi_));
+    }
+    return widths;
+}
+
+void ReportListView::RedrawShown() {
+    if (handle_ != nullptr) {
+        InvalidateRect(handle_, nullptr, FALSE);
+    }
+}
+
+void ReportListView::RedrawShown(const std::function<bool(const ReportRow&)>& changed) {
+    if (handle_ == nullptr) {
+        return;
+    }
+    Flush();
+    const OwnCall call(ownCall_);
+    // The rows on the screen, the one partly shown at the bottom included.
+    const auto top = static_cast<std::size_t>(std::max(0, ListView_GetTopIndex(handle_)));
+    const auto visible =
+        static_cast<std::size_t>(std::max(0, ListView_GetCountPerPage(handle_))) + 1;
+    for (std::size_t item = top; item < std::min(top + visible, shadowCount_); ++item) {
+        const std::size_t index = ListIndex(item);
+        if (index < list_.Count() && changed(list_.Row(index))) {
+            ListView_RedrawItems(handle_, ItemIndex(item), ItemIndex(item));
+        }
+    }
+}
+
+}  // namespace konnexa

@@ -1,0 +1,262 @@
+// The connection page's view in the native window: the filter field above the list, the rows
+// the shell names, the marks' colours as the list's custom draw asks for them, the change line
+// and the row count beside the field, and the traffic columns.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "monitor/connection_monitor.h"
+#include "monitor/connection_sort.h"
+#include "shell/connection_view.h"
+#include "shell/row_colours.h"
+#include "window_test_support.h"
+
+namespace konnexa::testing {
+namespace {
+
+constexpr int kLocalPortColumn = 2;
+constexpr int kProcessColumn = 6;
+
+// The key press of a shortcut as the window's loop gets it, with the modifiers held.
+void PressKeys(MainWindow& window, HWND target, UINT key, std::initializer_list<int> modifiers) {
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    BYTE held[256];
+    std::copy(std::begin(state), std::end(state), std::begin(held));
+    for (const int modifier : modifiers) {
+        held[modifier] = 0x80;
+    }
+    SetKeyboardState(held);
+    MSG message{target, WM_KEYDOWN, key, 0, 0, {}};
+    window.DispatchOne(message);
+    SetKeyboardState(state);
+}
+
+// Types text into a field as the keyboard does, one character after another.
+void Type(HWND field, const std::wstring& text) {
+    for (const wchar_t character : text) {
+        SendMessageW(field, WM_CHAR, character, 0);
+    }
+}
+
+TcpEndpointRow Closing(std::uint8_t lastOctet, std::uint16_t port) {
+    TcpEndpointRow row = Established(lastOctet, port);
+    row.dwState = kTcpStateCloseWait;
+    return row;
+}
+
+class ConnectionPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<TcpEndpointRow> rows;
+        for (std::uint16_t port = 5000; port < 5020; ++port) {
+            rows.push_back(Established(static_cast<std::uint8_t>(1 + port % 2), port));
+        }
+        rows_ = rows;
+        harness.endpoints->PushTcp(Snapshot(rows));
+        harness.endpoints->PushUdp(UdpEndpointSnapshot{});
+        harness.Create();
+        harness.window->Shell().Commands().SetChecked(CommandId::ByName, false);
+        harness.window->Shell().Monitor().clock = [this] { return now_; };
+        harness.ChoosePage(PageConnections);
+    }
+
+    HWND Connections() { return harness.List(ShellList::Connections); }
+    HWND Field() { return GetDlgItem(harness.window->Handle(), IdFilterEdit); }
+    std::string Facts() { return WindowText(GetDlgItem(harness.window->Handle(), IdFilterFacts)); }
+    void Refresh(std::vector<TcpEndpointRow> rows) {
+        harness.endpoints->PushTcp(Snapshot(std::move(rows)));
+        harness.Command(CommandId::Refresh);
+        PumpMessages(*harness.window);
+    }
+    std::vector<std::string> ShownPorts() {
+        std::vector<std::string> ports;
+        for (int item = 0; item < ItemCount(Connections()); ++item) {
+            ports.push_back(ItemText(Connections(), item, kLocalPortColumn));
+        }
+        return ports;
+    }
+    int ItemOfPort(const std::string& port) {
+        const std::vector<std::string> ports = ShownPorts();
+        const auto found = std::find(ports.begin(), ports.end(), port);
+        return found == ports.end() ? -1 : static_cast<int>(found - ports.begin());
+    }
+    // The background the list's custom draw gives a cell.
+    COLORREF CellColour(int item, int column) {
+        HWND list = Connections();
+        NMLVCUSTOMDRAW draw{};
+        draw.nmcd.hdr = {list, static_cast<UINT_PTR>(GetDlgCtrlID(list)),
+                         static_cast<UINT>(NM_CUSTOMDRAW)};
+        draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+        draw.nmcd.dwItemSpec = static_cast<DWORD_PTR>(item);
+        draw.iSubItem = column;
+        SendMessageW(harness.window->Handle(), WM_NOTIFY, draw.nmcd.hdr.idFrom,
+                     reinterpret_cast<LPARAM>(&draw));
+        return draw.clrTextBk;
+    }
+
+    WindowHarness harness;
+    std::vector<TcpEndpointRow> rows_;
+    std::int64_t now_ = 1000000;
+};
+
+COLORREF Ref(RgbColour colour) {
+    return RGB(colour.red, colour.green, colour.blue);
+}
+
+TEST_F(ConnectionPageTest, TypingIntoTheFilterFieldShowsOnlyTheMatchingRows) {
+    Refresh(rows_);
+    ASSERT_EQ(ItemCount(Connections()), 20);
+    EXPECT_NE(Facts().find("20 von 20 Zeilen"), std::string::npos) << Facts();
+
+    // The empty field says what it is for.
+    std::wstring cue(64, L'\0');
+    SendMessageW(Field(), EM_GETCUEBANNER, reinterpret_cast<WPARAM>(cue.data()),
+                 static_cast<LPARAM>(cue.size()));
+    cue.resize(std::wcslen(cue.c_str()));
+    EXPECT_EQ(Utf8FromWide(cue), "Text in einer beliebigen Spalte");
+
+    // Ctrl+F takes the focus to the field, from the list.
+    harness.window->Show(SW_SHOWNOACTIVATE);
+    SetFocus(Connections());
+    PressKeys(*harness.window, Connections(), 'F', {VK_CONTROL});
+    EXPECT_EQ(GetFocus(), Field());
+    EXPECT_EQ(PanelText(harness.Bar(), 3),
+              "Zeigt nur Zeilen, die den Text enthalten (Strg+F, Esc leert)");
+
+    Type(Field(), L"501");
+    PumpMessages(*harness.window);
+    EXPECT_EQ(ShownPorts(), (std::vector<std::string>{"5010", "5011", "5012", "5013", "5014",
+                                                      "5015", "5016", "5017", "5018", "5019"}));
+    Type(Field(), L"7");
+    EXPECT_EQ(ShownPorts(), std::vector<std::string>{"5017"});
+    EXPECT_NE(Facts().find("1 von 20 Zeilen"), std::string::npos) << Facts();
+    EXPECT_EQ(harness.window->Shell().ConnectionPage().FilterText(), "5017");
+    // Ctrl+F again selects the field's whole text, so that typing replaces it.
+    SetFocus(Connections());
+    PressKeys(*harness.window, Connections(), 'F', {VK_CONTROL});
+    DWORD from = 1;
+    DWORD to = 0;
+    SendMessageW(Field(), EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                 reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, 4u);
+
+    // The shown row is the list's row: selected, it allows the close command.
+    SelectItem(Connections(), 0);
+    EXPECT_TRUE(harness.window->Shell().Commands().Enabled(CommandId::CloseConnection));
+
+    // The window's shortcuts still work in the field; the field keeps its own keys.
+    const bool udp = harness.window->Shell().Commands().Checked(CommandId::ShowUdp);
+    PressKeys(*harness.window, Field(), 'U', {VK_CONTROL});
+    EXPECT_EQ(harness.window->Shell().Commands().Checked(CommandId::ShowUdp), !udp);
+    EXPECT_EQ(WindowText(Field()), "5017");
+
+    // A refresh keeps the filter; a new row that matches shows up.
+    rows_.push_back(Established(9, 50170));
+    Refresh(rows_);
+    EXPECT_EQ(ShownPorts(), (std::vector<std::string>{"5017", "50170"}));
+    // The selection stays on its row, through a refresh that removes rows before it too.
+    rows_.erase(rows_.begin(), rows_.begin() + 5);
+    Refresh(rows_);
+    ASSERT_GE(SelectedItem(Connections()), 0);
+    EXPECT_EQ(ItemText(Connections(), SelectedItem(Connections()), kLocalPortColumn), "5017");
+
+    // Escape empties the field and shows every row again.
+    SendMessageW(Field(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(WindowText(Field()), "");
+    EXPECT_EQ(ItemCount(Connections()), 16);
+    EXPECT_NE(Facts().find("16 von 16 Zeilen"), std::string::npos) << Facts();
+    ASSERT_GE(SelectedItem(Connections()), 0);
+    EXPECT_EQ(ItemText(Connections(), SelectedItem(Connections()), kLocalPortColumn), "5017");
+    EXPECT_TRUE(harness.errors.empty());
+}
+
+TEST_F(ConnectionPageTest, NewAndChangedRowsAreDrawnInTheShellsColoursAndTheChangeLineSaysSo) {
+    Refresh(rows_);
+    EXPECT_NE(Facts().find("Letzte Aktualisierung: 0 neu, 0 weg, 0 geändert"), std::string::npos)
+        << Facts();
+    now_ += 1000;
+    std::vector<TcpEndpointRow> next = rows_;
+    next[3] = Closing(static_cast<std::uint8_t>(1 + 5003 % 2), 5003);
+    next.push_back(Established(9, 6000));
+    Refresh(next);
+    EXPECT_NE(Facts().find("Letzte Aktualisierung: 1 neu, 0 weg, 1 geändert"), std::string::npos)
+        << Facts();
+
+    const ConnectionView& page = harness.window->Shell().ConnectionPage();
+    EXPECT_EQ(CellColour(ItemOfPort("6000"), 1), Ref(kNewRowColour));
+    EXPECT_EQ(CellColour(ItemOfPort("5003"), 1), Ref(kChangedRowColour));
+    EXPECT_EQ(CellColour(ItemOfPort("5004"), 1), Ref(kRemoteRowColour));
+
+    // Fading, the colour goes back to the row's own; the shell tells the strength.
+    now_ += 4000;
+    const COLORREF half = CellColour(ItemOfPort("6000"), 1);
+    EXPECT_GT(GetGValue(half), kRemoteRowColour.green);
+    EXPECT_LT(GetGValue(half), kNewRowColour.green);
+    now_ += 1000;
+    EXPECT_EQ(CellColour(ItemOfPort("6000"), 1), Ref(kRemoteRowColour));
+    EXPECT_FALSE(page.MarksLive());
+
+    // A filtered list draws its rows by the rows they show.
+    now_ -= 5000;
+    Type(Field(), L"6000");
+    ASSERT_EQ(ItemCount(Connections()), 1);
+    EXPECT_EQ(CellColour(0, 1), Ref(kNewRowColour));
+    // The sorted column is shaded, the mark in it too.
+    harness.ClickHeader(kLocalPortColumn);
+    EXPECT_EQ(CellColour(0, kLocalPortColumn), Ref(ShadedColour(kNewRowColour)));
+    EXPECT_TRUE(harness.errors.empty());
+}
+
+TEST_F(ConnectionPageTest, TrafficColumnsShowBeforeTheProcessColumn) {
+    rows_[0].bytesSent = 1048576;
+    rows_[0].bytesReceived = 2000;
+    rows_[0].trafficKnown = true;
+    Refresh(rows_);
+    HWND header = ListView_GetHeader(Connections());
+    EXPECT_EQ(Header_GetItemCount(header), 7);
+
+    // The same figures a second later: nothing went since.
+    now_ += 1000;
+    harness.endpoints->PushTcp(Snapshot(rows_));
+    harness.Command(CommandId::TrafficColumns);
+    PumpMessages(*harness.window);
+    ASSERT_EQ(Header_GetItemCount(header), 9);
+    std::vector<int> order(9);
+    ListView_GetColumnOrderArray(Connections(), 9, order.data());
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 7, 8, kProcessColumn}));
+    const int item = ItemOfPort("5000");
+    EXPECT_EQ(ItemText(Connections(), item, 7), "1.048.576 (0/s)");
+    EXPECT_EQ(ItemText(Connections(), item, 8), "2.000 (0/s)");
+    EXPECT_EQ(ItemText(Connections(), ItemOfPort("5001"), 7), "");
+
+    harness.ClickHeader(7);
+    EXPECT_EQ(ItemText(Connections(), 0, kLocalPortColumn), "5000");
+
+    // The width the person gives a column stays with it while it is hidden, and is written
+    // with the settings.
+    ListView_SetColumnWidth(Connections(), 7, 150);
+    harness.Command(CommandId::TrafficColumns);
+    EXPECT_EQ(Header_GetItemCount(header), 7);
+    EXPECT_EQ(harness.window->Shell().ConnectionPage().ExtraColumnWidth(0), 150);
+    harness.Command(CommandId::TrafficColumns);
+    ASSERT_EQ(Header_GetItemCount(header), 9);
+    EXPECT_EQ(ListView_GetColumnWidth(Connections(), 7), 150);
+    ListView_SetColumnWidth(Connections(), 8, 120);
+    harness.window.reset();
+    std::ifstream settings(harness.SettingsFile());
+    const std::string text{std::istreambuf_iterator<char>(settings),
+                           std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("TrafficColumns=150;120;"), std::string::npos) << text;
+    EXPECT_TRUE(harness.errors.empty());
+}
+
+}  // namespace
+}  // namespace konnexa::testing
