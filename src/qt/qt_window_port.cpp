@@ -216,37 +216,40 @@ void QtWindowPort::SetTrayToolTip(std::string_view text) {
     if (form_.TrayIcon1 != nullptr) {
         form_.TrayIcon1->setToolTip(
             QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        // The connection view's changes may come while the window builds itself, before the page
-        // that draws them exists; it draws them all once it does.
-        void QtWindowPort::ConnectionFilterChanged() {
-            if (form_.HasExtras()) {
-                form_.Extras().FilterChanged();
-            }
-        }
+    }
+}
 
-        void QtWindowPort::ConnectionColumnsChanged() {
-            if (form_.HasExtras()) {
-                form_.Extras().ColumnsChanged();
-            }
-        }
+// The connection view's changes may come while the window builds itself, before the page
+// that draws them exists; it draws them all once it does.
+void QtWindowPort::ConnectionFilterChanged() {
+    if (form_.HasExtras()) {
+        form_.Extras().FilterChanged();
+    }
+}
 
-        void QtWindowPort::ConnectionBackgroundsChanged() {
-            if (form_.HasExtras()) {
-                form_.Extras().BackgroundsChanged();
-            }
-        }
+void QtWindowPort::ConnectionColumnsChanged() {
+    if (form_.HasExtras()) {
+        form_.Extras().ColumnsChanged();
+    }
+}
 
-        void QtWindowPort::StartFadeTimer(std::uint32_t milliseconds) {
-            if (form_.HasExtras()) {
-                form_.Extras().StartFadeTimer(
-                    static_cast<int>(std::min<std::uint32_t>(milliseconds, INT_MAX)));
-            }
-        }
+void QtWindowPort::ConnectionBackgroundsChanged() {
+    if (form_.HasExtras()) {
+        form_.Extras().BackgroundsChanged();
+    }
+}
 
-        void QtWindowPort::StopFadeTimer() {
-            if (form_.HasExtras()) {
-                form_.Extras().StopFadeTimer();
-            }
-        }
+void QtWindowPort::StartFadeTimer(std::uint32_t milliseconds) {
+    if (form_.HasExtras()) {
+        form_.Extras().StartFadeTimer(
+            static_cast<int>(std::min<std::uint32_t>(milliseconds, INT_MAX)));
+    }
+}
 
-    }  // namespace konnexa
+void QtWindowPort::StopFadeTimer() {
+    if (form_.HasExtras()) {
+        form_.Extras().StopFadeTimer();
+    }
+}
+
+}  // namespace konnexa

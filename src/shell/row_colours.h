@@ -4,17 +4,9 @@
 #include <optional>
 
 #include "monitor/change_marks.h"
+#include "shell/rgb_colour.h"
 
 namespace konnexa {
-
-// A colour as the front ends paint it.
-struct RgbColour {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-
-    friend bool operator==(const RgbColour&, const RgbColour&) = default;
-};
 
 // The connection list's backgrounds: remote TCP connections light blue, the sorted column
 // shaded, rows new in the last refreshes green and rows with a new state yellow.

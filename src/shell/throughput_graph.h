@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "monitor/throughput_history.h"
+#include "shell/rgb_colour.h"
 
 namespace konnexa {
 
@@ -26,12 +27,6 @@ using GraphLine = std::vector<std::vector<GraphPoint>>;
 struct GraphAxisMark {
     int y = 0;
     std::string text;  // "2 MB/s"
-};
-
-struct RgbColour {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
 };
 
 inline constexpr RgbColour kReceivedLineColour{0, 102, 204};
