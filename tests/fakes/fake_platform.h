@@ -13,6 +13,14 @@
 
 namespace konnexa::testing {
 
+// A TCP row with the traffic figures a source that reads them gives.
+inline TcpEndpointRow WithTraffic(TcpEndpointRow row, std::uint64_t sent, std::uint64_t received) {
+    row.bytesSent = sent;
+    row.bytesReceived = received;
+    row.trafficKnown = true;
+    return row;
+}
+
 // Hands out scripted snapshots, one per read. Once the script has run dry the last snapshot
 // handed out is repeated until another one is pushed; before the first push (or for a scripted
 // nullopt) the read fails.

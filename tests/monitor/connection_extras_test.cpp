@@ -25,12 +25,7 @@ using testing::Udp;
 
 constexpr auto kEstab = kTcpStateEstablished;
 
-TcpEndpointRow WithTraffic(TcpEndpointRow row, std::uint64_t sent, std::uint64_t received) {
-    row.bytesSent = sent;
-    row.bytesReceived = received;
-    row.trafficKnown = true;
-    return row;
-}
+using testing::WithTraffic;
 
 class ConnectionExtrasTest : public ::testing::Test, protected MonitorFixture {
 protected:

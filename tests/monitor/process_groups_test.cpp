@@ -24,12 +24,7 @@ using testing::Udp;
 constexpr auto kEstab = kTcpStateEstablished;
 constexpr auto kListen = kTcpStateListen;
 
-TcpEndpointRow WithTraffic(TcpEndpointRow row, std::uint64_t sent, std::uint64_t received) {
-    row.bytesSent = sent;
-    row.bytesReceived = received;
-    row.trafficKnown = true;
-    return row;
-}
+using testing::WithTraffic;
 
 class ProcessGroupsTest : public ::testing::Test, protected MonitorFixture {
 protected:

@@ -312,12 +312,7 @@ TEST_F(ConnectionViewTest, SortMarksNameTheSortedColumnAndItsDirection) {
     EXPECT_EQ(marks.shadedColumn, kRemoteAddressColumn);
 }
 
-TcpEndpointRow WithTraffic(TcpEndpointRow row, std::uint64_t sent, std::uint64_t received) {
-    row.bytesSent = sent;
-    row.bytesReceived = received;
-    row.trafficKnown = true;
-    return row;
-}
+using testing::WithTraffic;
 
 TEST_F(ConnectionViewTest, TrafficColumnsShowTheFiguresAndSortByThem) {
     Create();
