@@ -10,7 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "monitor/throughput_history.h"
@@ -24,6 +24,7 @@ void BM_ThroughputSample(benchmark::State& state) {
     ThroughputHistory history;
     std::vector<MibIfRow> adapters;
     std::int64_t now = 0;
+    const std::clock_t started = std::clock();
     for (auto _ : state) {
         if (platform.tables->GetIfTable(adapters) != 0) {
             state.SkipWithError("the adapter table could not be read");
@@ -33,10 +34,10 @@ void BM_ThroughputSample(benchmark::State& state) {
         history.Take(adapters, now);
     }
     state.counters["adapters"] = static_cast<double>(adapters.size());
-    // Seconds per sample, as a share of the second between two samples.
-    state.counters["core_percent"] =
-        benchmark::Counter(100.0 * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // The process's processor time per sample (the kernel's share included) as a share of the
+    // second between two samples.
+    const double seconds = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
+    state.counters["core_percent"] = 100.0 * seconds / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ThroughputSample)->Unit(benchmark::kMicrosecond);
 
