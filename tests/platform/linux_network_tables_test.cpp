@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "loopback_sockets.h"
+#include "netlink_datagram.h"
 #include "platform/endpoint_rows.h"
 #include "platform/linux/linux_network_tables.h"
 #include "platform/linux/netlink_addresses.h"
@@ -206,53 +207,18 @@ TEST(ParseHardwareAddress, AcceptsOnlyColonSeparatedHexPairs) {
     }
 }
 
-// A netlink datagram put together message by message.
-class Datagram {
-public:
-    void Address(std::uint8_t family, std::uint32_t index, std::uint8_t prefix,
-                 std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> attributes) {
-        std::vector<std::uint8_t> payload(NLMSG_ALIGN(sizeof(ifaddrmsg)));
-        ifaddrmsg info{};
-        info.ifa_family = family;
-        info.ifa_prefixlen = prefix;
-        info.ifa_index = index;
-        std::memcpy(payload.data(), &info, sizeof info);
-        for (const auto& [type, data] : attributes) {
-            rtattr attribute{};
-            attribute.rta_type = type;
-            attribute.rta_len = static_cast<unsigned short>(RTA_LENGTH(data.size()));
-            const std::size_t at = payload.size();
-            payload.resize(at + RTA_SPACE(data.size()));
-            std::memcpy(payload.data() + at, &attribute, sizeof attribute);
-            std::memcpy(payload.data() + at + RTA_LENGTH(0), data.data(), data.size());
-        }
-        Message(RTM_NEWADDR, payload);
-    }
+using testing::Attributes;
+using testing::Datagram;
 
-    void Message(std::uint16_t type, const std::vector<std::uint8_t>& payload) {
-        nlmsghdr header{};
-        header.nlmsg_type = type;
-        header.nlmsg_len = static_cast<std::uint32_t>(NLMSG_LENGTH(payload.size()));
-        const std::size_t at = bytes_.size();
-        bytes_.resize(at + NLMSG_SPACE(payload.size()));
-        std::memcpy(bytes_.data() + at, &header, sizeof header);
-        std::memcpy(bytes_.data() + at + NLMSG_HDRLEN, payload.data(), payload.size());
-    }
-
-    void Error(int error) {
-        nlmsgerr failure{};
-        failure.error = -error;
-        std::vector<std::uint8_t> payload(sizeof failure);
-        std::memcpy(payload.data(), &failure, sizeof failure);
-        Message(NLMSG_ERROR, payload);
-    }
-
-    std::span<const std::byte> Bytes() const { return std::as_bytes(std::span(bytes_)); }
-    std::vector<std::uint8_t>& Raw() { return bytes_; }
-
-private:
-    std::vector<std::uint8_t> bytes_;
-};
+// An interface address message of the dump.
+void AddAddress(Datagram& datagram, std::uint8_t family, std::uint32_t index, std::uint8_t prefix,
+                const Attributes& attributes) {
+    ifaddrmsg info{};
+    info.ifa_family = family;
+    info.ifa_prefixlen = prefix;
+    info.ifa_index = index;
+    datagram.Add(RTM_NEWADDR, info, attributes);
+}
 
 std::vector<std::uint8_t> Octets(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
     return {a, b, c, d};
@@ -260,18 +226,18 @@ std::vector<std::uint8_t> Octets(std::uint8_t a, std::uint8_t b, std::uint8_t c,
 
 TEST(ParseAddressDatagram, ReadsIpv4AddressesAndStopsAtTheEnd) {
     Datagram datagram;
-    datagram.Address(AF_INET, 1, 8,
-                     {{IFA_ADDRESS, Octets(127, 0, 0, 1)}, {IFA_LOCAL, Octets(127, 0, 0, 1)}});
-    datagram.Address(AF_INET, 2, 24,
-                     {{IFA_ADDRESS, Octets(192, 0, 2, 10)},
-                      {IFA_LOCAL, Octets(192, 0, 2, 10)},
-                      {IFA_BROADCAST, Octets(192, 0, 2, 255)},
-                      {IFA_LABEL, {'e', 't', 'h', '0', 0}}});
+    AddAddress(datagram, AF_INET, 1, 8,
+               {{IFA_ADDRESS, Octets(127, 0, 0, 1)}, {IFA_LOCAL, Octets(127, 0, 0, 1)}});
+    AddAddress(datagram, AF_INET, 2, 24,
+               {{IFA_ADDRESS, Octets(192, 0, 2, 10)},
+                {IFA_LOCAL, Octets(192, 0, 2, 10)},
+                {IFA_BROADCAST, Octets(192, 0, 2, 255)},
+                {IFA_LABEL, {'e', 't', 'h', '0', 0}}});
     // A point-to-point address: its own address is the local one, not the peer.
-    datagram.Address(AF_INET, 3, 32,
-                     {{IFA_ADDRESS, Octets(10, 0, 0, 2)}, {IFA_LOCAL, Octets(10, 0, 0, 1)}});
-    datagram.Address(AF_INET6, 1, 128, {{IFA_ADDRESS, std::vector<std::uint8_t>(16, 0)}});
-    datagram.Address(AF_INET, 4, 24, {{IFA_LOCAL, {1, 2}}});  // too short: no address
+    AddAddress(datagram, AF_INET, 3, 32,
+               {{IFA_ADDRESS, Octets(10, 0, 0, 2)}, {IFA_LOCAL, Octets(10, 0, 0, 1)}});
+    AddAddress(datagram, AF_INET6, 1, 128, {{IFA_ADDRESS, std::vector<std::uint8_t>(16, 0)}});
+    AddAddress(datagram, AF_INET, 4, 24, {{IFA_LOCAL, {1, 2}}});  // too short: no address
     datagram.Message(NLMSG_DONE, std::vector<std::uint8_t>(4, 0));
 
     std::vector<MibIpAddrRow> rows;
@@ -293,7 +259,7 @@ TEST(ParseAddressDatagram, ErrorsAndBrokenMessages) {
     std::vector<MibIpAddrRow> rows;
     int error = 0;
     Datagram more;
-    more.Address(AF_INET, 1, 8, {{IFA_LOCAL, Octets(127, 0, 0, 1)}});
+    AddAddress(more, AF_INET, 1, 8, {{IFA_LOCAL, Octets(127, 0, 0, 1)}});
     EXPECT_EQ(ParseAddressDatagram(more.Bytes(), rows, error), AddressDumpState::More);
     EXPECT_EQ(rows.size(), 1u);
 
@@ -303,7 +269,7 @@ TEST(ParseAddressDatagram, ErrorsAndBrokenMessages) {
     EXPECT_EQ(error, EPERM);
 
     Datagram cut;
-    cut.Address(AF_INET, 1, 8, {{IFA_LOCAL, Octets(127, 0, 0, 1)}});
+    AddAddress(cut, AF_INET, 1, 8, {{IFA_LOCAL, Octets(127, 0, 0, 1)}});
     cut.Raw().resize(cut.Raw().size() - 8);  // the message claims more than the datagram has
     error = 0;
     EXPECT_EQ(ParseAddressDatagram(cut.Bytes(), rows, error), AddressDumpState::Failed);
