@@ -9,13 +9,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string_view>
 
 #include "shell/main_shell.h"
 
 namespace konnexa {
 namespace {
 
-QString FromUtf8(const std::string& text) {
+QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -50,8 +51,7 @@ protected:
         painter.fillRect(rect(), palette().base());
         const QFontMetrics metrics = fontMetrics();
         const int textHeight = metrics.height();
-        // Room for the widest label the scale can have, so the plot does not jump as it grows.
-        const int axisWidth = metrics.horizontalAdvance(QStringLiteral("500 MB/s")) + 8;
+        const int axisWidth = metrics.horizontalAdvance(FromUtf8(kWidestAxisLabel)) + kAxisLabelGap;
         const QRect plot(axisWidth, textHeight / 2, std::max(2, width() - axisWidth - 4),
                          std::max(2, height() - textHeight));
         const ThroughputGraphLayout layout = shell_.GraphLayout(plot.width(), plot.height());

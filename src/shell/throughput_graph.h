@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "monitor/throughput_history.h"
@@ -40,6 +41,11 @@ struct ThroughputGraphLayout {
     std::string receivedText;  // "Empfangen: 1,2 MB/s, Spitze 3,4 MB/s"
     std::string sentText;
 };
+
+// The widest label the rate axis can have, and the gap after it: the windows keep that much room
+// left of the plot, so that the plot does not jump as the scale grows.
+inline constexpr std::string_view kWidestAxisLabel = "500 MB/s";
+inline constexpr int kAxisLabelGap = 8;
 
 // The span of time the graph shows, in milliseconds.
 inline constexpr std::int64_t kGraphSpan = 300'000;

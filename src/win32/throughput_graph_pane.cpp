@@ -131,7 +131,7 @@ void ThroughputGraphPane::Paint(HDC target, const RECT& client) {
             x += TextWidth(dc, wide) + 12;
         }
 
-        const int axisWidth = TextWidth(dc, L"500 MB/s") + 8;
+        const int axisWidth = TextWidth(dc, WideFromUtf8(kWidestAxisLabel)) + kAxisLabelGap;
         const RECT plot{axisWidth, kMargin + comboHeight + textHeight / 2 + 2, width - kMargin,
                         height - textHeight / 2 - 2};
         const int plotWidth = std::max<int>(2, plot.right - plot.left);
