@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "fakes/ipv6_literal.h"
+#include "fakes/list_texts.h"
 #include "monitor/report_list.h"
 #include "netlink_datagram.h"
 #include "platform/ipv6_address.h"
@@ -28,12 +30,6 @@
 
 namespace konnexa {
 namespace {
-
-Ipv6Bytes V6(std::string_view text) {
-    const std::optional<Ipv6Bytes> address = ParseIPv6(text);
-    EXPECT_TRUE(address) << text;
-    return address.value_or(Ipv6Bytes{});
-}
 
 std::vector<std::uint8_t> Bytes(const Ipv6Bytes& address) {
     return {address.begin(), address.end()};
@@ -48,6 +44,9 @@ std::vector<std::uint8_t> Number(std::uint32_t value) {
 using testing::AttributeBytes;
 using testing::Attributes;
 using testing::Datagram;
+using testing::ListTexts;
+using testing::PlainColumns;
+using testing::V6;
 
 ndmsg Neighbour(std::uint8_t family, int index, std::uint16_t state, std::uint8_t flags = 0) {
     ndmsg header{};
@@ -297,22 +296,6 @@ struct NamespaceView {
     std::vector<std::vector<std::string>> routePage;
 };
 
-std::vector<std::vector<std::string>> PageTexts(const ReportList& list) {
-    std::vector<std::vector<std::string>> rows;
-    for (std::size_t index = 0; index < list.Count(); ++index) {
-        std::vector<std::string> row;
-        for (int column = 0; column < static_cast<int>(list.ColumnCount()); ++column) {
-            row.emplace_back(list.Text(index, column));
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-ReportList PageList(int columns) {
-    return ReportList(std::vector<ReportColumn>(static_cast<std::size_t>(columns), {"c", 100}));
-}
-
 // Runs on a thread of its own: the namespace it enters is that thread's alone, and the
 // commands it starts inherit it.
 void LookIntoNamespace(NamespaceView& view) {
@@ -338,15 +321,15 @@ void LookIntoNamespace(NamespaceView& view) {
         return;
     }
     view.v0 = if_nametoindex("v0");
-    ReportList arp = PageList(4);
-    ReportList addresses = PageList(3);
-    ReportList routes = PageList(5);
+    ReportList arp = ReportList(PlainColumns(4));
+    ReportList addresses = ReportList(PlainColumns(3));
+    ReportList routes = ReportList(PlainColumns(5));
     FillArpTable(arp, tables, true);
     FillAddressTable(addresses, tables, true);
     FillRouteTable(routes, tables, true);
-    view.arpPage = PageTexts(arp);
-    view.addressPage = PageTexts(addresses);
-    view.routePage = PageTexts(routes);
+    view.arpPage = ListTexts(arp);
+    view.addressPage = ListTexts(addresses);
+    view.routePage = ListTexts(routes);
     // The IPv4 cache and routes come from /proc/net, which shows the namespace of the process,
     // not of this thread: only the IPv6 rows of those pages are the namespace's.
     for (auto* page : {&view.arpPage, &view.routePage}) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/ipv6_literal.h"
 #include "monitor/report_list.h"
 #include "platform/ipv6_address.h"
 #include "platform/windows/ip_helper_network_tables.h"
@@ -24,11 +25,7 @@
 namespace konnexa {
 namespace {
 
-Ipv6Bytes V6(std::string_view text) {
-    const std::optional<Ipv6Bytes> address = ParseIPv6(text);
-    EXPECT_TRUE(address) << text;
-    return address.value_or(Ipv6Bytes{});
-}
+using testing::V6;
 
 SOCKADDR_INET Inet6(std::string_view text) {
     SOCKADDR_INET address{};

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "fakes/fake_platform.h"
+#include "fakes/ipv6_literal.h"
+#include "fakes/list_texts.h"
 #include "platform/endpoint_rows.h"
 #include "platform/ipv6_address.h"
 #include "platform/platform_error.h"
@@ -17,28 +19,9 @@ namespace {
 
 using testing::FakeNetworkTables;
 using Texts = std::vector<std::vector<std::string>>;
-
-Ipv6Bytes V6(std::string_view text) {
-    const std::optional<Ipv6Bytes> address = ParseIPv6(text);
-    EXPECT_TRUE(address) << text;
-    return address.value_or(Ipv6Bytes{});
-}
-
-Texts TextsOf(const ReportList& list) {
-    Texts rows;
-    for (std::size_t index = 0; index < list.Count(); ++index) {
-        std::vector<std::string> row;
-        for (int column = 0; column < static_cast<int>(list.ColumnCount()); ++column) {
-            row.emplace_back(list.Text(index, column));
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-ReportList MakeList(int columns) {
-    return ReportList(std::vector<ReportColumn>(static_cast<std::size_t>(columns), {"c", 100}));
-}
+using testing::ListTexts;
+using testing::PlainColumns;
+using testing::V6;
 
 struct ChangeCounter : ReportListObserver {
     void RowAppended(std::size_t) override { ++appended; }
@@ -106,7 +89,7 @@ TEST_F(Ipv6TablesTest, TheArpPageListsTheNeighboursAfterTheIpv4Entries) {
         Neighbor("2001:db8::5", 65539, kNeighborUnreachable, 0),
         Neighbor("2001:db8::6", 2, 77),  // a state the platform may add later
     };
-    ReportList list = MakeList(4);
+    ReportList list = ReportList(PlainColumns(4));
     FillArpTable(list, tables, true);
     const Texts expected = {
         {"192.168.1.1", "00-0C-29-3A-B4-F1", "dynamisch", "2"},
@@ -118,7 +101,7 @@ TEST_F(Ipv6TablesTest, TheArpPageListsTheNeighboursAfterTheIpv4Entries) {
         {"2001:db8::5", "", "ungültig", "65.539"},
         {"2001:db8::6", "52-54-00-12-34-56", "andere", "2"},
     };
-    EXPECT_EQ(TextsOf(list), expected);
+    EXPECT_EQ(ListTexts(list), expected);
     const auto* copy = dynamic_cast<const TableRowCopy<MibIpNetRow2>*>(list.Record(2));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->row, tables.neighborTable6.rows[0]);
@@ -129,7 +112,7 @@ TEST_F(Ipv6TablesTest, TheArpPageListsTheNeighboursAfterTheIpv4Entries) {
     list.SetObserver(&changes);
     FillArpTable(list, tables, true);
     list.SetObserver(nullptr);
-    EXPECT_EQ(TextsOf(list), expected);
+    EXPECT_EQ(ListTexts(list), expected);
     EXPECT_EQ(changes.appended + changes.removed, 0);
     EXPECT_TRUE(changes.cells.empty());
 }
@@ -142,9 +125,9 @@ TEST_F(Ipv6TablesTest, WithTheSwitchOffThePagesAreThoseOfIpv4Alone) {
     tables.routeTable.rows = {{AddressFromOctets(127, 0, 0, 0), AddressFromOctets(255, 0, 0, 0), 0,
                                0, 1, kRouteTypeDirect, 2, 0, 0, 0}};
     tables.routeTable6.rows = {Route6("::1", 128, "::", 1, 256)};
-    ReportList arp = MakeList(4);
-    ReportList addresses = MakeList(3);
-    ReportList routes = MakeList(5);
+    ReportList arp = ReportList(PlainColumns(4));
+    ReportList addresses = ReportList(PlainColumns(3));
+    ReportList routes = ReportList(PlainColumns(5));
     FillArpTable(arp, tables, true);
     FillAddressTable(addresses, tables, true);
     FillRouteTable(routes, tables, true);
@@ -152,9 +135,9 @@ TEST_F(Ipv6TablesTest, WithTheSwitchOffThePagesAreThoseOfIpv4Alone) {
     ASSERT_EQ(addresses.Count(), 2u);
     ASSERT_EQ(routes.Count(), 2u);
 
-    ReportList arp4 = MakeList(4);
-    ReportList addresses4 = MakeList(3);
-    ReportList routes4 = MakeList(5);
+    ReportList arp4 = ReportList(PlainColumns(4));
+    ReportList addresses4 = ReportList(PlainColumns(3));
+    ReportList routes4 = ReportList(PlainColumns(5));
     FillArpTable(arp4, tables);
     FillAddressTable(addresses4, tables);
     FillRouteTable(routes4, tables);
@@ -167,22 +150,22 @@ TEST_F(Ipv6TablesTest, WithTheSwitchOffThePagesAreThoseOfIpv4Alone) {
     FillArpTable(arp, tables, false);
     FillAddressTable(addresses, tables, false);
     FillRouteTable(routes, tables, false);
-    EXPECT_EQ(TextsOf(arp), TextsOf(arp4));
-    EXPECT_EQ(TextsOf(addresses), TextsOf(addresses4));
-    EXPECT_EQ(TextsOf(routes), TextsOf(routes4));
+    EXPECT_EQ(ListTexts(arp), ListTexts(arp4));
+    EXPECT_EQ(ListTexts(addresses), ListTexts(addresses4));
+    EXPECT_EQ(ListTexts(routes), ListTexts(routes4));
     EXPECT_EQ(tables.neighborTable6.reads, 1);
     EXPECT_EQ(tables.addressTable6.reads, 2);  // the address and route fills with the switch on
     EXPECT_EQ(tables.routeTable6.reads, 1);
 
     // The shell's switch takes them away at once, before any fill.
     tables.neighborTable6.result = 0;
-    ReportList mixed = MakeList(4);
+    ReportList mixed = ReportList(PlainColumns(4));
     FillArpTable(mixed, tables, true);
     ChangeCounter changes;
     mixed.SetObserver(&changes);
     DeleteIpv6TableRows(mixed);
     mixed.SetObserver(nullptr);
-    EXPECT_EQ(TextsOf(mixed), TextsOf(arp4));
+    EXPECT_EQ(ListTexts(mixed), ListTexts(arp4));
     EXPECT_EQ(changes.removed, 1);
 }
 
@@ -190,12 +173,12 @@ TEST_F(Ipv6TablesTest, AddressesShowTheirPrefixLengthAndKeepTheirRowWhenItChange
     tables.addressTable.rows = {Address4(AddressFromOctets(10, 0, 0, 1), 2)};
     tables.addressTable6.rows = {Address6("::1", 1, 128), Address6("2001:db8:0:1::10", 2, 64),
                                  Address6("fe80::5054:ff:fe12:3456", 2, 64)};
-    ReportList list = MakeList(3);
+    ReportList list = ReportList(PlainColumns(3));
     FillAddressTable(list, tables, true);
-    EXPECT_EQ(TextsOf(list), (Texts{{"10.0.0.1", "255.0.0.0", "2"},
-                                    {"::1", "/128", "1"},
-                                    {"2001:db8:0:1::10", "/64", "2"},
-                                    {"fe80::5054:ff:fe12:3456%eth0", "/64", "2"}}));
+    EXPECT_EQ(ListTexts(list), (Texts{{"10.0.0.1", "255.0.0.0", "2"},
+                                      {"::1", "/128", "1"},
+                                      {"2001:db8:0:1::10", "/64", "2"},
+                                      {"fe80::5054:ff:fe12:3456%eth0", "/64", "2"}}));
 
     // A new prefix length rewrites the mask column of its row alone; another interface
     // number does not show for an address without zone.
@@ -205,7 +188,7 @@ TEST_F(Ipv6TablesTest, AddressesShowTheirPrefixLengthAndKeepTheirRowWhenItChange
     list.SetObserver(&changes);
     FillAddressTable(list, tables, true);
     list.SetObserver(nullptr);
-    EXPECT_EQ(TextsOf(list)[2], (std::vector<std::string>{"2001:db8:0:1::10", "/56", "2"}));
+    EXPECT_EQ(ListTexts(list)[2], (std::vector<std::string>{"2001:db8:0:1::10", "/56", "2"}));
     EXPECT_EQ(changes.cells, (std::vector<std::pair<std::size_t, int>>{{2, 1}}));
     EXPECT_EQ(changes.appended + changes.removed, 0);
     const auto* copy = dynamic_cast<const TableRowCopy<MibUnicastIpAddressRow>*>(list.Record(2));
@@ -218,7 +201,7 @@ TEST_F(Ipv6TablesTest, KeysHoldTheWholeAddressAndTheZoneOfALinkLocalOne) {
     // their own through every fill.
     tables.addressTable6.rows = {Address6("2001:db8::1", 2, 64), Address6("2001:db8::2", 2, 64),
                                  Address6("fe80::1", 2, 64), Address6("fe80::1", 3, 64)};
-    ReportList list = MakeList(3);
+    ReportList list = ReportList(PlainColumns(3));
     FillAddressTable(list, tables, true);
     ASSERT_EQ(list.Count(), 4u);
     FillAddressTable(list, tables, true);
@@ -228,13 +211,13 @@ TEST_F(Ipv6TablesTest, KeysHoldTheWholeAddressAndTheZoneOfALinkLocalOne) {
     const auto gone = tables.addressTable6.rows;
     tables.addressTable6.rows = {gone[0], gone[3]};
     FillAddressTable(list, tables, true);
-    EXPECT_EQ(TextsOf(list), (Texts{{"2001:db8::1", "/64", "2"}, {"fe80::1%wlan0", "/64", "3"}}));
+    EXPECT_EQ(ListTexts(list), (Texts{{"2001:db8::1", "/64", "2"}, {"fe80::1%wlan0", "/64", "3"}}));
     tables.addressTable6.rows = gone;
     FillAddressTable(list, tables, true);
-    EXPECT_EQ(TextsOf(list), (Texts{{"2001:db8::1", "/64", "2"},
-                                    {"fe80::1%wlan0", "/64", "3"},
-                                    {"2001:db8::2", "/64", "2"},
-                                    {"fe80::1%eth0", "/64", "2"}}));
+    EXPECT_EQ(ListTexts(list), (Texts{{"2001:db8::1", "/64", "2"},
+                                      {"fe80::1%wlan0", "/64", "3"},
+                                      {"2001:db8::2", "/64", "2"},
+                                      {"fe80::1%eth0", "/64", "2"}}));
 
     // The same for neighbours, and an IPv6 address never meets an IPv4 one with the same
     // leading bytes.
@@ -243,27 +226,27 @@ TEST_F(Ipv6TablesTest, KeysHoldTheWholeAddressAndTheZoneOfALinkLocalOne) {
     tables.arpTable.rows = {ipv4};
     tables.neighborTable6.rows = {Neighbor("2001:db8::1", 2, kNeighborReachable),
                                   Neighbor("2001:db8::1:0:0:1", 2, kNeighborReachable)};
-    ReportList arp = MakeList(4);
+    ReportList arp = ReportList(PlainColumns(4));
     FillArpTable(arp, tables);
     FillArpTable(arp, tables, true);
     EXPECT_EQ(arp.Count(), 3u);
     FillArpTable(arp, tables, true);
-    EXPECT_EQ(TextsOf(arp)[0][0], "32.1.13.184");
-    EXPECT_EQ(TextsOf(arp)[1][0], "2001:db8::1");
-    EXPECT_EQ(TextsOf(arp)[2][0], "2001:db8::1:0:0:1");
+    EXPECT_EQ(ListTexts(arp)[0][0], "32.1.13.184");
+    EXPECT_EQ(ListTexts(arp)[1][0], "2001:db8::1");
+    EXPECT_EQ(ListTexts(arp)[2][0], "2001:db8::1:0:0:1");
 }
 
 TEST_F(Ipv6TablesTest, NewRowsOfEitherFamilyAreAppendedAtTheEnd) {
     tables.arpTable.rows = {Arp4(1)};
     tables.neighborTable6.rows = {Neighbor("2001:db8::1", 2, kNeighborReachable)};
-    ReportList list = MakeList(4);
+    ReportList list = ReportList(PlainColumns(4));
     FillArpTable(list, tables, true);
     tables.arpTable.rows = {Arp4(1), Arp4(2)};
     tables.neighborTable6.rows.insert(tables.neighborTable6.rows.begin(),
                                       Neighbor("2001:db8::9", 2, kNeighborReachable));
     FillArpTable(list, tables, true);
     std::vector<std::string> captions;
-    for (const auto& row : TextsOf(list)) {
+    for (const auto& row : ListTexts(list)) {
         captions.push_back(row[0]);
     }
     EXPECT_EQ(captions, (std::vector<std::string>{"192.168.1.1", "2001:db8::1", "192.168.1.2",
@@ -289,7 +272,7 @@ TEST_F(Ipv6TablesTest, RoutesNameGatewayAndInterfaceAndUpdateTheirMetric) {
         Route6("fe80::", 64, "::", 2, 256),      Route6("fe80::", 64, "::", 3, 256),
         Route6("2001:db8:ff::", 48, "::", 7, 5),  // an interface without IPv6 address
     };
-    ReportList list = MakeList(5);
+    ReportList list = ReportList(PlainColumns(5));
     FillRouteTable(list, tables, true);
     const Texts expected = {
         {"0.0.0.0", "0.0.0.0", "10.0.0.254", "10.0.0.1", "100"},
@@ -299,7 +282,7 @@ TEST_F(Ipv6TablesTest, RoutesNameGatewayAndInterfaceAndUpdateTheirMetric) {
         {"fe80::", "/64", "::", "fe80::a%wlan0", "256"},
         {"2001:db8:ff::", "/48", "::", "7", "5"},
     };
-    EXPECT_EQ(TextsOf(list), expected);
+    EXPECT_EQ(ListTexts(list), expected);
 
     // A new metric rewrites the metric column alone; the link's route of each interface is a
     // row of its own from fill to fill.
@@ -310,23 +293,23 @@ TEST_F(Ipv6TablesTest, RoutesNameGatewayAndInterfaceAndUpdateTheirMetric) {
     list.SetObserver(nullptr);
     EXPECT_EQ(changes.cells, (std::vector<std::pair<std::size_t, int>>{{4, 4}}));
     EXPECT_EQ(changes.appended + changes.removed, 0);
-    EXPECT_EQ(TextsOf(list)[4][4], "1.000");
-    EXPECT_EQ(TextsOf(list)[3][4], "256");
+    EXPECT_EQ(ListTexts(list)[4][4], "1.000");
+    EXPECT_EQ(ListTexts(list)[3][4], "256");
 
     // The same prefix with another length is another route.
     tables.routeTable6.rows.push_back(Route6("2001:db8::", 56, "::", 2, 256));
     FillRouteTable(list, tables, true);
     ASSERT_EQ(list.Count(), 7u);
-    EXPECT_EQ(TextsOf(list)[6][1], "/56");
+    EXPECT_EQ(ListTexts(list)[6][1], "/56");
 }
 
 TEST_F(Ipv6TablesTest, Ipv6RoutesNeedNoIpv4Table) {
     // No IPv4 route: the IPv4 addresses are not needed, and an empty IPv4 address table does
     // not keep the IPv6 routes from showing.
     tables.routeTable6.rows = {Route6("::1", 128, "::", 1, 0)};
-    ReportList list = MakeList(5);
+    ReportList list = ReportList(PlainColumns(5));
     FillRouteTable(list, tables, true);
-    EXPECT_EQ(TextsOf(list), (Texts{{"::1", "/128", "::", "1", "0"}}));
+    EXPECT_EQ(ListTexts(list), (Texts{{"::1", "/128", "::", "1", "0"}}));
     EXPECT_EQ(tables.addressTable.reads, 0);
 }
 
@@ -336,13 +319,13 @@ TEST_F(Ipv6TablesTest, AFailedIpv6ReadRaisesAndLeavesTheListAsItWas) {
     tables.addressTable.rows = {Address4(AddressFromOctets(10, 0, 0, 1), 2)};
     tables.addressTable6.rows = {Address6("2001:db8::10", 2, 64)};
     tables.routeTable6.rows = {Route6("2001:db8::", 64, "::", 2, 256)};
-    ReportList arp = MakeList(4);
-    ReportList addresses = MakeList(3);
-    ReportList routes = MakeList(5);
+    ReportList arp = ReportList(PlainColumns(4));
+    ReportList addresses = ReportList(PlainColumns(3));
+    ReportList routes = ReportList(PlainColumns(5));
     FillArpTable(arp, tables, true);
     FillAddressTable(addresses, tables, true);
     FillRouteTable(routes, tables, true);
-    const auto before = std::vector{TextsOf(arp), TextsOf(addresses), TextsOf(routes)};
+    const auto before = std::vector{ListTexts(arp), ListTexts(addresses), ListTexts(routes)};
 
     tables.arpTable.rows.push_back(Arp4(2));
     tables.neighborTable6.result = 13;
@@ -355,7 +338,7 @@ TEST_F(Ipv6TablesTest, AFailedIpv6ReadRaisesAndLeavesTheListAsItWas) {
     tables.addressTable6.result = 0;
     tables.routeTable6.result = 5;
     EXPECT_THROW(FillRouteTable(routes, tables, true), PlatformError);
-    EXPECT_EQ((std::vector{TextsOf(arp), TextsOf(addresses), TextsOf(routes)}), before);
+    EXPECT_EQ((std::vector{ListTexts(arp), ListTexts(addresses), ListTexts(routes)}), before);
 }
 
 TEST(NeighborStates, ShowAsTheArpTypes) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fakes/fake_platform.h"
+#include "fakes/list_texts.h"
 #include "platform/endpoint_rows.h"
 #include "platform/platform_error.h"
 #include "tables/table_fillers.h"
@@ -11,24 +12,10 @@
 namespace konnexa {
 namespace {
 
+using testing::ListTexts;
+using testing::PlainColumns;
+
 using testing::FakeNetworkTables;
-
-std::vector<ReportColumn> Columns(int count) {
-    return std::vector<ReportColumn>(static_cast<std::size_t>(count), ReportColumn{"c", 100});
-}
-
-// Every row of the list as its texts, caption first.
-std::vector<std::vector<std::string>> Texts(const ReportList& list) {
-    std::vector<std::vector<std::string>> rows;
-    for (std::size_t index = 0; index < list.Count(); ++index) {
-        std::vector<std::string> row;
-        for (int column = 0; column < static_cast<int>(list.ColumnCount()); ++column) {
-            row.emplace_back(list.Text(index, column));
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
 
 // Counts what the list tells its view.
 struct ChangeCounter : ReportListObserver {
@@ -90,14 +77,14 @@ TEST(FillArpTable, FirstFillShowsEveryRowAndASecondFillChangesNothing) {
     FakeNetworkTables tables;
     tables.arpTable.rows = {Arp(1, 2, 3), Arp(7, 2, 4), Arp(9, 65539, 2)};
     tables.arpTable.rows[2].dwPhysAddrLen = 0;
-    ReportList list(Columns(4));
+    ReportList list(PlainColumns(4));
     FillArpTable(list, tables);
     const std::vector<std::vector<std::string>> expected = {
         {"192.168.1.1", "00-0C-29-3A-B4-F1", "dynamisch", "2"},
         {"192.168.1.7", "00-0C-29-3A-B4-F1", "statisch", "2"},
         {"192.168.1.9", "", "ungültig", "65.539"},
     };
-    EXPECT_EQ(Texts(list), expected);
+    EXPECT_EQ(ListTexts(list), expected);
     const auto* copy = dynamic_cast<const TableRowCopy<MibIpNetRow>*>(list.Record(1));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->row, tables.arpTable.rows[1]);
@@ -105,7 +92,7 @@ TEST(FillArpTable, FirstFillShowsEveryRowAndASecondFillChangesNothing) {
     ChangeCounter changes;
     list.SetObserver(&changes);
     FillArpTable(list, tables);
-    EXPECT_EQ(Texts(list), expected);
+    EXPECT_EQ(ListTexts(list), expected);
     EXPECT_EQ(changes.appended, 0);
     EXPECT_EQ(changes.removed, 0);
     EXPECT_TRUE(changes.cells.empty());
@@ -115,12 +102,12 @@ TEST(FillArpTable, FirstFillShowsEveryRowAndASecondFillChangesNothing) {
 TEST(FillArpTable, AKeptEntryKeepsItsTextsUntilItLeavesTheTable) {
     FakeNetworkTables tables;
     tables.arpTable.rows = {Arp(1, 2, 3), Arp(2, 2, 3)};
-    ReportList list(Columns(4));
+    ReportList list(PlainColumns(4));
     FillArpTable(list, tables);
 
     tables.arpTable.rows[0] = Arp(1, 5, 4, {1, 2, 3, 4, 5, 6});
     FillArpTable(list, tables);
-    EXPECT_EQ(Texts(list)[0],
+    EXPECT_EQ(ListTexts(list)[0],
               (std::vector<std::string>{"192.168.1.1", "00-0C-29-3A-B4-F1", "dynamisch", "2"}));
 
     // Gone for one fill, then back: a new row at the end with the new texts.
@@ -134,7 +121,7 @@ TEST(FillArpTable, AKeptEntryKeepsItsTextsUntilItLeavesTheTable) {
         {"192.168.1.2", "00-0C-29-3A-B4-F1", "dynamisch", "2"},
         {"192.168.1.1", "01-02-03-04-05-06", "statisch", "5"},
     };
-    EXPECT_EQ(Texts(list), expected);
+    EXPECT_EQ(ListTexts(list), expected);
 }
 
 TEST(FillAddressTable, AChangedMaskRewritesOnlyTheMaskColumn) {
@@ -142,7 +129,7 @@ TEST(FillAddressTable, AChangedMaskRewritesOnlyTheMaskColumn) {
     const std::uint32_t address = AddressFromOctets(10, 0, 0, 5);
     tables.addressTable.rows = {Address(AddressFromOctets(127, 0, 0, 1), kMask8, 1),
                                 Address(address, kMask24, 2)};
-    ReportList list(Columns(3));
+    ReportList list(PlainColumns(3));
     FillAddressTable(list, tables);
 
     ChangeCounter changes;
@@ -150,7 +137,7 @@ TEST(FillAddressTable, AChangedMaskRewritesOnlyTheMaskColumn) {
     tables.addressTable.rows[1] = Address(address, kMask16, 7);
     FillAddressTable(list, tables);
     list.SetObserver(nullptr);
-    EXPECT_EQ(Texts(list)[1], (std::vector<std::string>{"10.0.0.5", "255.255.0.0", "2"}));
+    EXPECT_EQ(ListTexts(list)[1], (std::vector<std::string>{"10.0.0.5", "255.255.0.0", "2"}));
     EXPECT_EQ(changes.cells, (std::vector<std::pair<std::size_t, int>>{{1, 1}}));
     EXPECT_EQ(changes.appended, 0);
     const auto* copy = dynamic_cast<const TableRowCopy<MibIpAddrRow>*>(list.Record(1));
@@ -165,7 +152,7 @@ TEST(FillAddressTable, NewKeysAreAppendedAndGoneKeysDeleted) {
     const auto b = Address(AddressFromOctets(10, 0, 0, 2), kMask24, 2);
     const auto c = Address(AddressFromOctets(10, 0, 0, 3), kMask24, 3);
     tables.addressTable.rows = {a, b, c};
-    ReportList list(Columns(3));
+    ReportList list(PlainColumns(3));
     FillAddressTable(list, tables);
 
     // The table's order does not move rows; a new key goes to the end.
@@ -173,7 +160,7 @@ TEST(FillAddressTable, NewKeysAreAppendedAndGoneKeysDeleted) {
     tables.addressTable.rows = {d, c, a};
     FillAddressTable(list, tables);
     std::vector<std::string> captions;
-    for (const auto& row : Texts(list)) {
+    for (const auto& row : ListTexts(list)) {
         captions.push_back(row[0]);
     }
     EXPECT_EQ(captions, (std::vector<std::string>{"10.0.0.1", "10.0.0.3", "9.0.0.1"}));
@@ -184,26 +171,26 @@ TEST(FillAddressTable, DuplicateKeysShowTwiceOnlyOnAFreshFill) {
     const auto a = Address(AddressFromOctets(10, 0, 0, 1), kMask24, 2);
     const auto a2 = Address(AddressFromOctets(10, 0, 0, 1), kMask16, 3);
     tables.addressTable.rows = {a, a2};
-    ReportList list(Columns(3));
+    ReportList list(PlainColumns(3));
     FillAddressTable(list, tables);
     ASSERT_EQ(list.Count(), 2u);
 
-    ReportList later(Columns(3));
+    ReportList later(PlainColumns(3));
     tables.addressTable.rows = {Address(AddressFromOctets(10, 0, 0, 9), kMask24, 2)};
     FillAddressTable(later, tables);
     tables.addressTable.rows = {tables.addressTable.rows[0], a, a2};
     FillAddressTable(later, tables);
     ASSERT_EQ(later.Count(), 2u);
     // The second table row met the row the first one appended and set its mask.
-    EXPECT_EQ(Texts(later)[1], (std::vector<std::string>{"10.0.0.1", "255.255.0.0", "2"}));
+    EXPECT_EQ(ListTexts(later)[1], (std::vector<std::string>{"10.0.0.1", "255.255.0.0", "2"}));
 }
 
 TEST(TableFillers, AnEmptyTableEmptiesTheList) {
     FakeNetworkTables tables;
     tables.arpTable.rows = {Arp(1, 2, 3), Arp(2, 2, 3)};
     tables.ifTable.rows = {Adapter("lo", 1, 0, 0)};
-    ReportList arp(Columns(4));
-    ReportList nic(Columns(4));
+    ReportList arp(PlainColumns(4));
+    ReportList nic(PlainColumns(4));
     FillArpTable(arp, tables);
     FillNicTable(nic, tables);
     tables.arpTable.rows.clear();
@@ -220,15 +207,16 @@ TEST(TableFillers, AFailedReadRaisesAndLeavesTheListAsItWas) {
     tables.addressTable.rows = {Address(AddressFromOctets(10, 0, 0, 1), kMask24, 2)};
     tables.routeTable.rows = {Route(0, 0, AddressFromOctets(10, 0, 0, 254), 2, 10)};
     tables.ifTable.rows = {Adapter("eth0", 2, 1000000000, 6)};
-    ReportList arp(Columns(4));
-    ReportList addresses(Columns(3));
-    ReportList routes(Columns(5));
-    ReportList nic(Columns(4));
+    ReportList arp(PlainColumns(4));
+    ReportList addresses(PlainColumns(3));
+    ReportList routes(PlainColumns(5));
+    ReportList nic(PlainColumns(4));
     FillArpTable(arp, tables);
     FillAddressTable(addresses, tables);
     FillRouteTable(routes, tables);
     FillNicTable(nic, tables);
-    const auto before = std::vector{Texts(arp), Texts(addresses), Texts(routes), Texts(nic)};
+    const auto before =
+        std::vector{ListTexts(arp), ListTexts(addresses), ListTexts(routes), ListTexts(nic)};
 
     tables.arpTable = {{}, 13};
     tables.ifTable = {{}, 12};
@@ -249,26 +237,28 @@ TEST(TableFillers, AFailedReadRaisesAndLeavesTheListAsItWas) {
         EXPECT_EQ(error.Code(), 13u);
         EXPECT_EQ(std::string(error.what()), SystemErrorText(13));
     }
-    EXPECT_EQ((std::vector{Texts(arp), Texts(addresses), Texts(routes), Texts(nic)}), before);
+    EXPECT_EQ(
+        (std::vector{ListTexts(arp), ListTexts(addresses), ListTexts(routes), ListTexts(nic)}),
+        before);
 }
 
 TEST(FillNicTable, ShowsNameMacSpeedAndNumberWithTheAdapterImage) {
     FakeNetworkTables tables;
     tables.ifTable.rows = {Adapter("lo", 1, 0, 0), Adapter("eth0", 65539, 1000000000, 6)};
-    ReportList list(Columns(4));
+    ReportList list(PlainColumns(4));
     FillNicTable(list, tables);
     const std::vector<std::vector<std::string>> expected = {
         {"lo", "", "0", "1"},
         {"eth0", "52-54-00-AB-CD-EF", "1.000.000.000", "65.539"},
     };
-    EXPECT_EQ(Texts(list), expected);
+    EXPECT_EQ(ListTexts(list), expected);
     EXPECT_EQ(list.Row(0).imageIndex, 1);
     EXPECT_EQ(list.Row(1).imageIndex, 1);
 
     // A kept adapter is never rewritten, whatever changed.
     tables.ifTable.rows[1].dwSpeed = 10;
     FillNicTable(list, tables);
-    EXPECT_EQ(Texts(list), expected);
+    EXPECT_EQ(ListTexts(list), expected);
 }
 
 TEST(FillRouteTable, TheInterfaceColumnShowsTheFirstAddressOfTheInterface) {
@@ -279,13 +269,13 @@ TEST(FillRouteTable, TheInterfaceColumnShowsTheFirstAddressOfTheInterface) {
                                 Address(AddressFromOctets(127, 0, 0, 1), kMask8, 1)};
     tables.routeTable.rows = {Route(0, 0, gateway, 2, 100),
                               Route(AddressFromOctets(10, 8, 0, 0), kMask16, 0, 11, 0)};
-    ReportList list(Columns(5));
+    ReportList list(PlainColumns(5));
     FillRouteTable(list, tables);
     const std::vector<std::vector<std::string>> expected = {
         {"0.0.0.0", "0.0.0.0", "192.168.1.254", "192.168.1.10", "100"},
         {"10.8.0.0", "255.255.0.0", "0.0.0.0", "11.0.0.0", "0"},
     };
-    EXPECT_EQ(Texts(list), expected);
+    EXPECT_EQ(ListTexts(list), expected);
     const auto* copy = dynamic_cast<const TableRowCopy<MibIpForwardRow>*>(list.Record(0));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->row.dwForwardIfIndex, AddressFromOctets(192, 168, 1, 10));
@@ -297,7 +287,7 @@ TEST(FillRouteTable, AChangedMetricRewritesOnlyTheMetricColumn) {
     tables.addressTable.rows = {Address(AddressFromOctets(192, 168, 1, 10), kMask24, 2),
                                 Address(AddressFromOctets(10, 0, 0, 1), kMask8, 3)};
     tables.routeTable.rows = {Route(0, 0, gateway, 2, 100)};
-    ReportList list(Columns(5));
+    ReportList list(PlainColumns(5));
     FillRouteTable(list, tables);
 
     ChangeCounter changes;
@@ -306,7 +296,7 @@ TEST(FillRouteTable, AChangedMetricRewritesOnlyTheMetricColumn) {
     tables.routeTable.rows = {Route(0, 0, gateway, 3, 1234567)};
     FillRouteTable(list, tables);
     list.SetObserver(nullptr);
-    EXPECT_EQ(Texts(list),
+    EXPECT_EQ(ListTexts(list),
               (std::vector<std::vector<std::string>>{
                   {"0.0.0.0", "0.0.0.0", "192.168.1.254", "192.168.1.10", "1.234.567"}}));
     EXPECT_EQ(changes.cells, (std::vector<std::pair<std::size_t, int>>{{0, 4}}));
@@ -317,18 +307,18 @@ TEST(FillRouteTable, TheKeyIsDestinationAndGatewayWithoutTheMask) {
     const std::uint32_t dest = AddressFromOctets(10, 0, 0, 0);
     tables.addressTable.rows = {Address(AddressFromOctets(10, 0, 0, 1), kMask8, 2)};
     tables.routeTable.rows = {Route(dest, kMask8, 0, 2, 1), Route(dest, kMask16, 0, 2, 2)};
-    ReportList fresh(Columns(5));
+    ReportList fresh(PlainColumns(5));
     FillRouteTable(fresh, tables);
     EXPECT_EQ(fresh.Count(), 2u);
 
-    ReportList later(Columns(5));
+    ReportList later(PlainColumns(5));
     const auto other = Route(AddressFromOctets(172, 16, 0, 0), kMask16, 0, 2, 5);
     tables.routeTable.rows = {other};
     FillRouteTable(later, tables);
     tables.routeTable.rows = {other, Route(dest, kMask8, 0, 2, 1), Route(dest, kMask16, 0, 2, 2)};
     FillRouteTable(later, tables);
     ASSERT_EQ(later.Count(), 2u);
-    EXPECT_EQ(Texts(later)[1],
+    EXPECT_EQ(ListTexts(later)[1],
               (std::vector<std::string>{"10.0.0.0", "255.0.0.0", "0.0.0.0", "10.0.0.1", "2"}));
 }
 
@@ -336,15 +326,15 @@ TEST(FillRouteTable, EmptyTables) {
     FakeNetworkTables tables;
     tables.addressTable.rows = {Address(AddressFromOctets(10, 0, 0, 1), kMask8, 2)};
     tables.routeTable.rows = {Route(0, 0, 1, 2, 1)};
-    ReportList list(Columns(5));
+    ReportList list(PlainColumns(5));
     FillRouteTable(list, tables);
-    const auto before = Texts(list);
+    const auto before = ListTexts(list);
 
     // Without addresses nothing can be named: the list stays, also when the routes changed.
     tables.addressTable.rows.clear();
     tables.routeTable.rows = {Route(5, 0, 1, 2, 1)};
     FillRouteTable(list, tables);
-    EXPECT_EQ(Texts(list), before);
+    EXPECT_EQ(ListTexts(list), before);
 
     // Without routes the list empties, and the address table is not read.
     const int addressReads = tables.addressTable.reads;
@@ -361,7 +351,7 @@ TEST(TableFillers, ManyRowsReconcileLikeTheScan) {
     for (std::uint32_t i = 0; i < 5000; ++i) {
         tables.addressTable.rows.push_back(Address(i + 1, kMask24, i));
     }
-    ReportList list(Columns(3));
+    ReportList list(PlainColumns(3));
     FillAddressTable(list, tables);
     std::vector<std::uint32_t> expectedOrder;
     std::vector<MibIpAddrRow> next;
