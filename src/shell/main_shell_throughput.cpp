@@ -54,23 +54,23 @@ void MainShell::SampleTimerFired() {
 }
 
 void MainShell::FindGraphAdapter() {
-    const auto chosen = [this](const std::pair<std::uint32_t, std::string>& adapter) {
+    const auto named = [this](const std::pair<std::uint32_t, std::string>& adapter) {
         return AdapterNameAsKept(adapter.second) == graphWanted_;
     };
-    if (graphWanted_.empty()) {
-        graphAdapter_.reset();
-        return;
-    }
-    // The adapter shown so far stays while it is there (of two of one name, the one chosen).
+    // The adapter shown so far stays while it is there: of two of one name the one chosen, and
+    // one without a name, which only its number finds.
     for (const auto& adapter : graphAdapters_) {
-        if (graphAdapter_ && adapter.first == *graphAdapter_ && chosen(adapter)) {
+        if (graphAdapter_ && adapter.first == *graphAdapter_ && named(adapter)) {
             return;
         }
     }
     // Else the first of the chosen name; while none is there, the graph shows all adapters.
     graphAdapter_.reset();
+    if (graphWanted_.empty()) {
+        return;
+    }
     for (const auto& adapter : graphAdapters_) {
-        if (chosen(adapter)) {
+        if (named(adapter)) {
             graphAdapter_ = adapter.first;
             return;
         }

@@ -113,12 +113,17 @@ TEST_F(MainShellThroughputTest, OffersEachAdapterAndFallsBackToAllWhenTheChosenO
     EXPECT_EQ(Shell().GraphChoice(), 0);
 }
 
-TEST_F(MainShellThroughputTest, OfTwoAdaptersOfOneNameTheChosenOneStays) {
-    Tick({Adapter(1, "eth0", 0, 0), Adapter(2, "eth0", 0, 0)});
+TEST_F(MainShellThroughputTest, OfTwoAdaptersOfOneNameOrOneWithoutTheChosenOneStays) {
+    Tick({Adapter(1, "eth0", 0, 0), Adapter(2, "eth0", 0, 0), Adapter(3, "", 0, 0)});
     Shell().GraphChoiceMade(2);
-    Tick({Adapter(1, "eth0", 1000, 0), Adapter(2, "eth0", 3000, 0)});
+    Tick({Adapter(1, "eth0", 1000, 0), Adapter(2, "eth0", 3000, 0), Adapter(3, "", 0, 0)});
     EXPECT_EQ(Shell().GraphChoice(), 2);
     EXPECT_EQ(Shell().GraphLayout(300, 100).receivedText, "Empfangen: 3,0 kB/s, Spitze 3,0 kB/s");
+
+    Shell().GraphChoiceMade(3);
+    Tick({Adapter(1, "eth0", 2000, 0), Adapter(2, "eth0", 3000, 0), Adapter(3, "", 7000, 0)});
+    EXPECT_EQ(Shell().GraphChoice(), 3) << "no name to keep, but the one chosen in this run";
+    EXPECT_EQ(Shell().GraphLayout(300, 100).receivedText, "Empfangen: 7,0 kB/s, Spitze 7,0 kB/s");
 }
 
 TEST_F(MainShellThroughputTest, TheChosenAdapterIsShownAgainAfterARestart) {
