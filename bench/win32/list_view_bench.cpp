@@ -8,7 +8,7 @@
 //   scripts/on-xvfb --wine-prefix build-win32/wineprefix-bench wine
 //   build-win32/bin/list_view_bench.exe [list] [window] [filter] [highlight]
 //
-// Without arguments every part runs; with them only those named.
+// Without arguments every timing runs; with them only those named.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -183,12 +183,12 @@ void TimeListView() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto wanted = [argc, argv](const char* part) {
+    const auto wanted = [argc, argv](const char* timing) {
         if (argc < 2) {
             return true;
         }
         for (int i = 1; i < argc; ++i) {
-            if (std::strcmp(argv[i], part) == 0) {
+            if (std::strcmp(argv[i], timing) == 0) {
                 return true;
             }
         }
