@@ -1,16 +1,22 @@
 // Times an owner-data list view over a report list of 100,000 rows: the first fill, a refresh
 // that changes, adds and removes a few rows, a reordering of all rows, and one repaint; and
 // counts the cells the control asks for, which stay those on the screen whatever the length.
-// Then the whole main window's refresh: unchanged, adding 2,000 rows and removing them again.
+// Then the whole main window's refresh: unchanged, adding 2,000 rows and removing them again;
+// the quick filter's keystrokes over 100,000 connections; and the refresh of 100,000
+// connections with change highlighting on and off.
 //
 //   scripts/on-xvfb --wine-prefix build-win32/wineprefix-bench wine
-//   build-win32/bin/list_view_bench.exe
+//   build-win32/bin/list_view_bench.exe [list] [window] [filter] [highlight]
+//
+// Without arguments every timing runs; with them only those named.
 #include <windows.h>
 
 #include <commctrl.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -69,9 +75,7 @@ void FillRow(konnexa::ReportList& list, std::size_t row, std::size_t number) {
     list.SetSubItem(row, 6, std::to_string(number % 5000) + " C:\\Programme\\Beispiel.exe");
 }
 
-}  // namespace
-
-int main() {
+void TimeListView() {
     constexpr std::size_t kRows = 100000;
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
@@ -84,7 +88,7 @@ int main() {
                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (parent == nullptr) {
         std::fputs("list_view_bench: no window (is there a screen?)\n", stderr);
-        return 1;
+        std::exit(1);
     }
     ShowWindow(parent, SW_SHOWNOACTIVATE);
     UpdateWindow(parent);
@@ -174,7 +178,33 @@ int main() {
 
     g_view = nullptr;
     DestroyWindow(parent);
+}
 
-    konnexa::bench::TimeWindowRefreshes(1000, 2000, 5);
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto wanted = [argc, argv](const char* timing) {
+        if (argc < 2) {
+            return true;
+        }
+        for (int i = 1; i < argc; ++i) {
+            if (std::strcmp(argv[i], timing) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (wanted("list")) {
+        TimeListView();
+    }
+    if (wanted("window")) {
+        konnexa::bench::TimeWindowRefreshes(1000, 2000, 5);
+    }
+    if (wanted("filter")) {
+        konnexa::bench::TimeFilterKeystrokes(100000, 5);
+    }
+    if (wanted("highlight")) {
+        konnexa::bench::TimeHighlightRefreshes(100000, 50, 7);
+    }
     return 0;
 }

@@ -178,6 +178,27 @@ void ConnectionExtras::BackgroundsChanged() {
     model_.BackgroundsChanged();
 }
 
+void ConnectionExtras::MarksChanged() {
+    // Drawn again on the screen alone: a change signal over every row would send each one
+    // through the filter again, at every refresh and at every step of the fade.
+    QWidget& viewport = *view_.viewport();
+    const int first = view_.rowAt(0);
+    if (first < 0) {
+        return;
+    }
+    const int bottom = view_.rowAt(viewport.height() - 1);
+    const int last = bottom >= 0 ? bottom : filter_->rowCount() - 1;
+    const ConnectionView& page = Page();
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex source = filter_->mapToSource(filter_->index(row, 0));
+        const ReportRow* shown = source.isValid() ? model_.ShownRow(source.row()) : nullptr;
+        if (shown != nullptr && page.MarkChangedSinceDrawn(*shown)) {
+            viewport.update(0, view_.rowViewportPosition(row), viewport.width(),
+                            view_.rowHeight(row));
+        }
+    }
+}
+
 void ConnectionExtras::StartFadeTimer(int milliseconds) {
     fadeTimer_->start(milliseconds);
 }

@@ -57,6 +57,9 @@ public:
     void ColumnsChanged();
     // The rows' backgrounds changed.
     void BackgroundsChanged();
+    // Some rows' change marks differ from those they were last drawn with: the rows on the
+    // screen whose marks do are drawn again.
+    void MarksChanged();
     void StartFadeTimer(int milliseconds);
     void StopFadeTimer();
     // Tells the shell the widths the person gave the extra columns.

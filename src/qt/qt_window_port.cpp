@@ -235,7 +235,7 @@ void QtWindowPort::ConnectionColumnsChanged() {
 
 void QtWindowPort::ConnectionBackgroundsChanged() {
     if (form_.HasExtras()) {
-        form_.Extras().BackgroundsChanged();
+        form_.Extras().MarksChanged();
     }
 }
 

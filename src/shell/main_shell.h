@@ -291,6 +291,11 @@ private:
     // The adapters of the last reading (index, name), and the one the graph shows.
     std::vector<std::pair<std::uint32_t, std::string>> graphAdapters_;
     std::optional<std::uint32_t> graphAdapter_;
+    // The adapter the person chose, by its name as the settings keep it (empty for all of
+    // them): shown whenever a reading has it, kept in the settings while it is away.
+    std::string graphWanted_;
+    // Finds the chosen adapter among those of the last reading.
+    void FindGraphAdapter();
     // The close command's own hint, and whether the selected row is a connection that the
     // platform cannot close for its address family.
     std::string closeHint_;

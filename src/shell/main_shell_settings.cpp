@@ -11,6 +11,7 @@
 #include "shell/log_file_names.h"
 #include "shell/main_shell.h"
 #include "shell/shell_texts.h"
+#include "shell/throughput_graph_settings.h"
 #include "shell/window_settings.h"
 #include "support/ini_file.h"
 #include "support/text_fields.h"
@@ -104,6 +105,8 @@ void MainShell::LoadSettings(const StartFacts& facts, StartPlacement& placement)
     commands_.SetChecked(CommandId::TrafficColumns, view.showTraffic);
     commands_.SetChecked(CommandId::ShowIpv6, view.showIpv6);
     ShowIpv6Counters();
+    // The graph finds the chosen adapter in its first reading.
+    graphWanted_ = ReadThroughputGraphSettings(file ? *file : IniFile()).adapter;
     // The source reads the figures only while the columns are shown.
     platform_.endpoints->SetTrafficWanted(view.showTraffic);
 
@@ -212,6 +215,7 @@ void MainShell::SaveSettings(const EndFacts& facts) {
         s.listViewColumns += std::to_string(width) + ';';
     }
     // Before the window's section, which stays the file's last.
+    WriteThroughputGraphSettings(*file, ThroughputGraphSettings{graphWanted_});
     ConnectionViewSettings view = connectionPage_->Settings();
     view.showIpv6 = commands_.Checked(CommandId::ShowIpv6);
     WriteConnectionViewSettings(*file, view);

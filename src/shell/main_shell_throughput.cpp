@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "shell/main_shell.h"
 #include "shell/shell_texts.h"
+#include "shell/throughput_graph_settings.h"
 #include "tables/table_texts.h"
 
 namespace konnexa {
@@ -45,16 +46,35 @@ void MainShell::SampleTimerFired() {
     throughput_.Take(adapters, now);
 
     graphAdapters_.clear();
-    bool chosenPresent = false;
     for (const MibIfRow& row : adapters) {
         graphAdapters_.emplace_back(row.dwIndex, AdapterDescription(row));
-        chosenPresent = chosenPresent || (graphAdapter_ && *graphAdapter_ == row.dwIndex);
     }
-    // A chosen adapter that is gone gives way to all adapters.
-    if (graphAdapter_ && !chosenPresent) {
-        graphAdapter_.reset();
-    }
+    FindGraphAdapter();
     port_.ThroughputChanged();
+}
+
+void MainShell::FindGraphAdapter() {
+    const auto named = [this](const std::pair<std::uint32_t, std::string>& adapter) {
+        return AdapterNameAsKept(adapter.second) == graphWanted_;
+    };
+    // The adapter shown so far stays while it is there: of two of one name the one chosen, and
+    // one without a name, which only its number finds.
+    for (const auto& adapter : graphAdapters_) {
+        if (graphAdapter_ && adapter.first == *graphAdapter_ && named(adapter)) {
+            return;
+        }
+    }
+    // Else the first of the chosen name; while none is there, the graph shows all adapters.
+    graphAdapter_.reset();
+    if (graphWanted_.empty()) {
+        return;
+    }
+    for (const auto& adapter : graphAdapters_) {
+        if (named(adapter)) {
+            graphAdapter_ = adapter.first;
+            return;
+        }
+    }
 }
 
 ThroughputGraphLayout MainShell::GraphLayout(int width, int height) const {
@@ -90,9 +110,12 @@ int MainShell::GraphChoice() const {
 
 void MainShell::GraphChoiceMade(int choice) {
     if (choice > 0 && static_cast<std::size_t>(choice) <= graphAdapters_.size()) {
-        graphAdapter_ = graphAdapters_[static_cast<std::size_t>(choice) - 1].first;
+        const auto& [index, name] = graphAdapters_[static_cast<std::size_t>(choice) - 1];
+        graphAdapter_ = index;
+        graphWanted_ = AdapterNameAsKept(name);
     } else {
         graphAdapter_.reset();
+        graphWanted_.clear();
     }
     port_.ThroughputChanged();
 }

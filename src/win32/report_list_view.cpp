@@ -246,8 +246,11 @@ std::vector<std::size_t> ReportListView::SelectedRows() const {
     if (handle_ == nullptr) {
         return rows;
     }
+    // Looking on after the last selected item would walk the rest of the items in vain.
+    const auto count = static_cast<std::size_t>(ListView_GetSelectedCount(handle_));
     int item = -1;
-    while ((item = ListView_GetNextItem(handle_, item, LVNI_SELECTED)) >= 0) {
+    while (rows.size() < count &&
+           (item = ListView_GetNextItem(handle_, item, LVNI_SELECTED)) >= 0) {
         rows.push_back(static_cast<std::size_t>(item));
     }
     return rows;
@@ -289,7 +292,11 @@ void ReportListView::Flush() {
     }
     const OwnCall call(ownCall_);
     if (Mapped()) {
-        Remap();
+        // Choosing the rows anew costs a pass over the whole list and a new item count: only
+        // when the list changed since they were chosen.
+        if (pending_) {
+            Remap();
+        }
     } else {
         FinishRemovals();
         SyncCount();
@@ -401,8 +408,23 @@ std::optional<std::size_t> ReportListView::ControlItem(UINT flags) const {
     if (handle_ == nullptr) {
         return std::nullopt;
     }
+    // Some list controls look for a selected item through every item; the count says at once
+    // that there is none.
+    if ((flags & LVNI_SELECTED) != 0 && ListView_GetSelectedCount(handle_) == 0) {
+        return std::nullopt;
+    }
     const int item = ListView_GetNextItem(handle_, -1, flags);
     return item >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(item)) : std::nullopt;
+}
+
+void ReportListView::ClearSelectionAndFocus() {
+    // The control selects one item at most. Clearing that one and the focused one by their
+    // indexes spares the walk through every item that "all items" costs some list controls.
+    for (const UINT flags : {UINT{LVNI_SELECTED}, UINT{LVNI_FOCUSED}}) {
+        if (const std::optional<std::size_t> item = ControlItem(flags)) {
+            ListView_SetItemState(handle_, ItemIndex(*item), 0, LVIS_SELECTED | LVIS_FOCUSED);
+        }
+    }
 }
 
 void ReportListView::FinishRemovals() {
@@ -499,7 +521,7 @@ void ReportListView::OrderChanged(std::span<const std::size_t> oldIndexOfNew) {
     for (std::size_t index = 0; index < oldIndexOfNew.size(); ++index) {
         newIndexOfOld[oldIndexOfNew[index]] = index;
     }
-    ListView_SetItemState(handle_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ClearSelectionAndFocus();
     for (const std::size_t old : selectedBeforeOrder_) {
         if (old < newIndexOfOld.size()) {
             ListView_SetItemState(handle_, ItemIndex(newIndexOfOld[old]), LVIS_SELECTED,

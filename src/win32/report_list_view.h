@@ -144,6 +144,8 @@ private:
     void FinishRemovals();
     // The first item of the control with this state (LVNI_SELECTED, LVNI_FOCUSED).
     std::optional<std::size_t> ControlItem(UINT flags) const;
+    // Takes the selection and the focus from the items that have them.
+    void ClearSelectionAndFocus();
     void RedrawDirty();
     void FillDisplayInfo(LVITEMW& item) const;
     LRESULT CustomDraw(NMLVCUSTOMDRAW& draw) const;

@@ -65,12 +65,14 @@ void ReportListView::Remap() {
     firstDirty_ = 1;
     lastDirty_ = 0;
     map_ = shownRows_();
-    shadowCount_ = map_.size();
-    // The chosen rows may be others all through: the control draws every row anew.
-    ListView_SetItemCountEx(handle_, ItemIndex(shadowCount_), LVSICF_NOSCROLL);
+    // The chosen rows may be others all through: the control draws every row anew. A new
+    // count costs some list controls as much as choosing the rows; the same count needs none.
+    if (map_.size() != std::exchange(shadowCount_, map_.size())) {
+        ListView_SetItemCountEx(handle_, ItemIndex(shadowCount_), LVSICF_NOSCROLL);
+    }
     const std::optional<std::size_t> wanted = ItemOfRow(selected);
     if (ControlItem(LVNI_SELECTED) != wanted || ControlItem(LVNI_FOCUSED) != wanted) {
-        ListView_SetItemState(handle_, -1, 0, kSelectedAndFocused);
+        ClearSelectionAndFocus();
         if (wanted) {
             ListView_SetItemState(handle_, ItemIndex(*wanted), kSelectedAndFocused,
                                   kSelectedAndFocused);
@@ -103,7 +105,7 @@ void ReportListView::SetShownRows(RowSelection shownRows) {
     map_ = {};
     shadowCount_ = list_.Count();
     ListView_SetItemCountEx(handle_, ItemIndex(shadowCount_), LVSICF_NOSCROLL);
-    ListView_SetItemState(handle_, -1, 0, kSelectedAndFocused);
+    ClearSelectionAndFocus();
     if (selected != nullptr) {
         const std::size_t row = list_.IndexOf(*selected);
         ListView_SetItemState(handle_, ItemIndex(row), kSelectedAndFocused, kSelectedAndFocused);

@@ -202,6 +202,31 @@ private slots:
         QVERIFY(graph.grab().width() > 0);  // paints without a failure
     }
 
+    // The drop-down of a new window shows the adapter chosen in the last one, once the first
+    // reading has it.
+    void theGraphsChoiceSurvivesARestart() {
+        FormHarness harness;
+        FillFakes(harness);
+        harness.tables->ifTable.rows = {Adapter("lo", 1, 0), Adapter("eth0", 2, 0)};
+        {
+            TMainForm& form = harness.Create();
+            form.Shell().SampleTimerFired();
+            QVERIFY(form.Execute(form.actInterface));
+            ThroughputGraphWidget& graph = *form.ThroughputGraph;
+            graph.Choices()->setCurrentIndex(2);
+            emit graph.Choices()->activated(2);
+            QCOMPARE(form.Shell().GraphChoice(), 2);
+            harness.Destroy();
+        }
+        TMainForm& form = harness.Create();
+        QVERIFY(form.Execute(form.actInterface));
+        ThroughputGraphWidget& graph = *form.ThroughputGraph;
+        QCOMPARE(graph.Choices()->currentIndex(), 0);  // before the first reading
+        form.Shell().SampleTimerFired();
+        QCOMPARE(graph.Choices()->currentText(), QStringLiteral("eth0"));
+        QCOMPARE(form.Shell().GraphChoice(), 2);
+    }
+
     void aFailingTableShowsTheErrorDisplay() {
         FormHarness harness;
         harness.realErrorDisplay = true;

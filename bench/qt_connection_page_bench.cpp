@@ -1,0 +1,149 @@
+// The Qt window's connection page over 100,000 connections on the offscreen platform: the
+// steady refresh with change highlighting on and off in turn (2,000 connections change their
+// state at each), without a filter and with one that lets a fifth of the rows through, each
+// until the window has handled what followed it; and one step of the marks' fade. A plain
+// program that prints its figures:
+//
+//   QT_QPA_PLATFORM=offscreen build/bin/qt_connection_page_bench [rounds]
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "qt/app_test_support.h"
+#include "qt/connection_extras.h"
+#include "shell/command_ids.h"
+#include "shell/main_shell.h"
+
+namespace konnexa {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kConnections = 100'000;
+constexpr std::size_t kChangeEvery = 50;
+
+double MillisecondsSince(Clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The connections of a busy machine, in the kernel's order; with changed, every
+// kChangeEvery-th of them waits to close instead.
+TcpEndpointSnapshot BusyTable(bool changed) {
+    TcpEndpointSnapshot table{{}, true};
+    table.rows.reserve(kConnections);
+    const std::uint32_t local = AddressFromOctets(10, 0, 0, 5);
+    for (std::size_t i = 0; i < kConnections; ++i) {
+        const auto n = static_cast<std::uint32_t>(i);
+        const std::uint32_t remote =
+            AddressFromOctets(93, static_cast<std::uint8_t>(n >> 16),
+                              static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n));
+        const bool waits = changed && i % kChangeEvery == 1;
+        table.rows.push_back({waits ? kTcpStateTimeWait : kTcpStateEstablished, local,
+                              PortField(static_cast<std::uint16_t>(32768 + n % 28000)), remote,
+                              PortField(n % 3 == 0 ? 443 : 80), 1000 + n % 50});
+    }
+    return table;
+}
+
+class PageBench {
+public:
+    PageBench() : tables_{BusyTable(false), BusyTable(true)}, form_(harness_.Create()) {
+        form_.show();
+        form_.actByName->setChecked(false);  // numbers: no lookups that never answer
+        harness_.endpoints->PushUdp(UdpEndpointSnapshot{{}, true});
+        harness_.endpoints->PushTcp(tables_[0]);
+        const auto start = Clock::now();
+        form_.Execute(form_.actRefresh);
+        Settle();
+        std::printf("first fill of %d connections: %.1f ms\n", form_.ListView->model()->rowCount(),
+                    MillisecondsSince(start));
+    }
+
+    void SetFilter(const char* text) {
+        form_.Extras().FilterField()->setText(QString::fromUtf8(text));
+        Settle();
+    }
+    void SetHighlight(bool on) {
+        QAction* command = form_.Command(CommandId::HighlightChanges);
+        if (command->isChecked() != on) {
+            command->trigger();
+            Settle();
+        }
+    }
+    // A refresh that flips the state of the changing connections, until the window is idle.
+    double Refresh() {
+        phase_ = !phase_;
+        harness_.endpoints->PushTcp(tables_[phase_ ? 1 : 0]);
+        const auto start = Clock::now();
+        form_.Execute(form_.actRefresh);
+        Settle();
+        return MillisecondsSince(start);
+    }
+    double FadeStep() {
+        const auto start = Clock::now();
+        form_.Shell().FadeTimerFired();
+        Settle();
+        return MillisecondsSince(start);
+    }
+    int Shown() const { return form_.ListView->model()->rowCount(); }
+
+private:
+    // The events the refresh posted, the paints among them.
+    static void Settle() {
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
+    testing::FormHarness harness_;
+    TcpEndpointSnapshot tables_[2];
+    TMainForm& form_;
+    bool phase_ = false;
+};
+
+}  // namespace
+}  // namespace konnexa
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    konnexa::PageBench bench;
+    for (const char* filter : {"", "93.0.2"}) {
+        bench.SetFilter(filter);
+        std::vector<double> on;
+        std::vector<double> off;
+        std::vector<double> fade;
+        for (int round = 0; round < rounds; ++round) {
+            for (const bool highlight : {true, false}) {
+                bench.SetHighlight(highlight);
+                (highlight ? on : off).push_back(bench.Refresh());
+                if (highlight) {
+                    fade.push_back(bench.FadeStep());
+                }
+            }
+        }
+        std::printf(
+            "filter \"%s\" (%d rows shown), median of %d: refresh with highlighting on %.1f ms, "
+            "off %.1f ms, on / off %.3f; one step of the fade %.2f ms\n",
+            filter, bench.Shown(), rounds, konnexa::Median(on), konnexa::Median(off),
+            konnexa::Median(on) / konnexa::Median(off), konnexa::Median(fade));
+        std::fflush(stdout);
+    }
+    return 0;
+}
