@@ -236,8 +236,7 @@ private:
     QWidget* CreateConnectionPage();
     QWidget* CreateOptionsPage();
     QWidget* CreateStatisticsPage();
-    QTableView* CreateList(QWidget* parent, const char* name, ReportList& list,
-                           const std::vector<int>& widths);
+    QTableView* CreateList(QWidget* parent, const char* name, ReportList& list);
     void CreateMenus();
     void CreateStatusBar();
     void CreateTray();

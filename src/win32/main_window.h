@@ -126,7 +126,7 @@ private:
     HFONT Font() const;
     // A length of the 96-dpi design at the window's dpi, and a place given in such lengths.
     int Scale(int pixels) const;
-    RECT Place(int left, int top, int width, int height) const;
+    RECT Place(const WindowRect& place) const;
 
     // Events (main_window_events.cpp).
     void OnCommand(int id, int code);
@@ -203,10 +203,11 @@ private:
     std::array<std::unique_ptr<ReportListView>, kShellListCount> views_;
 
     // The statistics page's dividers: the left half's width, the heights of the lists above
-    // them and of the ICMP list (-1 until the first layout gives it the designed room).
-    int statisticsLeftWidth_ = 385;
-    int statisticsLeftTop_ = 172;
-    int statisticsTcpHeight_ = 172;
+    // them (the designed ones when the page is made) and of the ICMP list (-1 until the first
+    // layout gives it the designed room).
+    int statisticsLeftWidth_ = 0;
+    int statisticsLeftTop_ = 0;
+    int statisticsTcpHeight_ = 0;
     int statisticsIcmpHeight_ = -1;
     std::array<HWND, 4> dividers_{};
 
