@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "monitor/throughput_history.h"
@@ -31,6 +32,14 @@ struct GraphAxisMark {
 
 inline constexpr RgbColour kReceivedLineColour{0, 102, 204};
 inline constexpr RgbColour kSentLineColour{214, 96, 0};
+
+// The graph's room, in pixels at 96 dpi: between the choice of adapter and the rates and between
+// the rates; the rate axis is as wide as its widest label and a gap, and its labels end a little
+// before the plot.
+inline constexpr int kGraphLegendGap = 12;
+inline constexpr std::string_view kGraphWidestAxisLabel = "500 MB/s";
+inline constexpr int kGraphAxisGap = 8;
+inline constexpr int kGraphAxisLabelInset = 6;
 
 struct ThroughputGraphLayout {
     GraphLine received;
