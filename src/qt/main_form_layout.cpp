@@ -22,7 +22,9 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "monitor/connection_columns.h"
 #include "monitor/connection_monitor.h"

@@ -6,7 +6,6 @@
 #include <QItemSelectionModel>
 
 #include <algorithm>
-#include <vector>
 
 #include "qt/report_model.h"
 
