@@ -9,13 +9,14 @@ std::vector<ReportColumn> ConnectionListColumns() {
         int width;
         bool alignRight;
     };
-    // Wide enough for "TCP 123456", a host name of moderate length and a process path.
+    // The designed widths; the process column takes the rest of the list's width, and keeps
+    // room for a process path where there is none.
     constexpr std::array<Layout, 7> layout = {{
-        {90, false},
-        {150, false},
-        {80, true},
-        {250, false},
-        {80, true},
+        {110, false},
+        {140, false},
+        {100, true},
+        {140, false},
+        {100, true},
         {140, false},
         {300, false},
     }};
@@ -25,6 +26,7 @@ std::vector<ReportColumn> ConnectionListColumns() {
         columns.push_back(
             {std::string(kConnectionColumnCaptions[i]), layout[i].width, layout[i].alignRight});
     }
+    columns[kProcessColumn].fillsRest = true;
     // A long path keeps its program's file name in sight, and the whole path is the hint.
     columns[kProcessColumn].elision = TextElision::Middle;
     columns[kProcessColumn].wholeTextHint = true;

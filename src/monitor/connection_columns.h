@@ -37,8 +37,9 @@ constexpr bool IsTcpImage(int imageIndex) {
     return imageIndex == kLocalTcpImage || imageIndex == kRemoteTcpImage;
 }
 
-// The seven columns with their default widths in pixels; the port columns are right-aligned,
-// and the process column keeps a long path's file name in sight, with the whole path as hint.
+// The seven columns with their designed widths in pixels at 96 dpi; the port columns are
+// right-aligned, and the process column takes the rest of the list's width and keeps a long
+// path's file name in sight, with the whole path as hint.
 std::vector<ReportColumn> ConnectionListColumns();
 
 }  // namespace konnexa

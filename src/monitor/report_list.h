@@ -25,6 +25,7 @@ enum class TextElision {
 
 struct ReportColumn {
     std::string caption;
+    // Pixels at 96 dpi; 0 for a column that takes what the others leave.
     int width = 0;
     bool alignRight = false;
     TextElision elision = TextElision::End;
@@ -32,6 +33,12 @@ struct ReportColumn {
     bool wholeTextHint = false;
     // A hidden column keeps its cells but is not shown.
     bool hidden = false;
+    // The column takes the width the others leave, as one of width 0 does; its width is what it
+    // keeps where they leave none, so that long texts can still be scrolled to.
+    bool fillsRest = false;
+
+    // Whether a view gives the column what the others leave.
+    bool TakesRest() const { return fillsRest || width <= 0; }
 };
 
 struct ReportRow {

@@ -99,8 +99,24 @@ public:
     // The destroy handler: writes the settings, once. Run by the destructor, and earlier by
     // whoever sees the process end without it.
     void FormDestroy();
+    // The tray's "Konnexa beenden", also run when the system asks the program to end.
+    void actTerminateExecute();
+    // The desktop session ends: the program ends like "Konnexa beenden", settings written now.
+    void SessionEnding();
 
-    // --- Fields of the window (public, as the handlers of other parts read them) ---
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The tests reach the window's parts through it.
+    friend struct MainFormTestAccess;
+
+    // --- Fields of the window ---
     bool& Idle = cycle_.Idle;
     std::int32_t& CurrentPage = cycle_.CurrentPage;
     std::int32_t& RefreshCount = cycle_.RefreshCount;
@@ -118,8 +134,6 @@ public:
     bool HasExtras() const { return extras_ != nullptr; }
     ReportModel& ModelOf(const QTableView* view);
     const CommandActions& ACL() const { return acl_; }
-    const QList<QIcon>& TbrImages() const { return tbrImages_; }
-    const QList<QIcon>& ListViewImages() const { return listViewImages_; }
     // The refresh timer's interval in milliseconds.
     std::uint32_t TimerInterval() const { return cycle_.TimerInterval(); }
     void SetTimerInterval(std::uint32_t milliseconds) { shell_.SetTimerInterval(milliseconds); }
@@ -205,9 +219,6 @@ public:
     void FormCloseQuery(bool& canClose);
     void ApplicationEvents1Minimize();
     void ApplicationEvents1Restore();
-    void actTerminateExecute();
-    // The desktop session ends: the program ends like "Konnexa beenden", settings written now.
-    void SessionEnding();
     // The connection list: a click on a column header, the selection and the popup menu.
     void ListViewColumnClick(int column);
     // Hands the selected row to the shell, which enables actCloseConnection exactly while its
@@ -220,15 +231,6 @@ public:
     void Button1Click();
     void Edit1Exit();
 
-protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
     // Building the window.
     void LoadImages();
     void CreateCommands();
@@ -236,8 +238,7 @@ private:
     QWidget* CreateConnectionPage();
     QWidget* CreateOptionsPage();
     QWidget* CreateStatisticsPage();
-    QTableView* CreateList(QWidget* parent, const char* name, ReportList& list,
-                           const std::vector<int>& widths);
+    QTableView* CreateList(QWidget* parent, const char* name, ReportList& list);
     void CreateMenus();
     void CreateStatusBar();
     void CreateTray();

@@ -22,7 +22,9 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "monitor/connection_columns.h"
 #include "monitor/connection_monitor.h"
@@ -35,6 +37,7 @@
 #include "qt/report_view.h"
 #include "qt/texts.h"
 #include "qt/throughput_graph_widget.h"
+#include "shell/page_layout.h"
 #include "shell/shell_texts.h"
 #include "shell/window_layout.h"
 #include "tables/statistics_fillers.h"
@@ -66,16 +69,17 @@ QVBoxLayout* FillLayout(QWidget* page) {
     return layout;
 }
 
+// Places a control of the options panel; one without a size of its own takes its text's.
 template <typename Widget>
-Widget* Place(Widget* widget, const char* name, int left, int top, int width = -1,
-              int height = -1) {
+Widget* Place(Widget* widget, const char* name, const WindowRect& place) {
     widget->setObjectName(QString::fromLatin1(name));
     widget->adjustSize();
-    widget->move(left, top);
-    if (width > 0 && height > 0) {
+    widget->move(place.left, place.top);
+    if (place.width > 0 && place.height > 0) {
         // Never smaller than the text needs in the desktop's font.
         const QSize needed = widget->sizeHint();
-        widget->resize(std::max(width, needed.width()), std::max(height, needed.height()));
+        widget->resize(std::max(place.width, needed.width()),
+                       std::max(place.height, needed.height()));
     }
     return widget;
 }
@@ -93,13 +97,12 @@ int CaptionColumnWidth(QTableView& list, const std::array<std::string_view, N>& 
     return caption + kCellPadding;
 }
 
-// The width a statistics list needs to show its longest caption whole beside its number
-// columns (100 pixels each).
+// The width a statistics list needs to show its longest caption whole beside its value columns.
 template <std::size_t N>
-int NeededWidth(QTableView& list, const std::array<std::string_view, N>& captions,
-                int numberColumns) {
+int NeededWidth(QTableView& view, const ReportList& list,
+                const std::array<std::string_view, N>& captions) {
     // The lists show all their rows at the designed size, so no scroll bar takes room.
-    return CaptionColumnWidth(list, captions) + numberColumns * 100 + 2 * list.frameWidth();
+    return StatisticsListWidth(list, CaptionColumnWidth(view, captions), 2 * view.frameWidth());
 }
 
 // The captions stay whole also beside the IPv6 columns: where the list is too narrow for all
@@ -134,13 +137,11 @@ void TMainForm::LoadImages() {
     }
 }
 
-QTableView* TMainForm::CreateList(QWidget* parent, const char* name, ReportList& list,
-                                  const std::vector<int>& widths) {
+QTableView* TMainForm::CreateList(QWidget* parent, const char* name, ReportList& list) {
     auto* view = new ReportTableView(parent);
     view->setObjectName(QString::fromLatin1(name));
     auto model = std::make_unique<ReportModel>(list);
     ConfigureReportView(*view, *model);
-    ApplyColumnWidths(*view, widths);
     models_.emplace_back(view, std::move(model));
     return view;
 }
@@ -153,20 +154,20 @@ void TMainForm::CreatePages() {
     TabSheet1 = CreateConnectionPage();
 
     TabSheet2 = Page(PageControl1, "TabSheet2", FromUtf8(kPageCaptions[PageArp]));
-    lvARP = CreateList(TabSheet2, "lvARP", shell_.List(ShellList::Arp), {});
+    lvARP = CreateList(TabSheet2, "lvARP", shell_.List(ShellList::Arp));
     FillLayout(TabSheet2)->addWidget(lvARP);
 
     TabSheet3 = Page(PageControl1, "TabSheet3", FromUtf8(kPageCaptions[PageAddresses]));
-    lvIPAdress = CreateList(TabSheet3, "lvIPAdress", shell_.List(ShellList::Addresses), {});
+    lvIPAdress = CreateList(TabSheet3, "lvIPAdress", shell_.List(ShellList::Addresses));
     FillLayout(TabSheet3)->addWidget(lvIPAdress);
 
     TabSheet4 = Page(PageControl1, "TabSheet4", FromUtf8(kPageCaptions[PageAdapters]));
-    lvNIC = CreateList(TabSheet4, "lvNIC", shell_.List(ShellList::Adapters), {});
+    lvNIC = CreateList(TabSheet4, "lvNIC", shell_.List(ShellList::Adapters));
     ModelOf(lvNIC).SetImages(listViewImages_);
     FillLayout(TabSheet4)->addWidget(lvNIC);
 
     TabSheet5 = Page(PageControl1, "TabSheet5", FromUtf8(kPageCaptions[PageRoutes]));
-    lvRouting = CreateList(TabSheet5, "lvRouting", shell_.List(ShellList::Routes), {});
+    lvRouting = CreateList(TabSheet5, "lvRouting", shell_.List(ShellList::Routes));
     FillLayout(TabSheet5)->addWidget(lvRouting);
 
     TabSheet6 = CreateStatisticsPage();
@@ -192,7 +193,7 @@ QWidget* TMainForm::CreateConnectionPage() {
 
     ToolBar1 = new QToolBar(page);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setIconSize(QSize(kImageSize, kImageSize));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // The toolbar's own layout leaves the small margin around the buttons.
     ToolBar1->setContentsMargins(0, 0, 0, 0);
@@ -204,8 +205,7 @@ QWidget* TMainForm::CreateConnectionPage() {
     ToolBar1->layout()->setSpacing(0);
     layout->addWidget(ToolBar1);
 
-    ListView = CreateList(page, "ListView", shell_.List(ShellList::Connections),
-                          {110, 140, 100, 140, 100, 140, 0});
+    ListView = CreateList(page, "ListView", shell_.List(ShellList::Connections));
     ReportModel& model = ModelOf(ListView);
     model.SetImages(listViewImages_);
     model.SetHighlightImageIndex(4);
@@ -240,36 +240,41 @@ QWidget* TMainForm::CreateStatisticsPage() {
     counterAndGraph->setStretchFactor(0, 0);
     counterAndGraph->setStretchFactor(1, 1);
     counterAndGraph->setChildrenCollapsible(false);
-    counterAndGraph->setHandleWidth(3);
+    counterAndGraph->setHandleWidth(kStatisticsDividerWidth);
 
     auto* left = new QSplitter(Qt::Vertical, halves);
-    lvInt = CreateList(left, "lvInt", shell_.List(ShellList::Interfaces), {});
-    lvIPstat = CreateList(left, "lvIPstat", shell_.List(ShellList::IpStatistics), {});
-    left->setSizes({172, 400});
+    lvInt = CreateList(left, "lvInt", shell_.List(ShellList::Interfaces));
+    lvIPstat = CreateList(left, "lvIPstat", shell_.List(ShellList::IpStatistics));
+    // The lower list takes what the window adds or takes away.
+    left->setSizes({kStatisticsTopListHeight, 400});
 
     auto* right = new QSplitter(Qt::Vertical, halves);
     auto* rightTop = new QSplitter(Qt::Vertical, right);
-    lvTCPstat = CreateList(rightTop, "lvTCPstat", shell_.List(ShellList::TcpStatistics), {});
-    lvUDPStat = CreateList(rightTop, "lvUDPStat", shell_.List(ShellList::UdpStatistics), {});
+    lvTCPstat = CreateList(rightTop, "lvTCPstat", shell_.List(ShellList::TcpStatistics));
+    lvUDPStat = CreateList(rightTop, "lvUDPStat", shell_.List(ShellList::UdpStatistics));
     // The TCP and ICMP counters show all their rows, also where the desktop's font makes them
     // taller or its bars leave the page shorter than designed: the UDP list, which has room to
     // spare, gives way.
-    const int tcpHeight = std::max(172, NeededHeight(*lvTCPstat, TcpStatLabels.size()));
-    rightTop->setSizes({tcpHeight, 133});
-    lvICMPstat = CreateList(right, "lvICMPstat", shell_.List(ShellList::IcmpStatistics), {});
+    const int tcpHeight =
+        std::max(kStatisticsTopListHeight, NeededHeight(*lvTCPstat, TcpStatLabels.size()));
+    const int udpHeight = kStatisticsRightTopHeight - kStatisticsTopListHeight;
+    rightTop->setSizes({tcpHeight, udpHeight});
+    lvICMPstat = CreateList(right, "lvICMPstat", shell_.List(ShellList::IcmpStatistics));
     // Beside the IPv6 columns the ICMP list may need its horizontal scroll bar too.
     right->setSizes(
-        {305 - 172 + tcpHeight, NeededHeight(*lvICMPstat, IcmpStatLabels.size()) +
+        {udpHeight + tcpHeight, NeededHeight(*lvICMPstat, IcmpStatLabels.size()) +
                                     lvICMPstat->horizontalScrollBar()->sizeHint().height()});
 
-    // The captions of the counters show whole at the window's designed size: a half of the page
-    // grows beyond its designed width where the desktop's font needs it.
-    const int leftWidth = std::max({385, NeededWidth(*lvInt, InterfaceStatLabels, 2),
-                                    NeededWidth(*lvIPstat, IpStatLabels, 1)});
-    const int rightWidth = std::max({397, NeededWidth(*lvTCPstat, TcpStatLabels, 1),
-                                     NeededWidth(*lvUDPStat, UdpStatLabels, 1),
-                                     NeededWidth(*lvICMPstat, IcmpStatLabels, 2)});
-    halves->setSizes({leftWidth, rightWidth});
+    // The captions of the counters show whole at the window's designed size.
+    const int leftNeeds[] = {
+        NeededWidth(*lvInt, shell_.List(ShellList::Interfaces), InterfaceStatLabels),
+        NeededWidth(*lvIPstat, shell_.List(ShellList::IpStatistics), IpStatLabels)};
+    const int rightNeeds[] = {
+        NeededWidth(*lvTCPstat, shell_.List(ShellList::TcpStatistics), TcpStatLabels),
+        NeededWidth(*lvUDPStat, shell_.List(ShellList::UdpStatistics), UdpStatLabels),
+        NeededWidth(*lvICMPstat, shell_.List(ShellList::IcmpStatistics), IcmpStatLabels)};
+    const StatisticsHalves halfWidths = StatisticsHalfWidths(leftNeeds, rightNeeds);
+    halves->setSizes({halfWidths.left, halfWidths.right});
     KeepCaptionsWhole(lvInt, InterfaceStatLabels);
     KeepCaptionsWhole(lvIPstat, IpStatLabels);
     KeepCaptionsWhole(lvTCPstat, TcpStatLabels);
@@ -285,7 +290,7 @@ QWidget* TMainForm::CreateStatisticsPage() {
     right->setStretchFactor(1, 0);
     for (QSplitter* splitter : {halves, left, right, rightTop}) {
         splitter->setChildrenCollapsible(false);
-        splitter->setHandleWidth(3);
+        splitter->setHandleWidth(kStatisticsDividerWidth);
     }
     return page;
 }
@@ -300,36 +305,36 @@ QWidget* TMainForm::CreateOptionsPage() {
     Panel1->setFrameShadow(QFrame::Plain);
     Panel1->resize(kOptionsPanelWidth, kOptionsPanelHeight);
 
-    Label2 = Place(new QLabel(FromUtf8(shell_texts::kIntervalLabel), Panel1), "Label2", 49, 49);
+    Label2 = Place(new QLabel(FromUtf8(shell_texts::kIntervalLabel), Panel1), "Label2",
+                   kIntervalLabelPlace);
     TrackBar1 = new QSlider(Qt::Horizontal, Panel1);
-    TrackBar1->setRange(1, 200);
-    TrackBar1->setValue(1);
+    TrackBar1->setRange(kShortestIntervalSeconds, kLongestIntervalSeconds);
+    TrackBar1->setValue(kShortestIntervalSeconds);
     TrackBar1->setStatusTip(FromUtf8(shell_texts::kIntervalHint));
-    Place(TrackBar1, "TrackBar1", 173, 67, 359, 30);
+    Place(TrackBar1, "TrackBar1", kTrackBarPlace);
     connect(TrackBar1, &QSlider::valueChanged, this,
             [this] { Guarded([this] { TrackBar1Change(); }); });
-    Label1 =
-        Place(new QLabel(FromUtf8(shell_texts::kDesignedSecondsText), Panel1), "Label1", 49, 74);
+    Label1 = Place(new QLabel(FromUtf8(shell_texts::kDesignedSecondsText), Panel1), "Label1",
+                   kSecondsLabelPlace);
     Label1->setMinimumWidth(110);
 
-    CheckBox1 = Place(BindCheckBox(new QCheckBox(Panel1), CommandId::AutoRefresh), "CheckBox1", 49,
-                      109, 158, 17);
-    CheckBox3 = Place(BindCheckBox(new QCheckBox(Panel1), CommandId::Autosave), "CheckBox3", 49,
-                      134, 336, 17);
+    CheckBox1 = Place(BindCheckBox(new QCheckBox(Panel1), CommandId::AutoRefresh), "CheckBox1",
+                      kAutoRefreshBoxPlace);
+    CheckBox3 = Place(BindCheckBox(new QCheckBox(Panel1), CommandId::Autosave), "CheckBox3",
+                      kAutosaveBoxPlace);
 
-    Label3 = Place(new QLabel(FromUtf8(shell_texts::kLogFileLabel), Panel1), "Label3", 49, 192);
+    Label3 = Place(new QLabel(FromUtf8(shell_texts::kLogFileLabel), Panel1), "Label3",
+                   kLogFileLabelPlace);
     Edit1 = new QLineEdit(FromUtf8(shell_texts::kDesignedLogFileText), Panel1);
     Edit1->setStatusTip(FromUtf8(shell_texts::kLogFileHint));
-    // The field starts after its label where the desktop's font makes the label wider, and
-    // keeps its right edge beside the button.
-    const int editLeft = std::max(260, Label3->geometry().right() + 8);
-    Place(Edit1, "Edit1", editLeft, 189, 260 + 326 - editLeft, 21);
-    Edit1->resize(260 + 326 - editLeft, Edit1->height());
+    const WindowRect editPlace = LogFileEditPlace(Label3->geometry().right());
+    Place(Edit1, "Edit1", editPlace);
+    Edit1->resize(editPlace.width, Edit1->height());
     Button1 = Place(new QPushButton(FromUtf8(shell_texts::kChooseLogFileButton), Panel1), "Button1",
-                    589, 187);
-    Button1->setFixedSize(25, 25);
-    CheckBox2 = Place(BindCheckBox(new QCheckBox(Panel1), CommandId::Append), "CheckBox2", 49, 246,
-                      243, 17);
+                    kLogFileButtonPlace);
+    Button1->setFixedSize(kLogFileButtonPlace.width, kLogFileButtonPlace.height);
+    CheckBox2 =
+        Place(BindCheckBox(new QCheckBox(Panel1), CommandId::Append), "CheckBox2", kAppendBoxPlace);
     // Leaving Edit1 reaches the window's application-wide event filter, which runs Edit1Exit.
     connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
 
@@ -404,35 +409,26 @@ void TMainForm::CreateMenus() {
 void TMainForm::CreateStatusBar() {
     sb = statusBar();
     sb->setObjectName(QStringLiteral("sb"));
-    QString designed[kStatusPanelCount];
     for (int panel = 0; panel < kStatusPanelCount; ++panel) {
-        designed[panel] = FromUtf8(kStatusPanels[panel].designedText);
-    }
-    // The longest texts each panel shows; where the desktop's font needs more room than the
-    // designed width, the panel grows so that they are never cut.
-    const QStringList longest[] = {
-        {designed[0], QString::fromStdString(RefreshCountText(9999999))},
-        {designed[1], QString::fromStdString(AutoRefreshStatusText(true))},
-        {actConnections->statusTip(), actARP->statusTip(), actIPAddress->statusTip(),
-         actNIC->statusTip(), actRoute->statusTip(), actInterface->statusTip()},
-        {designed[3]}};
-    for (int panel = 0; panel < kStatusPanelCount; ++panel) {
-        auto* label = new QLabel(designed[panel], sb);
+        const QString designed = FromUtf8(kStatusPanels[panel].designedText);
+        auto* label = new QLabel(sb);
         label->setObjectName(QStringLiteral("sbPanel%1").arg(panel));
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        int width = kStatusPanels[panel].width;
-        for (const QString& text : longest[panel]) {
-            label->setText(text);
-            width = std::max(width, label->sizeHint().width());
+        // Measured in the panel itself, so that its frame and margins count.
+        std::vector<int> needed;
+        for (const std::string& text : StatusPanelLongestTexts(panel, shell_.Commands())) {
+            label->setText(FromUtf8(text));
+            needed.push_back(label->sizeHint().width());
         }
-        label->setText(designed[panel]);
+        const int width = StatusPanelWidth(panel, needed);
+        label->setText(designed);
         label->setMinimumWidth(width);
-        if (panel < 3) {
+        const bool takesRest = kStatusPanels[panel].takesRest;
+        if (!takesRest) {
             label->setMaximumWidth(width);
         }
-        // The last panel takes the rest of the bar, so that long hints fit.
-        sb->addWidget(label, panel == 3 ? 1 : 0);
+        sb->addWidget(label, takesRest ? 1 : 0);
         sbPanels[panel] = label;
     }
 }

@@ -6,11 +6,37 @@
 #include <QItemSelectionModel>
 
 #include <algorithm>
-#include <vector>
 
 #include "qt/report_model.h"
 
 namespace konnexa {
+
+namespace {
+
+void ApplyColumnWidth(QTableView& view, int column, const ReportColumn& definition) {
+    QHeaderView& header = *view.horizontalHeader();
+    if (column >= header.count()) {
+        return;
+    }
+    if (definition.width > 0) {
+        header.setSectionResizeMode(column, QHeaderView::Interactive);
+        // Never narrower than the caption in the view's font.
+        header.resizeSection(column, std::max(definition.width, header.sectionSizeHint(column)));
+    }
+    if (!definition.TakesRest()) {
+        return;
+    }
+    if (column == header.count() - 1) {
+        // The last column fills the room the others leave but keeps its own width when there is
+        // none, so that long texts can still be scrolled to.
+        header.setSectionResizeMode(column, QHeaderView::Interactive);
+        header.setStretchLastSection(true);
+    } else {
+        header.setSectionResizeMode(column, QHeaderView::Stretch);
+    }
+}
+
+}  // namespace
 
 void ReportTableView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
     // A single-selection view would make the next row current, and so selected; without a
@@ -82,13 +108,9 @@ void ConfigureReportView(QTableView& view, ReportModel& model) {
     columns.setSectionsMovable(false);
     columns.setStretchLastSection(false);
     columns.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    std::vector<int> widths;
     const ReportList& list = model.List();
     for (int column = 0; column < static_cast<int>(list.ColumnCount()); ++column) {
-        widths.push_back(list.ColumnWidth(column));
-    }
-    ApplyColumnWidths(view, widths);
-    for (int column = 0; column < static_cast<int>(list.ColumnCount()); ++column) {
+        ApplyColumnWidth(view, column, list.Column(column));
         view.setColumnHidden(column, list.Column(column).hidden);
     }
     QObject::connect(&model, &ReportModel::columnChanged, &view, [&view, &model](int column) {
@@ -118,26 +140,6 @@ void ConfigureReportView(QTableView& view, ReportModel& model) {
                 header.resizeSection(column, width);
             }
         });
-}
-
-void ApplyColumnWidths(QTableView& view, std::span<const int> widths) {
-    QHeaderView& header = *view.horizontalHeader();
-    for (int column = 0; column < static_cast<int>(widths.size()) && column < header.count();
-         ++column) {
-        const int width = widths[static_cast<std::size_t>(column)];
-        if (width > 0) {
-            header.setSectionResizeMode(column, QHeaderView::Interactive);
-            // Never narrower than the caption in the view's font.
-            header.resizeSection(column, std::max(width, header.sectionSizeHint(column)));
-        } else if (column == header.count() - 1) {
-            // The last column fills the room the others leave but keeps its own width when
-            // there is none, so that long texts can still be scrolled to.
-            header.setSectionResizeMode(column, QHeaderView::Interactive);
-            header.setStretchLastSection(true);
-        } else {
-            header.setSectionResizeMode(column, QHeaderView::Stretch);
-        }
-    }
 }
 
 }  // namespace konnexa

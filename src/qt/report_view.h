@@ -2,8 +2,6 @@
 
 #include <QTableView>
 
-#include <span>
-
 namespace konnexa {
 
 class ReportModel;
@@ -33,14 +31,13 @@ private:
 
 // Makes a table view look and behave like a report list: grid lines, whole-row single
 // selection, no editing, no row header, the system's fixed-pitch font, rows of one fixed height
-// (so that long lists stay fast), the column widths of the list (see ApplyColumnWidths). The
+// (so that long lists stay fast), the column widths of the list's columns. A column that takes
+// the rest fills the room the others leave (the last such column keeps its own width where
+// there is none, never less than its caption), the others are never narrower than their
+// captions. The
 // view follows the model's changes of column widths, except for a column that takes the
 // remaining width, and of captions and hidden columns (a column shown again is never narrower
 // than its caption).
 void ConfigureReportView(QTableView& view, ReportModel& model);
-
-// Sets the widths of the first columns; a column whose width is 0 or less takes the width that
-// the others leave (the last such column never less than its own width).
-void ApplyColumnWidths(QTableView& view, std::span<const int> widths);
 
 }  // namespace konnexa

@@ -51,7 +51,9 @@ protected:
         painter.fillRect(rect(), palette().base());
         const QFontMetrics metrics = fontMetrics();
         const int textHeight = metrics.height();
-        const int axisWidth = metrics.horizontalAdvance(FromUtf8(kWidestAxisLabel)) + kAxisLabelGap;
+        // Room for the widest label the scale can have, so the plot does not jump as it grows.
+        const int axisWidth =
+            metrics.horizontalAdvance(FromUtf8(kGraphWidestAxisLabel)) + kGraphAxisGap;
         const QRect plot(axisWidth, textHeight / 2, std::max(2, width() - axisWidth - 4),
                          std::max(2, height() - textHeight));
         const ThroughputGraphLayout layout = shell_.GraphLayout(plot.width(), plot.height());
@@ -63,8 +65,9 @@ protected:
             painter.setPen(QPen(palette().color(QPalette::Midlight), 1, Qt::DotLine));
             painter.drawLine(plot.left(), y, plot.right(), y);
             painter.setPen(palette().color(QPalette::Text));
-            painter.drawText(QRect(0, y - textHeight / 2, axisWidth - 6, textHeight),
-                             Qt::AlignRight | Qt::AlignVCenter, FromUtf8(mark.text));
+            painter.drawText(
+                QRect(0, y - textHeight / 2, axisWidth - kGraphAxisLabelInset, textHeight),
+                Qt::AlignRight | Qt::AlignVCenter, FromUtf8(mark.text));
         }
 
         painter.setRenderHint(QPainter::Antialiasing);
@@ -104,9 +107,9 @@ ThroughputGraphWidget::ThroughputGraphWidget(MainShell& shell, QWidget* parent)
     received_ = RateLabel(this, kReceivedLineColour, "ThroughputReceived");
     sent_ = RateLabel(this, kSentLineColour, "ThroughputSent");
     top->addWidget(choices_);
-    top->addSpacing(12);
+    top->addSpacing(kGraphLegendGap);
     top->addWidget(received_);
-    top->addSpacing(12);
+    top->addSpacing(kGraphLegendGap);
     top->addWidget(sent_);
     top->addStretch(1);
     column->addLayout(top);

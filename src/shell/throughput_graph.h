@@ -33,6 +33,14 @@ struct GraphAxisMark {
 inline constexpr RgbColour kReceivedLineColour{0, 102, 204};
 inline constexpr RgbColour kSentLineColour{214, 96, 0};
 
+// The graph's room, in pixels at 96 dpi: between the choice of adapter and the rates and between
+// the rates; the rate axis is as wide as its widest label and a gap, and its labels end a little
+// before the plot.
+inline constexpr int kGraphLegendGap = 12;
+inline constexpr std::string_view kGraphWidestAxisLabel = "500 MB/s";
+inline constexpr int kGraphAxisGap = 8;
+inline constexpr int kGraphAxisLabelInset = 6;
+
 struct ThroughputGraphLayout {
     GraphLine received;
     GraphLine sent;
@@ -41,11 +49,6 @@ struct ThroughputGraphLayout {
     std::string receivedText;  // "Empfangen: 1,2 MB/s, Spitze 3,4 MB/s"
     std::string sentText;
 };
-
-// The widest label the rate axis can have, and the gap after it: the windows keep that much room
-// left of the plot, so that the plot does not jump as the scale grows.
-inline constexpr std::string_view kWidestAxisLabel = "500 MB/s";
-inline constexpr int kAxisLabelGap = 8;
 
 // The span of time the graph shows, in milliseconds.
 inline constexpr std::int64_t kGraphSpan = 300'000;

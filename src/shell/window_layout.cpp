@@ -1,6 +1,10 @@
 #include "shell/window_layout.h"
 
+#include <algorithm>
+
 #include "shell/command_table.h"
+#include "shell/page_layout.h"
+#include "shell/refresh_cycle.h"
 
 namespace konnexa {
 
@@ -77,6 +81,65 @@ int MenuImageIndex(const CommandTable& commands, CommandId id) {
 
 std::span<const ToolButtonLayout> ToolBarLayout() {
     return kToolBar;
+}
+
+std::vector<std::string> StatusPanelLongestTexts(int panel, const CommandTable& commands) {
+    if (panel < 0 || panel >= kStatusPanelCount) {
+        return {};
+    }
+    std::vector<std::string> texts;
+    const std::string_view designed = kStatusPanels[panel].designedText;
+    if (!designed.empty()) {
+        texts.emplace_back(designed);
+    }
+    switch (panel) {
+        case 0:
+            texts.push_back(RefreshCountText(9999999));
+            break;
+        case 1:
+            texts.push_back(AutoRefreshStatusText(true));
+            break;
+        case 2:
+            // The refresh writes the page command's hint.
+            for (int page = 0; page <= PageStatistics; ++page) {
+                if (const auto command = commands.FindPageAction(page)) {
+                    texts.push_back(commands.Info(*command).hint);
+                }
+            }
+            break;
+        default:
+            break;
+    }
+    return texts;
+}
+
+int StatusPanelWidth(int panel, std::span<const int> neededWidths, int dpi) {
+    if (panel < 0 || panel >= kStatusPanelCount) {
+        return 0;
+    }
+    int width = ScaledLength(kStatusPanels[panel].width, dpi);
+    for (const int needed : neededWidths) {
+        width = std::max(width, needed);
+    }
+    return width;
+}
+
+std::array<int, kStatusPanelCount> StatusPanelEdges(
+    std::span<const int, kStatusPanelCount> widths) {
+    std::array<int, kStatusPanelCount> edges{};
+    int edge = 0;
+    bool restTaken = false;
+    for (int panel = 0; panel < kStatusPanelCount; ++panel) {
+        const auto index = static_cast<std::size_t>(panel);
+        if (restTaken || kStatusPanels[panel].takesRest) {
+            restTaken = true;
+            edges[index] = -1;
+            continue;
+        }
+        edge += widths[index];
+        edges[index] = edge;
+    }
+    return edges;
 }
 
 }  // namespace konnexa

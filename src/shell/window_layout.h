@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/command_ids.h"
 #include "shell/window_bounds.h"
@@ -46,6 +49,9 @@ struct ToolButtonLayout {
 // The toolbar's buttons, left to right.
 std::span<const ToolButtonLayout> ToolBarLayout();
 
+// The side of the toolbar's, menus' and lists' square pictures, in pixels at 96 dpi.
+inline constexpr int kImageSize = 16;
+
 // The window's designed place on the screen and the size of its inside (menu bar, pages and
 // status bar), in pixels at 96 dpi; the settings normally replace them.
 inline constexpr WindowRect kDesignedBounds{199, 108, 782, 633};
@@ -60,19 +66,34 @@ inline constexpr std::string_view kPageCaptions[kWindowPageCount] = {
     "Routing Tabelle", "Statistiken", "Optionen",
 };
 
-// A panel of the status bar: the text it shows until the program sets one, and its designed
-// width in pixels at 96 dpi; a window lets a panel grow where the desktop's font needs it.
+// A panel of the status bar: the text it shows until the program sets one, its designed width
+// in pixels at 96 dpi, and whether it takes what room the bar has left beside the others.
 struct StatusPanelLayout {
     std::string_view designedText;
     int width;
+    bool takesRest = false;
 };
 
-// The status bar's panels, left to right; the last one also takes what room the bar has left.
+// The status bar's panels, left to right; the last one takes the rest, so that long hints fit.
 inline constexpr StatusPanelLayout kStatusPanels[kStatusPanelCount] = {
     {"mal Aktualisiert", 120},
     {"Automatisch aktualisieren", 150},
     {"", 150},
-    {"Application Hint", 50},
+    {"Application Hint", 50, true},
 };
+
+// The texts a panel shows at their longest: its designed text and the longest ones the program
+// writes into it (a refresh count of seven digits, the automatic refresh's text, the page
+// commands' hints). A window that sizes its panels once measures these.
+std::vector<std::string> StatusPanelLongestTexts(int panel, const CommandTable& commands);
+
+// A panel's width for texts that need these widths, its borders included, as the window
+// measured them: the designed width at dpi, grown where a text needs more, so that no text is
+// cut. A panel that takes the rest is never narrower than this either.
+int StatusPanelWidth(int panel, std::span<const int> neededWidths, int dpi = 96);
+
+// The panels' right edges in a bar, given their widths left to right; a panel that takes the
+// rest runs to the end of the bar (-1), and the panels after it get none.
+std::array<int, kStatusPanelCount> StatusPanelEdges(std::span<const int, kStatusPanelCount> widths);
 
 }  // namespace konnexa

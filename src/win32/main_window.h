@@ -68,6 +68,13 @@ public:
     // False when the socket layer could not start: the window is not shown, the program ends.
     bool ShowMainForm() const { return showMainForm_; }
     void Show(int showCommand);
+    // Runs the message loop until the program ends; returns the exit code.
+    int RunMessageLoop();
+
+private:
+    friend class Win32WindowPort;
+    // The tests reach the window's parts through it.
+    friend struct MainWindowTestAccess;
 
     MainShell& Shell() { return *shell_; }
     ReportListView& View(ShellList list);
@@ -83,8 +90,6 @@ public:
     bool TranslateShortcut(MSG& message);
     // Translates and dispatches one message of a loop.
     void DispatchOne(MSG& message);
-    // Runs the message loop until the program ends; returns the exit code.
-    int RunMessageLoop();
     // Lets the waiting messages through once.
     void ProcessPendingMessages();
 
@@ -93,10 +98,6 @@ public:
 
     // The shell's throughput graph changed: the statistics page draws it again.
     void ThroughputChanged();
-    ThroughputGraphPane* ThroughputGraph() { return graph_.get(); }
-
-private:
-    friend class Win32WindowPort;
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -106,7 +107,6 @@ private:
     void LoadImages();
     void CreateControls();
     void CreatePages();
-    void CreateStatisticsPage();
     void CreateOptionsPage();
     void CreateAccelerators();
     void Layout();
@@ -126,7 +126,7 @@ private:
     HFONT Font() const;
     // A length of the 96-dpi design at the window's dpi, and a place given in such lengths.
     int Scale(int pixels) const;
-    RECT Place(int left, int top, int width, int height) const;
+    RECT Place(const WindowRect& place) const;
 
     // Events (main_window_events.cpp).
     void OnCommand(int id, int code);
@@ -203,10 +203,11 @@ private:
     std::array<std::unique_ptr<ReportListView>, kShellListCount> views_;
 
     // The statistics page's dividers: the left half's width, the heights of the lists above
-    // them and of the ICMP list (-1 until the first layout gives it the designed room).
-    int statisticsLeftWidth_ = 385;
-    int statisticsLeftTop_ = 172;
-    int statisticsTcpHeight_ = 172;
+    // them (the designed ones when the page is made) and of the ICMP list (-1 until the first
+    // layout gives it the designed room).
+    int statisticsLeftWidth_ = 0;
+    int statisticsLeftTop_ = 0;
+    int statisticsTcpHeight_ = 0;
     int statisticsIcmpHeight_ = -1;
     std::array<HWND, 4> dividers_{};
 

@@ -13,6 +13,7 @@
 
 #include "monitor/connection_sort.h"
 #include "platform/windows/wide_text.h"
+#include "shell/page_layout.h"
 #include "shell/shell_texts.h"
 #include "shell/window_layout.h"
 #include "tables/statistics_fillers.h"
@@ -32,12 +33,6 @@ namespace konnexa {
 namespace {
 
 constexpr wchar_t kPanelClass[] = L"KonnexaPanel";
-constexpr int kPanelWidth = kOptionsPanelWidth;
-constexpr int kPanelHeight = kOptionsPanelHeight;
-// The connection list's designed widths; the last column takes the rest.
-constexpr int kConnectionWidths[] = {110, 140, 100, 140, 100, 140, 0};
-// The width of the statistics page's dividers.
-constexpr int kDesignedDividerWidth = 3;
 // The throughput graph's height under the statistics page's counters.
 constexpr int kDesignedGraphHeight = 110;
 
@@ -102,9 +97,9 @@ HWND Label(HWND parent, HFONT font, std::string_view text, int left, int top) {
                  {left, top, left + size.cx, top + size.cy}, font);
 }
 
-// The pictures of a strip in the size nearest to 16 pixels at the window's dpi.
+// The pictures of a strip in the size nearest to the designed one at the window's dpi.
 HIMAGELIST StripImages(int firstResourceId, int count, int dpi) {
-    const int wanted = MulDiv(16, dpi, 96);
+    const int wanted = MulDiv(kImageSize, dpi, 96);
     int chosen = 0;
     for (int index = 1; index < static_cast<int>(std::size(win32::kStripImageSizes)); ++index) {
         if (std::abs(win32::kStripImageSizes[index] - wanted) <
@@ -148,8 +143,9 @@ int MainWindow::Scale(int pixels) const {
     return win32::Scaled(pixels, dpi_);
 }
 
-RECT MainWindow::Place(int left, int top, int width, int height) const {
-    return {Scale(left), Scale(top), Scale(left + width), Scale(top + height)};
+RECT MainWindow::Place(const WindowRect& place) const {
+    return {Scale(place.left), Scale(place.top), Scale(place.left + place.width),
+            Scale(place.top + place.height)};
 }
 
 void MainWindow::CreateFonts() {
@@ -221,9 +217,7 @@ void MainWindow::CreatePages() {
         const auto index = static_cast<std::size_t>(which);
         views_[index] = std::make_unique<ReportListView>(
             window_, IdFirstList + static_cast<int>(index), shell_->List(which),
-            static_cast<HFONT>(listFont_.Get()), dpi_,
-            which == ShellList::Connections ? std::span<const int>(kConnectionWidths)
-                                            : std::span<const int>());
+            static_cast<HFONT>(listFont_.Get()), dpi_);
         views_[index]->SetHintHandler(
             [this](std::string_view hint) { Guarded([this, hint] { shell_->HintShown(hint); }); });
         return views_[index]->Handle();
@@ -252,6 +246,8 @@ void MainWindow::CreatePages() {
     }
     graph_ = std::make_unique<ThroughputGraphPane>(window_, IdThroughputGraph, *shell_, Font());
     pageWindows_[PageStatistics].push_back(graph_->Handle());
+    statisticsLeftTop_ = Scale(kStatisticsTopListHeight);
+    statisticsTcpHeight_ = Scale(kStatisticsTopListHeight);
     FitStatisticsToLabels();
     CreateOptionsPage();
     pageWindows_[PageOptions] = {panel1_};
@@ -260,22 +256,26 @@ void MainWindow::CreatePages() {
 void MainWindow::CreateOptionsPage() {
     RegisterPanelClass();
     panel1_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"", WS_CHILD | WS_BORDER, 0, 0,
-                              Scale(kPanelWidth), Scale(kPanelHeight), window_, ChildId(IdPanel),
-                              GetModuleHandleW(nullptr), nullptr);
+                              Scale(kOptionsPanelWidth), Scale(kOptionsPanelHeight), window_,
+                              ChildId(IdPanel), GetModuleHandleW(nullptr), nullptr);
     if (panel1_ == nullptr) {
         return;
     }
     HFONT font = Font();
     const CommandTable& commands = shell_->Commands();
-    Label(panel1_, font, shell_texts::kIntervalLabel, Scale(49), Scale(49));
+    Label(panel1_, font, shell_texts::kIntervalLabel, Scale(kIntervalLabelPlace.left),
+          Scale(kIntervalLabelPlace.top));
     trackBar_ = Child(panel1_, TRACKBAR_CLASSW, "",
                       WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM, IdTrackBar,
-                      Place(173, 67, 359, 30), font);
-    SendMessageW(trackBar_, TBM_SETRANGE, FALSE, MAKELPARAM(1, 200));
+                      Place(kTrackBarPlace), font);
+    SendMessageW(trackBar_, TBM_SETRANGE, FALSE,
+                 MAKELPARAM(kShortestIntervalSeconds, kLongestIntervalSeconds));
     SendMessageW(trackBar_, TBM_SETTICFREQ, 1, 0);
-    SendMessageW(trackBar_, TBM_SETPOS, TRUE, 1);
+    SendMessageW(trackBar_, TBM_SETPOS, TRUE, kShortestIntervalSeconds);
+    // A static control takes no size of its own: room for the longest seconds text.
     secondsLabel_ = Child(panel1_, WC_STATICW, shell_texts::kDesignedSecondsText,
-                          WS_VISIBLE | SS_LEFT | SS_NOPREFIX, -1, Place(49, 74, 120, 16), font);
+                          WS_VISIBLE | SS_LEFT | SS_NOPREFIX, -1,
+                          Place({kSecondsLabelPlace.left, kSecondsLabelPlace.top, 120, 16}), font);
 
     const auto box = [&](CommandId command, int id, RECT place) {
         const SIZE needed = TextSize(panel1_, font, commands.Info(command).caption);
@@ -284,29 +284,26 @@ void MainWindow::CreateOptionsPage() {
         return Child(panel1_, WC_BUTTONW, commands.Info(command).caption,
                      WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX, id, place, font);
     };
-    autoRefreshBox_ = box(CommandId::AutoRefresh, IdAutoRefreshBox, Place(49, 109, 158, 17));
-    autosaveBox_ = box(CommandId::Autosave, IdAutosaveBox, Place(49, 134, 336, 17));
+    autoRefreshBox_ = box(CommandId::AutoRefresh, IdAutoRefreshBox, Place(kAutoRefreshBoxPlace));
+    autosaveBox_ = box(CommandId::Autosave, IdAutosaveBox, Place(kAutosaveBoxPlace));
 
-    HWND label3 = Label(panel1_, font, shell_texts::kLogFileLabel, Scale(49), Scale(192));
+    HWND label3 = Label(panel1_, font, shell_texts::kLogFileLabel, Scale(kLogFileLabelPlace.left),
+                        Scale(kLogFileLabelPlace.top));
     RECT labelBounds{};
     GetWindowRect(label3, &labelBounds);
     MapWindowPoints(nullptr, panel1_, reinterpret_cast<POINT*>(&labelBounds), 2);
-    // The field starts after its label where the desktop's font makes the label wider, and
-    // keeps its right edge beside the button.
-    const int editLeft = std::max<int>(Scale(260), labelBounds.right + Scale(8));
-    const int editRight = Scale(260 + 326);
-    logFileEdit_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW,
-                                   WideFromUtf8(shell_texts::kDesignedLogFileText).c_str(),
-                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, editLeft,
-                                   Scale(189), editRight - editLeft, Scale(21), panel1_,
-                                   ChildId(IdLogFileEdit), GetModuleHandleW(nullptr), nullptr);
+    const WindowRect edit = LogFileEditPlace(labelBounds.right, dpi_);
+    logFileEdit_ = CreateWindowExW(
+        WS_EX_CLIENTEDGE, WC_EDITW, WideFromUtf8(shell_texts::kDesignedLogFileText).c_str(),
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, edit.left, edit.top, edit.width,
+        edit.height, panel1_, ChildId(IdLogFileEdit), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(logFileEdit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SetWindowSubclass(logFileEdit_, &MainWindow::LogFileEditProc, 0,
                       reinterpret_cast<DWORD_PTR>(this));
     logFileButton_ = Child(panel1_, WC_BUTTONW, shell_texts::kChooseLogFileButton,
                            WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, IdLogFileButton,
-                           Place(589, 187, 25, 25), font);
-    appendBox_ = box(CommandId::Append, IdAppendBox, Place(49, 246, 243, 17));
+                           Place(kLogFileButtonPlace), font);
+    appendBox_ = box(CommandId::Append, IdAppendBox, Place(kAppendBoxPlace));
 
     // Keyboard order: track bar, automatic refresh, file name, "...", append, autosave.
     HWND previous = trackBar_;
@@ -421,13 +418,15 @@ void MainWindow::FitStatisticsToLabels() {
         const int cellPadding = Scale(16);
         return caption + cellPadding;
     };
-    const auto needed = [this, &captionColumn](HWND list, auto labels, int numberColumns) {
-        return captionColumn(list, labels) + numberColumns * Scale(100) +
-               4 * GetSystemMetrics(SM_CXEDGE);
+    const auto needed = [this, &captionColumn](ShellList which, auto labels) {
+        ReportListView& view = View(which);
+        return StatisticsListWidth(view.List(), captionColumn(view.Handle(), labels),
+                                   4 * GetSystemMetrics(SM_CXEDGE), dpi_);
     };
-    statisticsLeftWidth_ = std::max(
-        {statisticsLeftWidth_, needed(View(ShellList::Interfaces).Handle(), InterfaceStatLabels, 2),
-         needed(View(ShellList::IpStatistics).Handle(), IpStatLabels, 1)});
+    // The right half takes the rest of the page.
+    const int leftNeeds[] = {needed(ShellList::Interfaces, InterfaceStatLabels),
+                             needed(ShellList::IpStatistics, IpStatLabels)};
+    statisticsLeftWidth_ = StatisticsHalfWidths(leftNeeds, {}, dpi_).left;
     // The captions stay whole also beside the IPv6 columns: where a list is too narrow for all
     // its columns, the number columns are scrolled to.
     const auto keepWhole = [this, &captionColumn](ShellList which, auto labels) {
@@ -443,7 +442,7 @@ void MainWindow::FitStatisticsToLabels() {
 
 void MainWindow::DividerMoved(int divider, POINT at) {
     const RECT page = PageArea();
-    const int dividerWidth = Scale(kDesignedDividerWidth);
+    const int dividerWidth = Scale(kStatisticsDividerWidth);
     switch (divider) {
         case IdDividerHalves:
             statisticsLeftWidth_ = at.x - page.left;
@@ -465,7 +464,7 @@ void MainWindow::DividerMoved(int divider, POINT at) {
 
 void MainWindow::LayoutStatistics(const RECT& whole) {
     const int least = Scale(24);  // no pane vanishes
-    const int dividerWidth = Scale(kDesignedDividerWidth);
+    const int dividerWidth = Scale(kStatisticsDividerWidth);
     // The throughput graph lies under the counters; they keep the most of the page.
     const int graphHeight =
         std::min(Scale(kDesignedGraphHeight), std::max<int>(0, (whole.bottom - whole.top) / 3));
@@ -477,8 +476,10 @@ void MainWindow::LayoutStatistics(const RECT& whole) {
     const int width = page.right - page.left;
     const int height = page.bottom - page.top;
     if (statisticsIcmpHeight_ < 0) {
-        // The designed split: the TCP and UDP lists take 305 pixels, the ICMP list the rest.
-        statisticsIcmpHeight_ = std::max(least, height - Scale(305) - dividerWidth);
+        // The designed split: the TCP and UDP lists take their designed room, the ICMP list the
+        // rest.
+        statisticsIcmpHeight_ =
+            std::max(least, height - Scale(kStatisticsRightTopHeight) - dividerWidth);
     }
     // The left and upper parts keep their sizes, and so does the ICMP list; the others take
     // what the window adds or takes away, as far as there is room.
@@ -523,7 +524,7 @@ void MainWindow::CentrePanel1() {
     }
     const RECT page = PageArea();
     const WindowRect place = CentredPanel(page.right - page.left, page.bottom - page.top,
-                                          Scale(kPanelWidth), Scale(kPanelHeight));
+                                          Scale(kOptionsPanelWidth), Scale(kOptionsPanelHeight));
     MoveWindow(panel1_, page.left + place.left, page.top + place.top, place.width, place.height,
                TRUE);
 }

@@ -43,13 +43,11 @@ UINT FlushMessage() {
 
 }  // namespace
 
-ReportListView::ReportListView(HWND parent, int controlId, ReportList& list, HFONT font, int dpi,
-                               std::span<const int> widths)
+ReportListView::ReportListView(HWND parent, int controlId, ReportList& list, HFONT font, int dpi)
     : list_(list), headerImages_(list.ColumnCount(), -1), dpi_(dpi) {
     for (int column = 0; column < static_cast<int>(list_.ColumnCount()); ++column) {
-        const auto index = static_cast<std::size_t>(column);
-        const int designed = index < widths.size() ? widths[index] : list_.Column(column).width;
-        widths_.push_back(MulDiv(designed, dpi, 96));
+        const ReportColumn& definition = list_.Column(column);
+        widths_.push_back(definition.TakesRest() ? 0 : MulDiv(definition.width, dpi, 96));
     }
     leastAutoWidth_ = MulDiv(kLeastAutoWidth, dpi, 96);
     captionPadding_ = MulDiv(kCaptionPadding, dpi, 96);

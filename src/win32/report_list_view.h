@@ -34,12 +34,9 @@ public:
     static constexpr COLORREF kShadedColour = RGB(240, 240, 240);
     static constexpr COLORREF kShadedHighlightColour = RGB(183, 195, 221);
 
-    // Creates the control with the list's columns, in the given widths where there are any
-    // (else the list's); a column of width 0 takes the room the others leave. font may be
-    // null.
-    // Widths are of the 96-dpi design, scaled to dpi.
-    ReportListView(HWND parent, int controlId, ReportList& list, HFONT font, int dpi = 96,
-                   std::span<const int> widths = {});
+    // Creates the control with the list's columns in their widths, of the 96-dpi design scaled
+    // to dpi; a column that takes the rest gets the room the others leave. font may be null.
+    ReportListView(HWND parent, int controlId, ReportList& list, HFONT font, int dpi = 96);
     ~ReportListView() override;
 
     ReportListView(const ReportListView&) = delete;
@@ -93,10 +90,10 @@ public:
     // Draws those rows on the screen anew that changed says have changed.
     void RedrawShown(const std::function<bool(const ReportRow&)>& changed);
 
-    // Places the control and gives the columns of width 0 what the others leave.
+    // Places the control and gives the columns that take the rest what the others leave.
     void Place(const RECT& bounds);
-    // A column of width 0 is never narrower than this (in pixels): where the control is too
-    // narrow, the others are scrolled to instead.
+    // A column that takes the rest is never narrower than this (in pixels): where the control
+    // is too narrow, the others are scrolled to instead.
     void SetLeastFillWidth(int width);
 
     // The first selected row, if any.

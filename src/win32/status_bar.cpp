@@ -9,11 +9,10 @@
 
 namespace konnexa {
 
-StatusBar::StatusBar(HWND parent, int controlId, HFONT font, int dpi)
-    : font_(font),
-      dpi_(dpi),
-      widths_{MulDiv(kStatusPanels[0].width, dpi, 96), MulDiv(kStatusPanels[1].width, dpi, 96),
-              MulDiv(kStatusPanels[2].width, dpi, 96)} {
+StatusBar::StatusBar(HWND parent, int controlId, HFONT font, int dpi) : font_(font), dpi_(dpi) {
+    for (int panel = 0; panel < kStatusPanelCount; ++panel) {
+        widths_[static_cast<std::size_t>(panel)] = StatusPanelWidth(panel, {}, dpi);
+    }
     handle_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"",
                               WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_BOTTOM, 0, 0, 0, 0,
                               parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
@@ -28,13 +27,13 @@ StatusBar::StatusBar(HWND parent, int controlId, HFONT font, int dpi)
 }
 
 void StatusBar::ApplyWidths() {
-    // Right edges of the panels; -1 runs to the end of the bar.
-    int edges[4] = {widths_[0], widths_[0] + widths_[1], widths_[0] + widths_[1] + widths_[2], -1};
-    SendMessageW(handle_, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(edges));
+    std::array<int, kStatusPanelCount> edges = StatusPanelEdges(widths_);
+    SendMessageW(handle_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
 }
 
 void StatusBar::FitPanel(int panel, const std::wstring& text) {
-    if (panel >= static_cast<int>(widths_.size()) || text.empty()) {
+    if (panel >= static_cast<int>(widths_.size()) || kStatusPanels[panel].takesRest ||
+        text.empty()) {
         return;
     }
     HDC context = GetDC(handle_);
@@ -52,17 +51,12 @@ void StatusBar::FitPanel(int panel, const std::wstring& text) {
     // Room for the panel's borders and the space the bar keeps before its text.
     const int needed = extent.cx + MulDiv(12, dpi_, 96);
     int& width = widths_[static_cast<std::size_t>(panel)];
-    if (measured != FALSE && needed > width) {
-        width = needed;
+    const int widths[] = {width, needed};
+    const int grown = StatusPanelWidth(panel, widths, dpi_);
+    if (measured != FALSE && grown != width) {
+        width = grown;
         ApplyWidths();
     }
-}
-
-int StatusBar::PanelWidth(int panel) const {
-    if (panel < 0 || panel >= static_cast<int>(widths_.size())) {
-        return 0;
-    }
-    return widths_[static_cast<std::size_t>(panel)];
 }
 
 void StatusBar::SetText(int panel, std::string_view text) {

@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "shell/window_port.h"
+
 namespace konnexa {
 
-// The window's status bar with its four panels: 120, 150 and 150 pixels, the last one takes
-// the rest of the bar so that long hints fit. The first three grow to the longest text they
-// have shown, so that no text is cut. The panels keep their texts while the bar is hidden.
+// The window's status bar with its four panels in their designed widths, the last one taking
+// the rest of the bar. A panel grows to the longest text it has shown, so that no text is cut.
+// The panels keep their texts while the bar is hidden.
 class StatusBar {
 public:
     // The panels' widths are of the 96-dpi design, scaled to dpi.
@@ -20,9 +22,6 @@ public:
     void SetText(int panel, std::string_view text);
     // The panel's text as last set, UTF-8.
     const std::string& Text(int panel) const;
-    // The width of one of the first three panels, in pixels.
-    int PanelWidth(int panel) const;
-
     bool Visible() const;
     void SetVisible(bool visible);
     // Follows the size of the window; the height the bar takes now (0 while hidden).
@@ -36,8 +35,8 @@ private:
     HWND handle_ = nullptr;
     HFONT font_ = nullptr;
     int dpi_ = 96;
-    std::array<std::string, 4> texts_;
-    std::array<int, 3> widths_{};
+    std::array<std::string, kStatusPanelCount> texts_;
+    std::array<int, kStatusPanelCount> widths_{};
 };
 
 }  // namespace konnexa

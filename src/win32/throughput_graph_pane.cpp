@@ -121,17 +121,17 @@ void ThroughputGraphPane::Paint(HDC target, const RECT& client) {
 
         // The rates beside the choice, each in its line's colour.
         const ThroughputGraphLayout texts = shell_.GraphLayout(2, 2);
-        int x = kMargin + comboWidth + 12;
+        int x = kMargin + comboWidth + kGraphLegendGap;
         const int textY = kMargin + (comboHeight - textHeight) / 2;
         for (const auto& [text, colour] : {std::pair{texts.receivedText, kReceivedLineColour},
                                            std::pair{texts.sentText, kSentLineColour}}) {
             const std::wstring wide = WideFromUtf8(text);
             SetTextColor(dc, ColourOf(colour));
             TextOutW(dc, x, textY, wide.c_str(), static_cast<int>(wide.size()));
-            x += TextWidth(dc, wide) + 12;
+            x += TextWidth(dc, wide) + kGraphLegendGap;
         }
 
-        const int axisWidth = TextWidth(dc, WideFromUtf8(kWidestAxisLabel)) + kAxisLabelGap;
+        const int axisWidth = TextWidth(dc, WideFromUtf8(kGraphWidestAxisLabel)) + kGraphAxisGap;
         const RECT plot{axisWidth, kMargin + comboHeight + textHeight / 2 + 2, width - kMargin,
                         height - textHeight / 2 - 2};
         const int plotWidth = std::max<int>(2, plot.right - plot.left);
@@ -150,7 +150,8 @@ void ThroughputGraphPane::Paint(HDC target, const RECT& client) {
                 LineTo(dc, plot.right, y);
             }
             const std::wstring wide = WideFromUtf8(mark.text);
-            RECT label{0, y - textHeight / 2, axisWidth - 6, y + textHeight / 2 + 1};
+            RECT label{0, y - textHeight / 2, axisWidth - kGraphAxisLabelInset,
+                       y + textHeight / 2 + 1};
             DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &label,
                       DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
         }

@@ -42,15 +42,22 @@ protected:
     ConnectionListTest() { monitor.switches.byName = false; }
 };
 
+// The designed widths, which both windows show; the process column takes the rest of the list's
+// width and keeps a width of its own for where there is none.
 TEST_F(ConnectionListTest, HasTheSevenColumns) {
     const ReportList& list = monitor.List();
     ASSERT_EQ(list.ColumnCount(), 7u);
+    const int designed[] = {110, 140, 100, 140, 100, 140};
     for (int column = 0; column < 7; ++column) {
         EXPECT_EQ(list.Column(column).caption, kConnectionColumnCaptions[column]);
-        EXPECT_GT(list.Column(column).width, 0);
         EXPECT_EQ(list.Column(column).alignRight,
                   column == kLocalPortColumn || column == kRemotePortColumn);
+        EXPECT_EQ(list.Column(column).TakesRest(), column == kProcessColumn);
+        if (column != kProcessColumn) {
+            EXPECT_EQ(list.Column(column).width, designed[column]);
+        }
     }
+    EXPECT_GT(list.Column(kProcessColumn).width, 0);
 }
 
 TEST_F(ConnectionListTest, FirstFillMakesEveryEndpointABareRow) {

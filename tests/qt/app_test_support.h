@@ -26,6 +26,93 @@
 #include "platform/platform_error.h"
 #include "qt/main_form.h"
 
+namespace konnexa {
+
+// The window's parts that the tests reach, by the names of the window description: its widgets,
+// commands, fields and handlers. The window keeps them to itself; the program reaches them only
+// through its own events.
+struct MainFormTestAccess {
+    TMainForm& form;
+
+    bool& Idle = form.Idle;
+    std::int32_t& CurrentPage = form.CurrentPage;
+    std::int32_t& RefreshCount = form.RefreshCount;
+    bool& TimerBusy = form.TimerBusy;
+
+    QTabWidget*& PageControl1 = form.PageControl1;
+    QWidget*& TabSheet1 = form.TabSheet1;
+    QWidget*& TabSheet6 = form.TabSheet6;
+    QWidget*& TabSheet8 = form.TabSheet8;
+    QToolBar*& ToolBar1 = form.ToolBar1;
+    QTableView*& ListView = form.ListView;
+    QTableView*& lvARP = form.lvARP;
+    QTableView*& lvIPAdress = form.lvIPAdress;
+    QTableView*& lvNIC = form.lvNIC;
+    QTableView*& lvRouting = form.lvRouting;
+    QTableView*& lvInt = form.lvInt;
+    QTableView*& lvIPstat = form.lvIPstat;
+    QTableView*& lvTCPstat = form.lvTCPstat;
+    QTableView*& lvUDPStat = form.lvUDPStat;
+    QTableView*& lvICMPstat = form.lvICMPstat;
+    QStatusBar*& sb = form.sb;
+    QLabel* (&sbPanels)[kStatusPanelCount] = form.sbPanels;
+    QTimer*& Timer = form.Timer;
+    QTimer*& SampleTimer = form.SampleTimer;
+    ThroughputGraphWidget*& ThroughputGraph = form.ThroughputGraph;
+    QSystemTrayIcon*& TrayIcon1 = form.TrayIcon1;
+    QFrame*& Panel1 = form.Panel1;
+    QLabel*& Label1 = form.Label1;
+    QSlider*& TrackBar1 = form.TrackBar1;
+    QCheckBox*& CheckBox1 = form.CheckBox1;
+    QCheckBox*& CheckBox2 = form.CheckBox2;
+    QCheckBox*& CheckBox3 = form.CheckBox3;
+    QLineEdit*& Edit1 = form.Edit1;
+    QPushButton*& Button1 = form.Button1;
+    QMenu*& PopupMenu1 = form.PopupMenu1;
+
+    QAction*& actSave = form.actSave;
+    QAction*& actSaveAs = form.actSaveAs;
+    QAction*& actStatusBar = form.actStatusBar;
+    QAction*& actAutoRefresh = form.actAutoRefresh;
+    QAction*& actByName = form.actByName;
+    QAction*& actAllEndpoints = form.actAllEndpoints;
+    QAction*& actCloseConnection = form.actCloseConnection;
+    QAction*& actRefresh = form.actRefresh;
+    QAction*& actAbout = form.actAbout;
+    QAction*& actTerminate = form.actTerminate;
+    QAction*& actARP = form.actARP;
+    QAction*& actIPAddress = form.actIPAddress;
+    QAction*& actNIC = form.actNIC;
+    QAction*& actRoute = form.actRoute;
+    QAction*& actInterface = form.actInterface;
+    QAction*& actShowUDP = form.actShowUDP;
+    QAction*& actAutosave = form.actAutosave;
+    QAction*& actAppend = form.actAppend;
+    QAction* Command(CommandId id) const { return form.Command(id); }
+
+    bool Execute(QAction* command) const { return form.Execute(command); }
+    void ACLUpdate() const { form.ACLUpdate(); }
+    int FindPageAction(int tag) const { return form.FindPageAction(tag); }
+    void ListViewColumnClick(int column) const { form.ListViewColumnClick(column); }
+
+    MainShell& Shell() const { return form.Shell(); }
+    ConnectionMonitor& Monitor() const { return form.Monitor(); }
+    ConnectionSort& Sorting() const { return form.Sorting(); }
+    ConnectionExtras& Extras() const { return form.Extras(); }
+    ReportModel& ModelOf(const QTableView* view) const { return form.ModelOf(view); }
+    const CommandActions& ACL() const { return form.ACL(); }
+    std::uint32_t TimerInterval() const { return form.TimerInterval(); }
+    void SetTimerInterval(std::uint32_t milliseconds) const { form.SetTimerInterval(milliseconds); }
+    QString LogFileName() const { return form.LogFileName(); }
+    void SetLogFileName(const QString& fileName) const { form.SetLogFileName(fileName); }
+};
+
+inline MainFormTestAccess Parts(TMainForm& form) {
+    return {form};
+}
+
+}  // namespace konnexa
+
 namespace konnexa::testing {
 
 // The texts of one column of a model, top to bottom.

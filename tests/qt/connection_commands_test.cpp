@@ -60,7 +60,7 @@ void ClickHeader(QTableView& view, int column) {
 
 // The list row of the TCP connection with the key of row; -1 when the list has none.
 int RowOfConnection(TMainForm& form, const TcpEndpointRow& row) {
-    const ReportList& list = form.Monitor().List();
+    const ReportList& list = Parts(form).Monitor().List();
     for (std::size_t index = 0; index < list.Count(); ++index) {
         const ConnectionItemData* record = ConnectionDataOf(list.Row(index));
         if (record != nullptr && record->IsTcp() && record->dwLocalAddr == row.dwLocalAddr &&
@@ -73,7 +73,7 @@ int RowOfConnection(TMainForm& form, const TcpEndpointRow& row) {
 }
 
 const ConnectionItemData& RecordAt(TMainForm& form, int row) {
-    return *ConnectionDataOf(form.Monitor().List().Row(static_cast<std::size_t>(row)));
+    return *ConnectionDataOf(Parts(form).Monitor().List().Row(static_cast<std::size_t>(row)));
 }
 
 // Whether dialog is the program's question whether to close the connection.
@@ -115,13 +115,13 @@ private slots:
         harness.endpoints->PushTcp(
             Snapshot({Established(1, 5000), Established(2, 443), Established(3, 65535)}));
         TMainForm& form = harness.Create();
-        form.Shell().Commands().SetChecked(CommandId::ByName, false);  // ports as numbers
-        QVERIFY(form.Execute(form.actRefresh));
-        ReportModel& model = form.ModelOf(form.ListView);
+        Parts(form).Shell().Commands().SetChecked(CommandId::ByName, false);  // ports as numbers
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
+        ReportModel& model = Parts(form).ModelOf(Parts(form).ListView);
         QAbstractItemModelTester tester(&model);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.ListView->selectRow(RowOf(model, kLocalPortColumn, QStringLiteral("5000")));
+        Parts(form).ListView->selectRow(RowOf(model, kLocalPortColumn, QStringLiteral("5000")));
 
         const struct {
             int column;
@@ -141,16 +141,16 @@ private slots:
              2},
         };
         for (const auto& click : clicks) {
-            ClickHeader(*form.ListView, click.column);
+            ClickHeader(*Parts(form).ListView, click.column);
             QCOMPARE(ColumnTexts(model, kLocalPortColumn), click.ports);
             QCOMPARE(model.HeaderImage(click.column), click.image);
             QCOMPARE(model.ShadedColumn(), click.column);
-            QCOMPARE(SelectedText(*form.ListView, kLocalPortColumn), QStringLiteral("5000"));
+            QCOMPARE(SelectedText(*Parts(form).ListView, kLocalPortColumn), QStringLiteral("5000"));
         }
         QCOMPARE(model.HeaderImage(kLocalPortColumn), -1);  // the previous column lost its mark
         QVERIFY(
             !model.headerData(kRemoteAddressColumn, Qt::Horizontal, Qt::DecorationRole).isNull());
-        QVERIFY(form.actCloseConnection->isEnabled());
+        QVERIFY(Parts(form).actCloseConnection->isEnabled());
         QVERIFY(harness.errors.isEmpty());
     }
 
@@ -165,37 +165,40 @@ private slots:
         harness.endpoints->PushTcp(Snapshot({listening, Established(1, 5000), closing}));
         harness.endpoints->PushTcp(Snapshot({listening, closing}));
         TMainForm& form = harness.Create();
-        form.Shell().Commands().SetChecked(CommandId::ByName, false);
-        QVERIFY(form.Execute(form.actRefresh));
-        const QAbstractItemModel& model = *form.ListView->model();
+        Parts(form).Shell().Commands().SetChecked(CommandId::ByName, false);
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
+        const QAbstractItemModel& model = *Parts(form).ListView->model();
         const auto select = [&](const char* port) {
-            form.ListView->selectRow(RowOf(model, kLocalPortColumn, QString::fromLatin1(port)));
-            QCOMPARE(SelectedText(*form.ListView, kLocalPortColumn), QString::fromLatin1(port));
+            Parts(form).ListView->selectRow(
+                RowOf(model, kLocalPortColumn, QString::fromLatin1(port)));
+            QCOMPARE(SelectedText(*Parts(form).ListView, kLocalPortColumn),
+                     QString::fromLatin1(port));
         };
 
         // At once on selection, without a refresh.
         select("5000");
-        QVERIFY(form.actCloseConnection->isEnabled());
+        QVERIFY(Parts(form).actCloseConnection->isEnabled());
         select("22");  // "ABHÖREN"
-        QVERIFY(!form.actCloseConnection->isEnabled());
+        QVERIFY(!Parts(form).actCloseConnection->isEnabled());
         select("5001");
-        QVERIFY(form.actCloseConnection->isEnabled());
+        QVERIFY(Parts(form).actCloseConnection->isEnabled());
         select("53");  // UDP
-        QVERIFY(!form.actCloseConnection->isEnabled());
-        form.ListView->clearSelection();
-        QVERIFY(!form.actCloseConnection->isEnabled());
+        QVERIFY(!Parts(form).actCloseConnection->isEnabled());
+        Parts(form).ListView->clearSelection();
+        QVERIFY(!Parts(form).actCloseConnection->isEnabled());
 
         // A refresh that changes the selected row's state, or removes the row.
         select("5001");
-        QVERIFY(form.Execute(form.actRefresh));
-        QCOMPARE(SelectedText(*form.ListView, kStatusColumn), QStringLiteral("SCHLIESSEN_WARTEN"));
-        QVERIFY(!form.actCloseConnection->isEnabled());
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
+        QCOMPARE(SelectedText(*Parts(form).ListView, kStatusColumn),
+                 QStringLiteral("SCHLIESSEN_WARTEN"));
+        QVERIFY(!Parts(form).actCloseConnection->isEnabled());
         select("5000");
-        QVERIFY(form.actCloseConnection->isEnabled());
-        QVERIFY(form.Execute(form.actRefresh));
+        QVERIFY(Parts(form).actCloseConnection->isEnabled());
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
         QCOMPARE(RowOf(model, kLocalPortColumn, QStringLiteral("5000")), -1);
-        QVERIFY(form.ListView->selectionModel()->selectedRows().isEmpty());  // no neighbour
-        QVERIFY(!form.actCloseConnection->isEnabled());
+        QVERIFY(Parts(form).ListView->selectionModel()->selectedRows().isEmpty());  // no neighbour
+        QVERIFY(!Parts(form).actCloseConnection->isEnabled());
     }
 
     void closeCommand_data() {
@@ -223,16 +226,16 @@ private slots:
         closer.result = closerResult;
         harness.endpoints->PushTcp(Snapshot({Established(1, 5000), Established(2, 5001)}));
         TMainForm& form = harness.Create();
-        form.Shell().Commands().SetChecked(CommandId::ByName, false);
-        QVERIFY(form.Execute(form.actRefresh));
-        const QAbstractItemModel& model = *form.ListView->model();
-        form.ListView->selectRow(RowOf(model, kLocalPortColumn, QStringLiteral("5001")));
+        Parts(form).Shell().Commands().SetChecked(CommandId::ByName, false);
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
+        const QAbstractItemModel& model = *Parts(form).ListView->model();
+        Parts(form).ListView->selectRow(RowOf(model, kLocalPortColumn, QStringLiteral("5001")));
 
         bool wasCloseQuestion = false;
         const ModalSteps steps({[&](QWidget& dialog) {
             wasCloseQuestion = IsCloseQuestion(dialog);
             if (selectionLostMeanwhile) {
-                form.ListView->clearSelection();  // as a refresh meanwhile may do
+                Parts(form).ListView->clearSelection();  // as a refresh meanwhile may do
             }
             if (answer < 0) {
                 dialog.close();
@@ -240,7 +243,7 @@ private slots:
                 Press(dialog, static_cast<MessageButton>(answer));
             }
         }});
-        form.actCloseConnection->trigger();  // as Ctrl+K, the menu or the button
+        Parts(form).actCloseConnection->trigger();  // as Ctrl+K, the menu or the button
         QCOMPARE(steps.Done(), 1);
         QCOMPARE(steps.Unexpected(), 0);
         QVERIFY(wasCloseQuestion);
@@ -258,8 +261,8 @@ private slots:
             QCOMPARE(row, -1);  // at once, without a refresh
             QCOMPARE(model.rowCount(), 1);
             // Nothing is selected in its place, though the other row is established too.
-            QVERIFY(form.ListView->selectionModel()->selectedRows().isEmpty());
-            QVERIFY(!form.actCloseConnection->isEnabled());
+            QVERIFY(Parts(form).ListView->selectionModel()->selectedRows().isEmpty());
+            QVERIFY(!Parts(form).actCloseConnection->isEnabled());
             QVERIFY(harness.errors.isEmpty());
             return;
         }
@@ -273,10 +276,10 @@ private slots:
         QCOMPARE(harness.errors,
                  QStringList{QString::fromStdString(SystemErrorText(closerResult))});
         QCOMPARE(RecordAt(form, row).dwState, kTcpStateDeleteTcb);
-        QVERIFY(form.Execute(form.actRefresh));
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
         QCOMPARE(RecordAt(form, row).dwState, kTcpStateEstablished);
         QCOMPARE(model.data(model.index(row, kStatusColumn)).toString(), kEstablished);
-        QVERIFY(form.actCloseConnection->isEnabled());
+        QVERIFY(Parts(form).actCloseConnection->isEnabled());
     }
 
     void closingAConnectionThatEndedWhileAsking() {
@@ -285,13 +288,13 @@ private slots:
         closer.result = ENOENT;  // the kernel no longer knows it
         harness.endpoints->PushTcp(Snapshot({Established(1, 5000), Established(2, 5001)}));
         TMainForm& form = harness.Create();
-        form.Shell().Commands().SetChecked(CommandId::ByName, false);
-        QVERIFY(form.Execute(form.actRefresh));
-        const QAbstractItemModel& model = *form.ListView->model();
-        form.ListView->selectRow(RowOf(model, kLocalPortColumn, QStringLiteral("5001")));
+        Parts(form).Shell().Commands().SetChecked(CommandId::ByName, false);
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
+        const QAbstractItemModel& model = *Parts(form).ListView->model();
+        Parts(form).ListView->selectRow(RowOf(model, kLocalPortColumn, QStringLiteral("5001")));
 
         const ModalSteps steps({[&](QWidget& dialog) { Press(dialog, MessageButton::Yes); }});
-        form.actCloseConnection->trigger();
+        Parts(form).actCloseConnection->trigger();
         QCOMPARE(steps.Done(), 1);
         // Said in the program's words, not in the system's "No such file or directory".
         QCOMPARE(harness.errors, QStringList{QStringLiteral("Die Verbindung besteht nicht mehr")});
@@ -300,7 +303,7 @@ private slots:
         // The next refresh, which no longer finds it, takes the row away.
         QCOMPARE(model.rowCount(), 2);
         harness.endpoints->PushTcp(Snapshot({Established(1, 5000)}));
-        QVERIFY(form.Execute(form.actRefresh));
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(RowOf(model, kLocalPortColumn, QStringLiteral("5001")), -1);
     }
@@ -322,21 +325,21 @@ private slots:
         TMainForm& form = harness.Create();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(form.Execute(form.actRefresh));
-        QCOMPARE(form.ListView->textElideMode(), Qt::ElideMiddle);
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
+        QCOMPARE(Parts(form).ListView->textElideMode(), Qt::ElideMiddle);
 
-        const QAbstractItemModel& model = *form.ListView->model();
+        const QAbstractItemModel& model = *Parts(form).ListView->model();
         const QModelIndex cell = model.index(0, kProcessColumn);
         const QString text = model.data(cell).toString();
         QVERIFY2(text.endsWith(QStringLiteral("/programm-mit-namen")), qPrintable(text));
         QCOMPARE(model.data(cell, Qt::StatusTipRole).toString(), text);
         QVERIFY(!model.data(model.index(0, kLocalAddressColumn), Qt::StatusTipRole).isValid());
 
-        form.ListView->scrollTo(cell);
-        const QRect shownCell = form.ListView->visualRect(cell);
-        QVERIFY(shownCell.width() < form.ListView->fontMetrics().horizontalAdvance(text));
-        QTest::mouseMove(form.ListView->viewport(), shownCell.center());
-        QTRY_COMPARE(form.sbPanels[3]->text(), text);
+        Parts(form).ListView->scrollTo(cell);
+        const QRect shownCell = Parts(form).ListView->visualRect(cell);
+        QVERIFY(shownCell.width() < Parts(form).ListView->fontMetrics().horizontalAdvance(text));
+        QTest::mouseMove(Parts(form).ListView->viewport(), shownCell.center());
+        QTRY_COMPARE(Parts(form).sbPanels[3]->text(), text);
     }
 
     void namesSwitchRendersAgainAndSortsAgain() {
@@ -347,11 +350,11 @@ private slots:
         static_cast<testing::FakeServiceNames&>(*harness.platform.services)
             .Add(443, "TCP", "https");
         TMainForm& form = harness.Create();
-        QVERIFY(form.actByName->isChecked());
-        QVERIFY(form.Execute(form.actRefresh));
-        const QAbstractItemModel& model = *form.ListView->model();
+        QVERIFY(Parts(form).actByName->isChecked());
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
+        const QAbstractItemModel& model = *Parts(form).ListView->model();
         QCOMPARE(harness.resolver->started.size(), std::size_t{3});
-        form.ListViewColumnClick(kRemoteAddressColumn);
+        Parts(form).ListViewColumnClick(kRemoteAddressColumn);
         const QStringList numbers = {QStringLiteral("192.0.2.3"), QStringLiteral("192.0.2.2"),
                                      QStringLiteral("192.0.2.1")};
         QCOMPARE(ColumnTexts(model, kRemoteAddressColumn), numbers);
@@ -365,20 +368,20 @@ private slots:
         QVERIFY(harness.resolver->AnswerAndNotify(first->first, "zz.example"));
         QTRY_COMPARE(model.data(model.index(2, kRemoteAddressColumn)).toString(),
                      QStringLiteral("zz.example"));
-        QVERIFY(form.Execute(form.actRefresh));
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
         QCOMPARE(model.data(model.index(2, kRemoteAddressColumn)).toString(),
                  QStringLiteral("zz.example"));
 
         // Off: numbers at once.
-        QVERIFY(form.Execute(form.actByName));
-        QVERIFY(!form.actByName->isChecked());
+        QVERIFY(Parts(form).Execute(Parts(form).actByName));
+        QVERIFY(!Parts(form).actByName->isChecked());
         QCOMPARE(ColumnTexts(model, kRemoteAddressColumn), numbers);
         QCOMPARE(ColumnTexts(model, kRemotePortColumn).first(), QStringLiteral("443"));
-        QVERIFY(!form.Monitor().NamesChanged);
+        QVERIFY(!Parts(form).Monitor().NamesChanged);
 
         // On again: the name received shows without a new request, and the list is sorted
         // again although no row was added.
-        QVERIFY(form.Execute(form.actByName));
+        QVERIFY(Parts(form).Execute(Parts(form).actByName));
         QCOMPARE(ColumnTexts(model, kRemoteAddressColumn),
                  (QStringList{QStringLiteral("zz.example"), QStringLiteral("192.0.2.3"),
                               QStringLiteral("192.0.2.2")}));
@@ -389,21 +392,21 @@ private slots:
         FormHarness harness;
         harness.endpoints->PushTcp(Snapshot({Established(1, 5000)}));
         TMainForm& form = harness.Create();
-        QVERIFY(form.Execute(form.actRefresh));
-        for (QTableView* list : {form.lvNIC, form.lvRouting}) {
-            form.ListView->selectRow(0);
-            QVERIFY(form.actCloseConnection->isEnabled());
-            form.PageControl1->setCurrentWidget(list->parentWidget());
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
+        for (QTableView* list : {Parts(form).lvNIC, Parts(form).lvRouting}) {
+            Parts(form).ListView->selectRow(0);
+            QVERIFY(Parts(form).actCloseConnection->isEnabled());
+            Parts(form).PageControl1->setCurrentWidget(list->parentWidget());
             // As they were on the connection page: only the popup's own update can correct
             // them now.
-            for (QAction* command :
-                 {form.actAllEndpoints, form.actByName, form.actCloseConnection}) {
-                form.Shell().Commands().SetEnabled(*form.ACL().Find(command), true);
+            for (QAction* command : {Parts(form).actAllEndpoints, Parts(form).actByName,
+                                     Parts(form).actCloseConnection}) {
+                Parts(form).Shell().Commands().SetEnabled(*Parts(form).ACL().Find(command), true);
             }
             emit list->customContextMenuRequested(QPoint(5, 5));
-            QVERIFY(form.PopupMenu1->isVisible());
+            QVERIFY(Parts(form).PopupMenu1->isVisible());
             QStringList enabled;
-            for (const QAction* item : form.PopupMenu1->actions()) {
+            for (const QAction* item : Parts(form).PopupMenu1->actions()) {
                 if (!item->isSeparator() && item->isEnabled()) {
                     enabled << item->text();
                 }
@@ -411,8 +414,8 @@ private slots:
             QCOMPARE(enabled, (QStringList{QStringLiteral("UDP anzeigen\tStrg+U"),
                                            QStringLiteral("IPv6 anzeigen"),
                                            QStringLiteral("Aktualisieren\tF5")}));
-            form.PopupMenu1->close();
-            form.PageControl1->setCurrentIndex(0);
+            Parts(form).PopupMenu1->close();
+            Parts(form).PageControl1->setCurrentIndex(0);
         }
     }
 };
@@ -431,20 +434,20 @@ private slots:
         const testing::ConnectedPair pair = testing::ConnectTo(listener.Get());
         const TcpEndpointRow client = testing::ClientRow(pair, kTcpStateEstablished);
         TMainForm& form = Open(harness, client);
-        const int rows = form.ListView->model()->rowCount();
+        const int rows = Parts(form).ListView->model()->rowCount();
 
         bool wasCloseQuestion = false;
         const ModalSteps steps({Answer(MessageButton::Yes, &wasCloseQuestion)});
-        form.actCloseConnection->trigger();
+        Parts(form).actCloseConnection->trigger();
         QCOMPARE(steps.Done(), 1);
         QVERIFY(wasCloseQuestion);
         QVERIFY(harness.errors.isEmpty());
         QCOMPARE(RowOfConnection(form, client), -1);  // at once
-        QCOMPARE(form.ListView->model()->rowCount(), rows - 1);
-        QVERIFY(!form.actCloseConnection->isEnabled());
+        QCOMPARE(Parts(form).ListView->model()->rowCount(), rows - 1);
+        QVERIFY(!Parts(form).actCloseConnection->isEnabled());
 
         QCOMPARE(testing::ReceiveError(pair.server.Get()), ECONNRESET);
-        QVERIFY(form.Execute(form.actRefresh));
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
         QCOMPARE(RowOfConnection(form, client), -1);
     }
 
@@ -468,7 +471,7 @@ private slots:
 
         ShownError shown;
         const ModalSteps steps({Answer(MessageButton::Yes), ReadErrorBox(shown)});
-        form.actCloseConnection->trigger();
+        Parts(form).actCloseConnection->trigger();
         QCOMPARE(steps.Done(), 2);
         QCOMPARE(steps.Unexpected(), 0);
         QCOMPARE(shown.text, QString::fromStdString(SystemErrorText(EPERM)) + QLatin1Char('.'));
@@ -479,7 +482,7 @@ private slots:
         QVERIFY(row >= 0);
         QCOMPARE(RecordAt(form, row).dwState, kTcpStateDeleteTcb);
         QCOMPARE(testing::ReceiveError(pair.server.Get(), std::chrono::milliseconds(300)), -1);
-        QVERIFY(form.Execute(form.actRefresh));
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
         QCOMPARE(RecordAt(form, RowOfConnection(form, client)).dwState, kTcpStateEstablished);
     }
 
@@ -491,8 +494,8 @@ private:
             throw std::runtime_error("settings not written");
         }
         TMainForm& form = harness.Create();
-        form.Execute(form.actRefresh);
-        form.ListView->selectRow(RowOfConnection(form, client));
+        Parts(form).Execute(Parts(form).actRefresh);
+        Parts(form).ListView->selectRow(RowOfConnection(form, client));
         return form;
     }
 };

@@ -84,15 +84,15 @@ private slots:
             Snapshot({listening, Established(1, 5000), closing, Established(3, 5003)}));
         TMainForm& form = harness.Create();
         std::int64_t now = 1000000;
-        form.Monitor().clock = [&now] { return now; };
-        form.actByName->setChecked(false);
-        ReportModel& model = form.ModelOf(form.ListView);
-        QAbstractItemModelTester tester(form.ListView->model());
-        ConnectionExtras& extras = form.Extras();
-        const ConnectionView& page = form.Shell().ConnectionPage();
+        Parts(form).Monitor().clock = [&now] { return now; };
+        Parts(form).actByName->setChecked(false);
+        ReportModel& model = Parts(form).ModelOf(Parts(form).ListView);
+        QAbstractItemModelTester tester(Parts(form).ListView->model());
+        ConnectionExtras& extras = Parts(form).Extras();
+        const ConnectionView& page = Parts(form).Shell().ConnectionPage();
         QVERIFY(page.HighlightChanges());  // on by default
 
-        QVERIFY(form.Execute(form.actRefresh));
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
         // Nothing of a first fill is news.
         for (int row = 0; row < model.rowCount(); ++row) {
             const bool remote = model.data(model.index(row, 0), ReportModel::ImageIndexRole) == 4;
@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(extras.ChangesLabel()->text(), QString());
 
         now += 1000;
-        QVERIFY(form.Execute(form.actRefresh));
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
         const int added = RowOf(model, kLocalPortColumn, QStringLiteral("5003"));
         const int changed = RowOf(model, kLocalPortColumn, QStringLiteral("5001"));
         const int kept = RowOf(model, kLocalPortColumn, QStringLiteral("5000"));
@@ -116,7 +116,7 @@ private slots:
         QVERIFY(extras.FadeTimer()->isActive());
 
         // In the shaded sort column the mark is shaded as the rows are.
-        form.ListViewColumnClick(kLocalPortColumn);
+        Parts(form).ListViewColumnClick(kLocalPortColumn);
         const int addedNow = RowOf(model, kLocalPortColumn, QStringLiteral("5003"));
         QCOMPARE(Background(model, addedNow, kLocalPortColumn), Rgb(ShadedColour(kNewRowColour)));
         QCOMPARE(Background(model, addedNow, 1), Rgb(kNewRowColour));
@@ -135,8 +135,8 @@ private slots:
 
         // Switched off, nothing is marked.
         now -= 5000;
-        QVERIFY(form.Command(CommandId::HighlightChanges)->isChecked());
-        form.Command(CommandId::HighlightChanges)->trigger();
+        QVERIFY(Parts(form).Command(CommandId::HighlightChanges)->isChecked());
+        Parts(form).Command(CommandId::HighlightChanges)->trigger();
         QVERIFY(!page.HighlightChanges());
         QCOMPARE(Background(model, addedNow, 1), Rgb(kRemoteRowColour));
         QVERIFY(harness.errors.isEmpty());
@@ -157,22 +157,22 @@ private slots:
         TMainForm& form = harness.Create();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(form.Execute(form.actRefresh));
-        ConnectionExtras& extras = form.Extras();
-        const QAbstractItemModel& shown = *form.ListView->model();
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
+        ConnectionExtras& extras = Parts(form).Extras();
+        const QAbstractItemModel& shown = *Parts(form).ListView->model();
         QCOMPARE(shown.rowCount(), kRows);
         QCOMPARE(extras.RowCountLabel()->text(), QStringLiteral("100000 von 100000 Zeilen"));
 
         // Ctrl+F reaches the field; typing filters as it goes.
-        form.ListView->setFocus();
-        QTest::keyClick(form.ListView, Qt::Key_F, Qt::ControlModifier);
+        Parts(form).ListView->setFocus();
+        QTest::keyClick(Parts(form).ListView, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(extras.FilterField()->hasFocus());
         QTest::keyClicks(extras.FilterField(), QStringLiteral("12345"));
         QCOMPARE(shown.rowCount(), 2);  // local port 12345 to 192.0.2.1 and .2
         QCOMPARE(ColumnTexts(shown, kLocalPortColumn),
                  (QStringList{QStringLiteral("12345"), QStringLiteral("12345")}));
         QCOMPARE(extras.RowCountLabel()->text(), QStringLiteral("2 von 100000 Zeilen"));
-        QCOMPARE(form.Monitor().List().Count(), std::size_t{kRows});
+        QCOMPARE(Parts(form).Monitor().List().Count(), std::size_t{kRows});
 
         // Any column, case ignored.
         extras.FilterField()->setText(QStringLiteral("192.0.2.2"));
@@ -182,36 +182,36 @@ private slots:
         extras.FilterField()->setText(QStringLiteral("12345"));
 
         // The sort works on the filtered view: descending by remote address first.
-        form.ListViewColumnClick(kRemoteAddressColumn);
+        Parts(form).ListViewColumnClick(kRemoteAddressColumn);
         QCOMPARE(ColumnTexts(shown, kRemoteAddressColumn),
                  (QStringList{QStringLiteral("192.0.2.2"), QStringLiteral("192.0.2.1")}));
 
         // The filter stays across a refresh; a new row that matches shows up.
         rows.push_back(Established(3, 12345));
         harness.endpoints->PushTcp(Snapshot(rows));
-        QVERIFY(form.Execute(form.actRefresh));
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
         QCOMPARE(shown.rowCount(), 3);
         QCOMPARE(extras.FilterField()->text(), QStringLiteral("12345"));
 
         // The close command acts on the row selected in the filtered view.
         const int row = RowOf(shown, kRemoteAddressColumn, QStringLiteral("192.0.2.1"));
-        form.ListView->selectRow(row);
-        QVERIFY(form.actCloseConnection->isEnabled());
+        Parts(form).ListView->selectRow(row);
+        QVERIFY(Parts(form).actCloseConnection->isEnabled());
         auto& closer = static_cast<testing::FakeConnectionCloser&>(*harness.platform.closer);
         const ModalSteps steps({PressYes});
-        form.actCloseConnection->trigger();
+        Parts(form).actCloseConnection->trigger();
         QCOMPARE(steps.Done(), 1);
         QCOMPARE(closer.calls.size(), std::size_t{1});
         QCOMPARE(closer.calls[0],
                  (MibTcpRow{kTcpStateDeleteTcb, AddressFromOctets(10, 0, 0, 1), PortField(12345),
                             AddressFromOctets(192, 0, 2, 1), PortField(443)}));
         QCOMPARE(shown.rowCount(), 2);
-        QCOMPARE(form.Monitor().List().Count(), std::size_t{kRows});
+        QCOMPARE(Parts(form).Monitor().List().Count(), std::size_t{kRows});
         QCOMPARE(extras.RowCountLabel()->text(), QStringLiteral("2 von 100000 Zeilen"));
 
         // The log writes every row of the list, not the shown ones.
         const QString log = harness.folder.filePath(QStringLiteral("log.txt"));
-        form.Shell().WriteConnectionLog(log.toStdString(), false);
+        Parts(form).Shell().WriteConnectionLog(log.toStdString(), false);
         QFile written(log);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.readAll().count("HERGESTELLT") == kRows);
@@ -232,22 +232,22 @@ private slots:
         TMainForm& form = harness.Create();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.PageControl1->setCurrentIndex(PageConnections);
-        QLineEdit& field = *form.Extras().FilterField();
-        form.ListView->setFocus();
-        QTest::keyClick(form.ListView, Qt::Key_F, Qt::ControlModifier);
+        Parts(form).PageControl1->setCurrentIndex(PageConnections);
+        QLineEdit& field = *Parts(form).Extras().FilterField();
+        Parts(form).ListView->setFocus();
+        QTest::keyClick(Parts(form).ListView, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(field.hasFocus());
         QTest::keyClicks(&field, QStringLiteral("abc"));
 
-        const bool allEndpoints = form.actAllEndpoints->isChecked();
+        const bool allEndpoints = Parts(form).actAllEndpoints->isChecked();
         QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(form.actAllEndpoints->isChecked(), !allEndpoints);
+        QCOMPARE(Parts(form).actAllEndpoints->isChecked(), !allEndpoints);
         QVERIFY(!field.hasSelectedText());
-        const bool udp = form.actShowUDP->isChecked();
+        const bool udp = Parts(form).actShowUDP->isChecked();
         QTest::keyClick(&field, Qt::Key_U, Qt::ControlModifier);
-        QCOMPARE(form.actShowUDP->isChecked(), !udp);
+        QCOMPARE(Parts(form).actShowUDP->isChecked(), !udp);
         // The close command is disabled (no row selected): its key does nothing at all.
-        QVERIFY(!form.actCloseConnection->isEnabled());
+        QVERIFY(!Parts(form).actCloseConnection->isEnabled());
         QTest::keyClick(&field, Qt::Key_Home);
         QTest::keyClick(&field, Qt::Key_K, Qt::ControlModifier);
         QCOMPARE(field.text(), QStringLiteral("abc"));
@@ -257,11 +257,11 @@ private slots:
         QCOMPARE(field.text(), QStringLiteral("ab"));
 
         // On another page the filter command is disabled and its key does nothing.
-        form.PageControl1->setCurrentIndex(PageArp);
-        form.ACLUpdate();
-        QVERIFY(!form.Command(CommandId::Filter)->isEnabled());
-        form.lvARP->setFocus();
-        QTest::keyClick(form.lvARP, Qt::Key_F, Qt::ControlModifier);
+        Parts(form).PageControl1->setCurrentIndex(PageArp);
+        Parts(form).ACLUpdate();
+        QVERIFY(!Parts(form).Command(CommandId::Filter)->isEnabled());
+        Parts(form).lvARP->setFocus();
+        QTest::keyClick(Parts(form).lvARP, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(!field.hasFocus());
         QVERIFY(harness.errors.isEmpty());
     }
@@ -274,19 +274,19 @@ private slots:
         harness.endpoints->PushUdp(UdpEndpointSnapshot{{{0, PortField(53), 0}}, false});
         TMainForm& form = harness.Create();
         std::int64_t now = 1000000;
-        form.Monitor().clock = [&now] { return now += 1000; };
-        form.actByName->setChecked(false);
-        const ConnectionView& page = form.Shell().ConnectionPage();
-        const QAbstractItemModel& shown = *form.ListView->model();
-        QAbstractItemModelTester tester(form.ListView->model());
+        Parts(form).Monitor().clock = [&now] { return now += 1000; };
+        Parts(form).actByName->setChecked(false);
+        const ConnectionView& page = Parts(form).Shell().ConnectionPage();
+        const QAbstractItemModel& shown = *Parts(form).ListView->model();
+        QAbstractItemModelTester tester(Parts(form).ListView->model());
         QVERIFY(!page.TrafficShown());
         QVERIFY(!harness.endpoints->trafficWanted);
-        QVERIFY(form.Execute(form.actRefresh));
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
         QCOMPARE(shown.columnCount(), 7);
 
-        form.Command(CommandId::TrafficColumns)->trigger();
+        Parts(form).Command(CommandId::TrafficColumns)->trigger();
         QVERIFY(harness.endpoints->trafficWanted);
-        QVERIFY(form.Execute(form.actRefresh));
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
         QCOMPARE(shown.columnCount(), 9);
         QCOMPARE(shown.headerData(kSentColumn, Qt::Horizontal).toString(),
                  QStringLiteral("Gesendet (Byte, Byte/s)"));
@@ -294,11 +294,11 @@ private slots:
                  QStringLiteral("Empfangen (Byte, Byte/s)"));
         // Seen without scrolling: right before the process column, wide enough for a count in
         // the millions with its rate.
-        const QHeaderView& header = *form.ListView->horizontalHeader();
+        const QHeaderView& header = *Parts(form).ListView->horizontalHeader();
         QCOMPARE(header.visualIndex(kSentColumn), kProcessColumn);
         QCOMPARE(header.visualIndex(kReceivedColumn), kProcessColumn + 1);
         QCOMPARE(header.visualIndex(kProcessColumn), kProcessColumn + 2);
-        const int needed = form.ListView->fontMetrics().horizontalAdvance(
+        const int needed = Parts(form).ListView->fontMetrics().horizontalAdvance(
             QStringLiteral("1.008.000 (3.929.000/s)"));
         QVERIFY2(header.sectionSize(kSentColumn) > needed,
                  qPrintable(
@@ -315,17 +315,17 @@ private slots:
         QCOMPARE(cell("5002", kSentColumn), QString());  // no figures
         QCOMPARE(cell("53", kSentColumn), QString());    // UDP
 
-        form.ListViewColumnClick(kReceivedColumn);  // descending
+        Parts(form).ListViewColumnClick(kReceivedColumn);  // descending
         QCOMPARE(ColumnTexts(shown, kLocalPortColumn).first(), QStringLiteral("5001"));
-        QCOMPARE(form.ModelOf(form.ListView).HeaderImage(kReceivedColumn),
+        QCOMPARE(Parts(form).ModelOf(Parts(form).ListView).HeaderImage(kReceivedColumn),
                  ConnectionSort::kDescendingImage);
-        form.ListViewColumnClick(kSentColumn);
+        Parts(form).ListViewColumnClick(kSentColumn);
         QCOMPARE(ColumnTexts(shown, kLocalPortColumn).first(), QStringLiteral("5000"));
 
-        form.Command(CommandId::TrafficColumns)->trigger();
+        Parts(form).Command(CommandId::TrafficColumns)->trigger();
         QVERIFY(!harness.endpoints->trafficWanted);
         QCOMPARE(shown.columnCount(), 7);
-        QCOMPARE(form.Sorting().SortColumn(), -1);
+        QCOMPARE(Parts(form).Sorting().SortColumn(), -1);
         QVERIFY(harness.errors.isEmpty());
     }
 
@@ -334,10 +334,10 @@ private slots:
         harness.endpoints->PushTcp(Snapshot({Established(1, 5000)}));
         {
             TMainForm& form = harness.Create();
-            ConnectionExtras& extras = form.Extras();
-            form.Command(CommandId::HighlightChanges)->trigger();
-            form.Command(CommandId::TrafficColumns)->trigger();
-            form.ListView->horizontalHeader()->resizeSection(kSentColumn, 155);
+            ConnectionExtras& extras = Parts(form).Extras();
+            Parts(form).Command(CommandId::HighlightChanges)->trigger();
+            Parts(form).Command(CommandId::TrafficColumns)->trigger();
+            Parts(form).ListView->horizontalHeader()->resizeSection(kSentColumn, 155);
             extras.FilterField()->setText(QStringLiteral("Büro"));
             harness.Destroy();
         }
@@ -350,14 +350,14 @@ private slots:
         QCOMPARE(file->ReadString("Verbindungen", "Filter", ""), std::string("Büro"));
 
         TMainForm& form = harness.Create();
-        ConnectionExtras& extras = form.Extras();
-        const ConnectionView& page = form.Shell().ConnectionPage();
+        ConnectionExtras& extras = Parts(form).Extras();
+        const ConnectionView& page = Parts(form).Shell().ConnectionPage();
         QVERIFY(!page.HighlightChanges());
-        QVERIFY(!form.Command(CommandId::HighlightChanges)->isChecked());
+        QVERIFY(!Parts(form).Command(CommandId::HighlightChanges)->isChecked());
         QVERIFY(page.TrafficShown());
-        QVERIFY(form.Command(CommandId::TrafficColumns)->isChecked());
+        QVERIFY(Parts(form).Command(CommandId::TrafficColumns)->isChecked());
         QVERIFY(harness.endpoints->trafficWanted);
-        QCOMPARE(form.ListView->horizontalHeader()->sectionSize(kSentColumn), 155);
+        QCOMPARE(Parts(form).ListView->horizontalHeader()->sectionSize(kSentColumn), 155);
         QCOMPARE(extras.FilterField()->text(), QStringLiteral("Büro"));
     }
 
@@ -386,11 +386,11 @@ private slots:
         TMainForm& form = harness.Create();
         const QString port =
             QString::number(PortNumber(testing::LocalEndpoint(pair.client.Get()).port));
-        form.Extras().FilterField()->setText(port);
+        Parts(form).Extras().FilterField()->setText(port);
         QString text;
         QVERIFY(testing::WaitUntil([&] {
-            form.Execute(form.actRefresh);
-            const QAbstractItemModel& shown = *form.ListView->model();
+            Parts(form).Execute(Parts(form).actRefresh);
+            const QAbstractItemModel& shown = *Parts(form).ListView->model();
             const int row = RowOf(shown, kLocalPortColumn, port);
             text = row < 0 ? QString() : shown.data(shown.index(row, kSentColumn)).toString();
             return text.startsWith(QStringLiteral("1.048.576"));

@@ -63,21 +63,21 @@ private slots:
     void firstStartUsesTheDefaults() {
         FormHarness harness;
         TMainForm& form = harness.Create();
-        QVERIFY(form.Idle);
-        QVERIFY(!form.sb->isHidden());
-        QVERIFY(!form.Command(CommandId::TrayIcon)->isChecked());
-        QVERIFY(form.actByName->isChecked());
-        QVERIFY(form.actShowUDP->isChecked());
-        QVERIFY(form.actAllEndpoints->isChecked());
-        QVERIFY(!form.actAutoRefresh->isChecked());
-        QVERIFY(!form.actAutosave->isChecked());
-        QVERIFY(form.Command(CommandId::AutoHint)->isChecked());
-        QVERIFY(!form.actAppend->isChecked());
-        QCOMPARE(form.CurrentPage, 0);
-        QCOMPARE(form.PageControl1->currentIndex(), 0);
-        QCOMPARE(form.TimerInterval(), 1000u);
-        QVERIFY(form.LogFileName().isEmpty());
-        QCOMPARE(form.actSave->statusTip(), QStringLiteral("Speichern  "));
+        QVERIFY(Parts(form).Idle);
+        QVERIFY(!Parts(form).sb->isHidden());
+        QVERIFY(!Parts(form).Command(CommandId::TrayIcon)->isChecked());
+        QVERIFY(Parts(form).actByName->isChecked());
+        QVERIFY(Parts(form).actShowUDP->isChecked());
+        QVERIFY(Parts(form).actAllEndpoints->isChecked());
+        QVERIFY(!Parts(form).actAutoRefresh->isChecked());
+        QVERIFY(!Parts(form).actAutosave->isChecked());
+        QVERIFY(Parts(form).Command(CommandId::AutoHint)->isChecked());
+        QVERIFY(!Parts(form).actAppend->isChecked());
+        QCOMPARE(Parts(form).CurrentPage, 0);
+        QCOMPARE(Parts(form).PageControl1->currentIndex(), 0);
+        QCOMPARE(Parts(form).TimerInterval(), 1000u);
+        QVERIFY(Parts(form).LogFileName().isEmpty());
+        QCOMPARE(Parts(form).actSave->statusTip(), QStringLiteral("Speichern  "));
         QVERIFY(form.windowTitle().startsWith(QStringLiteral("Konnexa Version 1.0 ")));
         QVERIFY(harness.warnings.isEmpty());
 
@@ -102,19 +102,19 @@ private slots:
             TMainForm& form = harness.Create();
             form.move(10, 20);
             form.resize(800, 600);
-            form.actStatusBar->trigger();
-            form.Command(CommandId::TrayIcon)->trigger();
-            form.Shell().Commands().SetChecked(CommandId::ByName, false);
-            form.Shell().Commands().SetChecked(CommandId::ShowUdp, false);
-            form.Shell().Commands().SetChecked(CommandId::AllEndpoints, false);
-            form.Shell().Commands().SetChecked(CommandId::AutoRefresh, true);
-            form.Shell().Commands().SetChecked(CommandId::Autosave, true);
-            form.Command(CommandId::AutoHint)->trigger();
-            form.Shell().Commands().SetChecked(CommandId::Append, true);
-            form.CurrentPage = 3;
-            form.SetTimerInterval(7000);
-            form.SetLogFileName(QStringLiteral("/tmp/mit Blank/log.txt"));
-            form.ListView->horizontalHeader()->resizeSection(2, 77);
+            Parts(form).actStatusBar->trigger();
+            Parts(form).Command(CommandId::TrayIcon)->trigger();
+            Parts(form).Shell().Commands().SetChecked(CommandId::ByName, false);
+            Parts(form).Shell().Commands().SetChecked(CommandId::ShowUdp, false);
+            Parts(form).Shell().Commands().SetChecked(CommandId::AllEndpoints, false);
+            Parts(form).Shell().Commands().SetChecked(CommandId::AutoRefresh, true);
+            Parts(form).Shell().Commands().SetChecked(CommandId::Autosave, true);
+            Parts(form).Command(CommandId::AutoHint)->trigger();
+            Parts(form).Shell().Commands().SetChecked(CommandId::Append, true);
+            Parts(form).CurrentPage = 3;
+            Parts(form).SetTimerInterval(7000);
+            Parts(form).SetLogFileName(QStringLiteral("/tmp/mit Blank/log.txt"));
+            Parts(form).ListView->horizontalHeader()->resizeSection(2, 77);
             harness.Destroy();
         }
         QCOMPARE(ReadSettings(harness).ReadString("MainForm", "Bounds", ""),
@@ -123,24 +123,25 @@ private slots:
         TMainForm& form = harness.Create();
         QCOMPARE(form.pos(), QPoint(10, 20));
         QCOMPARE(form.size(), QSize(800, 600));
-        QVERIFY(form.sb->isHidden());
-        QVERIFY(form.Command(CommandId::TrayIcon)->isChecked());
-        QVERIFY(!form.actByName->isChecked());
-        QVERIFY(!form.actShowUDP->isChecked());
-        QVERIFY(!form.actAllEndpoints->isChecked());
-        QVERIFY(form.actAutoRefresh->isChecked());
-        QVERIFY(form.actAutosave->isChecked());
-        QVERIFY(!form.Command(CommandId::AutoHint)->isChecked());
-        QVERIFY(form.actAppend->isChecked());
-        QCOMPARE(form.CurrentPage, 3);
-        QCOMPARE(form.PageControl1->currentIndex(), 3);
-        QCOMPARE(form.TimerInterval(), 7000u);
-        QCOMPARE(form.LogFileName(), QStringLiteral("/tmp/mit Blank/log.txt"));
-        QCOMPARE(form.actSave->statusTip(), QStringLiteral("Speichern  /tmp/mit Blank/log.txt"));
-        QCOMPARE(form.ListView->horizontalHeader()->sectionSize(2), 77);
+        QVERIFY(Parts(form).sb->isHidden());
+        QVERIFY(Parts(form).Command(CommandId::TrayIcon)->isChecked());
+        QVERIFY(!Parts(form).actByName->isChecked());
+        QVERIFY(!Parts(form).actShowUDP->isChecked());
+        QVERIFY(!Parts(form).actAllEndpoints->isChecked());
+        QVERIFY(Parts(form).actAutoRefresh->isChecked());
+        QVERIFY(Parts(form).actAutosave->isChecked());
+        QVERIFY(!Parts(form).Command(CommandId::AutoHint)->isChecked());
+        QVERIFY(Parts(form).actAppend->isChecked());
+        QCOMPARE(Parts(form).CurrentPage, 3);
+        QCOMPARE(Parts(form).PageControl1->currentIndex(), 3);
+        QCOMPARE(Parts(form).TimerInterval(), 7000u);
+        QCOMPARE(Parts(form).LogFileName(), QStringLiteral("/tmp/mit Blank/log.txt"));
+        QCOMPARE(Parts(form).actSave->statusTip(),
+                 QStringLiteral("Speichern  /tmp/mit Blank/log.txt"));
+        QCOMPARE(Parts(form).ListView->horizontalHeader()->sectionSize(2), 77);
         // The first update pass starts the timer of the automatic refresh.
-        form.ACLUpdate();
-        QVERIFY(form.Timer->isActive());
+        Parts(form).ACLUpdate();
+        QVERIFY(Parts(form).Timer->isActive());
     }
 
     void handEditedFileIsReadLikeTheProgramsOwn() {
@@ -163,14 +164,14 @@ private slots:
         {
             TMainForm& form = harness.Create();
             QVERIFY(form.windowState() & Qt::WindowMaximized);
-            QVERIFY(form.sb->isHidden());
-            QVERIFY(form.actAutosave->isChecked());
-            QVERIFY(form.Command(CommandId::AutoHint)->isChecked());
-            QCOMPARE(form.PageControl1->currentIndex(), 6);
+            QVERIFY(Parts(form).sb->isHidden());
+            QVERIFY(Parts(form).actAutosave->isChecked());
+            QVERIFY(Parts(form).Command(CommandId::AutoHint)->isChecked());
+            QCOMPARE(Parts(form).PageControl1->currentIndex(), 6);
             // The columns the file names take its widths, the others keep theirs.
-            QCOMPARE(form.ListView->horizontalHeader()->sectionSize(0), 50);
-            QCOMPARE(form.ListView->horizontalHeader()->sectionSize(1), 60);
-            QCOMPARE(form.ListView->horizontalHeader()->sectionSize(2), 100);
+            QCOMPARE(Parts(form).ListView->horizontalHeader()->sectionSize(0), 50);
+            QCOMPARE(Parts(form).ListView->horizontalHeader()->sectionSize(1), 60);
+            QCOMPARE(Parts(form).ListView->horizontalHeader()->sectionSize(2), 100);
             harness.Destroy();
         }
         // The maximised window writes its state.
@@ -195,7 +196,7 @@ private slots:
         {
             const testing::FilePermissionsApply permissionsApply;
             TMainForm& form = harness.Create();
-            QCOMPARE(form.TimerInterval(), 1000u);
+            QCOMPARE(Parts(form).TimerInterval(), 1000u);
             harness.Destroy();
         }
         QCOMPARE(ModeOf(path), 0u);
@@ -236,70 +237,70 @@ private slots:
         FormHarness harness;
         harness.endpoints->PushTcp(Snapshot({Established(1, 5000), Established(2, 5001)}));
         TMainForm& form = harness.Create();
-        QCOMPARE(form.sbPanels[0]->text(), QStringLiteral("mal Aktualisiert"));
+        QCOMPARE(Parts(form).sbPanels[0]->text(), QStringLiteral("mal Aktualisiert"));
         for (int i = 0; i < 3; ++i) {
-            QVERIFY(form.Execute(form.actRefresh));
+            QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
         }
-        QCOMPARE(form.RefreshCount, 3);
-        QCOMPARE(form.sbPanels[0]->text(), QStringLiteral("3 mal Aktualisiert"));
-        QCOMPARE(form.sbPanels[2]->text(), QStringLiteral("Verbindungs Tabelle"));
-        QCOMPARE(form.ListView->model()->rowCount(), 2);
-        QCOMPARE(form.Sorting().SortColumn(), -1);
-        QCOMPARE(form.ModelOf(form.ListView).ShadedColumn(), -1);
+        QCOMPARE(Parts(form).RefreshCount, 3);
+        QCOMPARE(Parts(form).sbPanels[0]->text(), QStringLiteral("3 mal Aktualisiert"));
+        QCOMPARE(Parts(form).sbPanels[2]->text(), QStringLiteral("Verbindungs Tabelle"));
+        QCOMPARE(Parts(form).ListView->model()->rowCount(), 2);
+        QCOMPARE(Parts(form).Sorting().SortColumn(), -1);
+        QCOMPARE(Parts(form).ModelOf(Parts(form).ListView).ShadedColumn(), -1);
 
         // F5 pressed while a refresh lets pending events through: dropped, not counted.
         int nestedAccepted = -1;
         QTimer::singleShot(0, &form, [&] {
-            QVERIFY(!form.Idle);
-            form.Execute(form.actRefresh);
-            nestedAccepted = form.RefreshCount;
+            QVERIFY(!Parts(form).Idle);
+            Parts(form).Execute(Parts(form).actRefresh);
+            nestedAccepted = Parts(form).RefreshCount;
         });
-        form.Execute(form.actRefresh);
+        Parts(form).Execute(Parts(form).actRefresh);
         QCOMPARE(nestedAccepted, 4);
-        QCOMPARE(form.RefreshCount, 4);
-        QVERIFY(form.Idle);
+        QCOMPARE(Parts(form).RefreshCount, 4);
+        QVERIFY(Parts(form).Idle);
 
         // The first showing refreshes, and so does the return from another program.
         form.show();
-        QTRY_COMPARE(form.RefreshCount, 5);
+        QTRY_COMPARE(Parts(form).RefreshCount, 5);
         QApplicationStateChangeEvent away(Qt::ApplicationInactive);
         QApplication::sendEvent(qApp, &away);
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(&form, &activate);
-        QCOMPARE(form.RefreshCount, 6);
+        QCOMPARE(Parts(form).RefreshCount, 6);
     }
 
     void failedRefreshIsShownAndTheCycleGoesOn() {
         FormHarness harness;
         harness.endpoints->PushTcp(Snapshot({Established(1, 5000)}));
         TMainForm& form = harness.Create();
-        form.Shell().Commands().SetChecked(CommandId::AutoRefresh, true);
-        form.ACLUpdate();
+        Parts(form).Shell().Commands().SetChecked(CommandId::AutoRefresh, true);
+        Parts(form).ACLUpdate();
         harness.endpoints->fail = true;
-        QVERIFY(QMetaObject::invokeMethod(form.Timer, "timeout"));  // one tick
+        QVERIFY(QMetaObject::invokeMethod(Parts(form).Timer, "timeout"));  // one tick
         QCOMPARE(harness.errors.size(), 1);
         QCOMPARE(harness.errors[0], QStringLiteral("Keine Berechtigung"));
         QCOMPARE(ErrorDisplayText(harness.errors[0]), QStringLiteral("Keine Berechtigung."));
-        QVERIFY(form.Idle);
-        QVERIFY(!form.TimerBusy);
-        QVERIFY(form.Timer->isActive());
-        QCOMPARE(form.RefreshCount, 1);
-        QCOMPARE(form.CurrentPage, 0);
-        QCOMPARE(form.sbPanels[0]->text(), QStringLiteral("1 mal Aktualisiert"));
+        QVERIFY(Parts(form).Idle);
+        QVERIFY(!Parts(form).TimerBusy);
+        QVERIFY(Parts(form).Timer->isActive());
+        QCOMPARE(Parts(form).RefreshCount, 1);
+        QCOMPARE(Parts(form).CurrentPage, 0);
+        QCOMPARE(Parts(form).sbPanels[0]->text(), QStringLiteral("1 mal Aktualisiert"));
 
         harness.endpoints->fail = false;
-        QVERIFY(form.Execute(form.actRefresh));
-        QCOMPARE(form.RefreshCount, 2);
-        QCOMPARE(form.ListView->model()->rowCount(), 1);
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
+        QCOMPARE(Parts(form).RefreshCount, 2);
+        QCOMPARE(Parts(form).ListView->model()->rowCount(), 1);
     }
 
     void hostNamesArriveBetweenRefreshes() {
         FormHarness harness;
         harness.endpoints->PushTcp(Snapshot({Established(7, 5000)}));
         TMainForm& form = harness.Create();
-        QVERIFY(form.Execute(form.actRefresh));
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
         QCOMPARE(harness.resolver->started.size(), std::size_t{1});
-        const QAbstractItemModel& model = *form.ListView->model();
+        const QAbstractItemModel& model = *Parts(form).ListView->model();
         const QModelIndex remote = model.index(0, 3);
         QCOMPARE(model.data(remote).toString(), QStringLiteral("192.0.2.7"));
         QCOMPARE(model.data(remote, Qt::BackgroundRole).value<QColor>(), QColor(198, 211, 239));
@@ -307,7 +308,7 @@ private slots:
         QVERIFY(harness.resolver->AnswerAndNotify(harness.resolver->started[0].first,
                                                   "server.example"));
         QTRY_COMPARE(model.data(remote).toString(), QStringLiteral("server.example"));
-        QCOMPARE(form.RefreshCount, 1);  // shown in place, without a refresh
+        QCOMPARE(Parts(form).RefreshCount, 1);  // shown in place, without a refresh
     }
 
     void refreshKeepsTheSelectionAndSetsTheCloseCommand() {
@@ -317,27 +318,27 @@ private slots:
         harness.endpoints->PushTcp(
             Snapshot({listening, Established(1, 5000), Established(2, 5001)}));
         TMainForm& form = harness.Create();
-        QVERIFY(form.Execute(form.actRefresh));
-        QCOMPARE(form.ListView->model()->rowCount(), 2);
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
+        QCOMPARE(Parts(form).ListView->model()->rowCount(), 2);
 
-        form.ListView->selectRow(1);
-        QVERIFY(form.Execute(form.actRefresh));
-        QCOMPARE(form.ListView->model()->rowCount(), 3);
-        const QModelIndexList selected = form.ListView->selectionModel()->selectedRows();
+        Parts(form).ListView->selectRow(1);
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
+        QCOMPARE(Parts(form).ListView->model()->rowCount(), 3);
+        const QModelIndexList selected = Parts(form).ListView->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
         QCOMPARE(selected[0].row(), 1);
-        QVERIFY(form.actCloseConnection->isEnabled());
+        QVERIFY(Parts(form).actCloseConnection->isEnabled());
 
-        form.ListView->selectRow(0);  // listening: "ABHÖREN"
-        QVERIFY(form.Execute(form.actRefresh));
-        QVERIFY(!form.actCloseConnection->isEnabled());
-        form.ListView->clearSelection();
-        form.ListView->selectRow(2);
-        QVERIFY(form.Execute(form.actRefresh));
-        QVERIFY(form.actCloseConnection->isEnabled());
-        form.ListView->clearSelection();
-        QVERIFY(form.Execute(form.actRefresh));
-        QVERIFY(!form.actCloseConnection->isEnabled());
+        Parts(form).ListView->selectRow(0);  // listening: "ABHÖREN"
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
+        QVERIFY(!Parts(form).actCloseConnection->isEnabled());
+        Parts(form).ListView->clearSelection();
+        Parts(form).ListView->selectRow(2);
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
+        QVERIFY(Parts(form).actCloseConnection->isEnabled());
+        Parts(form).ListView->clearSelection();
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
+        QVERIFY(!Parts(form).actCloseConnection->isEnabled());
     }
 
     void refreshSortsAgainOnlyWhenRowsWereAdded() {
@@ -349,9 +350,9 @@ private slots:
         harness.endpoints->PushTcp(Snapshot({}));
         harness.endpoints->PushTcp(Snapshot({Established(2, 5001)}));
         TMainForm& form = harness.Create();
-        form.Shell().Commands().SetChecked(CommandId::ByName, false);  // ports as numbers
-        QVERIFY(form.Execute(form.actRefresh));
-        ReportModel& model = form.ModelOf(form.ListView);
+        Parts(form).Shell().Commands().SetChecked(CommandId::ByName, false);  // ports as numbers
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
+        ReportModel& model = Parts(form).ModelOf(Parts(form).ListView);
         const auto ports = [&model] {
             QStringList texts;
             for (int row = 0; row < model.rowCount(); ++row) {
@@ -360,21 +361,21 @@ private slots:
             return texts;
         };
 
-        form.ListViewColumnClick(2);  // the local port's header
+        Parts(form).ListViewColumnClick(2);  // the local port's header
         QCOMPARE(ports(), QStringList({QStringLiteral("5001"), QStringLiteral("5000")}));
 
-        QVERIFY(form.Execute(form.actRefresh));  // a row more: sorted again
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));  // a row more: sorted again
         QCOMPARE(ports(), QStringList({QStringLiteral("5002"), QStringLiteral("5001"),
                                        QStringLiteral("5000")}));
         QCOMPARE(model.HeaderImage(2), 2);
         QCOMPARE(model.ShadedColumn(), 2);
 
-        QVERIFY(form.Execute(form.actRefresh));  // a row less: not sorted
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));  // a row less: not sorted
         QCOMPARE(ports(), QStringList({QStringLiteral("5002"), QStringLiteral("5000")}));
 
-        QVERIFY(form.Execute(form.actRefresh));  // emptied
-        QVERIFY(form.Execute(form.actRefresh));  // filled from empty: no sort column
-        QCOMPARE(form.Sorting().SortColumn(), -1);
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));  // emptied
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));  // filled from empty: no sort column
+        QCOMPARE(Parts(form).Sorting().SortColumn(), -1);
         QCOMPARE(model.ShadedColumn(), -1);
         QCOMPARE(model.HeaderImage(2), 2);  // the mark stays
     }
@@ -383,71 +384,73 @@ private slots:
         FormHarness harness;
         QVERIFY(WriteFile(harness.SettingsPath(), "[MainForm]\nAction=6\n"));
         TMainForm& form = harness.Create();
-        QCOMPARE(form.PageControl1->currentIndex(), 6);
+        QCOMPARE(Parts(form).PageControl1->currentIndex(), 6);
         // Shortcuts work in the active window; the page of "Action" 6 is refreshed by nothing.
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QCOMPARE(form.RefreshCount, 0);
+        QCOMPARE(Parts(form).RefreshCount, 0);
 
         QTest::keyClick(&form, Qt::Key_2, Qt::AltModifier);
-        QCOMPARE(form.RefreshCount, 1);
-        QCOMPARE(form.PageControl1->currentIndex(), 6);  // refreshed behind the options page
-        QCOMPARE(form.sbPanels[2]->text(), QStringLiteral("IP Address Tabelle"));
-        QCOMPARE(form.CurrentPage, 2);
+        QCOMPARE(Parts(form).RefreshCount, 1);
+        QCOMPARE(Parts(form).PageControl1->currentIndex(), 6);  // refreshed behind the options page
+        QCOMPARE(Parts(form).sbPanels[2]->text(), QStringLiteral("IP Address Tabelle"));
+        QCOMPARE(Parts(form).CurrentPage, 2);
 
         // The user chooses a page: it is refreshed and shown.
-        form.PageControl1->setCurrentIndex(3);
-        QCOMPARE(form.RefreshCount, 2);
-        QCOMPARE(form.CurrentPage, 3);
-        QCOMPARE(form.sbPanels[2]->text(), QStringLiteral("NIC Tabelle"));
+        Parts(form).PageControl1->setCurrentIndex(3);
+        QCOMPARE(Parts(form).RefreshCount, 2);
+        QCOMPARE(Parts(form).CurrentPage, 3);
+        QCOMPARE(Parts(form).sbPanels[2]->text(), QStringLiteral("NIC Tabelle"));
 
         // From page 3 a page command brings its own page to the front.
-        QVERIFY(form.Execute(form.actRoute));
-        QCOMPARE(form.PageControl1->currentIndex(), 4);
-        QCOMPARE(form.CurrentPage, 4);
-        QCOMPARE(form.FindPageAction(4), 16);
-        QCOMPARE(form.ACL().At(16).action, form.actRoute);
-        QCOMPARE(form.FindPageAction(6), -1);
+        QVERIFY(Parts(form).Execute(Parts(form).actRoute));
+        QCOMPARE(Parts(form).PageControl1->currentIndex(), 4);
+        QCOMPARE(Parts(form).CurrentPage, 4);
+        QCOMPARE(Parts(form).FindPageAction(4), 16);
+        QCOMPARE(Parts(form).ACL().At(16).action, Parts(form).actRoute);
+        QCOMPARE(Parts(form).FindPageAction(6), -1);
     }
 
     void toolbarAndCheckBoxesShowTheCommandsStates() {
         FormHarness harness;
         TMainForm& form = harness.Create();
         // The toolbar and the check boxes show the commands' states.
-        auto* byName = form.ToolBar1->findChild<QToolButton*>(QStringLiteral("actByNameButton"));
+        auto* byName =
+            Parts(form).ToolBar1->findChild<QToolButton*>(QStringLiteral("actByNameButton"));
         QVERIFY(byName != nullptr);
         QVERIFY(byName->isChecked());
-        auto* udp = form.ToolBar1->findChild<QToolButton*>(QStringLiteral("actShowUDPButton"));
+        auto* udp =
+            Parts(form).ToolBar1->findChild<QToolButton*>(QStringLiteral("actShowUDPButton"));
         QVERIFY(!udp->isCheckable());
-        form.PageControl1->setCurrentIndex(3);
-        form.ACLUpdate();
+        Parts(form).PageControl1->setCurrentIndex(3);
+        Parts(form).ACLUpdate();
         QVERIFY(!byName->isEnabled());
 
         // Panel 1 follows the automatic refresh, the status bar command its visibility.
-        QCOMPARE(form.sbPanels[1]->text(), QString());
-        form.CheckBox1->click();
-        QVERIFY(form.actAutoRefresh->isChecked());
-        QVERIFY(form.CheckBox1->isChecked());
-        QVERIFY(form.Timer->isActive());
-        form.ACLUpdate();
-        QCOMPARE(form.sbPanels[1]->text(), QStringLiteral("Automatisch Aktualisieren"));
-        form.actStatusBar->trigger();
-        QVERIFY(form.sb->isHidden());
-        form.ACLUpdate();
-        QVERIFY(!form.actStatusBar->isChecked());
+        QCOMPARE(Parts(form).sbPanels[1]->text(), QString());
+        Parts(form).CheckBox1->click();
+        QVERIFY(Parts(form).actAutoRefresh->isChecked());
+        QVERIFY(Parts(form).CheckBox1->isChecked());
+        QVERIFY(Parts(form).Timer->isActive());
+        Parts(form).ACLUpdate();
+        QCOMPARE(Parts(form).sbPanels[1]->text(), QStringLiteral("Automatisch Aktualisieren"));
+        Parts(form).actStatusBar->trigger();
+        QVERIFY(Parts(form).sb->isHidden());
+        Parts(form).ACLUpdate();
+        QVERIFY(!Parts(form).actStatusBar->isChecked());
     }
 
     void menusRunTheUpdatePassBeforeTheyOpen() {
         FormHarness harness;
         TMainForm& form = harness.Create();
-        form.PageControl1->setCurrentIndex(4);
+        Parts(form).PageControl1->setCurrentIndex(4);
         // Nothing ran the pass since the page changed.
-        form.Shell().Commands().SetEnabled(CommandId::ByName, true);
+        Parts(form).Shell().Commands().SetEnabled(CommandId::ByName, true);
         QMenu* viewMenu = form.menuBar()->actions().at(1)->menu();
         QCOMPARE(viewMenu->title(), QStringLiteral("&Ansicht"));
         QMetaObject::invokeMethod(viewMenu, "aboutToShow");
-        QVERIFY(!form.actByName->isEnabled());
+        QVERIFY(!Parts(form).actByName->isEnabled());
     }
 
     void trackBar_data() {
@@ -464,37 +467,39 @@ private slots:
         QVERIFY(WriteFile(harness.SettingsPath(),
                           "[MainForm]\nAction=1\nInterval=" + QByteArray::number(interval) + "\n"));
         TMainForm& form = harness.Create();
-        QCOMPARE(form.TrackBar1->value(), 1);
-        form.PageControl1->setCurrentIndex(6);
-        QCOMPARE(form.TrackBar1->value(), position);
-        QCOMPARE(form.TimerInterval(), afterwards);
-        QCOMPARE(form.Label1->text(), QString::number(position) + QStringLiteral(" Sekunden"));
+        QCOMPARE(Parts(form).TrackBar1->value(), 1);
+        Parts(form).PageControl1->setCurrentIndex(6);
+        QCOMPARE(Parts(form).TrackBar1->value(), position);
+        QCOMPARE(Parts(form).TimerInterval(), afterwards);
+        QCOMPARE(Parts(form).Label1->text(),
+                 QString::number(position) + QStringLiteral(" Sekunden"));
 
-        form.TrackBar1->setValue(7);
-        QCOMPARE(form.Label1->text(), QStringLiteral("7 Sekunden"));
-        QCOMPARE(form.TimerInterval(), 7000u);
+        Parts(form).TrackBar1->setValue(7);
+        QCOMPARE(Parts(form).Label1->text(), QStringLiteral("7 Sekunden"));
+        QCOMPARE(Parts(form).TimerInterval(), 7000u);
     }
 
     void optionsPanelStaysCentred() {
         FormHarness harness;
         QVERIFY(WriteFile(harness.SettingsPath(), "[MainForm]\nAction=6\nLastFile=/tmp/k.log\n"));
         TMainForm& form = harness.Create();
-        QCOMPARE(form.Edit1->text(), QStringLiteral("/tmp/k.log"));
+        QCOMPARE(Parts(form).Edit1->text(), QStringLiteral("/tmp/k.log"));
         form.show();
         for (const QSize size : {QSize(900, 700), QSize(400, 300)}) {
             form.resize(size);
-            QTRY_COMPARE(form.TabSheet8->size().width() > 0, true);
+            QTRY_COMPARE(Parts(form).TabSheet8->size().width() > 0, true);
             QCoreApplication::processEvents();
-            const QSize page = form.TabSheet8->size();
-            QCOMPARE(form.Panel1->x(), (page.width() - 641) / 2);
-            QCOMPARE(form.Panel1->y(), (page.height() - 361) / 2);
+            const QSize page = Parts(form).TabSheet8->size();
+            QCOMPARE(Parts(form).Panel1->x(), (page.width() - 641) / 2);
+            QCOMPARE(Parts(form).Panel1->y(), (page.height() - 361) / 2);
         }
-        QVERIFY(form.Panel1->x() < 0);  // smaller than the panel: overlaps both edges
-        const QList<QWidget*> order = {form.TrackBar1, form.CheckBox1, form.Edit1,
-                                       form.Button1,   form.CheckBox2, form.CheckBox3};
-        QList<QWidget*> tabbed = {form.TrackBar1};
-        for (QWidget* next = form.TrackBar1->nextInFocusChain(); tabbed.size() < order.size();
-             next = next->nextInFocusChain()) {
+        QVERIFY(Parts(form).Panel1->x() < 0);  // smaller than the panel: overlaps both edges
+        const QList<QWidget*> order = {Parts(form).TrackBar1, Parts(form).CheckBox1,
+                                       Parts(form).Edit1,     Parts(form).Button1,
+                                       Parts(form).CheckBox2, Parts(form).CheckBox3};
+        QList<QWidget*> tabbed = {Parts(form).TrackBar1};
+        for (QWidget* next = Parts(form).TrackBar1->nextInFocusChain();
+             tabbed.size() < order.size(); next = next->nextInFocusChain()) {
             if (next->focusPolicy() & Qt::TabFocus) {
                 tabbed << next;
             }
@@ -505,29 +510,29 @@ private slots:
     void hintsGoToPanelThreeOnly() {
         FormHarness harness;
         TMainForm& form = harness.Create();
-        auto* button =
-            form.ToolBar1->findChild<QToolButton*>(QStringLiteral("actCloseConnectionButton"));
+        auto* button = Parts(form).ToolBar1->findChild<QToolButton*>(
+            QStringLiteral("actCloseConnectionButton"));
         QCOMPARE(button->statusTip(), QStringLiteral("Verbindung trennen (Strg+K)"));
         const auto hover = [&](const QString& tip) {
             QStatusTipEvent event(tip);
             QApplication::sendEvent(button, &event);
         };
         hover(QStringLiteral("Erster"));
-        QCOMPARE(form.sbPanels[3]->text(), QStringLiteral("Erster"));
-        QVERIFY(form.sb->currentMessage().isEmpty());
+        QCOMPARE(Parts(form).sbPanels[3]->text(), QStringLiteral("Erster"));
+        QVERIFY(Parts(form).sb->currentMessage().isEmpty());
 
-        form.Command(CommandId::AutoHint)->trigger();
+        Parts(form).Command(CommandId::AutoHint)->trigger();
         hover(QStringLiteral("Zweiter"));
-        QCOMPARE(form.sbPanels[3]->text(), QStringLiteral("Erster"));
-        form.Command(CommandId::AutoHint)->trigger();
-        form.actStatusBar->trigger();
+        QCOMPARE(Parts(form).sbPanels[3]->text(), QStringLiteral("Erster"));
+        Parts(form).Command(CommandId::AutoHint)->trigger();
+        Parts(form).actStatusBar->trigger();
         hover(QStringLiteral("Dritter"));
-        QCOMPARE(form.sbPanels[3]->text(), QStringLiteral("Erster"));
+        QCOMPARE(Parts(form).sbPanels[3]->text(), QStringLiteral("Erster"));
 
         // No tooltips, even where a widget has one.
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        auto* withTip = new QLabel(QStringLiteral("x"), form.TabSheet1);
+        auto* withTip = new QLabel(QStringLiteral("x"), Parts(form).TabSheet1);
         withTip->setToolTip(QStringLiteral("Tipp"));
         withTip->show();
         QHelpEvent tooltip(QEvent::ToolTip, QPoint(1, 1), withTip->mapToGlobal(QPoint(1, 1)));
@@ -544,7 +549,7 @@ private slots:
 
         // Tray option off: the close box ends the program, minimising keeps the window.
         form.showMinimized();
-        QVERIFY(!form.TrayIcon1->isVisible());
+        QVERIFY(!Parts(form).TrayIcon1->isVisible());
         QTest::qWait(20);
         QVERIFY(!form.isHidden());
         form.showNormal();
@@ -553,22 +558,22 @@ private slots:
 
         // Tray option on: the close box hides the window in the notification area.
         form.show();
-        form.Command(CommandId::TrayIcon)->trigger();
+        Parts(form).Command(CommandId::TrayIcon)->trigger();
         QVERIFY(!form.close());
         QVERIFY(form.isMinimized());
         // Once the toolkit has finished minimising.
-        QTRY_VERIFY(form.TrayIcon1->isVisible());
+        QTRY_VERIFY(Parts(form).TrayIcon1->isVisible());
         QTRY_VERIFY(form.isHidden());
-        QCOMPARE(form.TrayIcon1->toolTip(), QStringLiteral("Konnexa"));
+        QCOMPARE(Parts(form).TrayIcon1->toolTip(), QStringLiteral("Konnexa"));
         QCOMPARE(harness.terminations, 1);
 
         // A click on the icon brings it back and refreshes once.
-        const int refreshes = form.RefreshCount;
-        emit form.TrayIcon1->activated(QSystemTrayIcon::Trigger);
+        const int refreshes = Parts(form).RefreshCount;
+        emit Parts(form).TrayIcon1->activated(QSystemTrayIcon::Trigger);
         QVERIFY(!form.isHidden());
         QVERIFY(!form.isMinimized());
-        QTRY_VERIFY(!form.TrayIcon1->isVisible());
-        QCOMPARE(form.RefreshCount, refreshes + 1);
+        QTRY_VERIFY(!Parts(form).TrayIcon1->isVisible());
+        QCOMPARE(Parts(form).RefreshCount, refreshes + 1);
 
         // A second start of the program finds the window in the notification area too.
         QVERIFY(!form.close());
@@ -576,10 +581,10 @@ private slots:
         form.ShowFromOutside();
         QVERIFY(!form.isHidden());
         QVERIFY(!form.isMinimized());
-        QTRY_VERIFY(!form.TrayIcon1->isVisible());
+        QTRY_VERIFY(!Parts(form).TrayIcon1->isVisible());
 
         // "Konnexa beenden" ends the program also with the tray option on.
-        form.actTerminate->trigger();
+        Parts(form).actTerminate->trigger();
         QCOMPARE(harness.terminations, 2);
         harness.Destroy();
         QVERIFY(ReadSettings(harness).ReadBool("MainForm", "ShowTrayIcon", false));
@@ -589,12 +594,12 @@ private slots:
         FormHarness harness;
         TMainForm& form = harness.Create(false);
         form.show();
-        form.Command(CommandId::TrayIcon)->trigger();
+        Parts(form).Command(CommandId::TrayIcon)->trigger();
         QVERIFY(!form.close());
         QVERIFY(form.isMinimized());
         QTest::qWait(20);
         QVERIFY(!form.isHidden());
-        QVERIFY(!form.TrayIcon1->isVisible());
+        QVERIFY(!Parts(form).TrayIcon1->isVisible());
         QCOMPARE(harness.terminations, 0);
 
         // A second start brings it back.
@@ -606,8 +611,8 @@ private slots:
     void helpMenuOpensFolderAndSettingsFile() {
         FormHarness harness;
         TMainForm& form = harness.Create();
-        form.Command(CommandId::IniFile)->trigger();
-        form.Command(CommandId::ProgramFolder)->trigger();
+        Parts(form).Command(CommandId::IniFile)->trigger();
+        Parts(form).Command(CommandId::ProgramFolder)->trigger();
         QCOMPARE(harness.opened,
                  QStringList({harness.SettingsPath(), QCoreApplication::applicationDirPath()}));
     }

@@ -61,8 +61,8 @@ struct SaveHarness : FormHarness {
             return answers[nextAnswer++];
         };
         TMainForm& window = Create();
-        window.PageControl1->setCurrentIndex(0);
-        window.Execute(window.actRefresh);
+        Parts(window).PageControl1->setCurrentIndex(0);
+        Parts(window).Execute(Parts(window).actRefresh);
     }
 
     std::vector<std::optional<QString>> answers;
@@ -88,14 +88,14 @@ private slots:
         {
             SaveHarness harness({name});
             TMainForm& form = *harness.form;
-            form.PageControl1->setCurrentIndex(6);
-            form.CheckBox2->click();
-            form.CheckBox3->click();
-            QTest::mouseClick(form.Button1, Qt::LeftButton);
+            Parts(form).PageControl1->setCurrentIndex(6);
+            Parts(form).CheckBox2->click();
+            Parts(form).CheckBox3->click();
+            QTest::mouseClick(Parts(form).Button1, Qt::LeftButton);
             // Without a name the dialog opens in the documents folder the window hands on.
             QCOMPARE(harness.saveRequests.size(), 1u);
             QCOMPARE(harness.saveRequests[0].folder, DocumentsFolder() + QLatin1Char('/'));
-            QCOMPARE(form.Edit1->text(), name);
+            QCOMPARE(Parts(form).Edit1->text(), name);
             settings = harness.SettingsPath();
             harness.Destroy();
             const IniFile file = IniFile::Load(settings.toStdString()).value_or(IniFile());
@@ -120,22 +120,22 @@ private slots:
         QFETCH(QString, used);
         SaveHarness harness;
         TMainForm& form = *harness.form;
-        form.SetLogFileName(QStringLiteral("/vorher/log.txt"));
-        form.PageControl1->setCurrentIndex(6);
-        form.Edit1->setText(typed);
+        Parts(form).SetLogFileName(QStringLiteral("/vorher/log.txt"));
+        Parts(form).PageControl1->setCurrentIndex(6);
+        Parts(form).Edit1->setText(typed);
         QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(form.Edit1, &leave);
-        QCOMPARE(form.Edit1->text(), used);
-        QCOMPARE(form.LogFileName(), used);
+        QApplication::sendEvent(Parts(form).Edit1, &leave);
+        QCOMPARE(Parts(form).Edit1->text(), used);
+        QCOMPARE(Parts(form).LogFileName(), used);
     }
 
     void theWindowsOwnDialogChoosesTheFile() {
         FormHarness harness;
         harness.endpoints->PushTcp(Snapshot({Established(1, 5000)}));
         TMainForm& form = harness.Create();
-        form.PageControl1->setCurrentIndex(0);
-        form.Execute(form.actRefresh);
-        form.SetLogFileName(harness_folder() + QStringLiteral("/dialog/vorher.txt"));
+        Parts(form).PageControl1->setCurrentIndex(0);
+        Parts(form).Execute(Parts(form).actRefresh);
+        Parts(form).SetLogFileName(harness_folder() + QStringLiteral("/dialog/vorher.txt"));
         const QString chosen = harness_folder() + QStringLiteral("/dialog/gewählt");
         QString title;
         QString folder;
@@ -150,12 +150,12 @@ private slots:
             typed->setText(QFileInfo(chosen).fileName());
             QVERIFY(QMetaObject::invokeMethod(&files, "accept"));
         }});
-        QVERIFY(form.Execute(form.actSaveAs));
+        QVERIFY(Parts(form).Execute(Parts(form).actSaveAs));
         QCOMPARE(steps.Done(), 1);
         QCOMPARE(title, QStringLiteral("Dateiname für Protokoll angeben"));
         QCOMPARE(folder, harness_folder() + QStringLiteral("/dialog"));
-        QCOMPARE(form.LogFileName(), chosen + QStringLiteral(".txt"));
-        QCOMPARE(BlockCount(form.LogFileName()), 1);
+        QCOMPARE(Parts(form).LogFileName(), chosen + QStringLiteral(".txt"));
+        QCOMPARE(BlockCount(Parts(form).LogFileName()), 1);
     }
 
 private:
@@ -237,19 +237,20 @@ private slots:
                               box.Button1->click();
                           }});
         for (int i = 0; i < 3; ++i) {
-            QVERIFY(form.Execute(form.actAbout));
+            QVERIFY(Parts(form).Execute(Parts(form).actAbout));
             QCOMPARE(harness.opened.size(), i == 2 ? 1 : 0);
         }
         QCOMPARE(steps.Done(), 3);
         QCOMPARE(title, form.windowTitle());
         // The documentation that exists for this program: run from the build tree, the user
         // guide of its sources. The box says where it is.
-        const QString documentation = QString::fromStdString(form.Shell().DocumentationFile());
+        const QString documentation =
+            QString::fromStdString(Parts(form).Shell().DocumentationFile());
         QCOMPARE(harness.opened, QStringList({documentation}));
         QVERIFY(QFileInfo(documentation).isFile());
         QCOMPARE(QFileInfo(documentation).fileName(), QStringLiteral("Handbuch.txt"));
         QVERIFY(greeting.remove(QChar(0x200B)).endsWith(documentation));
-        QVERIFY(form.actAbout->shortcut() == QKeySequence(Qt::Key_F1));
+        QVERIFY(Parts(form).actAbout->shortcut() == QKeySequence(Qt::Key_F1));
     }
 
     void documentationIsLookedForInTheInstallationFirst() {
@@ -271,7 +272,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(
             DocumentationCandidates(QCoreApplication::applicationDirPath()).front()));
         FormHarness harness;
-        QCOMPARE(QString::fromStdString(harness.Create().Shell().DocumentationFile()),
+        QCOMPARE(QString::fromStdString(Parts(harness.Create()).Shell().DocumentationFile()),
                  DocumentationCandidates(QCoreApplication::applicationDirPath()).back());
     }
 };
@@ -283,7 +284,7 @@ private slots:
     void listsEveryShortcutOfTheWindowSorted() {
         FormHarness harness;
         TMainForm& form = harness.Create();
-        form.SetLogFileName(QStringLiteral("/tmp/log.txt"));
+        Parts(form).SetLogFileName(QStringLiteral("/tmp/log.txt"));
 
         QStringList rows;
         QString firstHint;
@@ -309,7 +310,7 @@ private slots:
             QTest::keyClick(&table, Qt::Key_Escape);
             result = list.result();
         }});
-        form.Command(CommandId::ShortcutList)->trigger();
+        Parts(form).Command(CommandId::ShortcutList)->trigger();
         QCOMPARE(steps.Done(), 1);
         QCOMPARE(caption, QStringLiteral("   Tastaturbelegung"));
         QCOMPARE(result, 1);

@@ -94,46 +94,46 @@ private slots:
         FormHarness harness;
         FillFakes(harness);
         TMainForm& form = harness.Create();
-        QAbstractItemModelTester arpTester(form.lvARP->model(),
+        QAbstractItemModelTester arpTester(Parts(form).lvARP->model(),
                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
 
-        QVERIFY(form.Execute(form.actARP));
-        QCOMPARE(form.PageControl1->currentIndex(), 1);
-        QCOMPARE(form.CurrentPage, 1);
-        QCOMPARE(form.sbPanels[2]->text(), QStringLiteral("ARP Tabelle"));
-        QCOMPARE(Column(form.lvARP, 0), Texts({"192.0.2.1", "192.0.2.9"}));
-        QCOMPARE(Column(form.lvARP, 1), Texts({"02-FC-00-00-00-01", "02-FC-00-00-00-09"}));
-        QCOMPARE(Column(form.lvARP, 2), Texts({"dynamisch", "statisch"}));
+        QVERIFY(Parts(form).Execute(Parts(form).actARP));
+        QCOMPARE(Parts(form).PageControl1->currentIndex(), 1);
+        QCOMPARE(Parts(form).CurrentPage, 1);
+        QCOMPARE(Parts(form).sbPanels[2]->text(), QStringLiteral("ARP Tabelle"));
+        QCOMPARE(Column(Parts(form).lvARP, 0), Texts({"192.0.2.1", "192.0.2.9"}));
+        QCOMPARE(Column(Parts(form).lvARP, 1), Texts({"02-FC-00-00-00-01", "02-FC-00-00-00-09"}));
+        QCOMPARE(Column(Parts(form).lvARP, 2), Texts({"dynamisch", "statisch"}));
 
-        QVERIFY(form.Execute(form.actIPAddress));
-        QCOMPARE(form.PageControl1->currentIndex(), 2);
-        QCOMPARE(Column(form.lvIPAdress, 1), Texts({"255.0.0.0", "255.255.255.0"}));
+        QVERIFY(Parts(form).Execute(Parts(form).actIPAddress));
+        QCOMPARE(Parts(form).PageControl1->currentIndex(), 2);
+        QCOMPARE(Column(Parts(form).lvIPAdress, 1), Texts({"255.0.0.0", "255.255.255.0"}));
 
-        QVERIFY(form.Execute(form.actNIC));
-        QCOMPARE(Column(form.lvNIC, 0), Texts({"lo", "eth0"}));
-        QCOMPARE(Column(form.lvNIC, 2), Texts({"1.000.000.000", "1.000.000.000"}));
-        QVERIFY(!form.lvNIC->model()->index(0, 0).data(Qt::DecorationRole).isNull());
+        QVERIFY(Parts(form).Execute(Parts(form).actNIC));
+        QCOMPARE(Column(Parts(form).lvNIC, 0), Texts({"lo", "eth0"}));
+        QCOMPARE(Column(Parts(form).lvNIC, 2), Texts({"1.000.000.000", "1.000.000.000"}));
+        QVERIFY(!Parts(form).lvNIC->model()->index(0, 0).data(Qt::DecorationRole).isNull());
 
-        QVERIFY(form.Execute(form.actRoute));
-        QCOMPARE(Column(form.lvRouting, 3), Texts({"192.0.2.10"}));
-        QCOMPARE(Column(form.lvRouting, 4), Texts({"100"}));
+        QVERIFY(Parts(form).Execute(Parts(form).actRoute));
+        QCOMPARE(Column(Parts(form).lvRouting, 3), Texts({"192.0.2.10"}));
+        QCOMPARE(Column(Parts(form).lvRouting, 4), Texts({"100"}));
 
-        QVERIFY(form.Execute(form.actInterface));
-        QCOMPARE(form.PageControl1->currentIndex(), 5);
-        QCOMPARE(form.sbPanels[2]->text(), QStringLiteral("Interface Statistik"));
-        QCOMPARE(form.lvInt->model()->rowCount(), 6);
-        QCOMPARE(form.lvIPstat->model()->rowCount(), 17);
-        QCOMPARE(form.lvICMPstat->model()->rowCount(), 13);
-        QCOMPARE(form.lvTCPstat->model()->rowCount(), 8);
-        QCOMPARE(form.lvUDPStat->model()->rowCount(), 4);
-        QCOMPARE(Cell(form.lvInt, 0, 0), QStringLiteral("Bytes"));
-        QCOMPARE(Cell(form.lvInt, 0, 1), QStringLiteral("8.000.000.000"));
-        QCOMPARE(Cell(form.lvInt, 5, 2), QString());
-        QCOMPARE(Cell(form.lvIPstat, 0, 1), QStringLiteral("1.234.567"));
-        QCOMPARE(Cell(form.lvTCPstat, 0, 1), QStringLiteral("42"));
-        QCOMPARE(Cell(form.lvUDPStat, 3, 1), QStringLiteral("7"));
-        QCOMPARE(Cell(form.lvICMPstat, 7, 2), QStringLiteral("3"));
-        QCOMPARE(Cell(form.lvICMPstat, 7, 0), QStringLiteral("Echos"));
+        QVERIFY(Parts(form).Execute(Parts(form).actInterface));
+        QCOMPARE(Parts(form).PageControl1->currentIndex(), 5);
+        QCOMPARE(Parts(form).sbPanels[2]->text(), QStringLiteral("Interface Statistik"));
+        QCOMPARE(Parts(form).lvInt->model()->rowCount(), 6);
+        QCOMPARE(Parts(form).lvIPstat->model()->rowCount(), 17);
+        QCOMPARE(Parts(form).lvICMPstat->model()->rowCount(), 13);
+        QCOMPARE(Parts(form).lvTCPstat->model()->rowCount(), 8);
+        QCOMPARE(Parts(form).lvUDPStat->model()->rowCount(), 4);
+        QCOMPARE(Cell(Parts(form).lvInt, 0, 0), QStringLiteral("Bytes"));
+        QCOMPARE(Cell(Parts(form).lvInt, 0, 1), QStringLiteral("8.000.000.000"));
+        QCOMPARE(Cell(Parts(form).lvInt, 5, 2), QString());
+        QCOMPARE(Cell(Parts(form).lvIPstat, 0, 1), QStringLiteral("1.234.567"));
+        QCOMPARE(Cell(Parts(form).lvTCPstat, 0, 1), QStringLiteral("42"));
+        QCOMPARE(Cell(Parts(form).lvUDPStat, 3, 1), QStringLiteral("7"));
+        QCOMPARE(Cell(Parts(form).lvICMPstat, 7, 2), QStringLiteral("3"));
+        QCOMPARE(Cell(Parts(form).lvICMPstat, 7, 0), QStringLiteral("Echos"));
         QVERIFY(harness.errors.isEmpty());
     }
 
@@ -141,42 +141,42 @@ private slots:
         FormHarness harness;
         FillFakes(harness);
         TMainForm& form = harness.Create();
-        QVERIFY(form.Execute(form.actARP));
-        form.lvARP->selectRow(1);
+        QVERIFY(Parts(form).Execute(Parts(form).actARP));
+        Parts(form).lvARP->selectRow(1);
 
         harness.tables->arpTable.rows = {Arp(5, 3), Arp(9, 4)};
-        QVERIFY(form.Execute(form.actRefresh));
-        QCOMPARE(Column(form.lvARP, 0), Texts({"192.0.2.9", "192.0.2.5"}));
-        const auto selected = form.lvARP->selectionModel()->selectedRows();
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
+        QCOMPARE(Column(Parts(form).lvARP, 0), Texts({"192.0.2.9", "192.0.2.5"}));
+        const auto selected = Parts(form).lvARP->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
         QCOMPARE(selected[0].row(), 0);
 
         // The statistics change only their numbers.
-        QVERIFY(form.Execute(form.actInterface));
+        QVERIFY(Parts(form).Execute(Parts(form).actInterface));
         harness.statistics->tcp.record.dwActiveOpens = 43;
-        QVERIFY(form.Execute(form.actRefresh));
-        QCOMPARE(form.lvTCPstat->model()->rowCount(), 8);
-        QCOMPARE(Cell(form.lvTCPstat, 0, 1), QStringLiteral("43"));
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
+        QCOMPARE(Parts(form).lvTCPstat->model()->rowCount(), 8);
+        QCOMPARE(Cell(Parts(form).lvTCPstat, 0, 1), QStringLiteral("43"));
     }
 
     void theStatisticsPageDrawsTheThroughputGraphOfTheChosenAdapter() {
         FormHarness harness;
         FillFakes(harness);
         TMainForm& form = harness.Create();
-        QVERIFY(form.SampleTimer->isActive());
-        QCOMPARE(form.SampleTimer->interval(), 1000);
+        QVERIFY(Parts(form).SampleTimer->isActive());
+        QCOMPARE(Parts(form).SampleTimer->interval(), 1000);
         std::int64_t now = 10'000;
-        form.Shell().sampleClock = [&now] { return now; };
+        Parts(form).Shell().sampleClock = [&now] { return now; };
         const auto sample = [&](std::uint32_t loIn, std::uint32_t ethIn) {
             harness.tables->ifTable.rows = {Adapter("lo", 1, loIn), Adapter("eth0", 2, ethIn)};
             now += 1000;
-            form.Shell().SampleTimerFired();
+            Parts(form).Shell().SampleTimerFired();
         };
         sample(0, 0);
         sample(1000, 3000);
-        QVERIFY(form.Execute(form.actInterface));
+        QVERIFY(Parts(form).Execute(Parts(form).actInterface));
 
-        ThroughputGraphWidget& graph = *form.ThroughputGraph;
+        ThroughputGraphWidget& graph = *Parts(form).ThroughputGraph;
         QVERIFY(graph.isVisibleTo(&form));
         QCOMPARE(graph.ReceivedText()->text(),
                  QStringLiteral("Empfangen: 4,0 kB/s, Spitze 4,0 kB/s"));
@@ -187,14 +187,14 @@ private slots:
         // The person picks eth0: the texts are eth0's alone.
         graph.Choices()->setCurrentIndex(2);
         emit graph.Choices()->activated(2);
-        QCOMPARE(form.Shell().GraphChoice(), 2);
+        QCOMPARE(Parts(form).Shell().GraphChoice(), 2);
         QCOMPARE(graph.ReceivedText()->text(),
                  QStringLiteral("Empfangen: 3,0 kB/s, Spitze 3,0 kB/s"));
 
         // eth0 goes away: the choice falls back to all adapters.
         harness.tables->ifTable.rows = {Adapter("lo", 1, 2000)};
         now += 1000;
-        form.Shell().SampleTimerFired();
+        Parts(form).Shell().SampleTimerFired();
         QCOMPARE(graph.Choices()->count(), 2);
         QCOMPARE(graph.Choices()->currentIndex(), 0);
         QCOMPARE(graph.ReceivedText()->text(),
@@ -232,14 +232,14 @@ private slots:
         harness.realErrorDisplay = true;
         FillFakes(harness);
         TMainForm& form = harness.Create();
-        QVERIFY(form.Execute(form.actARP));
+        QVERIFY(Parts(form).Execute(Parts(form).actARP));
 
         harness.tables->arpTable.result = EACCES;
         harness.tables->arpTable.rows.clear();
         ShownError shown;
         {
             const ModalSteps steps({ReadErrorBox(shown)});
-            form.actARP->trigger();
+            Parts(form).actARP->trigger();
             QCOMPARE(steps.Done(), 1);
             QCOMPARE(steps.Unexpected(), 0);
         }
@@ -252,10 +252,10 @@ private slots:
         QVERIFY(!shown.frame.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!shown.frame.testFlag(Qt::WindowMaximizeButtonHint));
         // The list keeps its rows; the refresh still ended properly.
-        QCOMPARE(form.lvARP->model()->rowCount(), 2);
-        QVERIFY(form.Idle);
-        QCOMPARE(form.CurrentPage, 1);
-        QCOMPARE(form.sbPanels[0]->text(), QStringLiteral("2 mal Aktualisiert"));
+        QCOMPARE(Parts(form).lvARP->model()->rowCount(), 2);
+        QVERIFY(Parts(form).Idle);
+        QCOMPARE(Parts(form).CurrentPage, 1);
+        QCOMPARE(Parts(form).sbPanels[0]->text(), QStringLiteral("2 mal Aktualisiert"));
     }
 
     void aFailingCounterStopsTheFillersAfterIt() {
@@ -263,15 +263,15 @@ private slots:
         FillFakes(harness);
         TMainForm& form = harness.Create();
         harness.statistics->icmp.result = EIO;
-        form.actInterface->trigger();
+        Parts(form).actInterface->trigger();
         QCOMPARE(harness.errors, QStringList{QString::fromStdString(SystemErrorText(EIO))});
-        QCOMPARE(form.lvInt->model()->rowCount(), 6);
-        QCOMPARE(form.lvIPstat->model()->rowCount(), 17);
-        QCOMPARE(form.lvICMPstat->model()->rowCount(), 0);
-        QCOMPARE(form.lvTCPstat->model()->rowCount(), 0);
+        QCOMPARE(Parts(form).lvInt->model()->rowCount(), 6);
+        QCOMPARE(Parts(form).lvIPstat->model()->rowCount(), 17);
+        QCOMPARE(Parts(form).lvICMPstat->model()->rowCount(), 0);
+        QCOMPARE(Parts(form).lvTCPstat->model()->rowCount(), 0);
         QCOMPARE(harness.statistics->tcp.reads, 0);
         QCOMPARE(harness.statistics->udp.reads, 0);
-        QCOMPARE(form.CurrentPage, 5);
+        QCOMPARE(Parts(form).CurrentPage, 5);
     }
 
     // The statistics page at the window's designed size: the IPv6 columns are shown beside the
@@ -286,10 +286,10 @@ private slots:
         TMainForm& form = harness.Create();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(form.Execute(form.actInterface));
-        QVERIFY(form.Shell().Commands().Checked(CommandId::ShowIpv6));
-        QTableView* lists[] = {form.lvInt, form.lvIPstat, form.lvTCPstat, form.lvUDPStat,
-                               form.lvICMPstat};
+        QVERIFY(Parts(form).Execute(Parts(form).actInterface));
+        QVERIFY(Parts(form).Shell().Commands().Checked(CommandId::ShowIpv6));
+        QTableView* lists[] = {Parts(form).lvInt, Parts(form).lvIPstat, Parts(form).lvTCPstat,
+                               Parts(form).lvUDPStat, Parts(form).lvICMPstat};
         const auto header = [](QTableView* view, int column) {
             return view->model()->headerData(column, Qt::Horizontal).toString();
         };
@@ -317,33 +317,33 @@ private slots:
         };
         QCoreApplication::processEvents();
         QCOMPARE(captionsWhole(), QString());
-        QCOMPARE(header(form.lvIPstat, 1), QStringLiteral("IPv4"));
-        QCOMPARE(header(form.lvIPstat, 2), QStringLiteral("IPv6"));
-        QCOMPARE(header(form.lvICMPstat, 3), QStringLiteral("IPv6 empfangen"));
-        QVERIFY(!form.lvIPstat->isColumnHidden(2));
-        QVERIFY(!form.lvUDPStat->isColumnHidden(2));
-        QVERIFY(!form.lvICMPstat->isColumnHidden(3));
-        QVERIFY(!form.lvICMPstat->isColumnHidden(4));
-        QCOMPARE(Cell(form.lvIPstat, 0, 2), QStringLiteral("89"));
-        QCOMPARE(Cell(form.lvICMPstat, 7, 3), QStringLiteral("5"));
+        QCOMPARE(header(Parts(form).lvIPstat, 1), QStringLiteral("IPv4"));
+        QCOMPARE(header(Parts(form).lvIPstat, 2), QStringLiteral("IPv6"));
+        QCOMPARE(header(Parts(form).lvICMPstat, 3), QStringLiteral("IPv6 empfangen"));
+        QVERIFY(!Parts(form).lvIPstat->isColumnHidden(2));
+        QVERIFY(!Parts(form).lvUDPStat->isColumnHidden(2));
+        QVERIFY(!Parts(form).lvICMPstat->isColumnHidden(3));
+        QVERIFY(!Parts(form).lvICMPstat->isColumnHidden(4));
+        QCOMPARE(Cell(Parts(form).lvIPstat, 0, 2), QStringLiteral("89"));
+        QCOMPARE(Cell(Parts(form).lvICMPstat, 7, 3), QStringLiteral("5"));
 
-        form.Shell().Execute(CommandId::ShowIpv6);
+        Parts(form).Shell().Execute(CommandId::ShowIpv6);
         QCoreApplication::processEvents();
-        QVERIFY(form.lvIPstat->isColumnHidden(2));
-        QVERIFY(form.lvUDPStat->isColumnHidden(2));
-        QVERIFY(form.lvICMPstat->isColumnHidden(3));
-        QVERIFY(form.lvICMPstat->isColumnHidden(4));
-        QCOMPARE(header(form.lvIPstat, 1), QStringLiteral("Anzahl"));
-        QCOMPARE(header(form.lvICMPstat, 1), QStringLiteral("Empfangen"));
+        QVERIFY(Parts(form).lvIPstat->isColumnHidden(2));
+        QVERIFY(Parts(form).lvUDPStat->isColumnHidden(2));
+        QVERIFY(Parts(form).lvICMPstat->isColumnHidden(3));
+        QVERIFY(Parts(form).lvICMPstat->isColumnHidden(4));
+        QCOMPARE(header(Parts(form).lvIPstat, 1), QStringLiteral("Anzahl"));
+        QCOMPARE(header(Parts(form).lvICMPstat, 1), QStringLiteral("Empfangen"));
         QCOMPARE(captionsWhole(), QString());
         // Without IPv6 the page is as designed: every list shows all its columns unscrolled.
         for (QTableView* view : lists) {
             QVERIFY2(!view->horizontalScrollBar()->isVisible(), qPrintable(view->objectName()));
         }
 
-        form.Shell().Execute(CommandId::ShowIpv6);
+        Parts(form).Shell().Execute(CommandId::ShowIpv6);
         QCoreApplication::processEvents();
-        QVERIFY(!form.lvICMPstat->isColumnHidden(4));
+        QVERIFY(!Parts(form).lvICMPstat->isColumnHidden(4));
         QCOMPARE(captionsWhole(), QString());
         QVERIFY(harness.errors.isEmpty());
     }

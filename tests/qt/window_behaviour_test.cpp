@@ -79,13 +79,13 @@ private slots:
         // The first showing's refresh failed once and was shown once.
         QCOMPARE(steps.Done(), 1);
         QCOMPARE(steps.Unexpected(), 0);
-        QCOMPARE(form.RefreshCount, 1);
+        QCOMPARE(Parts(form).RefreshCount, 1);
 
         // Coming back from another program refreshes, fails and shows it again, once.
         ReturnFromAnotherProgram(form);
         QTest::qWait(400);
         QCOMPARE(steps.Done(), 2);
-        QCOMPARE(form.RefreshCount, 2);
+        QCOMPARE(Parts(form).RefreshCount, 2);
 
         // The window can be closed.
         QVERIFY(form.close());
@@ -103,18 +103,18 @@ private slots:
             mostOpen = std::max(mostOpen, open);
             // The person reads the message for a while; the display's event loop runs.
             QTest::qWait(1300);
-            timerStoppedMeanwhile = timerStoppedMeanwhile && harness.form->TimerBusy;
+            timerStoppedMeanwhile = timerStoppedMeanwhile && Parts(*harness.form).TimerBusy;
             --open;
         };
         TMainForm& form = harness.Create();
         harness.endpoints->fail = true;
-        form.ACLUpdate();  // the update pass starts the timer
-        QVERIFY(form.Timer->isActive());
+        Parts(form).ACLUpdate();  // the update pass starts the timer
+        QVERIFY(Parts(form).Timer->isActive());
         // After each display the timer goes on, and the next failed tick is shown again.
         QTRY_VERIFY_WITH_TIMEOUT(harness.errors.size() >= 2, 20000);
         QCOMPARE(mostOpen, 1);
         QVERIFY(timerStoppedMeanwhile);
-        QVERIFY(!form.TimerBusy);
+        QVERIFY(!Parts(form).TimerBusy);
 
         // A refresh by F5 that fails while the timer's display is open adds no second one.
         harness.errors.clear();
@@ -122,10 +122,10 @@ private slots:
         harness.errorDisplay = [&](const QString&) {
             ++open;
             mostOpen = std::max(mostOpen, open);
-            form.actRefresh->trigger();
+            Parts(form).actRefresh->trigger();
             --open;
         };
-        form.actRefresh->trigger();
+        Parts(form).actRefresh->trigger();
         QCOMPARE(mostOpen, 1);
         QCOMPARE(harness.errors.size(), 1);
     }
@@ -140,8 +140,8 @@ private slots:
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(&form, &activate);
         QTest::qWait(50);
-        QCOMPARE(form.RefreshCount, 1);
-        QCOMPARE(form.sbPanels[0]->text(), QStringLiteral("1 mal Aktualisiert"));
+        QCOMPARE(Parts(form).RefreshCount, 1);
+        QCOMPARE(Parts(form).sbPanels[0]->text(), QStringLiteral("1 mal Aktualisiert"));
     }
 
     void startOnTheOptionsPageRunsWithTheIntervalItShows() {
@@ -149,12 +149,12 @@ private slots:
         QVERIFY(WriteFile(harness.SettingsPath(),
                           "[MainForm]\nAction=6\nInterval=2500\nLastFile=/tmp/k/log.txt\n"));
         TMainForm& form = harness.Create();
-        QCOMPARE(form.PageControl1->currentIndex(), 6);
-        QCOMPARE(form.TimerInterval(), 2000u);
+        QCOMPARE(Parts(form).PageControl1->currentIndex(), 6);
+        QCOMPARE(Parts(form).TimerInterval(), 2000u);
         // The page shows the values the program runs with.
-        QCOMPARE(form.Edit1->text(), QStringLiteral("/tmp/k/log.txt"));
-        QCOMPARE(form.TrackBar1->value(), 2);
-        QCOMPARE(form.Label1->text(), QStringLiteral("2 Sekunden"));
+        QCOMPARE(Parts(form).Edit1->text(), QStringLiteral("/tmp/k/log.txt"));
+        QCOMPARE(Parts(form).TrackBar1->value(), 2);
+        QCOMPARE(Parts(form).Label1->text(), QStringLiteral("2 Sekunden"));
         harness.Destroy();
         const IniFile file =
             IniFile::Load(harness.SettingsPath().toStdString()).value_or(IniFile());
@@ -196,19 +196,19 @@ private slots:
     void toolbarShowsEveryButtonAtTheDesignedSize() {
         FormHarness harness;
         TMainForm& form = harness.Create();
-        form.PageControl1->setCurrentIndex(0);
+        Parts(form).PageControl1->setCurrentIndex(0);
         form.resize(782, 633);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const auto buttons = form.ToolBar1->findChildren<CommandToolButton*>();
+        const auto buttons = Parts(form).ToolBar1->findChildren<CommandToolButton*>();
         QCOMPARE(buttons.size(), 6);
         for (const CommandToolButton* button : buttons) {
             QVERIFY2(button->isVisible(), qPrintable(button->text()));
-            QVERIFY2(form.ToolBar1->rect().contains(button->geometry()),
+            QVERIFY2(Parts(form).ToolBar1->rect().contains(button->geometry()),
                      qPrintable(button->text()));
         }
         auto* overflow =
-            form.ToolBar1->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+            Parts(form).ToolBar1->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
         QVERIFY(overflow == nullptr || !overflow->isVisible());
 
         // Narrower, the last buttons go to the overflow menu, whose items run their commands.
@@ -229,9 +229,9 @@ private slots:
         }
         QVERIFY(save != nullptr);
         QVERIFY(refresh != nullptr);
-        const int before = form.RefreshCount;
+        const int before = Parts(form).RefreshCount;
         refresh->trigger();
-        QCOMPARE(form.RefreshCount, before + 1);
+        QCOMPARE(Parts(form).RefreshCount, before + 1);
     }
 
     void textsFitWhereTheyAreShown() {
@@ -240,24 +240,24 @@ private slots:
         form.resize(782, 633);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.Shell().Commands().SetChecked(CommandId::AutoRefresh, true);
-        form.ACLUpdate();
-        QLabel& panel = *form.sbPanels[1];
+        Parts(form).Shell().Commands().SetChecked(CommandId::AutoRefresh, true);
+        Parts(form).ACLUpdate();
+        QLabel& panel = *Parts(form).sbPanels[1];
         QCOMPARE(panel.text(), QStringLiteral("Automatisch Aktualisieren"));
         QTRY_VERIFY(panel.contentsRect().width() - 2 * panel.margin() >=
                     panel.fontMetrics().horizontalAdvance(panel.text()));
         QVERIFY(panel.width() >= 150);  // never narrower than designed
-        form.Shell().Commands().SetChecked(CommandId::AutoRefresh, false);
-        form.ACLUpdate();
+        Parts(form).Shell().Commands().SetChecked(CommandId::AutoRefresh, false);
+        Parts(form).ACLUpdate();
 
         // The statistics page: every caption of its lists shows whole, and the dividers are
         // 3 pixels wide.
         harness.tables->ifTable.rows = {MibIfRow{}};
-        form.actInterface->trigger();
-        QCOMPARE(form.PageControl1->currentIndex(), 5);
+        Parts(form).actInterface->trigger();
+        QCOMPARE(Parts(form).PageControl1->currentIndex(), 5);
         QCoreApplication::processEvents();
-        for (QTableView* list :
-             {form.lvInt, form.lvIPstat, form.lvTCPstat, form.lvUDPStat, form.lvICMPstat}) {
+        for (QTableView* list : {Parts(form).lvInt, Parts(form).lvIPstat, Parts(form).lvTCPstat,
+                                 Parts(form).lvUDPStat, Parts(form).lvICMPstat}) {
             const QAbstractItemModel& model = *list->model();
             QVERIFY(model.rowCount() > 0);
             for (int row = 0; row < model.rowCount(); ++row) {
@@ -272,23 +272,23 @@ private slots:
         // The TCP and ICMP counters show all their rows without scrolling once the window has
         // room for the throughput graph beneath them as well.
         auto* counterAndGraph =
-            form.TabSheet6->findChild<QSplitter*>(QStringLiteral("StatisticsAndGraph"));
+            Parts(form).TabSheet6->findChild<QSplitter*>(QStringLiteral("StatisticsAndGraph"));
         QVERIFY(counterAndGraph != nullptr);
         const int graphHeight = counterAndGraph->sizes().at(1) + counterAndGraph->handleWidth();
         QVERIFY(graphHeight > 0);
         form.resize(782, 633 + graphHeight);
         QCoreApplication::processEvents();
         QVERIFY(counterAndGraph->sizes().at(1) >= graphHeight - counterAndGraph->handleWidth());
-        for (QTableView* list : {form.lvTCPstat, form.lvICMPstat}) {
+        for (QTableView* list : {Parts(form).lvTCPstat, Parts(form).lvICMPstat}) {
             const int last = list->model()->rowCount() - 1;
             QVERIFY(list->rowViewportPosition(last) + list->rowHeight(last) <=
                     list->viewport()->height());
         }
-        for (const QSplitter* splitter : form.TabSheet6->findChildren<QSplitter*>()) {
+        for (const QSplitter* splitter : Parts(form).TabSheet6->findChildren<QSplitter*>()) {
             QCOMPARE(splitter->handleWidth(), 3);
         }
         const auto* halves =
-            form.TabSheet6->findChild<QSplitter*>(QStringLiteral("StatisticsHalves"));
+            Parts(form).TabSheet6->findChild<QSplitter*>(QStringLiteral("StatisticsHalves"));
         QVERIFY(halves->sizes().at(0) >= 385);
     }
 
@@ -310,10 +310,10 @@ private slots:
         QToolTip::hideText();
 
         // The main window's own widgets still show none.
-        form.ToolBar1->setToolTip(QStringLiteral("Werkzeugleiste"));
+        Parts(form).ToolBar1->setToolTip(QStringLiteral("Werkzeugleiste"));
         QHelpEvent inWindow(QEvent::ToolTip, QPoint(5, 5),
-                            form.ToolBar1->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(form.ToolBar1, &inWindow);
+                            Parts(form).ToolBar1->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(Parts(form).ToolBar1, &inWindow);
         QCoreApplication::processEvents();
         QVERIFY(!QToolTip::isVisible() || QToolTip::text() != QStringLiteral("Werkzeugleiste"));
     }

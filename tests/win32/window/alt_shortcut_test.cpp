@@ -111,7 +111,7 @@ TEST_F(AltShortcutTest, AltDigitShowsItsPageAndLeavesTheMenuBarAlonePressAfterPr
                              << "Alt+" << static_cast<char>(shortcut.key)
                              << (altLetGoFirst ? ", Alt let go first" : "") << ", round " << round);
                 Press(shortcut.key, altLetGoFirst);
-                EXPECT_EQ(harness.window->VisiblePage(), shortcut.page);
+                EXPECT_EQ(Parts(*harness.window).VisiblePage(), shortcut.page);
                 EXPECT_EQ(watch.entered, 0);
             }
         }
@@ -133,7 +133,7 @@ TEST_F(AltShortcutTest, AltOnItsOwnAfterAShortcutWhoseAltReleaseWentElsewhereOpe
     PostMessageW(focus, WM_SYSKEYDOWN, '2', KeyData(keyScan, kAltHeld));
     PostMessageW(focus, WM_SYSKEYUP, '2', KeyData(keyScan, kAltHeld | kWasDown | kGoingUp));
     HandleWithAltHeld();
-    ASSERT_EQ(harness.window->VisiblePage(), PageAddresses);
+    ASSERT_EQ(Parts(*harness.window).VisiblePage(), PageAddresses);
 
     PressAlt();
     EXPECT_EQ(watch.entered, 1);

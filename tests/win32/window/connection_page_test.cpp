@@ -34,7 +34,7 @@ void PressKeys(MainWindow& window, HWND target, UINT key, std::initializer_list<
     }
     SetKeyboardState(held);
     MSG message{target, WM_KEYDOWN, key, 0, 0, {}};
-    window.DispatchOne(message);
+    Parts(window).DispatchOne(message);
     SetKeyboardState(state);
 }
 
@@ -62,8 +62,8 @@ protected:
         harness.endpoints->PushTcp(Snapshot(rows));
         harness.endpoints->PushUdp(UdpEndpointSnapshot{});
         harness.Create();
-        harness.window->Shell().Commands().SetChecked(CommandId::ByName, false);
-        harness.window->Shell().Monitor().clock = [this] { return now_; };
+        Parts(*harness.window).Shell().Commands().SetChecked(CommandId::ByName, false);
+        Parts(*harness.window).Shell().Monitor().clock = [this] { return now_; };
         harness.ChoosePage(PageConnections);
     }
 
@@ -137,7 +137,7 @@ TEST_F(ConnectionPageTest, TypingIntoTheFilterFieldShowsOnlyTheMatchingRows) {
     Type(Field(), L"7");
     EXPECT_EQ(ShownPorts(), std::vector<std::string>{"5017"});
     EXPECT_NE(Facts().find("1 von 20 Zeilen"), std::string::npos) << Facts();
-    EXPECT_EQ(harness.window->Shell().ConnectionPage().FilterText(), "5017");
+    EXPECT_EQ(Parts(*harness.window).Shell().ConnectionPage().FilterText(), "5017");
     // Ctrl+F again selects the field's whole text, so that typing replaces it.
     SetFocus(Connections());
     PressKeys(*harness.window, Connections(), 'F', {VK_CONTROL});
@@ -150,12 +150,12 @@ TEST_F(ConnectionPageTest, TypingIntoTheFilterFieldShowsOnlyTheMatchingRows) {
 
     // The shown row is the list's row: selected, it allows the close command.
     SelectItem(Connections(), 0);
-    EXPECT_TRUE(harness.window->Shell().Commands().Enabled(CommandId::CloseConnection));
+    EXPECT_TRUE(Parts(*harness.window).Shell().Commands().Enabled(CommandId::CloseConnection));
 
     // The window's shortcuts still work in the field; the field keeps its own keys.
-    const bool udp = harness.window->Shell().Commands().Checked(CommandId::ShowUdp);
+    const bool udp = Parts(*harness.window).Shell().Commands().Checked(CommandId::ShowUdp);
     PressKeys(*harness.window, Field(), 'U', {VK_CONTROL});
-    EXPECT_EQ(harness.window->Shell().Commands().Checked(CommandId::ShowUdp), !udp);
+    EXPECT_EQ(Parts(*harness.window).Shell().Commands().Checked(CommandId::ShowUdp), !udp);
     EXPECT_EQ(WindowText(Field()), "5017");
 
     // A refresh keeps the filter; a new row that matches shows up.
@@ -190,7 +190,7 @@ TEST_F(ConnectionPageTest, NewAndChangedRowsAreDrawnInTheShellsColoursAndTheChan
     EXPECT_NE(Facts().find("Letzte Aktualisierung: 1 neu, 0 weg, 1 geändert"), std::string::npos)
         << Facts();
 
-    const ConnectionView& page = harness.window->Shell().ConnectionPage();
+    const ConnectionView& page = Parts(*harness.window).Shell().ConnectionPage();
     EXPECT_EQ(CellColour(ItemOfPort("6000"), 1), Ref(kNewRowColour));
     EXPECT_EQ(CellColour(ItemOfPort("5003"), 1), Ref(kChangedRowColour));
     EXPECT_EQ(CellColour(ItemOfPort("5004"), 1), Ref(kRemoteRowColour));
@@ -245,7 +245,7 @@ TEST_F(ConnectionPageTest, TrafficColumnsShowBeforeTheProcessColumn) {
     ListView_SetColumnWidth(Connections(), 7, 150);
     harness.Command(CommandId::TrafficColumns);
     EXPECT_EQ(Header_GetItemCount(header), 7);
-    EXPECT_EQ(harness.window->Shell().ConnectionPage().ExtraColumnWidth(0), 150);
+    EXPECT_EQ(Parts(*harness.window).Shell().ConnectionPage().ExtraColumnWidth(0), 150);
     harness.Command(CommandId::TrafficColumns);
     ASSERT_EQ(Header_GetItemCount(header), 9);
     EXPECT_EQ(ListView_GetColumnWidth(Connections(), 7), 150);

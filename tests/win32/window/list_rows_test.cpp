@@ -141,7 +141,7 @@ TEST_F(ListRowsTest, RefreshTellsTheControlItsAddedAndRemovedRowsAtOnce) {
 TEST_F(ListRowsTest, RowsChangedOutsideARefreshReachTheControlBeforeItIsAskedOrPaints) {
     harness.endpoints->PushTcp(ConnectionsOn({{20000, 50}}));
     harness.ChoosePage(PageConnections);
-    ReportList& list = harness.window->Shell().List(ShellList::Connections);
+    ReportList& list = Parts(*harness.window).Shell().List(ShellList::Connections);
     ASSERT_EQ(ItemCount(Connections()), 50);
 
     // As a command that deletes rows without a refresh does: no bracket, no flush of its own.
@@ -149,17 +149,17 @@ TEST_F(ListRowsTest, RowsChangedOutsideARefreshReachTheControlBeforeItIsAskedOrP
         list.Delete(list.Count() - 1);
     }
     list.SetSubItem(0, kLocalPortColumn - 1, "geändert");
-    EXPECT_TRUE(harness.window->View(ShellList::Connections).FlushPending());
+    EXPECT_TRUE(Parts(*harness.window).View(ShellList::Connections).FlushPending());
     // Asked at once, the control answers with the list as it is now.
     EXPECT_EQ(ItemCount(Connections()), 30);
     EXPECT_EQ(ItemText(Connections(), 0, kLocalPortColumn), "geändert");
-    EXPECT_FALSE(harness.window->View(ShellList::Connections).FlushPending());
+    EXPECT_FALSE(Parts(*harness.window).View(ShellList::Connections).FlushPending());
 
     // Asked by nobody, the control learns of the change when the loop runs.
     list.Delete(list.Count() - 1);
-    ASSERT_TRUE(harness.window->View(ShellList::Connections).FlushPending());
+    ASSERT_TRUE(Parts(*harness.window).View(ShellList::Connections).FlushPending());
     PumpMessages(*harness.window);
-    EXPECT_FALSE(harness.window->View(ShellList::Connections).FlushPending());
+    EXPECT_FALSE(Parts(*harness.window).View(ShellList::Connections).FlushPending());
     EXPECT_EQ(ItemCount(Connections()), 29);
 }
 
@@ -203,7 +203,7 @@ TEST_F(ListRowsTest, RowsThatMoveUpOverGoneRowsKeepNoneOfTheirPictures) {
         {"the last two connections go", 1, endpoints({53, 123, 5353})},
         {"as many UDP endpoints come as connections go", 0, endpoints({53, 123, 5353, 67, 68, 69})},
     };
-    if (!harness.window->Shell().Commands().Checked(CommandId::ShowUdp)) {
+    if (!Parts(*harness.window).Shell().Commands().Checked(CommandId::ShowUdp)) {
         harness.Command(CommandId::ShowUdp);
     }
     for (const auto& step : cases) {
@@ -243,7 +243,7 @@ TEST_F(ListRowsTest, RowsSortedIntoOthersPlacesKeepNoneOfTheirPictures) {
     SetWindowPos(harness.window->Handle(), nullptr, 0, 0, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(harness.window->Handle(), SW_SHOWNOACTIVATE);
-    if (!harness.window->Shell().Commands().Checked(CommandId::ShowUdp)) {
+    if (!Parts(*harness.window).Shell().Commands().Checked(CommandId::ShowUdp)) {
         harness.Command(CommandId::ShowUdp);
     }
     UdpEndpointSnapshot udp;

@@ -77,7 +77,7 @@ TEST_F(MainWindowTest, PageCommandFromTheMenuFillsTheListAndCountsTheRefresh) {
     neighbour.dwType = 3;
     harness.tables->arpTable.rows = {neighbour};
     harness.Command(CommandId::Arp);
-    EXPECT_EQ(harness.window->VisiblePage(), PageArp);
+    EXPECT_EQ(Parts(*harness.window).VisiblePage(), PageArp);
     EXPECT_EQ(ItemCount(harness.List(ShellList::Arp)), 1);
     EXPECT_EQ(ItemText(harness.List(ShellList::Arp), 0, 0), "192.0.2.1");
     EXPECT_EQ(PanelText(harness.Bar(), 0), "2 mal Aktualisiert");
@@ -103,14 +103,14 @@ TEST_F(MainWindowTest, RefreshFollowsTheRowsAndKeepsTheSelectionOnItsRow) {
 TEST_F(MainWindowTest, SelectedRowThatGoesTakesTheSelectionAndTheCloseCommandWithIt) {
     harness.ChoosePage(PageConnections);
     SelectItem(Connections(), 0);  // the connection to 192.0.2.5
-    ASSERT_TRUE(harness.window->Shell().Commands().Enabled(CommandId::CloseConnection));
+    ASSERT_TRUE(Parts(*harness.window).Shell().Commands().Enabled(CommandId::CloseConnection));
 
     harness.endpoints->PushTcp(Snapshot({Established(6, 40006), Established(7, 40007)}));
     harness.Command(CommandId::Refresh);
 
     ASSERT_EQ(ItemCount(Connections()), 2);
     EXPECT_EQ(SelectedItem(Connections()), -1);
-    EXPECT_FALSE(harness.window->Shell().Commands().Enabled(CommandId::CloseConnection));
+    EXPECT_FALSE(Parts(*harness.window).Shell().Commands().Enabled(CommandId::CloseConnection));
 }
 
 TEST_F(MainWindowTest, HostNameReplyMessageWritesTheNameIntoItsRow) {
@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, CloseCommandAsksAndClosesTheSelectedConnectionOnlyOnYes) 
 TEST_F(MainWindowTest, CloseCommandIsDisabledOffTheConnectionPageAndInTheListsMenu) {
     harness.ChoosePage(PageConnections);
     SelectItem(Connections(), 0);
-    HMENU popup = harness.window->Menus().PopupMenu1();
+    HMENU popup = Parts(*harness.window).Menus().PopupMenu1();
     const auto state = [popup](CommandId command) {
         return GetMenuState(popup, static_cast<UINT>(ControlIdOf(command)), MF_BYCOMMAND);
     };
@@ -203,7 +203,7 @@ TEST_F(MainWindowTest, StatisticsListsShowTheirIpv6ColumnsWhileTheSwitchIsOn) {
         }
         return ItemCount(list) > 0 && ListView_GetColumnWidth(list, 0) >= longest;
     };
-    ASSERT_TRUE(harness.window->Shell().Commands().Checked(CommandId::ShowIpv6));
+    ASSERT_TRUE(Parts(*harness.window).Shell().Commands().Checked(CommandId::ShowIpv6));
     EXPECT_EQ(header(ip, 1), "IPv4");
     EXPECT_EQ(header(ip, 2), "IPv6");
     EXPECT_EQ(header(icmp, 4), "IPv6 gesendet");
@@ -245,7 +245,7 @@ TEST_F(MainWindowTest, AnIpv6ConnectionThatCannotBeClosedGraysTheCloseCommandWit
     }
     ASSERT_GE(ipv6Item, 0);
     SelectItem(Connections(), ipv6Item);
-    HMENU popup = harness.window->Menus().PopupMenu1();
+    HMENU popup = Parts(*harness.window).Menus().PopupMenu1();
     SendMessageW(harness.window->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
     const UINT state = GetMenuState(
         popup, static_cast<UINT>(ControlIdOf(CommandId::CloseConnection)), MF_BYCOMMAND);
@@ -256,7 +256,7 @@ TEST_F(MainWindowTest, AnIpv6ConnectionThatCannotBeClosedGraysTheCloseCommandWit
     EXPECT_TRUE(harness.closer->calls6.empty());
 
     SelectItem(Connections(), ipv6Item == 0 ? 1 : 0);
-    EXPECT_TRUE(harness.window->Shell().Commands().Enabled(CommandId::CloseConnection));
+    EXPECT_TRUE(Parts(*harness.window).Shell().Commands().Enabled(CommandId::CloseConnection));
 }
 
 TEST_F(MainWindowTest, HeaderClickSortsDescendingAndMarksTheColumn) {
@@ -294,20 +294,20 @@ TEST_F(MainWindowTest, WithTheTrayOptionCloseGoesToTheTrayAndTheIconBringsTheWin
     PumpMessages(*harness.window);
     EXPECT_FALSE(QuitPosted());
     EXPECT_FALSE(IsWindowVisible(harness.window->Handle()));
-    EXPECT_TRUE(harness.window->Tray().Shown());
+    EXPECT_TRUE(Parts(*harness.window).Tray().Shown());
 
     const std::string countBefore = PanelText(harness.Bar(), 0);
     SendMessageW(harness.window->Handle(), kTrayIconMessage, 0, WM_LBUTTONUP);
     PumpMessages(*harness.window);
     EXPECT_TRUE(IsWindowVisible(harness.window->Handle()));
-    EXPECT_FALSE(harness.window->Tray().Shown());
+    EXPECT_FALSE(Parts(*harness.window).Tray().Shown());
     EXPECT_NE(PanelText(harness.Bar(), 0), countBefore);  // the current page was refreshed
 }
 
 TEST_F(MainWindowTest, WithoutTheTrayOptionCloseEndsTheProgram) {
     SendMessageW(harness.window->Handle(), WM_CLOSE, 0, 0);
     EXPECT_TRUE(QuitPosted());
-    EXPECT_FALSE(harness.window->Tray().Shown());
+    EXPECT_FALSE(Parts(*harness.window).Tray().Shown());
 }
 
 TEST_F(MainWindowTest, TerminateEndsTheLoopAndTheSettingsAreWrittenOnTheWayOut) {
@@ -332,7 +332,7 @@ TEST_F(MainWindowTest, TheEndOfTheSessionEndsTheProgramWithTheSettingsWritten) {
     EXPECT_FALSE(QuitPosted());
     SendMessageW(main, WM_ENDSESSION, TRUE, 0);
     EXPECT_TRUE(QuitPosted());
-    EXPECT_TRUE(harness.window->Shell().Destroyed());
+    EXPECT_TRUE(Parts(*harness.window).Shell().Destroyed());
     std::ifstream file(harness.SettingsFile(), std::ios::binary);
     const std::string content((std::istreambuf_iterator<char>(file)),
                               std::istreambuf_iterator<char>());
@@ -361,7 +361,7 @@ TEST_F(MainWindowTest, EveryMenuEntryIsACommandWithItsShortcutText) {
             const auto command = CommandOfControlId(id);
             ASSERT_TRUE(command.has_value()) << textOf(sub, position);
             EXPECT_EQ(textOf(sub, position),
-                      harness.window->Shell().Commands().Info(*command).menuText);
+                      Parts(*harness.window).Shell().Commands().Info(*command).menuText);
             entries.push_back(textOf(sub, position));
         }
     }
@@ -386,7 +386,7 @@ TEST_F(MainWindowTest, SettingsFileIsWrittenInTheWindowsCodePage) {
     const std::string logFile = harness.folder.Path().string() + "\\Prüfung.txt";
     harness.saveAnswer = logFile;
     SendMessageW(button, BM_CLICK, 0, 0);
-    ASSERT_EQ(harness.window->Shell().LogFileName(), logFile);
+    ASSERT_EQ(Parts(*harness.window).Shell().LogFileName(), logFile);
     EXPECT_EQ(WindowText(GetDlgItem(panel, IdLogFileEdit)), logFile);
 
     harness.window.reset();
@@ -435,24 +435,24 @@ void PressKeys(MainWindow& window, HWND target, UINT key, std::initializer_list<
     MSG message{target, static_cast<UINT>(alt ? WM_SYSKEYDOWN : WM_KEYDOWN),
                 key,    alt ? (1 << 29) : 0,
                 0,      {}};
-    window.DispatchOne(message);
+    Parts(window).DispatchOne(message);
     SetKeyboardState(state);
 }
 
 TEST_F(MainWindowTest, ShortcutsRunTheirCommandsAndCtrlTabChoosesTheNextPage) {
     HWND list = Connections();
     PressKeys(*harness.window, list, 'R', {VK_CONTROL});
-    EXPECT_TRUE(harness.window->Shell().Commands().Checked(CommandId::AutoRefresh));
+    EXPECT_TRUE(Parts(*harness.window).Shell().Commands().Checked(CommandId::AutoRefresh));
 
     PressKeys(*harness.window, list, '2', {VK_MENU});
-    EXPECT_EQ(harness.window->VisiblePage(), PageAddresses);
+    EXPECT_EQ(Parts(*harness.window).VisiblePage(), PageAddresses);
     EXPECT_EQ(PanelText(harness.Bar(), 2), "IP Address Tabelle");
 
     PressKeys(*harness.window, list, VK_TAB, {VK_CONTROL});
-    EXPECT_EQ(harness.window->VisiblePage(), PageAdapters);
+    EXPECT_EQ(Parts(*harness.window).VisiblePage(), PageAdapters);
     PressKeys(*harness.window, list, VK_TAB, {VK_CONTROL, VK_SHIFT});
     PressKeys(*harness.window, list, VK_TAB, {VK_CONTROL, VK_SHIFT});
-    EXPECT_EQ(harness.window->VisiblePage(), PageArp);
+    EXPECT_EQ(Parts(*harness.window).VisiblePage(), PageArp);
     EXPECT_EQ(PanelText(harness.Bar(), 2), "ARP Tabelle");  // chosen like its tab
 }
 
@@ -505,13 +505,13 @@ TEST_F(MainWindowTest, OptionsPageControlsReachTheShell) {
     // The person moves the track bar to 10 seconds.
     SendMessageW(trackBar, TBM_SETPOS, TRUE, 10);
     SendMessageW(panel, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(trackBar));
-    EXPECT_EQ(harness.window->Shell().TimerInterval(), 10000U);
+    EXPECT_EQ(Parts(*harness.window).Shell().TimerInterval(), 10000U);
 
     // The check box is the automatic refresh's command: the timer runs, panel 2 says so.
     SendMessageW(autoRefresh, BM_CLICK, 0, 0);
     EXPECT_EQ(SendMessageW(autoRefresh, BM_GETCHECK, 0, 0), BST_CHECKED);
-    harness.window->Shell().ACLUpdate();
-    EXPECT_TRUE(harness.window->Shell().Cycle().TimerRunning());
+    Parts(*harness.window).Shell().ACLUpdate();
+    EXPECT_TRUE(Parts(*harness.window).Shell().Cycle().TimerRunning());
     EXPECT_EQ(PanelText(harness.Bar(), 1), "Automatisch Aktualisieren");
     SendMessageW(autoRefresh, BM_CLICK, 0, 0);
     EXPECT_EQ(SendMessageW(autoRefresh, BM_GETCHECK, 0, 0), BST_UNCHECKED);

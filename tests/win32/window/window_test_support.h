@@ -24,6 +24,30 @@
 #include "win32/report_list_view.h"
 #include "win32/status_bar.h"
 
+namespace konnexa {
+
+// The window's parts that the tests reach: its shell, lists, status bar, tray icon, menus, page
+// control and message loop. The window keeps them to itself.
+struct MainWindowTestAccess {
+    MainWindow& window;
+
+    MainShell& Shell() const { return window.Shell(); }
+    ReportListView& View(ShellList list) const { return window.View(list); }
+    StatusBar& Bar() const { return window.Bar(); }
+    TrayIcon& Tray() const { return window.Tray(); }
+    WindowMenus& Menus() const { return window.Menus(); }
+    HWND PageControl() const { return window.PageControl(); }
+    int VisiblePage() const { return window.VisiblePage(); }
+    void DispatchOne(MSG& message) const { window.DispatchOne(message); }
+    void ProcessPendingMessages() const { window.ProcessPendingMessages(); }
+};
+
+inline MainWindowTestAccess Parts(MainWindow& window) {
+    return {window};
+}
+
+}  // namespace konnexa
+
 namespace konnexa::testing {
 
 // The text of a status bar panel, as the control holds it.
@@ -72,7 +96,7 @@ inline void SelectItem(HWND list, int item) {
 
 // Handles the messages that are waiting, as the window's loop would.
 inline void PumpMessages(MainWindow& window) {
-    window.ProcessPendingMessages();
+    Parts(window).ProcessPendingMessages();
 }
 
 // Whether the program's loop has been told to end; the message stays for the next look.
@@ -132,8 +156,8 @@ struct WindowHarness {
         return *window;
     }
 
-    HWND List(ShellList list) { return window->View(list).Handle(); }
-    HWND Bar() { return window->Bar().Handle(); }
+    HWND List(ShellList list) { return Parts(*window).View(list).Handle(); }
+    HWND Bar() { return Parts(*window).Bar().Handle(); }
 
     void Command(CommandId command) {
         SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(ControlIdOf(command), 0), 0);
@@ -141,7 +165,7 @@ struct WindowHarness {
 
     // The person chooses a page's tab: the tab control changes and tells its parent.
     void ChoosePage(int page) {
-        HWND tabs = window->PageControl();
+        HWND tabs = Parts(*window).PageControl();
         SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
         NMHDR header{tabs, static_cast<UINT_PTR>(GetDlgCtrlID(tabs)),
                      static_cast<UINT>(TCN_SELCHANGE)};
