@@ -63,22 +63,22 @@ class PageBench {
 public:
     PageBench() : tables_{BusyTable(false), BusyTable(true)}, form_(harness_.Create()) {
         form_.show();
-        form_.actByName->setChecked(false);  // numbers: no lookups that never answer
+        Parts(form_).actByName->setChecked(false);  // numbers: no lookups that never answer
         harness_.endpoints->PushUdp(UdpEndpointSnapshot{{}, true});
         harness_.endpoints->PushTcp(tables_[0]);
         const auto start = Clock::now();
-        form_.Execute(form_.actRefresh);
+        Parts(form_).Execute(Parts(form_).actRefresh);
         Settle();
-        std::printf("first fill of %d connections: %.1f ms\n", form_.ListView->model()->rowCount(),
-                    MillisecondsSince(start));
+        std::printf("first fill of %d connections: %.1f ms\n",
+                    Parts(form_).ListView->model()->rowCount(), MillisecondsSince(start));
     }
 
     void SetFilter(const char* text) {
-        form_.Extras().FilterField()->setText(QString::fromUtf8(text));
+        Parts(form_).Extras().FilterField()->setText(QString::fromUtf8(text));
         Settle();
     }
     void SetHighlight(bool on) {
-        QAction* command = form_.Command(CommandId::HighlightChanges);
+        QAction* command = Parts(form_).Command(CommandId::HighlightChanges);
         if (command->isChecked() != on) {
             command->trigger();
             Settle();
@@ -89,17 +89,17 @@ public:
         phase_ = !phase_;
         harness_.endpoints->PushTcp(tables_[phase_ ? 1 : 0]);
         const auto start = Clock::now();
-        form_.Execute(form_.actRefresh);
+        Parts(form_).Execute(Parts(form_).actRefresh);
         Settle();
         return MillisecondsSince(start);
     }
     double FadeStep() {
         const auto start = Clock::now();
-        form_.Shell().FadeTimerFired();
+        Parts(form_).Shell().FadeTimerFired();
         Settle();
         return MillisecondsSince(start);
     }
-    int Shown() const { return form_.ListView->model()->rowCount(); }
+    int Shown() const { return Parts(form_).ListView->model()->rowCount(); }
 
 private:
     // The events the refresh posted, the paints among them.

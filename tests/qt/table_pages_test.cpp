@@ -210,21 +210,21 @@ private slots:
         harness.tables->ifTable.rows = {Adapter("lo", 1, 0), Adapter("eth0", 2, 0)};
         {
             TMainForm& form = harness.Create();
-            form.Shell().SampleTimerFired();
-            QVERIFY(form.Execute(form.actInterface));
-            ThroughputGraphWidget& graph = *form.ThroughputGraph;
+            Parts(form).Shell().SampleTimerFired();
+            QVERIFY(Parts(form).Execute(Parts(form).actInterface));
+            ThroughputGraphWidget& graph = *Parts(form).ThroughputGraph;
             graph.Choices()->setCurrentIndex(2);
             emit graph.Choices()->activated(2);
-            QCOMPARE(form.Shell().GraphChoice(), 2);
+            QCOMPARE(Parts(form).Shell().GraphChoice(), 2);
             harness.Destroy();
         }
         TMainForm& form = harness.Create();
-        QVERIFY(form.Execute(form.actInterface));
-        ThroughputGraphWidget& graph = *form.ThroughputGraph;
+        QVERIFY(Parts(form).Execute(Parts(form).actInterface));
+        ThroughputGraphWidget& graph = *Parts(form).ThroughputGraph;
         QCOMPARE(graph.Choices()->currentIndex(), 0);  // before the first reading
-        form.Shell().SampleTimerFired();
+        Parts(form).Shell().SampleTimerFired();
         QCOMPARE(graph.Choices()->currentText(), QStringLiteral("eth0"));
-        QCOMPARE(form.Shell().GraphChoice(), 2);
+        QCOMPARE(Parts(form).Shell().GraphChoice(), 2);
     }
 
     void aFailingTableShowsTheErrorDisplay() {
