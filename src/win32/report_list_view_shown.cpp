@@ -49,6 +49,12 @@ void ReportListView::NoteSelection() {
     selectionNoted_ = true;
     const OwnCall call(ownCall_);
     const std::optional<std::size_t> item = ControlItem(LVNI_SELECTED);
+    if (groupLines_.noteSelection) {
+        // The owner of the lines knows what the item shows.
+        groupLines_.noteSelection(item);
+        notedSelection_ = nullptr;
+        return;
+    }
     const std::size_t index = item ? ListIndex(*item) : kNoRow;
     notedSelection_ = index < list_.Count() ? &list_.Row(index) : nullptr;
 }
@@ -68,7 +74,8 @@ void ReportListView::Remap() {
     shadowCount_ = map_.size();
     // The chosen rows may be others all through: the control draws every row anew.
     ListView_SetItemCountEx(handle_, ItemIndex(shadowCount_), LVSICF_NOSCROLL);
-    const std::optional<std::size_t> wanted = ItemOfRow(selected);
+    const std::optional<std::size_t> wanted =
+        groupLines_.findSelection ? groupLines_.findSelection() : ItemOfRow(selected);
     if (ControlItem(LVNI_SELECTED) != wanted || ControlItem(LVNI_FOCUSED) != wanted) {
         ListView_SetItemState(handle_, -1, 0, kSelectedAndFocused);
         if (wanted) {
@@ -92,6 +99,9 @@ void ReportListView::SetShownRows(RowSelection shownRows) {
     const std::optional<std::size_t> item = ControlItem(LVNI_SELECTED);
     const std::size_t index = item ? ListIndex(*item) : kNoRow;
     const ReportRow* selected = index < list_.Count() ? &list_.Row(index) : nullptr;
+    if (groupLines_.noteSelection) {
+        groupLines_.noteSelection(item);
+    }
     shownRows_ = std::move(shownRows);
     if (Mapped()) {
         selectionNoted_ = true;

@@ -178,6 +178,12 @@ void Win32WindowPort::ConnectionFilterChanged() {
     }
 }
 
+void Win32WindowPort::ConnectionGroupingChanged() {
+    if (window_.views_[0]) {
+        window_.ShowConnectionFilter();
+    }
+}
+
 void Win32WindowPort::ConnectionColumnsChanged() {
     if (window_.views_[0]) {
         window_.ShowConnectionColumns();
