@@ -1,6 +1,7 @@
 #include "shell/grouped_lines.h"
 
 #include <unordered_set>
+#include <utility>
 
 #include "monitor/connection_columns.h"
 #include "monitor/process_groups.h"
@@ -31,7 +32,7 @@ std::string TrafficPart(std::uint64_t bytes, const std::optional<std::uint64_t>&
     return text;
 }
 
-LineGroup GroupFrom(const ProcessGroup& group, bool open) {
+LineGroup GroupFrom(ProcessGroup& group, bool open) {
     LineGroup line;
     line.process = std::string(group.processText);
     line.connections = group.connections;
@@ -42,7 +43,7 @@ LineGroup GroupFrom(const ProcessGroup& group, bool open) {
     line.bytesReceived = group.bytesReceived;
     line.sentRate = group.sentRate;
     line.receivedRate = group.receivedRate;
-    line.rows = group.rows;
+    line.rows = std::move(group.rows);
     line.open = open;
     return line;
 }
@@ -74,7 +75,7 @@ std::string GroupLineText(const LineGroup& group) {
 
 void GroupedLines::Build(const ReportList& list, const std::function<bool(std::size_t)>& shown) {
     list_ = &list;
-    const std::vector<ProcessGroup> groups = GroupByProcess(list, shown);
+    std::vector<ProcessGroup> groups = GroupByProcess(list, shown);
     // A process gone from the list is forgotten; one only hidden by the filter stays open.
     if (!open_.empty()) {
         std::unordered_set<std::string_view> present;
@@ -92,7 +93,7 @@ void GroupedLines::Build(const ReportList& list, const std::function<bool(std::s
     }
     groups_.clear();
     groups_.reserve(groups.size());
-    for (const ProcessGroup& group : groups) {
+    for (ProcessGroup& group : groups) {
         groups_.push_back(GroupFrom(group, open_.contains(group.processText)));
     }
     Lay();
