@@ -38,26 +38,38 @@ std::vector<std::size_t> MainWindow::GroupedEntries() {
     return entries;
 }
 
+void MainWindow::NoteGroupSelection(std::optional<std::size_t> item) {
+    groupSelection_ = {};
+    if (!item) {
+        return;
+    }
+    const ReportListView& view = View(ShellList::Connections);
+    const std::size_t entry = view.EntryOf(*item);
+    if (ReportListView::IsGroupEntry(entry)) {
+        groupSelection_ =
+            shell_->ConnectionPage().Lines().IdentityOf(entry - ReportListView::kGroupEntry);
+    } else if (const ReportList& list = shell_->List(ShellList::Connections);
+               entry < list.Count()) {
+        groupSelection_ = {&list.Row(entry), std::string(list.Text(entry, kProcessColumn))};
+    }
+}
+
+void MainWindow::RegroupConnectionLines() {
+    ReportListView& view = View(ShellList::Connections);
+    if (!view.HasGroupLines()) {
+        return;
+    }
+    view.Flush();
+    NoteGroupSelection(view.SelectedItem());
+    view.Rechoose();
+}
+
 ReportListView::GroupLines MainWindow::ConnectionGroupLines() {
     ReportListView::GroupLines lines;
     lines.text = [this](std::size_t line) { return shell_->ConnectionPage().Lines().Text(line); };
     const RgbColour grey = ConnectionView::GroupLineBackground();
     lines.background = RGB(grey.red, grey.green, grey.blue);
-    lines.noteSelection = [this](std::optional<std::size_t> item) {
-        groupSelection_ = {};
-        if (!item) {
-            return;
-        }
-        ReportListView& view = View(ShellList::Connections);
-        const std::size_t entry = view.EntryOf(*item);
-        if (ReportListView::IsGroupEntry(entry)) {
-            groupSelection_ =
-                shell_->ConnectionPage().Lines().IdentityOf(entry - ReportListView::kGroupEntry);
-        } else if (entry < view.List().Count()) {
-            groupSelection_ = {&view.List().Row(entry),
-                               std::string(view.List().Text(entry, kProcessColumn))};
-        }
-    };
+    lines.noteSelection = [this](std::optional<std::size_t> item) { NoteGroupSelection(item); };
     // The list's items are the lines, one for one.
     lines.findSelection = [this]() -> std::optional<std::size_t> {
         if (groupSelection_.row == nullptr && groupSelection_.process.empty()) {

@@ -155,6 +155,11 @@ private:
     std::vector<std::size_t> GroupedEntries();
     ReportListView::GroupLines ConnectionGroupLines();
     void ActOnConnectionLine(std::size_t line, LineAction action);
+    // Notes what the item selected shows, to be found again in the lines built next.
+    void NoteGroupSelection(std::optional<std::size_t> item);
+    // Builds the lines anew from the list as it is, also when no row changed (the groups'
+    // traffic sums did).
+    void RegroupConnectionLines();
     void FocusConnectionFilter();
     static LRESULT CALLBACK FilterEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
                                            UINT_PTR id, DWORD_PTR data);

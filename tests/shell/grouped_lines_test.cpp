@@ -326,6 +326,21 @@ TEST_F(GroupedLinesTest, AGroupLineDisablesTheCloseCommandAndShowsItsTextAsTheHi
     EXPECT_FALSE(Shell().Commands().Enabled(CommandId::CloseConnection));
 }
 
+TEST_F(GroupedLinesTest, TheLogStillWritesThePlainList) {
+    Refresh(Rows());
+    Group();
+    Shell().FilterEdited("5001");  // neither the groups nor the filter reach the log
+    const std::string log = harness_.folder.File("log.txt");
+    Shell().SetLogFileName(log);
+    ASSERT_TRUE(Shell().Execute(CommandId::Save));
+    const std::string written = testing::ReadWholeFile(log);
+    // Every row of the list, one line each, and no group's line.
+    EXPECT_EQ(testing::CountOf(written, "\nTCP "), 4) << written;
+    EXPECT_EQ(testing::CountOf(written, "\nUDP "), 1) << written;
+    EXPECT_EQ(written.find("►"), std::string::npos);
+    EXPECT_EQ(written.find("Verbindungen,"), std::string::npos);
+}
+
 TEST_F(GroupedLinesTest, TheSwitchIsACommandOfTheViewMenuKeptWithThePagesSettings) {
     const CommandInfo& info = Shell().Commands().Info(CommandId::GroupByProcess);
     EXPECT_EQ(info.caption, "Nach Prozess gruppieren");
