@@ -63,6 +63,7 @@ void ConnectionExtras::GroupingChanged() {
         }
     }
     showingGroups_ = grouped;
+    grouped_->SetActive(grouped);
     if (grouped) {
         grouped_->Rebuild();
         ShowModel(*grouped_);

@@ -30,6 +30,9 @@ GroupedLinesModel::GroupedLinesModel(ReportModel& source, ConnectionView& page, 
     connect(&source_, &QAbstractItemModel::modelReset, this, [this] { ScheduleRebuild(); });
     connect(&source_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (!active_) {
+                    return;  // the flat list shows the list model itself
+                }
                 // Backgrounds (the marks' fade) and the traffic cells change no line: they are
                 // drawn anew in place.
                 const bool inPlace =
@@ -57,7 +60,18 @@ GroupedLinesModel::GroupedLinesModel(ReportModel& source, ConnectionView& page, 
             &QAbstractItemModel::headerDataChanged);
 }
 
+void GroupedLinesModel::SetActive(bool active) {
+    active_ = active;
+    if (!active_) {
+        rebuildPending_ = false;
+        rebuildTimer_->stop();
+    }
+}
+
 void GroupedLinesModel::ScheduleRebuild() {
+    if (!active_) {
+        return;
+    }
     rebuildPending_ = true;
     rebuildTimer_->start();
 }

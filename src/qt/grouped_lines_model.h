@@ -30,6 +30,10 @@ public:
     // Both must outlive this model.
     GroupedLinesModel(ReportModel& source, ConnectionView& page, QObject* parent = nullptr);
 
+    // Whether a view shows the lines: only then does a change of the list build them anew,
+    // so that the flat list costs nothing more for them.
+    void SetActive(bool active);
+    bool Active() const { return active_; }
     // Groups the list anew (regroup) or takes the shell's lines as they are after a group was
     // opened or closed, and tells the views.
     void Rebuild(bool regroup = true);
@@ -64,6 +68,7 @@ private:
     ConnectionView& page_;
     QTimer* rebuildTimer_ = nullptr;
     bool rebuildPending_ = false;
+    bool active_ = false;
     // The lines as last told: the shell's lines, each row line's row and each group's text.
     std::vector<PageLine> lines_;
     std::vector<const ReportRow*> rows_;
