@@ -78,6 +78,11 @@ public:
     // Bytes and rates of a TCP row, known only while the source delivers them.
     ConnectionTraffic traffic;
 
+    // The process column's text, the same object for the rows of one owner that a refresh
+    // added: grouping by process compares these before it reads any text. Null for a record
+    // that no monitor made.
+    std::shared_ptr<const std::string> processText;
+
 private:
     friend class ConnectionMonitor;
     friend class ConnectionIndex;

@@ -314,7 +314,8 @@ void ConnectionMonitor::State::AddTcpRow(const Row& row, bool ownerPidsKnown, bo
     list.SetCaption(at, NewCaption(record.IsIpv6() ? kTcp6 : kTcp, rebuild));
     RenderTcpAddresses(at, record);
     SetText(at, SubItemOf(kStatusColumn), std::string(TcpStateName(row.dwState)));
-    SetText(at, SubItemOf(kProcessColumn), ProcessText(ownerPidsKnown, row.dwOwningPid));
+    record.processText = ProcessText(ownerPidsKnown, row.dwOwningPid);
+    SetText(at, SubItemOf(kProcessColumn), *record.processText);
 }
 
 template <typename Row>
@@ -333,7 +334,8 @@ void ConnectionMonitor::State::AddUdpRow(const Row& row, bool ownerPidsKnown, bo
     SetText(at, SubItemOf(kRemoteAddressColumn), "*:*");
     SetText(at, SubItemOf(kRemotePortColumn), {});
     SetText(at, SubItemOf(kStatusColumn), {});
-    SetText(at, SubItemOf(kProcessColumn), ProcessText(ownerPidsKnown, row.dwOwningPid));
+    record.processText = ProcessText(ownerPidsKnown, row.dwOwningPid);
+    SetText(at, SubItemOf(kProcessColumn), *record.processText);
 }
 
 void ConnectionMonitor::State::RenderLocalAddress(std::size_t at, ConnectionItemData& record) {
@@ -411,16 +413,20 @@ std::string ConnectionMonitor::State::NewCaption(std::string_view protocol, bool
     return text;
 }
 
-std::string ConnectionMonitor::State::ProcessText(bool ownerPidsKnown, std::uint32_t pid) {
+std::shared_ptr<const std::string> ConnectionMonitor::State::ProcessText(bool ownerPidsKnown,
+                                                                         std::uint32_t pid) {
     if (!ownerPidsKnown) {
-        return "-";
+        if (!unknownProcess) {
+            unknownProcess = std::make_shared<const std::string>("-");
+        }
+        return unknownProcess;
     }
     if (const auto known = processTexts.find(pid); known != processTexts.end()) {
         return known->second;
     }
     char number[16];
     std::snprintf(number, sizeof number, "%5u ", pid);
-    std::string text = number + owner.ProcessNameOf(pid);
+    auto text = std::make_shared<const std::string>(number + owner.ProcessNameOf(pid));
     processTexts.emplace(pid, text);
     return text;
 }

@@ -44,7 +44,7 @@ struct ConnectionMonitor::State {
     std::string Ipv6Text(const Ipv6Address& address);
     std::size_t AttachRecord(std::unique_ptr<ConnectionItemData> record);
     std::string NewCaption(std::string_view protocol, bool rebuild);
-    std::string ProcessText(bool ownerPidsKnown, std::uint32_t pid);
+    std::shared_ptr<const std::string> ProcessText(bool ownerPidsKnown, std::uint32_t pid);
     // Sets a cell only when its text changes, so that a view hears of real changes alone.
     void SetText(std::size_t index, int subItem, std::string text);
 
@@ -73,7 +73,8 @@ struct ConnectionMonitor::State {
     // Lookups started for rows that are still waiting for their answer.
     std::size_t pendingLookups = 0;
     // Process texts of the running call: one platform lookup per process and call.
-    std::unordered_map<std::uint32_t, std::string> processTexts;
+    std::unordered_map<std::uint32_t, std::shared_ptr<const std::string>> processTexts;
+    std::shared_ptr<const std::string> unknownProcess;
     // Last, so that it goes first: its rows' deletion reaches into the members above.
     ReportList list;
 };

@@ -48,16 +48,31 @@ std::vector<ProcessGroup> GroupByProcess(const ReportList& list,
                                          const std::function<bool(std::size_t)>& selected) {
     std::vector<ProcessGroup> groups;
     std::unordered_map<std::string_view, std::size_t> groupOfProcess;
+    // The rows of one owner share their text's object: a row's group is found by it without
+    // reading the row's text, which costs more than all else here for a long list. Rows of one
+    // text in several objects (added by different refreshes) still meet through the text.
+    std::unordered_map<const std::string*, std::size_t> groupOfText;
     for (std::size_t index = 0; index < list.Count(); ++index) {
         const ConnectionItemData* record = ConnectionDataOf(list.Row(index));
         if (record == nullptr || (selected && !selected(index))) {
             continue;
         }
-        const std::string_view process = list.Text(index, kProcessColumn);
+        const std::string* shared = record->processText.get();
+        if (shared != nullptr) {
+            if (const auto known = groupOfText.find(shared); known != groupOfText.end()) {
+                AddRow(groups[known->second], *record, index);
+                continue;
+            }
+        }
+        const std::string_view process =
+            shared != nullptr ? std::string_view(*shared) : list.Text(index, kProcessColumn);
         const auto [found, added] = groupOfProcess.try_emplace(process, groups.size());
         if (added) {
             groups.emplace_back();
             groups.back().processText = process;
+        }
+        if (shared != nullptr) {
+            groupOfText.emplace(shared, found->second);
         }
         AddRow(groups[found->second], *record, index);
     }

@@ -12,6 +12,7 @@
 
 #include "qt/command_actions.h"
 #include "qt/connection_filter_model.h"
+#include "qt/grouped_lines_model.h"
 #include "qt/report_model.h"
 #include "shell/connection_view.h"
 #include "shell/main_shell.h"
@@ -37,6 +38,16 @@ ConnectionExtras::ConnectionExtras(QTableView& view, ReportModel& model, MainShe
     filter_ = new ConnectionFilterModel(model_, shell_.ConnectionPage(), this);
     filter_->setObjectName(QStringLiteral("ConnectionFilter"));
     view_.setModel(filter_);
+    grouped_ = new GroupedLinesModel(model_, shell_.ConnectionPage(), this);
+    grouped_->setObjectName(QStringLiteral("ConnectionLines"));
+    connect(grouped_, &GroupedLinesModel::linesRebuilt, this, [this] {
+        SpanGroupLines();
+        ShowRowCount();
+    });
+    for (const auto signal :
+         {&QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved}) {
+        connect(grouped_, signal, this, [this] { SpanGroupLines(); });
+    }
     // Both counts of "n von m Zeilen". The filter tells of a removed row before the list has
     // lost it, and rows that come or go behind the filter change m alone.
     for (const QAbstractItemModel* counted :
@@ -115,6 +126,9 @@ void ConnectionExtras::ShowView() {
     ColumnsChanged();
     FilterChanged();
     BackgroundsChanged();
+    if (Page().Grouped() != showingGroups_) {
+        GroupingChanged();
+    }
 }
 
 void ConnectionExtras::AfterRefresh() {
@@ -124,6 +138,9 @@ void ConnectionExtras::AfterRefresh() {
     if (ShownExtraColumns() > 0) {
         model_.ExtraColumnsChanged();
     }
+    if (showingGroups_) {
+        grouped_->Rebuild();
+    }
     ShowRowCount();
 }
 
@@ -132,7 +149,11 @@ void ConnectionExtras::FilterChanged() {
     if (filterField_ != nullptr && filterField_->text() != text) {
         filterField_->setText(text);
     }
-    filter_->Refilter();
+    if (showingGroups_) {
+        grouped_->Rebuild();
+    } else {
+        filter_->Refilter();
+    }
     ShowRowCount();
 }
 
@@ -216,6 +237,9 @@ void ConnectionExtras::StoreColumnWidths() {
 }
 
 std::optional<std::size_t> ConnectionExtras::ListRowOf(const QModelIndex& viewIndex) const {
+    if (showingGroups_) {
+        return grouped_->ListRowOf(viewIndex.row());
+    }
     const QModelIndex source = filter_->mapToSource(viewIndex);
     const ReportRow* row = source.isValid() ? model_.ShownRow(source.row()) : nullptr;
     if (row == nullptr) {
@@ -225,6 +249,17 @@ std::optional<std::size_t> ConnectionExtras::ListRowOf(const QModelIndex& viewIn
 }
 
 bool ConnectionExtras::eventFilter(QObject* watched, QEvent* event) {
+    if (showingGroups_ && watched == &view_ && event->type() == QEvent::KeyPress) {
+        return GroupedKey(*static_cast<const QKeyEvent*>(event)) ||
+               QObject::eventFilter(watched, event);
+    }
+    if (showingGroups_ && watched == view_.viewport() &&
+        (event->type() == QEvent::MouseButtonPress ||
+         event->type() == QEvent::MouseButtonDblClick)) {
+        return GroupedClick(*static_cast<const QMouseEvent*>(event),
+                            event->type() == QEvent::MouseButtonDblClick) ||
+               QObject::eventFilter(watched, event);
+    }
     if (watched != filterField_) {
         return QObject::eventFilter(watched, event);
     }
@@ -248,9 +283,16 @@ void ConnectionExtras::ShowRowCount() {
     if (rowCount_ == nullptr) {
         return;
     }
+    std::size_t shown = static_cast<std::size_t>(filter_->rowCount());
+    if (showingGroups_) {
+        // The rows the filter lets through, also those in closed groups.
+        shown = 0;
+        for (const LineGroup& group : Page().Lines().Groups()) {
+            shown += group.rows.size();
+        }
+    }
     rowCount_->setText(
-        FromUtf8(ConnectionView::RowCountText(static_cast<std::size_t>(filter_->rowCount()),
-                                              static_cast<std::size_t>(model_.rowCount()))));
+        FromUtf8(ConnectionView::RowCountText(shown, static_cast<std::size_t>(model_.rowCount()))));
 }
 
 }  // namespace konnexa

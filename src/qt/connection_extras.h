@@ -6,10 +6,15 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "shell/command_table.h"
+#include "shell/grouped_lines.h"
 
+class QAbstractItemModel;
+class QKeyEvent;
 class QLabel;
+class QMouseEvent;
 class QLineEdit;
 class QModelIndex;
 class QTableView;
@@ -20,6 +25,7 @@ namespace konnexa {
 
 class ConnectionFilterModel;
 class ConnectionView;
+class GroupedLinesModel;
 class MainShell;
 class ReportModel;
 
@@ -27,6 +33,8 @@ class ReportModel;
 // filter lets through, the rows' colours with their fading marks, the traffic columns, and the
 // bar above the list with the filter field, the row count and the change line. What is shown
 // is the shell's; this only draws it and hands the field's text and the fade timer's ticks on.
+// Grouped by process, the list shows the shell's lines in place of the filtered rows: each
+// group's text spans its line, and the keys and clicks on a line go to the shell.
 class ConnectionExtras : public QObject {
     Q_OBJECT
 
@@ -46,6 +54,8 @@ public:
     }
     // The keyboard focus to the filter field, its text selected.
     void FocusFilter();
+    // Told whenever the list's selection changes, also after the list changed its model.
+    void SetSelectionHandler(std::function<void()> handler);
 
     // Everything as the shell has it now; once after the shell read the settings.
     void ShowView();
@@ -55,6 +65,10 @@ public:
     void FilterChanged();
     // The shell showed or hid the extra columns.
     void ColumnsChanged();
+    // The shell grouped the page by process or showed it flat again.
+    void GroupingChanged();
+    // Builds the lines now if the list changed since they were built.
+    void SyncLines();
     // The rows' backgrounds changed.
     void BackgroundsChanged();
     // Some rows' change marks differ from those they were last drawn with: the rows on the
@@ -65,10 +79,14 @@ public:
     // Tells the shell the widths the person gave the extra columns.
     void StoreColumnWidths();
 
-    // The list's index of the row at a view index; nothing for none.
+    // The list's index of the row at a view index; nothing for none and for a group's line.
     std::optional<std::size_t> ListRowOf(const QModelIndex& viewIndex) const;
+    // The selected line while it is a group's line of the grouped page.
+    std::optional<std::size_t> SelectedGroupLine() const;
 
     ConnectionFilterModel& FilterModel() { return *filter_; }
+    GroupedLinesModel& LinesModel() { return *grouped_; }
+    bool ShowingGroups() const { return showingGroups_; }
     QLineEdit* FilterField() const { return filterField_; }
     QLabel* RowCountLabel() const { return rowCount_; }
     QLabel* ChangesLabel() const { return changes_; }
@@ -81,12 +99,26 @@ private:
     ConnectionView& Page() const;
     void ShowRowCount();
     int ShownExtraColumns() const;
+    // Puts a model under the list, keeping the selection handler.
+    void ShowModel(QAbstractItemModel& model);
+    // Each group's text spans its line.
+    void SpanGroupLines();
+    // A key or a click on a line of the grouped list; true when the shell took it.
+    bool GroupedKey(const QKeyEvent& key);
+    bool GroupedClick(const QMouseEvent& click, bool doubleClick);
+    void ActOnLine(int line, LineAction action);
+    void SelectLine(int line);
 
     QTableView& view_;
     ReportModel& model_;
     MainShell& shell_;
     std::function<bool(const KeyChord&)> isWindowShortcut_;
     ConnectionFilterModel* filter_ = nullptr;
+    GroupedLinesModel* grouped_ = nullptr;
+    bool showingGroups_ = false;
+    // The lines that carry spans now.
+    std::vector<int> spannedLines_;
+    std::function<void()> selectionHandler_;
     QTimer* fadeTimer_ = nullptr;
     QLineEdit* filterField_ = nullptr;
     QLabel* rowCount_ = nullptr;

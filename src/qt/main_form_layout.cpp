@@ -219,8 +219,8 @@ QWidget* TMainForm::CreateConnectionPage() {
     extras_->SetWindowShortcuts(
         [this](const KeyChord& chord) { return shell_.IsWindowShortcut(chord); });
     layout->addWidget(extras_->CreateFilterBar(page));
-    connect(ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { Guarded([this] { ListViewSelectItem(); }); });
+    // Also after the list changed its model for the grouped lines and back.
+    extras_->SetSelectionHandler([this] { Guarded([this] { ListViewSelectItem(); }); });
     ListView->horizontalHeader()->setSectionsClickable(true);
     connect(ListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { Guarded([this, column] { ListViewColumnClick(column); }); });

@@ -161,6 +161,7 @@ std::optional<std::size_t> QtWindowPort::SelectedConnectionRow() {
         return std::nullopt;
     }
     form_.ModelOf(form_.ListView).Flush();  // the view's row numbers are the list's again
+    form_.Extras().SyncLines();
     const QModelIndexList selected = form_.ListView->selectionModel()->selectedRows();
     if (selected.isEmpty()) {
         return std::nullopt;
@@ -224,6 +225,12 @@ void QtWindowPort::SetTrayToolTip(std::string_view text) {
 void QtWindowPort::ConnectionFilterChanged() {
     if (form_.HasExtras()) {
         form_.Extras().FilterChanged();
+    }
+}
+
+void QtWindowPort::ConnectionGroupingChanged() {
+    if (form_.HasExtras()) {
+        form_.Extras().GroupingChanged();
     }
 }
 

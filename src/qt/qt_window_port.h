@@ -47,6 +47,7 @@ public:
     void ThroughputChanged() override;
     void SetTrayToolTip(std::string_view text) override;
     void ConnectionFilterChanged() override;
+    void ConnectionGroupingChanged() override;
     void ConnectionColumnsChanged() override;
     void ConnectionBackgroundsChanged() override;
     void StartFadeTimer(std::uint32_t milliseconds) override;

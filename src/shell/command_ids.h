@@ -37,7 +37,8 @@ enum class CommandId : int {
     TrafficColumns,
     Filter,
     ShowIpv6,
+    GroupByProcess,
 };
-inline constexpr int kCommandCount = 31;
+inline constexpr int kCommandCount = 32;
 
 }  // namespace konnexa

@@ -145,6 +145,9 @@ const Definition kDefinitions[kCommandCount] = {
      -1,
      true,
      true},
+    {CommandId::GroupByProcess, "actGroupByProcess", kView, "Nach Prozess gruppieren",
+     "Eine Zeile je Prozess zeigen, die sich zu ihren Verbindungen öffnet (Strg+G)", Ctrl('G'), -1,
+     true},
 };
 
 // The German names of the named keys, in the order of NamedKey.

@@ -30,6 +30,7 @@ void ConnectionView::ApplySettings(const ConnectionViewSettings& settings) {
         trafficWidths_[i] = given ? settings.trafficColumnWidths[i] : kDesignedTrafficColumnWidth;
     }
     highlight_ = settings.highlightChanges;
+    grouped_ = settings.groupByProcess;
     showIpv6_ = settings.showIpv6;
     SetTrafficShown(settings.showTraffic);
     SetFilterText(settings.filterText);
@@ -42,6 +43,7 @@ ConnectionViewSettings ConnectionView::Settings() const {
     settings.showTraffic = traffic_;
     settings.trafficColumnWidths = trafficWidths_;
     settings.showIpv6 = showIpv6_;
+    settings.groupByProcess = grouped_;
     return settings;
 }
 
@@ -82,6 +84,16 @@ std::vector<std::size_t> ConnectionView::ShownRows() const {
         }
     }
     return shown;
+}
+
+void ConnectionView::BuildLines() {
+    const ReportList& list = monitor_.List();
+    if (!Filtering()) {
+        lines_.Build(list);
+        return;
+    }
+    lines_.Build(list,
+                 [this, &list](std::size_t index) { return filter_.Matches(list.Row(index)); });
 }
 
 std::string ConnectionView::RowCountText(std::size_t shown, std::size_t total) {

@@ -10,6 +10,7 @@
 #include "monitor/change_marks.h"
 #include "monitor/row_filter.h"
 #include "shell/connection_view_settings.h"
+#include "shell/grouped_lines.h"
 #include "shell/row_colours.h"
 
 namespace konnexa {
@@ -40,8 +41,9 @@ inline constexpr unsigned kFadeStepMilliseconds = 150;
 
 // What the connection page shows beyond the list itself, as data that every window draws:
 // the quick filter and the rows it lets through, the change marks with their fade and the
-// rows' colours, the sort marks, the traffic columns, and the texts beside the filter field.
-// With every option off the page shows the list as it is.
+// rows' colours, the sort marks, the traffic columns, the texts beside the filter field, and
+// the lines of the view grouped by process. With every option off the page shows the list as
+// it is.
 class ConnectionView {
 public:
     // Both must outlive the view.
@@ -90,6 +92,17 @@ public:
     std::optional<RgbColour> CellBackground(const ReportRow& row, int column,
                                             RgbColour listBackground) const;
 
+    // --- Grouping by process ---
+    bool Grouped() const { return grouped_; }
+    void SetGrouped(bool grouped) { grouped_ = grouped; }
+    // Groups the rows the filter lets through anew, from the list as it is now: the window asks
+    // for it whenever the list or the filter changed while the page is grouped.
+    void BuildLines();
+    const GroupedLines& Lines() const { return lines_; }
+    GroupedLines& Lines() { return lines_; }
+    // A group line's background, the same in every column.
+    static RgbColour GroupLineBackground() { return kGroupLineColour; }
+
     // --- Columns ---
     SortMarks Marks() const;
     // The list's own columns and the extra ones shown after them.
@@ -110,7 +123,9 @@ private:
     bool highlight_ = true;
     bool traffic_ = false;
     bool showIpv6_ = true;
+    bool grouped_ = false;
     RowFilter filter_;
+    GroupedLines lines_;
     std::vector<int> trafficWidths_;
     // When the rows were last drawn, and whether highlighting was on then.
     std::int64_t drawnAt_ = 0;

@@ -11,12 +11,13 @@ constexpr const char* kFilter = "Filter";
 constexpr const char* kTraffic = "ShowTraffic";
 constexpr const char* kTrafficWidths = "TrafficColumns";
 constexpr const char* kIpv6 = "ShowIPv6";
+constexpr const char* kGrouped = "GroupByProcess";
 constexpr int kTrafficColumns = 2;
 
 }  // namespace
 
 bool ConnectionViewSettings::AsDesigned() const {
-    if (!highlightChanges || !filterText.empty() || showTraffic || !showIpv6) {
+    if (!highlightChanges || !filterText.empty() || showTraffic || !showIpv6 || groupByProcess) {
         return false;
     }
     for (const int width : trafficColumnWidths) {
@@ -33,6 +34,7 @@ ConnectionViewSettings ReadConnectionViewSettings(const IniFile& file) {
     settings.filterText = file.ReadString(kConnectionViewSection, kFilter, "");
     settings.showTraffic = file.ReadBool(kConnectionViewSection, kTraffic, false);
     settings.showIpv6 = file.ReadBool(kConnectionViewSection, kIpv6, true);
+    settings.groupByProcess = file.ReadBool(kConnectionViewSection, kGrouped, false);
     const std::string widths = file.ReadString(kConnectionViewSection, kTrafficWidths, "");
     if (!widths.empty()) {
         for (int column = 0; column < kTrafficColumns; ++column) {
@@ -56,6 +58,7 @@ void WriteConnectionViewSettings(IniFile& file, const ConnectionViewSettings& se
     }
     file.WriteString(kConnectionViewSection, kTrafficWidths, widths);
     file.WriteBool(kConnectionViewSection, kIpv6, settings.showIpv6);
+    file.WriteBool(kConnectionViewSection, kGrouped, settings.groupByProcess);
 }
 
 }  // namespace konnexa

@@ -20,6 +20,8 @@ struct ConnectionViewSettings {
     std::vector<int> trafficColumnWidths;
     // IPv6 endpoints are rows of the list beside the IPv4 ones.
     bool showIpv6 = true;
+    // The page shows one line per process, which opens to its rows.
+    bool groupByProcess = false;
 
     // Everything as designed: the page looks as it does without these options.
     bool AsDesigned() const;

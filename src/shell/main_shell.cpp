@@ -100,6 +100,7 @@ void MainShell::CreateCommands() {
     set(CommandId::TrafficColumns, [this] { actTrafficColumnsExecute(); });
     set(CommandId::Filter, [this] { actFilterExecute(); });
     set(CommandId::ShowIpv6, [this] { actShowIPv6Execute(); });
+    set(CommandId::GroupByProcess, [this] { actGroupByProcessExecute(); });
 }
 
 bool MainShell::Execute(CommandId id) {

@@ -13,6 +13,7 @@
 #include "monitor/throughput_history.h"
 #include "shell/command_table.h"
 #include "shell/connection_view_settings.h"
+#include "shell/grouped_lines.h"
 #include "shell/refresh_cycle.h"
 #include "shell/throughput_graph.h"
 #include "shell/window_bounds.h"
@@ -187,6 +188,13 @@ public:
     void FilterEdited(std::string_view text);
     // The fade timer's tick.
     void FadeTimerFired();
+    // An action on a line of the grouped connection page (its index in the connection view's
+    // lines): opens or closes a group, or moves the selection. The window draws the lines anew
+    // when they changed and selects the line named.
+    LineActionResult ConnectionLineAction(std::size_t line, LineAction action);
+    // A group's line of the grouped page was selected (in place of SelectionChanged): no row
+    // is, so the close command is disabled, and the status bar shows the group's line.
+    void GroupLineSelected(std::size_t line);
     // A key pressed in a text field: true when the window's command table has it as a
     // shortcut, so that the field leaves it to the window.
     bool IsWindowShortcut(const KeyChord& chord) const;
@@ -216,6 +224,7 @@ public:
     void actTrafficColumnsExecute();
     void actFilterExecute();
     void actShowIPv6Execute();
+    void actGroupByProcessExecute();
     void actCloseConnectionExecute();
     void actAllEndpointsExecute();
     void actShowUDPExecute();

@@ -129,6 +129,31 @@ void MainShell::FilterEdited(std::string_view text) {
     }
 }
 
+void MainShell::actGroupByProcessExecute() {
+    const bool grouped = !commands_.Checked(CommandId::GroupByProcess);
+    commands_.SetChecked(CommandId::GroupByProcess, grouped);
+    connectionPage_->SetGrouped(grouped);
+    if (grouped) {
+        connectionPage_->BuildLines();
+    }
+    port_.ConnectionGroupingChanged();
+    // The selection may have gone from a row to its group's line, or back.
+    ListViewSelectItem(port_.SelectedConnectionRow());
+}
+
+LineActionResult MainShell::ConnectionLineAction(std::size_t line, LineAction action) {
+    if (!connectionPage_->Grouped()) {
+        return {};
+    }
+    return connectionPage_->Lines().Act(line, action);
+}
+
+void MainShell::GroupLineSelected(std::size_t line) {
+    // A group is no connection: nothing to close.
+    ListViewSelectItem(std::nullopt);
+    HintShown(connectionPage_->Lines().Text(line));
+}
+
 void MainShell::FadeTimerFired() {
     // The last tick draws the rows without their marks before the timer stops.
     DrawBackgrounds();

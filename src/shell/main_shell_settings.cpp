@@ -104,6 +104,7 @@ void MainShell::LoadSettings(const StartFacts& facts, StartPlacement& placement)
     commands_.SetChecked(CommandId::HighlightChanges, view.highlightChanges);
     commands_.SetChecked(CommandId::TrafficColumns, view.showTraffic);
     commands_.SetChecked(CommandId::ShowIpv6, view.showIpv6);
+    commands_.SetChecked(CommandId::GroupByProcess, view.groupByProcess);
     ShowIpv6Counters();
     // The graph finds the chosen adapter in its first reading.
     graphWanted_ = ReadThroughputGraphSettings(file ? *file : IniFile()).adapter;

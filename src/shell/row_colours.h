@@ -14,6 +14,9 @@ inline constexpr RgbColour kRemoteRowColour{198, 211, 239};
 inline constexpr RgbColour kShadedColumnColour{240, 240, 240};
 inline constexpr RgbColour kNewRowColour{182, 232, 182};
 inline constexpr RgbColour kChangedRowColour{250, 234, 150};
+// The line of a group of rows (the page grouped by process): a light grey that sets it apart
+// from its rows, darker than the shaded column.
+inline constexpr RgbColour kGroupLineColour{222, 222, 222};
 
 // A colour darkened as the sorted column darkens the colours of its rows.
 RgbColour ShadedColour(RgbColour colour);

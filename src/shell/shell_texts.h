@@ -54,6 +54,23 @@ inline constexpr std::string_view kFilterPlaceholder = "Text in einer beliebigen
 inline constexpr std::string_view kFilterHint =
     "Zeigt nur Zeilen, die den Text enthalten (Strg+F, Esc leert)";
 
+// The connection page grouped by process: a group line's marker, closed and open (both in every
+// common font of both systems), the stand-in for rows without a known process, and the words
+// of its counts and traffic sums.
+inline constexpr std::string_view kClosedGroupMarker = "►";
+inline constexpr std::string_view kOpenGroupMarker = "▼";
+inline constexpr std::string_view kNoProcessGroup = "ohne Prozess";
+inline constexpr std::string_view kGroupCountsSeparator = " – ";
+inline constexpr std::string_view kGroupConnection = "Verbindung";
+inline constexpr std::string_view kGroupConnections = "Verbindungen";
+inline constexpr std::string_view kGroupListener = "lauschend";
+inline constexpr std::string_view kGroupListeners = "lauschend";
+inline constexpr std::string_view kGroupUdpEndpoint = "UDP";
+inline constexpr std::string_view kGroupUdpEndpoints = "UDP";
+inline constexpr std::string_view kGroupTrafficSeparator = "; ";
+inline constexpr std::string_view kGroupSent = "gesendet";
+inline constexpr std::string_view kGroupReceived = "empfangen";
+
 // The about box's button that opens the documentation.
 inline constexpr std::string_view kOpenDocumentation = "Dokumentation öffnen";
 // The about box's greeting, which names where the documentation is; lines end in "\n".

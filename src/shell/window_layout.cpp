@@ -14,17 +14,10 @@ constexpr MenuEntry kSeparator = std::nullopt;
 
 constexpr MenuEntry kFileMenu[] = {CommandId::Save, CommandId::SaveAs, kSeparator, CommandId::Exit};
 constexpr MenuEntry kViewMenu[] = {
-    CommandId::StatusBar,
-    CommandId::AutoHint,
-    CommandId::TrayIcon,
-    kSeparator,
-    CommandId::HighlightChanges,
-    CommandId::TrafficColumns,
-    CommandId::ShowIpv6,
-    CommandId::Filter,
-    kSeparator,
-    CommandId::AutoRefresh,
-    kSeparator,
+    CommandId::StatusBar, CommandId::AutoHint,         CommandId::TrayIcon,
+    kSeparator,           CommandId::HighlightChanges, CommandId::TrafficColumns,
+    CommandId::ShowIpv6,  CommandId::GroupByProcess,   CommandId::Filter,
+    kSeparator,           CommandId::AutoRefresh,      kSeparator,
     CommandId::Refresh,
 };
 constexpr MenuEntry kHelpMenu[] = {

@@ -106,7 +106,8 @@ public:
     // Whether the desktop has a notification area now; it may come and go while the program
     // runs.
     virtual bool TrayAvailable() const = 0;
-    // The selected row of the connection list as the list orders it, if any.
+    // The selected row of the connection list as the list orders it, if any; nothing while a
+    // group's line of the grouped page is selected.
     virtual std::optional<std::size_t> SelectedConnectionRow() = 0;
     // The connection list's sort marks (header images, shaded column) changed.
     virtual void SortMarksChanged() = 0;
@@ -133,6 +134,10 @@ public:
     // The connection view's filter text changed: the field shows it and the list only the rows
     // the view lets through.
     virtual void ConnectionFilterChanged() = 0;
+    // The connection page was grouped by process or shown flat again: the window shows the
+    // connection view's lines (ConnectionView::Lines, built anew) or the list's rows, keeping
+    // the selection where its row or group is still shown.
+    virtual void ConnectionGroupingChanged() = 0;
     // The connection view's extra columns were shown or hidden.
     virtual void ConnectionColumnsChanged() = 0;
     // The connection list's backgrounds changed: marks faded or highlighting was switched. The

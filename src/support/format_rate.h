@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace konnexa {
@@ -9,5 +10,8 @@ namespace konnexa {
 // decimal (with a comma) is shown, from ten on whole numbers with grouped digits. A negative
 // or non-finite rate reads as 0.
 std::string FormatRate(double bytesPerSecond);
+
+// An amount of bytes in the same units and the same number format: "850 B", "1,2 MB".
+std::string FormatByteAmount(std::uint64_t bytes);
 
 }  // namespace konnexa

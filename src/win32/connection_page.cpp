@@ -116,9 +116,17 @@ void MainWindow::ShowConnectionFilter() {
         }
     }
     ReportListView& view = View(ShellList::Connections);
-    if (page.Filtering()) {
+    if (page.Grouped()) {
+        // The group lines' owner first: it notes the selection as the list shows it now.
+        if (!view.HasGroupLines()) {
+            view.SetGroupLines(ConnectionGroupLines());
+        }
+        view.SetShownRows([this] { return GroupedEntries(); });
+    } else if (page.Filtering()) {
+        view.SetGroupLines({});
         view.SetShownRows([this] { return shell_->ConnectionPage().ShownRows(); });
     } else {
+        view.SetGroupLines({});
         // Every row, with no choosing at all: a refresh costs what changed.
         view.SetShownRows({});
     }
@@ -151,7 +159,15 @@ void MainWindow::ShowConnectionFacts() {
     ReportListView& view = View(ShellList::Connections);
     view.Flush();  // the count the control shows is the list's as it is
     const ConnectionView& page = shell_->ConnectionPage();
-    std::string facts = ConnectionView::RowCountText(view.ShownCount(), view.List().Count());
+    std::size_t shown = view.ShownCount();
+    if (page.Grouped()) {
+        // The rows the filter lets through, also those in closed groups.
+        shown = 0;
+        for (const LineGroup& group : page.Lines().Groups()) {
+            shown += group.rows.size();
+        }
+    }
+    std::string facts = ConnectionView::RowCountText(shown, view.List().Count());
     const std::string changes = page.ChangesText();
     if (!changes.empty()) {
         facts += "    " + changes;

@@ -14,6 +14,7 @@
 #include "shell/message_kinds.h"
 #include "shell/window_port.h"
 #include "win32/gui_handles.h"
+#include "win32/report_list_view.h"
 #include "win32/throughput_graph_pane.h"
 #include "win32/win32_window_port.h"
 
@@ -149,6 +150,16 @@ private:
     void ShowConnectionColumns();
     void ShowConnectionFacts();
     void StoreExtraColumnWidths();
+    // The page grouped by process (connection_groups.cpp): the list's entries for the shell's
+    // lines, how the list draws and follows them, and the keys and clicks on a line.
+    std::vector<std::size_t> GroupedEntries();
+    ReportListView::GroupLines ConnectionGroupLines();
+    void ActOnConnectionLine(std::size_t line, LineAction action);
+    // Notes what the item selected shows, to be found again in the lines built next.
+    void NoteGroupSelection(std::optional<std::size_t> item);
+    // Builds the lines anew from the list as it is, also when no row changed (the groups'
+    // traffic sums did).
+    void RegroupConnectionLines();
     void FocusConnectionFilter();
     static LRESULT CALLBACK FilterEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
                                            UINT_PTR id, DWORD_PTR data);
@@ -184,6 +195,8 @@ private:
     HWND filterCaption_ = nullptr;
     HWND filterEdit_ = nullptr;
     HWND filterFacts_ = nullptr;
+    // What is selected on the grouped page, as the shell finds it again in new lines.
+    LineIdentity groupSelection_;
     // The controls of each page, shown while it is the visible one.
     std::array<std::vector<HWND>, kWindowPageCount> pageWindows_;
 

@@ -127,7 +127,16 @@ void MainWindow::SelectionChanged() {
     if (shell_ == nullptr || shell_->Destroyed()) {
         return;
     }
-    const auto row = View(ShellList::Connections).SelectedRow();
+    const ReportListView& view = View(ShellList::Connections);
+    if (const std::optional<std::size_t> item = view.SelectedItem()) {
+        const std::size_t entry = view.EntryOf(*item);
+        if (ReportListView::IsGroupEntry(entry)) {
+            Guarded(
+                [this, entry] { shell_->GroupLineSelected(entry - ReportListView::kGroupEntry); });
+            return;
+        }
+    }
+    const auto row = view.SelectedRow();
     Guarded([this, row] { shell_->SelectionChanged(row); });
 }
 

@@ -110,6 +110,15 @@ LRESULT CALLBACK ReportListView::ControlProc(HWND control, UINT message, WPARAM 
         }
         return 0;
     }
+    if (view.HasGroupLines() &&
+        (message == WM_KEYDOWN || message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)) {
+        if (view.pending_ && !view.ownCall_ && !view.list_.Updating()) {
+            view.Flush();  // the line under the key or the mouse is the line the shell has
+        }
+        if (view.OfferToGroupLines(message, wParam, lParam)) {
+            return 0;
+        }
+    }
     if (message == WM_MOUSEMOVE) {
         view.MouseMoved(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     } else if (message == WM_MOUSELEAVE) {
@@ -599,8 +608,26 @@ void ReportListView::FillDisplayInfo(LVITEMW& item) const {
 LRESULT ReportListView::CustomDraw(NMLVCUSTOMDRAW& draw) const {
     switch (draw.nmcd.dwDrawStage) {
         case CDDS_PREPAINT:
-            return CDRF_NOTIFYITEMDRAW;
+            // The grid is drawn after the items: the group lines are painted again over it.
+            return HasGroupLines() ? CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT
+                                   : CDRF_NOTIFYITEMDRAW;
+        case CDDS_POSTPAINT: {
+            if (HasGroupLines() && handle_ != nullptr) {
+                const auto top =
+                    static_cast<std::size_t>(std::max(0, ListView_GetTopIndex(handle_)));
+                const auto visible =
+                    static_cast<std::size_t>(std::max(0, ListView_GetCountPerPage(handle_))) + 1;
+                for (std::size_t item = top; item < std::min(top + visible, shadowCount_); ++item) {
+                    PaintGroupLine(draw.nmcd.hdc, item);
+                }
+            }
+            return CDRF_DODEFAULT;
+        }
         case CDDS_ITEMPREPAINT:
+            if (HasGroupLines() &&
+                PaintGroupLine(draw.nmcd.hdc, static_cast<std::size_t>(draw.nmcd.dwItemSpec))) {
+                return CDRF_SKIPDEFAULT;
+            }
             return CDRF_NOTIFYSUBITEMDRAW;
         case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
             const std::size_t index = ListIndex(static_cast<std::size_t>(draw.nmcd.dwItemSpec));

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -67,6 +68,39 @@ public:
     void SetShownRows(RowSelection shownRows);
     // How many rows the control shows.
     std::size_t ShownCount() const { return shadowCount_; }
+
+    // Lines of their own among the rows, such as the lines of a list grouped by process: an
+    // entry kGroupEntry + n of the shown rows is the group line n, whose one text the view
+    // paints across the whole row on its own background. While they are shown, the selection
+    // is kept by what it is (noteSelection before the shown rows change, findSelection after),
+    // and keys and clicks on the list are offered first (true: taken).
+    static constexpr std::size_t kGroupEntry = std::size_t{1}
+                                               << (std::numeric_limits<std::size_t>::digits - 1);
+    struct GroupLines {
+        std::function<std::string(std::size_t line)> text;
+        COLORREF background = RGB(222, 222, 222);
+        std::function<void(std::optional<std::size_t> item)> noteSelection;
+        std::function<std::optional<std::size_t>()> findSelection;
+        std::function<bool(UINT virtualKey)> key;
+        // The item clicked, how far from the row's left edge, and whether twice.
+        std::function<bool(std::size_t item, int x, bool doubleClick)> click;
+    };
+    // Given before the shown rows that name them; empty (the default) for none.
+    void SetGroupLines(GroupLines lines);
+    bool HasGroupLines() const { return static_cast<bool>(groupLines_.text); }
+    // The entry of the shown rows at an item: a list index, kGroupEntry + n, or kNoEntry.
+    std::size_t EntryOf(std::size_t item) const { return ListIndex(item); }
+    static constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
+    static bool IsGroupEntry(std::size_t entry) {
+        return entry >= kGroupEntry && entry != kNoEntry;
+    }
+    // The selected item, whatever it shows.
+    std::optional<std::size_t> SelectedItem() const;
+    // Selects and focuses an item and scrolls it into view.
+    void SelectItem(std::size_t item);
+    // Chooses the shown rows anew and selects what findSelection finds, without noting the
+    // selection first: its owner has noted what is to be selected.
+    void Rechoose();
 
     // The background of a cell, by the row and the column; nothing for the list's own. Without
     // it the view paints its highlighted rows and shaded column itself.
@@ -146,6 +180,10 @@ private:
     void RedrawDirty();
     void FillDisplayInfo(LVITEMW& item) const;
     LRESULT CustomDraw(NMLVCUSTOMDRAW& draw) const;
+    // Paints a group line's item over its whole row; false for an item that is none.
+    bool PaintGroupLine(HDC context, std::size_t item) const;
+    // Offers a key or a click to the group lines; true when taken.
+    bool OfferToGroupLines(UINT message, WPARAM wParam, LPARAM lParam);
     // Tells the hint handler of the cell under the mouse at point (client coordinates).
     void MouseMoved(POINT point);
     bool Highlighted(std::size_t index) const;
@@ -206,6 +244,7 @@ private:
     std::vector<ExtraColumn> extras_;
     // The rows shown while a selection of them is: the list's indexes, one per item.
     RowSelection shownRows_;
+    GroupLines groupLines_;
     std::vector<std::size_t> map_;
     // The selected row noted since the last flush; null when it went or there was none.
     bool selectionNoted_ = false;

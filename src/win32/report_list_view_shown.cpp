@@ -49,6 +49,12 @@ void ReportListView::NoteSelection() {
     selectionNoted_ = true;
     const OwnCall call(ownCall_);
     const std::optional<std::size_t> item = ControlItem(LVNI_SELECTED);
+    if (groupLines_.noteSelection) {
+        // The owner of the lines knows what the item shows.
+        groupLines_.noteSelection(item);
+        notedSelection_ = nullptr;
+        return;
+    }
     const std::size_t index = item ? ListIndex(*item) : kNoRow;
     notedSelection_ = index < list_.Count() ? &list_.Row(index) : nullptr;
 }
@@ -70,7 +76,8 @@ void ReportListView::Remap() {
     if (map_.size() != std::exchange(shadowCount_, map_.size())) {
         ListView_SetItemCountEx(handle_, ItemIndex(shadowCount_), LVSICF_NOSCROLL);
     }
-    const std::optional<std::size_t> wanted = ItemOfRow(selected);
+    const std::optional<std::size_t> wanted =
+        groupLines_.findSelection ? groupLines_.findSelection() : ItemOfRow(selected);
     if (ControlItem(LVNI_SELECTED) != wanted || ControlItem(LVNI_FOCUSED) != wanted) {
         ClearSelectionAndFocus();
         if (wanted) {
@@ -94,6 +101,9 @@ void ReportListView::SetShownRows(RowSelection shownRows) {
     const std::optional<std::size_t> item = ControlItem(LVNI_SELECTED);
     const std::size_t index = item ? ListIndex(*item) : kNoRow;
     const ReportRow* selected = index < list_.Count() ? &list_.Row(index) : nullptr;
+    if (groupLines_.noteSelection) {
+        groupLines_.noteSelection(item);
+    }
     shownRows_ = std::move(shownRows);
     if (Mapped()) {
         selectionNoted_ = true;

@@ -164,6 +164,11 @@ void Win32WindowPort::FocusConnectionFilter() {
 // that shows them exists; the window shows them all once it does.
 void Win32WindowPort::ConnectionListRefreshed() {
     if (window_.views_[0]) {
+        // A group's traffic sums change with every refresh, its rows or not.
+        if (window_.Shell().ConnectionPage().Grouped() &&
+            window_.Shell().ConnectionPage().TrafficShown()) {
+            window_.RegroupConnectionLines();
+        }
         window_.ShowConnectionFacts();
         // The extra columns' figures changed with the refresh.
         if (window_.views_[0]->ExtraColumnCount() > 0) {
@@ -173,6 +178,12 @@ void Win32WindowPort::ConnectionListRefreshed() {
 }
 
 void Win32WindowPort::ConnectionFilterChanged() {
+    if (window_.views_[0]) {
+        window_.ShowConnectionFilter();
+    }
+}
+
+void Win32WindowPort::ConnectionGroupingChanged() {
     if (window_.views_[0]) {
         window_.ShowConnectionFilter();
     }

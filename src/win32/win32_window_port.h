@@ -57,6 +57,7 @@ public:
     void SetTrayToolTip(std::string_view text) override;
     void ConnectionListRefreshed() override;
     void ConnectionFilterChanged() override;
+    void ConnectionGroupingChanged() override;
     void ConnectionColumnsChanged() override;
     void ConnectionBackgroundsChanged() override;
     void StartFadeTimer(std::uint32_t milliseconds) override;

@@ -329,6 +329,8 @@ private slots:
             QStringLiteral("Strg+A|Alle Endpunkte|Zeigt auch die nicht verbundenen Ports "
                            "(Abhören, Wartend) (Strg+A)"),
             QStringLiteral("Strg+F|Verbindungen filtern|Verbindungen nach Text filtern (Strg+F)"),
+            QStringLiteral("Strg+G|Nach Prozess gruppieren|Eine Zeile je Prozess zeigen, die sich "
+                           "zu ihren Verbindungen öffnet (Strg+G)"),
             QStringLiteral("Strg+K|Verbindung trennen|"),
             QStringLiteral("Strg+N|Namen auflösen|IPs auflösen und Namen statt IP anzeigen "
                            "(Strg+N)"),

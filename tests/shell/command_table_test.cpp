@@ -49,6 +49,7 @@ const Facts kFacts[] = {
     {CommandId::TrafficColumns, "actTrafficColumns", "", 0, 0},
     {CommandId::Filter, "actFilter", "Strg+F", 0, 0},
     {CommandId::ShowIpv6, "actShowIPv6", "", 0, 0},
+    {CommandId::GroupByProcess, "actGroupByProcess", "Strg+G", 0, 0},
 };
 
 TEST(CommandTableTest, EveryCommandHasItsNameShortcutAndPlace) {
@@ -98,10 +99,11 @@ TEST(CommandTableTest, CaptionsHintsAndStartingStates) {
             checked.emplace_back(table.Info(id).name);
         }
     }
-    EXPECT_EQ(checkable, (std::vector<std::string>{
-                             "actStatusBar", "actAutoRefresh", "actByName", "actAllEndpoints",
-                             "actShowUDP", "actAutosave", "actAppend", "miAutoHint", "miTrayIcon",
-                             "actHighlightChanges", "actTrafficColumns", "actShowIPv6"}));
+    EXPECT_EQ(checkable,
+              (std::vector<std::string>{"actStatusBar", "actAutoRefresh", "actByName",
+                                        "actAllEndpoints", "actShowUDP", "actAutosave", "actAppend",
+                                        "miAutoHint", "miTrayIcon", "actHighlightChanges",
+                                        "actTrafficColumns", "actShowIPv6", "actGroupByProcess"}));
     EXPECT_EQ(checked,
               (std::vector<std::string>{"actStatusBar", "actByName", "actAllEndpoints",
                                         "miAutoHint", "actHighlightChanges", "actShowIPv6"}));

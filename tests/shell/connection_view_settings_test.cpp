@@ -14,6 +14,11 @@ TEST(ConnectionViewSettings, AFileWithoutTheSectionGivesTheDefaults) {
     EXPECT_FALSE(settings.showTraffic);
     EXPECT_TRUE(settings.trafficColumnWidths.empty());
     EXPECT_TRUE(settings.showIpv6);
+    EXPECT_FALSE(settings.groupByProcess);
+    // A section from before the grouped view, without its key, reads as flat.
+    EXPECT_FALSE(ReadConnectionViewSettings(
+                     IniFile::Parse("[Verbindungen]\r\nHighlightChanges=0\r\nShowIPv6=1\r\n"))
+                     .groupByProcess);
 }
 
 TEST(ConnectionViewSettings, WrittenValuesReadBackAndLeaveOtherSectionsAlone) {
@@ -24,6 +29,7 @@ TEST(ConnectionViewSettings, WrittenValuesReadBackAndLeaveOtherSectionsAlone) {
     written.showTraffic = true;
     written.trafficColumnWidths = {120, 95};
     written.showIpv6 = false;
+    written.groupByProcess = true;
     WriteConnectionViewSettings(file, written);
 
     const IniFile again = IniFile::Parse(file.Text());
@@ -33,7 +39,10 @@ TEST(ConnectionViewSettings, WrittenValuesReadBackAndLeaveOtherSectionsAlone) {
     EXPECT_TRUE(read.showTraffic);
     EXPECT_EQ(read.trafficColumnWidths, (std::vector<int>{120, 95}));
     EXPECT_FALSE(read.showIpv6);
+    EXPECT_TRUE(read.groupByProcess);
     EXPECT_EQ(again.Value("Verbindungen", "ShowIPv6"), "0");
+    EXPECT_EQ(again.Value("Verbindungen", "GroupByProcess"), "1");
+    EXPECT_EQ(again.ReadString("MainForm", "GroupByProcess", "fehlt"), "fehlt");
     EXPECT_EQ(again.ReadString("MainForm", "ShowIPv6", "fehlt"), "fehlt");
     EXPECT_EQ(again.ReadString("MainForm", "ShowUDP", "?"), "0");
     EXPECT_EQ(again.ReadString("Eigenes", "A", "?"), "1");
@@ -57,7 +66,8 @@ TEST(ConnectionViewSettings, AsDesignedTheyAddNoSectionButUpdateOneThatIsThere) 
          {ConnectionViewSettings{false, "", false, {}},
           ConnectionViewSettings{true, "x", false, {}}, ConnectionViewSettings{true, "", true, {}},
           ConnectionViewSettings{true, "", false, {131, 130}},
-          ConnectionViewSettings{true, "", false, {}, false}}) {
+          ConnectionViewSettings{true, "", false, {}, false},
+          ConnectionViewSettings{true, "", false, {}, true, true}}) {
         EXPECT_FALSE(changed.AsDesigned());
         IniFile fresh;
         WriteConnectionViewSettings(fresh, changed);

@@ -152,6 +152,7 @@ public:
     void SetTrayToolTip(std::string_view text) override { trayToolTip = std::string(text); }
     void ConnectionListRefreshed() override { Note("ConnectionListRefreshed"); }
     void ConnectionFilterChanged() override { Note("ConnectionFilterChanged"); }
+    void ConnectionGroupingChanged() override { Note("ConnectionGroupingChanged"); }
     void ConnectionColumnsChanged() override { Note("ConnectionColumnsChanged"); }
     void ConnectionBackgroundsChanged() override { Note("ConnectionBackgroundsChanged"); }
     void StartFadeTimer(std::uint32_t milliseconds) override {

@@ -669,9 +669,16 @@ TEST_F(MainShellCommandsTest, TheShortcutListShowsTheRowsOfTheCommandTable) {
     EXPECT_TRUE(Shell().Execute(CommandId::ShortcutList));
     ASSERT_EQ(Port().shortcutLists.size(), 1u);
     const std::vector<ShortcutRow>& rows = Port().shortcutLists.front();
-    ASSERT_EQ(rows.size(), 16u);
+    ASSERT_EQ(rows.size(), 17u);
     EXPECT_EQ(rows.front().keys, "Alt+0");
     EXPECT_EQ(rows.back().keys, "Strg+U");
+    // A command's row comes from its entry alone, such as the grouped view's.
+    EXPECT_NE(std::find_if(rows.begin(), rows.end(),
+                           [](const ShortcutRow& row) {
+                               return row.keys == "Strg+G" &&
+                                      row.function == "Nach Prozess gruppieren";
+                           }),
+              rows.end());
     // The save command's hint names the log file as it is now.
     for (const ShortcutRow& row : rows) {
         if (row.keys == "Strg+S") {

@@ -42,6 +42,8 @@ TEST(ShortcutRows, ListTheCommandsWithAShortcutSortedByTheirKeys) {
                          "Strg+A|Alle Endpunkte|Zeigt auch die nicht verbundenen Ports (Abhören, "
                          "Wartend) (Strg+A)",
                          "Strg+F|Verbindungen filtern|Verbindungen nach Text filtern (Strg+F)",
+                         "Strg+G|Nach Prozess gruppieren|Eine Zeile je Prozess zeigen, die sich zu "
+                         "ihren Verbindungen öffnet (Strg+G)",
                          "Strg+K|Verbindung trennen|",
                          "Strg+N|Namen auflösen|IPs auflösen und Namen statt IP anzeigen (Strg+N)",
                          "Strg+R|Automatisch aktualisieren|Automatisch Aktualisieren (Strg+R)",

@@ -38,5 +38,23 @@ TEST(FormatRate, PicksTheUnitAfterRoundingAndWritesGermanNumbers) {
     }
 }
 
+TEST(FormatByteAmount, UsesTheRatesUnitsWithoutTheSecond) {
+    const struct {
+        std::uint64_t bytes;
+        const char* text;
+    } cases[] = {
+        {0, "0 B"},
+        {850, "850 B"},
+        {1234, "1,2 kB"},
+        {80'000, "80 kB"},
+        {1'200'000, "1,2 MB"},
+        {3'400'000'000, "3,4 GB"},
+        {12'345'000'000'000'000, "12.345 TB"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatByteAmount(c.bytes), c.text) << c.bytes;
+    }
+}
+
 }  // namespace
 }  // namespace konnexa

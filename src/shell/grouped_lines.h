@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace konnexa {
+
+class ReportList;
+struct ReportRow;
+
+// One line of the connection page while it is grouped by process: a group's own line, or one
+// of the list's rows under its open group.
+struct PageLine {
+    static constexpr std::size_t kGroupLine = std::numeric_limits<std::size_t>::max();
+
+    // The list's index of the row; kGroupLine for a group's own line.
+    std::size_t row = kGroupLine;
+    // The group the line is, or the row belongs to (an index of the groups).
+    std::size_t group = 0;
+
+    bool IsGroup() const { return row == kGroupLine; }
+};
+
+// One process's share of the rows shown: its counts and traffic sums, and its rows in the
+// list's order.
+struct LineGroup {
+    std::string process;  // the process column's text, as the list has it
+    std::size_t connections = 0;
+    std::size_t listeners = 0;
+    std::size_t udpEndpoints = 0;
+    bool trafficKnown = false;
+    std::uint64_t bytesSent = 0;
+    std::uint64_t bytesReceived = 0;
+    std::optional<std::uint64_t> sentRate;
+    std::optional<std::uint64_t> receivedRate;
+    std::vector<std::size_t> rows;
+    bool open = false;
+    std::size_t line = 0;  // the index of its own line
+};
+
+// What a person does on a line: a click on a group line's marker, a double-click, or a key.
+enum class LineAction { MarkerClicked, DoubleClicked, Enter, Right, Left, Plus, Minus };
+
+// What the window does after an action: draw the lines anew, and select another line.
+struct LineActionResult {
+    bool linesChanged = false;
+    std::optional<std::size_t> select;
+};
+
+// What a selected line is, so that it can be found again after the lines were built anew: a
+// row by its identity (and its process, whose line stands in when the row is hidden or gone),
+// a group by its process.
+struct LineIdentity {
+    const ReportRow* row = nullptr;
+    std::string process;
+    bool operator==(const LineIdentity&) const = default;
+};
+
+// The lines of the connection page grouped by process: each group's line, followed by its rows
+// while it is open. The groups stand in the order of their first shown rows, so a sorted list
+// gives sorted groups, and the rows inside keep the list's order. Which groups are open is kept
+// by their process text, so it survives refreshes and re-sorts; a process gone from the list is
+// forgotten.
+class GroupedLines {
+public:
+    // Groups the list's rows anew; shown tells which rows the page shows (all without it).
+    void Build(const ReportList& list, const std::function<bool(std::size_t)>& shown = {});
+
+    std::size_t Count() const { return lines_.size(); }
+    const PageLine& Line(std::size_t line) const { return lines_.at(line); }
+    const std::vector<PageLine>& Lines() const { return lines_; }
+    const std::vector<LineGroup>& Groups() const { return groups_; }
+    // The group a line is or belongs to.
+    const LineGroup& GroupOf(std::size_t line) const { return groups_.at(Line(line).group); }
+
+    // A group line's text ("► 812 /usr/sbin/sshd – 3 Verbindungen, 1 lauschend, ..."); empty
+    // for a row's line or a line that is none.
+    std::string Text(std::size_t line) const;
+
+    bool IsOpen(std::string_view process) const;
+    // Opens or closes a group; its rows come or go from the lines at once.
+    void SetOpen(std::string_view process, bool open);
+    // What an action on a line does; a line that is none does nothing.
+    LineActionResult Act(std::size_t line, LineAction action);
+
+    LineIdentity IdentityOf(std::size_t line) const;
+    // The line of what was selected: its row, else the line of its group, else nothing.
+    std::optional<std::size_t> Find(const LineIdentity& identity) const;
+
+private:
+    // The lines from the groups as they are and which of them are open.
+    void Lay();
+
+    const ReportList* list_ = nullptr;
+    std::vector<LineGroup> groups_;
+    std::vector<PageLine> lines_;
+    std::set<std::string, std::less<>> open_;
+};
+
+// The group line's text: its marker, the process and the counts, and the traffic where known.
+std::string GroupLineText(const LineGroup& group);
+
+}  // namespace konnexa
