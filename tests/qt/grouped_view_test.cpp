@@ -56,7 +56,7 @@ private:
         }
         TMainForm& form = harness.Create();
         form.show();
-        if (!QTest::qWaitForWindowExposed(&form) || !form.Execute(form.actRefresh)) {
+        if (!QTest::qWaitForWindowExposed(&form) || !Parts(form).Execute(Parts(form).actRefresh)) {
             qFatal("window not shown");
         }
         return form;
@@ -87,9 +87,9 @@ private slots:
     void theSwitchShowsGroupLinesThatOpenToTheirRows() {
         FormHarness harness;
         TMainForm& form = Create(harness);
-        QTableView& view = *form.ListView;
-        ConnectionExtras& extras = form.Extras();
-        QAction& group = *form.Command(CommandId::GroupByProcess);
+        QTableView& view = *Parts(form).ListView;
+        ConnectionExtras& extras = Parts(form).Extras();
+        QAction& group = *Parts(form).Command(CommandId::GroupByProcess);
         QCOMPARE(group.text().section(QLatin1Char('\t'), 0, 0),
                  QStringLiteral("Nach Prozess gruppieren"));
         QVERIFY(group.isCheckable());
@@ -113,7 +113,7 @@ private slots:
         // A group's line is no connection: the close command goes grey.
         view.setFocus();
         Select(view, 1);
-        QVERIFY(!form.Command(CommandId::CloseConnection)->isEnabled());
+        QVERIFY(!Parts(form).Command(CommandId::CloseConnection)->isEnabled());
         // Enter opens it to its rows, which are the list's own cells.
         QTest::keyClick(&view, Qt::Key_Return);
         QCOMPARE(lines.rowCount(), 4);
@@ -125,7 +125,7 @@ private slots:
                  QColor(kRemoteRowColour.red, kRemoteRowColour.green, kRemoteRowColour.blue));
         // A connection's line enables it as in the flat list.
         Select(view, 2);
-        QVERIFY(form.Command(CommandId::CloseConnection)->isEnabled());
+        QVERIFY(Parts(form).Command(CommandId::CloseConnection)->isEnabled());
         // Left on a row goes to its group's line, left again closes it.
         QTest::keyClick(&view, Qt::Key_Left);
         QCOMPARE(SelectedLine(view), 1);
@@ -153,9 +153,9 @@ private slots:
     void sortFilterAndRefreshWorkInsideTheGroups() {
         FormHarness harness;
         TMainForm& form = Create(harness);
-        QTableView& view = *form.ListView;
-        ConnectionExtras& extras = form.Extras();
-        form.Command(CommandId::GroupByProcess)->trigger();
+        QTableView& view = *Parts(form).ListView;
+        ConnectionExtras& extras = Parts(form).Extras();
+        Parts(form).Command(CommandId::GroupByProcess)->trigger();
         GroupedLinesModel& lines = extras.LinesModel();
         QAbstractItemModelTester tester(&lines);
         view.setFocus();
@@ -164,11 +164,11 @@ private slots:
         Select(view, LineOf(lines, QStringLiteral("5001")));
 
         // Sorting by the process column orders the groups; the selection stays on its row.
-        form.ListViewColumnClick(kProcessColumn);
+        Parts(form).ListViewColumnClick(kProcessColumn);
         QTRY_VERIFY(!lines.RebuildPending());
         const int browserFirst = LineOf(lines, QStringLiteral("firefox"));
         const int sshdFirst = LineOf(lines, QStringLiteral("sshd"));
-        form.ListViewColumnClick(kProcessColumn);
+        Parts(form).ListViewColumnClick(kProcessColumn);
         QTRY_VERIFY(!lines.RebuildPending());
         QVERIFY((browserFirst < sshdFirst) !=
                 (LineOf(lines, QStringLiteral("firefox")) < LineOf(lines, QStringLiteral("sshd"))));
@@ -176,23 +176,23 @@ private slots:
 
         // A refresh keeps the groups open and the selection on its row.
         harness.endpoints->PushTcp(Rows());
-        QVERIFY(form.Execute(form.actRefresh));
+        QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
         QCOMPARE(lines.rowCount(), 4);
         QCOMPARE(Text(lines, SelectedLine(view), kLocalPortColumn), QStringLiteral("5001"));
-        QVERIFY(form.Command(CommandId::CloseConnection)->isEnabled());
+        QVERIFY(Parts(form).Command(CommandId::CloseConnection)->isEnabled());
 
         // The filter leaves out rows and the groups it empties.
-        form.Shell().FilterEdited("5000");
+        Parts(form).Shell().FilterEdited("5000");
         QCOMPARE(lines.rowCount(), 2);
         QCOMPARE(Text(lines, 0), QStringLiteral("▼ 900 /usr/bin/firefox – 1 Verbindung"));
         QCOMPARE(Text(lines, 1, kLocalPortColumn), QStringLiteral("5000"));
         QCOMPARE(extras.RowCountLabel()->text(), QStringLiteral("1 von 4 Zeilen"));
-        form.Shell().FilterEdited("");
+        Parts(form).Shell().FilterEdited("");
         QCOMPARE(lines.rowCount(), 4);
 
         // Back to the flat list with the selected row still selected.
         Select(view, LineOf(lines, QStringLiteral("5001")));
-        form.Command(CommandId::GroupByProcess)->trigger();
+        Parts(form).Command(CommandId::GroupByProcess)->trigger();
         QCOMPARE(view.model(), &extras.FilterModel());
         QCOMPARE(Text(*view.model(), SelectedLine(view), kLocalPortColumn), QStringLiteral("5001"));
         QVERIFY(harness.errors.isEmpty());
