@@ -13,6 +13,7 @@
 #include "win32/control_ids.h"
 #include "win32/main_window.h"
 #include "win32/report_list_view.h"
+#include "win32/window/main_window_access.h"
 
 namespace konnexa::bench {
 
@@ -71,7 +72,7 @@ void WindowBench::Command(CommandId command) {
 }
 
 void WindowBench::SetChecked(CommandId command, bool on) {
-    if (window_->Shell().Commands().Checked(command) != on) {
+    if (Parts(*window_).Shell().Commands().Checked(command) != on) {
         Command(command);
     }
 }
@@ -83,15 +84,15 @@ double WindowBench::Refresh(TcpEndpointSnapshot table) {
     SendMessageW(window_->Handle(), WM_COMMAND, MAKEWPARAM(ControlIdOf(CommandId::Refresh), 0), 0);
     Settle();
     const double elapsed = MillisecondsSince(start);
-    if (ShownRows() != connections && !window_->Shell().ConnectionPage().Filtering()) {
+    if (ShownRows() != connections && !Parts(*window_).Shell().ConnectionPage().Filtering()) {
         std::fprintf(stderr, "the list shows %zu rows instead of %zu\n", ShownRows(), connections);
     }
     return elapsed;
 }
 
 std::size_t WindowBench::ShownRows() const {
-    return static_cast<std::size_t>(
-        SendMessageW(window_->View(ShellList::Connections).Handle(), LVM_GETITEMCOUNT, 0, 0));
+    return static_cast<std::size_t>(SendMessageW(
+        Parts(*window_).View(ShellList::Connections).Handle(), LVM_GETITEMCOUNT, 0, 0));
 }
 
 HWND WindowBench::FilterField() const {
@@ -102,11 +103,11 @@ void WindowBench::Settle() {
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
         if (message.message != WM_QUIT) {
-            window_->DispatchOne(message);
+            Parts(*window_).DispatchOne(message);
         }
     }
     RedrawWindow(window_->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    window_->Shell().ACLUpdate();
+    Parts(*window_).Shell().ACLUpdate();
 }
 
 }  // namespace konnexa::bench

@@ -35,17 +35,18 @@ protected:
             true});
         harness.endpoints->PushUdp(UdpEndpointSnapshot{});
         harness.Create();
-        harness.window->Shell().Commands().SetChecked(CommandId::ByName, false);
+        Parts(*harness.window).Shell().Commands().SetChecked(CommandId::ByName, false);
         harness.ChoosePage(PageConnections);
         PumpMessages(*harness.window);
     }
 
     HWND Connections() { return harness.List(ShellList::Connections); }
-    const GroupedLines& Lines() { return harness.window->Shell().ConnectionPage().Lines(); }
+    const GroupedLines& Lines() { return Parts(*harness.window).Shell().ConnectionPage().Lines(); }
     // The item's text as the list paints it: a group's line, or the row's local port.
     std::string Shown(int item) {
-        const std::size_t entry =
-            harness.window->View(ShellList::Connections).EntryOf(static_cast<std::size_t>(item));
+        const std::size_t entry = Parts(*harness.window)
+                                      .View(ShellList::Connections)
+                                      .EntryOf(static_cast<std::size_t>(item));
         if (ReportListView::IsGroupEntry(entry)) {
             return Lines().Text(entry - ReportListView::kGroupEntry);
         }
@@ -74,7 +75,7 @@ protected:
     }
     void Key(UINT key) {
         MSG message{Connections(), WM_KEYDOWN, key, 0, 0, {}};
-        harness.window->DispatchOne(message);
+        Parts(*harness.window).DispatchOne(message);
         PumpMessages(*harness.window);
     }
     // A click (or a double-click) at x pixels from the item's left edge.
@@ -89,7 +90,7 @@ protected:
         PumpMessages(*harness.window);
     }
     UINT CloseState() {
-        HMENU popup = harness.window->Menus().PopupMenu1();
+        HMENU popup = Parts(*harness.window).Menus().PopupMenu1();
         SendMessageW(harness.window->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
                      0);
         return GetMenuState(popup, static_cast<UINT>(ControlIdOf(CommandId::CloseConnection)),
@@ -103,7 +104,7 @@ TEST_F(GroupedPageTest, TheSwitchShowsOneLinePerProcessThatOpensToItsRows) {
     ASSERT_EQ(ItemCount(Connections()), 4);
     harness.Command(CommandId::GroupByProcess);
     PumpMessages(*harness.window);
-    EXPECT_TRUE(harness.window->Shell().Commands().Checked(CommandId::GroupByProcess));
+    EXPECT_TRUE(Parts(*harness.window).Shell().Commands().Checked(CommandId::GroupByProcess));
     const std::string sshd = "812 C:\\Programme\\sshd.exe – 1 Verbindung, 1 lauschend";
     const std::string browser = "900 C:\\Programme\\browser.exe – 2 Verbindungen";
     EXPECT_EQ(AllShown(), (std::vector<std::string>{"► " + sshd, "► " + browser}));
