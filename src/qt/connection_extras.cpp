@@ -283,16 +283,8 @@ void ConnectionExtras::ShowRowCount() {
     if (rowCount_ == nullptr) {
         return;
     }
-    std::size_t shown = static_cast<std::size_t>(filter_->rowCount());
-    if (showingGroups_) {
-        // The rows the filter lets through, also those in closed groups.
-        shown = 0;
-        for (const LineGroup& group : Page().Lines().Groups()) {
-            shown += group.rows.size();
-        }
-    }
-    rowCount_->setText(
-        FromUtf8(ConnectionView::RowCountText(shown, static_cast<std::size_t>(model_.rowCount()))));
+    rowCount_->setText(FromUtf8(Page().ShownRowsText(static_cast<std::size_t>(filter_->rowCount()),
+                                                     static_cast<std::size_t>(model_.rowCount()))));
 }
 
 }  // namespace konnexa

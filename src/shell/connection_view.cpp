@@ -100,6 +100,10 @@ std::string ConnectionView::RowCountText(std::size_t shown, std::size_t total) {
     return std::to_string(shown) + " von " + std::to_string(total) + " Zeilen";
 }
 
+std::string ConnectionView::ShownRowsText(std::size_t flatShown, std::size_t total) const {
+    return RowCountText(grouped_ ? lines_.RowCount() : flatShown, total);
+}
+
 std::string ConnectionView::ChangesText() const {
     const RefreshFigures figures = monitor_.LastRefresh();
     if (figures.firstFill) {

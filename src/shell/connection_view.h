@@ -72,6 +72,9 @@ public:
     std::vector<std::size_t> ShownRows() const;
     // "n von m Zeilen": how many rows are shown of how many the list has.
     static std::string RowCountText(std::size_t shown, std::size_t total);
+    // The same for the page as it is: flatShown is what the window counts in the plain list;
+    // while grouped, the rows the filter lets through count, also those in closed groups.
+    std::string ShownRowsText(std::size_t flatShown, std::size_t total) const;
     // "Letzte Aktualisierung: x neu, y weg, z geändert" after a refresh that changed the list
     // from one state to another; empty after a first fill or before any refresh.
     std::string ChangesText() const;

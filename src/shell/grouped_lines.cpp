@@ -73,6 +73,14 @@ std::string GroupLineText(const LineGroup& group) {
     return text;
 }
 
+std::size_t GroupedLines::RowCount() const {
+    std::size_t rows = 0;
+    for (const LineGroup& group : groups_) {
+        rows += group.rows.size();
+    }
+    return rows;
+}
+
 void GroupedLines::Build(const ReportList& list, const std::function<bool(std::size_t)>& shown) {
     list_ = &list;
     std::vector<ProcessGroup> groups = GroupByProcess(list, shown);

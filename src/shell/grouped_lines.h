@@ -74,6 +74,8 @@ public:
     void Build(const ReportList& list, const std::function<bool(std::size_t)>& shown = {});
 
     std::size_t Count() const { return lines_.size(); }
+    // The rows of all groups, open or closed.
+    std::size_t RowCount() const;
     const PageLine& Line(std::size_t line) const { return lines_.at(line); }
     const std::vector<PageLine>& Lines() const { return lines_; }
     const std::vector<LineGroup>& Groups() const { return groups_; }

@@ -159,15 +159,7 @@ void MainWindow::ShowConnectionFacts() {
     ReportListView& view = View(ShellList::Connections);
     view.Flush();  // the count the control shows is the list's as it is
     const ConnectionView& page = shell_->ConnectionPage();
-    std::size_t shown = view.ShownCount();
-    if (page.Grouped()) {
-        // The rows the filter lets through, also those in closed groups.
-        shown = 0;
-        for (const LineGroup& group : page.Lines().Groups()) {
-            shown += group.rows.size();
-        }
-    }
-    std::string facts = ConnectionView::RowCountText(shown, view.List().Count());
+    std::string facts = page.ShownRowsText(view.ShownCount(), view.List().Count());
     const std::string changes = page.ChangesText();
     if (!changes.empty()) {
         facts += "    " + changes;
