@@ -5,15 +5,9 @@
 
 #include <iterator>
 
+#include "qt/texts.h"
+
 namespace konnexa {
-
-namespace {
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
 
 namespace {
 

@@ -14,16 +14,13 @@
 #include "qt/connection_filter_model.h"
 #include "qt/grouped_lines_model.h"
 #include "qt/report_model.h"
+#include "qt/texts.h"
 #include "shell/connection_view.h"
 #include "shell/main_shell.h"
 #include "shell/shell_texts.h"
 
 namespace konnexa {
 namespace {
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 RgbColour RgbOf(const QColor& colour) {
     return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),

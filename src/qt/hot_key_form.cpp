@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "qt/dialog_frame.h"
+#include "qt/texts.h"
 #include "shell/shell_texts.h"
 
 namespace konnexa {
@@ -15,10 +16,6 @@ namespace konnexa {
 namespace {
 
 constexpr int kLongHintRole = Qt::UserRole + 1;
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name) {

@@ -14,16 +14,13 @@
 #include <string>
 
 #include "qt/dialog_frame.h"
+#include "qt/texts.h"
 #include "shell/message_layout.h"
 #include "shell/message_text.h"
 #include "shell/shell_texts.h"
 
 namespace konnexa {
 namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr int kWrapFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs;
 

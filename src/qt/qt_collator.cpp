@@ -4,12 +4,10 @@
 #include <QString>
 #include <vector>
 
+#include "qt/texts.h"
+
 namespace konnexa {
 namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Under "C" a collator compares code units and its keys keep the case; a real locale does not.
 QLocale CollatingLocale(const QLocale& locale) {

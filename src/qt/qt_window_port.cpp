@@ -22,17 +22,10 @@
 #include "qt/main_form.h"
 #include "qt/message_dialog.h"
 #include "qt/report_model.h"
+#include "qt/texts.h"
 #include "qt/throughput_graph_widget.h"
 
 namespace konnexa {
-
-namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 int QtWindowPort::VisiblePage() const {
     return form_.PageControl1->currentIndex();

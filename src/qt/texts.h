@@ -2,19 +2,28 @@
 
 #include <QString>
 
+#include <string_view>
+
 #include "shell/shell_texts.h"
+
+namespace konnexa {
+
+// A text of the shell or the core, which are UTF-8, as the window shows it.
+inline QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace konnexa
 
 namespace konnexa::texts {
 
 // The program's own texts that only the Qt window shows; the shell's are in shell_texts.
 inline QString ApplicationTitle() {
-    const std::string_view title = shell_texts::kApplicationTitle;
-    return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+    return FromUtf8(shell_texts::kApplicationTitle);
 }
 // The designed caption; "[x]" becomes the version.
 inline QString DesignedCaption() {
-    const std::string_view caption = shell_texts::kDesignedCaption;
-    return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+    return FromUtf8(shell_texts::kDesignedCaption);
 }
 
 }  // namespace konnexa::texts

@@ -11,14 +11,11 @@
 #include <algorithm>
 #include <string_view>
 
+#include "qt/texts.h"
 #include "shell/main_shell.h"
 
 namespace konnexa {
 namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QColor ColourOf(const RgbColour& colour) {
     return {colour.red, colour.green, colour.blue};
