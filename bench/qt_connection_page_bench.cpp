@@ -73,9 +73,14 @@ public:
                     Parts(form_).ListView->model()->rowCount(), MillisecondsSince(start));
     }
 
-    void SetFilter(const char* text) {
+    // Sets the filter field's text as a keystroke does, until the window has drawn the rows;
+    // returns how long that took.
+    double SetFilter(const char* text) {
+        const auto start = Clock::now();
         Parts(form_).Extras().FilterField()->setText(QString::fromUtf8(text));
         Settle();
+        Parts(form_).ListView->viewport()->repaint();
+        return MillisecondsSince(start);
     }
     void SetHighlight(bool on) {
         QAction* command = Parts(form_).Command(CommandId::HighlightChanges);
@@ -124,6 +129,22 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     konnexa::PageBench bench;
+    // The filter field typed into key by key, over the whole list: each keystroke until the
+    // list on the screen shows the rows it lets through.
+    for (const std::string typed : {"93.0.1", "zzz"}) {
+        std::string text;
+        std::string times;
+        for (const char key : typed) {
+            text += key;
+            const double milliseconds = bench.SetFilter(text.c_str());
+            char figure[64];
+            std::snprintf(figure, sizeof figure, " \"%s\" %.1f ms (%d rows);", text.c_str(),
+                          milliseconds, bench.Shown());
+            times += figure;
+        }
+        std::printf("keystrokes:%s cleared %.1f ms\n", times.c_str(), bench.SetFilter(""));
+        std::fflush(stdout);
+    }
     for (const char* filter : {"", "93.0.2"}) {
         bench.SetFilter(filter);
         std::vector<double> on;
