@@ -35,15 +35,8 @@ std::string TrafficPart(std::uint64_t bytes, const std::optional<std::uint64_t>&
 LineGroup GroupFrom(ProcessGroup& group, bool open) {
     LineGroup line;
     line.process = std::string(group.processText);
-    line.connections = group.connections;
-    line.listeners = group.listeners;
-    line.udpEndpoints = group.udpEndpoints;
-    line.trafficKnown = group.trafficKnown;
-    line.bytesSent = group.bytesSent;
-    line.bytesReceived = group.bytesReceived;
-    line.sentRate = group.sentRate;
-    line.receivedRate = group.receivedRate;
-    line.rows = std::move(group.rows);
+    line.share = std::move(group);
+    line.share.processText = {};
     line.open = open;
     return line;
 }
@@ -61,14 +54,15 @@ std::string GroupLineText(const LineGroup& group) {
                                          : std::string_view(group.process).substr(first);
     text += process.empty() || process == "-" ? std::string(kNoProcessGroup) : std::string(process);
     std::string counts;
-    AddCount(counts, group.connections, kGroupConnection, kGroupConnections);
-    AddCount(counts, group.listeners, kGroupListener, kGroupListeners);
-    AddCount(counts, group.udpEndpoints, kGroupUdpEndpoint, kGroupUdpEndpoints);
+    const ProcessGroup& share = group.share;
+    AddCount(counts, share.connections, kGroupConnection, kGroupConnections);
+    AddCount(counts, share.listeners, kGroupListener, kGroupListeners);
+    AddCount(counts, share.udpEndpoints, kGroupUdpEndpoint, kGroupUdpEndpoints);
     text += std::string(kGroupCountsSeparator) + counts;
-    if (group.trafficKnown) {
+    if (share.trafficKnown) {
         text += std::string(kGroupTrafficSeparator) + std::string(kGroupSent) + ' ' +
-                TrafficPart(group.bytesSent, group.sentRate) + ", " + std::string(kGroupReceived) +
-                ' ' + TrafficPart(group.bytesReceived, group.receivedRate);
+                TrafficPart(share.bytesSent, share.sentRate) + ", " + std::string(kGroupReceived) +
+                ' ' + TrafficPart(share.bytesReceived, share.receivedRate);
     }
     return text;
 }
@@ -76,7 +70,7 @@ std::string GroupLineText(const LineGroup& group) {
 std::size_t GroupedLines::RowCount() const {
     std::size_t rows = 0;
     for (const LineGroup& group : groups_) {
-        rows += group.rows.size();
+        rows += group.share.rows.size();
     }
     return rows;
 }
@@ -115,7 +109,7 @@ void GroupedLines::Lay() {
         each.line = lines_.size();
         lines_.push_back({PageLine::kGroupLine, group});
         if (each.open) {
-            for (const std::size_t row : each.rows) {
+            for (const std::size_t row : each.share.rows) {
                 lines_.push_back({row, group});
             }
         }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "monitor/process_groups.h"
+
 namespace konnexa {
 
 class ReportList;
@@ -28,19 +30,13 @@ struct PageLine {
     bool IsGroup() const { return row == kGroupLine; }
 };
 
-// One process's share of the rows shown: its counts and traffic sums, and its rows in the
-// list's order.
+// One process's share of the rows shown: its counts, traffic sums and rows in the list's order,
+// whether it is open, and where its own line stands.
 struct LineGroup {
     std::string process;  // the process column's text, as the list has it
-    std::size_t connections = 0;
-    std::size_t listeners = 0;
-    std::size_t udpEndpoints = 0;
-    bool trafficKnown = false;
-    std::uint64_t bytesSent = 0;
-    std::uint64_t bytesReceived = 0;
-    std::optional<std::uint64_t> sentRate;
-    std::optional<std::uint64_t> receivedRate;
-    std::vector<std::size_t> rows;
+    // The counts, sums and rows; its processText is left empty, as the list may change while
+    // the group is kept.
+    ProcessGroup share;
     bool open = false;
     std::size_t line = 0;  // the index of its own line
 };

@@ -124,8 +124,8 @@ TEST_F(GroupedLinesTest, EachProcessHasOneLineWithItsCountsAndTrafficThatOpensTo
               "▼ 900 /usr/bin/firefox – 2 Verbindungen; gesendet 1,2 MB (4,0 kB/s), empfangen "
               "7,5 kB (4,0 kB/s)");
     const LineGroup& group = Lines().GroupOf(GroupLine("firefox"));
-    EXPECT_EQ(group.bytesSent, 1'204'000u);
-    EXPECT_EQ(group.bytesReceived, 7500u);
+    EXPECT_EQ(group.share.bytesSent, 1'204'000u);
+    EXPECT_EQ(group.share.bytesReceived, 7500u);
 }
 
 TEST_F(GroupedLinesTest, ActionsOpenCloseAndMoveAsInATree) {
@@ -204,7 +204,8 @@ TEST_F(GroupedLinesTest, GroupsFollowTheSortAndTheirRowsKeepTheListsOrder) {
         }
         EXPECT_EQ(groupOrder(), expected) << again;
         for (const LineGroup& group : Lines().Groups()) {
-            EXPECT_TRUE(std::is_sorted(group.rows.begin(), group.rows.end())) << group.process;
+            EXPECT_TRUE(std::is_sorted(group.share.rows.begin(), group.share.rows.end()))
+                << group.process;
         }
         // The groups stay open through the sort.
         EXPECT_TRUE(Lines().GroupOf(GroupLine("sshd")).open);
