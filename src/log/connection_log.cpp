@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "log/log_lines.h"
 #include "monitor/connection_columns.h"
 #include "platform/file_output.h"
 #include "platform/file_text.h"
@@ -12,10 +13,8 @@
 namespace konnexa {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 // Widths of the first six fields; the seventh runs to the end of the line.
 constexpr std::array<std::size_t, 6> kFieldWidths = {10, 20, 20, 40, 20, 20};
-constexpr std::size_t kProcessRulerWidth = 70;
 
 // The seven fields padded to their widths. The header and the ruler put a blank before the
 // seventh field; the lines of the rows do not.
@@ -28,7 +27,7 @@ void AppendLine(std::string& block, FieldText field, bool blankBeforeLast) {
         }
     }
     block.append(field(kFieldWidths.size()));
-    block.append(kLineEnd);
+    block.append(kLogLineEnd);
 }
 
 }  // namespace
@@ -54,15 +53,15 @@ std::string ConnectionLogBlock(const ReportList& list, std::string_view statusTe
     std::string block;
     // Most lines are a little over 150 characters; one allocation serves a large list.
     block.reserve(512 + list.Count() * 192);
-    block.append(statusText).append(" ").append(dateTimeText).append(kLineEnd);
+    block.append(statusText).append(" ").append(dateTimeText).append(kLogLineEnd);
     AppendLine(
         block, [](std::size_t i) { return kConnectionColumnCaptions[i]; }, true);
-    const std::string ruler(kProcessRulerWidth, '-');
+    const std::string ruler(kLogRulerWidth, '-');
     AppendLine(
         block,
         [&](std::size_t i) {
             return std::string_view(ruler).substr(
-                0, i < kFieldWidths.size() ? kFieldWidths[i] : kProcessRulerWidth);
+                0, i < kFieldWidths.size() ? kFieldWidths[i] : kLogRulerWidth);
         },
         true);
     for (std::size_t row = 0; row < list.Count(); ++row) {
@@ -72,7 +71,7 @@ std::string ConnectionLogBlock(const ReportList& list, std::string_view statusTe
         AppendLine(
             block, [&](std::size_t i) { return list.Text(row, static_cast<int>(i)); }, false);
     }
-    block.append(kLineEnd);
+    block.append(kLogLineEnd);
     return block;
 }
 

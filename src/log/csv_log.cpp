@@ -1,11 +1,8 @@
 #include "log/csv_log.h"
 
+#include "log/log_lines.h"
+
 namespace konnexa {
-namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
-
-}  // namespace
 
 void AppendCsvField(std::string& out, std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -36,7 +33,7 @@ std::string CsvHeaderOf(std::span<const std::string_view> names) {
         first = false;
         header.append(name);
     }
-    header.append(kLineEnd);
+    header.append(kLogLineEnd);
     return header;
 }
 
@@ -49,7 +46,7 @@ void AppendCsvRecord(std::string& out, const LogRecord& record) {
         first = false;
         AppendCsvField(out, value.text);
     });
-    out.append(kLineEnd);
+    out.append(kLogLineEnd);
 }
 
 }  // namespace konnexa

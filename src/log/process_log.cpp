@@ -7,6 +7,7 @@
 #include "log/csv_log.h"
 #include "log/endpoint_record.h"
 #include "log/json_log.h"
+#include "log/log_lines.h"
 #include "monitor/connection_columns.h"
 #include "monitor/connection_traffic.h"
 #include "support/format_count.h"
@@ -14,8 +15,6 @@
 
 namespace konnexa {
 namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
 
 constexpr std::array<std::string_view, 11> kFieldNames = {
     "time",       "refresh",        "pid",       "process",       "connections", "listeners", "udp",
@@ -32,7 +31,6 @@ constexpr std::array<std::string_view, 6> kBlockCaptions = {
     kConnectionColumnCaptions[kProcessColumn],
 };
 constexpr std::array<std::size_t, 5> kBlockWidths = {12, 10, 8, 30, 30};
-constexpr std::size_t kProcessRulerWidth = 70;
 
 template <typename FieldText>
 void AppendBlockLine(std::string& block, FieldText field) {
@@ -41,7 +39,7 @@ void AppendBlockLine(std::string& block, FieldText field) {
         block.push_back(' ');
     }
     block.append(field(kBlockWidths.size()));
-    block.append(kLineEnd);
+    block.append(kLogLineEnd);
 }
 
 std::string CountText(std::size_t count) {
@@ -99,12 +97,12 @@ void ForEachProcessField(const ProcessGroup& group, std::string_view time, std::
 std::string ProcessLogBlock(std::span<const ProcessGroup> groups, std::string_view statusText,
                             std::string_view dateTimeText) {
     std::string block;
-    block.append(statusText).append(" ").append(dateTimeText).append(kLineEnd);
+    block.append(statusText).append(" ").append(dateTimeText).append(kLogLineEnd);
     AppendBlockLine(block, [](std::size_t i) { return kBlockCaptions[i]; });
-    const std::string ruler(kProcessRulerWidth, '-');
+    const std::string ruler(kLogRulerWidth, '-');
     AppendBlockLine(block, [&](std::size_t i) {
         return std::string_view(ruler).substr(
-            0, i < kBlockWidths.size() ? kBlockWidths[i] : kProcessRulerWidth);
+            0, i < kBlockWidths.size() ? kBlockWidths[i] : kLogRulerWidth);
     });
     for (const ProcessGroup& group : groups) {
         const std::array<std::string, 5> texts = {
@@ -118,7 +116,7 @@ std::string ProcessLogBlock(std::span<const ProcessGroup> groups, std::string_vi
             return i < texts.size() ? std::string_view(texts[i]) : group.processText;
         });
     }
-    block.append(kLineEnd);
+    block.append(kLogLineEnd);
     return block;
 }
 
@@ -136,7 +134,7 @@ void AppendProcessCsvRecord(std::string& out, const ProcessGroup& group, std::st
         first = false;
         AppendCsvField(out, value.text);
     });
-    out.append(kLineEnd);
+    out.append(kLogLineEnd);
 }
 
 void AppendProcessJsonRecord(std::string& out, const ProcessGroup& group, std::string_view time,

@@ -14,7 +14,6 @@ constexpr std::string_view kTcp = "TCP";
 constexpr std::string_view kUdp = "UDP";
 constexpr std::string_view kTcp6 = "TCPv6";
 constexpr std::string_view kUdp6 = "UDPv6";
-constexpr std::uint32_t kLoopbackAddress = 0x0100007F;  // 127.0.0.1
 
 }  // namespace
 

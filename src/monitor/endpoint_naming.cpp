@@ -4,11 +4,6 @@
 #include "support/utf8_text.h"
 
 namespace konnexa {
-namespace {
-
-constexpr std::uint32_t kLoopbackAddress = 0x0100007F;  // 127.0.0.1
-
-}  // namespace
 
 std::string ConnectionMonitor::FormatEndpointAddress(std::uint32_t address, bool isLocal,
                                                      ConnectionItemData* record) {

@@ -110,6 +110,9 @@ constexpr std::uint32_t AddressFromOctets(std::uint8_t a, std::uint8_t b, std::u
            (std::uint32_t{d} << 24);
 }
 
+// 127.0.0.1, the address of this machine's own loopback connections.
+inline constexpr std::uint32_t kLoopbackAddress = AddressFromOctets(127, 0, 0, 1);
+
 // The displayed port number of a port field: its two low bytes swapped.
 constexpr std::uint16_t PortNumber(std::uint32_t portField) {
     return static_cast<std::uint16_t>(((portField & 0xFFu) << 8) | ((portField >> 8) & 0xFFu));

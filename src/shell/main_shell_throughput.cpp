@@ -1,7 +1,7 @@
 // The throughput graph of the statistics page and the rates in the tray icon's tooltip, from
 // the adapters' byte counters read on a timer of their own.
-#include <chrono>
 
+#include "monitor/connection_monitor.h"
 #include "platform/platform.h"
 #include "shell/main_shell.h"
 #include "shell/shell_texts.h"
@@ -15,12 +15,6 @@ constexpr std::uint32_t kShownSamplePeriod = 1000;
 // Hidden, the window needs only the tooltip's rates; a slower pace costs less.
 constexpr std::uint32_t kTraySamplePeriod = 3000;
 constexpr std::string_view kAllAdapters = "Alle Adapter";
-
-std::int64_t SteadyMilliseconds() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 }  // namespace
 

@@ -30,10 +30,6 @@ void RedrawRows(HWND control, const RECT* part = nullptr) {
     InvalidateRect(control, part, TRUE);
 }
 
-int ItemIndex(std::size_t index) {
-    return static_cast<int>(index);
-}
-
 // Posted to a list control whose view has changes waiting; registered, so that it is no message
 // of the control's own.
 UINT FlushMessage() {
@@ -429,7 +425,7 @@ void ReportListView::ClearSelectionAndFocus() {
     // indexes spares the walk through every item that "all items" costs some list controls.
     for (const UINT flags : {UINT{LVNI_SELECTED}, UINT{LVNI_FOCUSED}}) {
         if (const std::optional<std::size_t> item = ControlItem(flags)) {
-            ListView_SetItemState(handle_, ItemIndex(*item), 0, LVIS_SELECTED | LVIS_FOCUSED);
+            ListView_SetItemState(handle_, ItemIndex(*item), 0, kSelectedAndFocused);
         }
     }
 }

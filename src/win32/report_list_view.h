@@ -144,6 +144,10 @@ public:
     bool OnNotify(NMHDR& header, LRESULT& result);
 
 private:
+    static constexpr UINT kSelectedAndFocused = LVIS_SELECTED | LVIS_FOCUSED;
+    // The control's item number of an index of the view's items.
+    static int ItemIndex(std::size_t index) { return static_cast<int>(index); }
+
     // Marks the view's own calls to its control, which need no flush before them.
     class OwnCall {
     public:

@@ -15,8 +15,6 @@ namespace konnexa {
 
 namespace {
 
-constexpr UINT kSelectedAndFocused = LVIS_SELECTED | LVIS_FOCUSED;
-
 // The room before a group line's text, of the 96-dpi design.
 constexpr int kTextIndent = 6;
 

@@ -9,16 +9,6 @@
 
 namespace konnexa {
 
-namespace {
-
-constexpr UINT kSelectedAndFocused = LVIS_SELECTED | LVIS_FOCUSED;
-
-int ItemIndex(std::size_t index) {
-    return static_cast<int>(index);
-}
-
-}  // namespace
-
 std::size_t ReportListView::ListIndex(std::size_t item) const {
     if (!Mapped()) {
         return item;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "monitor/report_list.h"
@@ -25,5 +26,15 @@ inline std::vector<std::vector<std::string>> ListTexts(const ReportList& list) {
 inline std::vector<ReportColumn> PlainColumns(int count) {
     return std::vector<ReportColumn>(static_cast<std::size_t>(count), ReportColumn{"c", 100});
 }
+
+// Counts what a list tells its view.
+struct ChangeCounter : ReportListObserver {
+    void RowAppended(std::size_t) override { ++appended; }
+    void RowRemoved(std::size_t) override { ++removed; }
+    void CellChanged(std::size_t index, int column) override { cells.emplace_back(index, column); }
+    int appended = 0;
+    int removed = 0;
+    std::vector<std::pair<std::size_t, int>> cells;
+};
 
 }  // namespace konnexa::testing

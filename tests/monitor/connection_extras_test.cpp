@@ -16,14 +16,13 @@ namespace konnexa {
 namespace {
 
 using testing::kAny;
+using testing::kEstab;
 using testing::kLanHost;
 using testing::kLoopback;
 using testing::kWebHost;
 using testing::MonitorFixture;
 using testing::Tcp;
 using testing::Udp;
-
-constexpr auto kEstab = kTcpStateEstablished;
 
 using testing::WithTraffic;
 

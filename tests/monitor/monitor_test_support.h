@@ -13,6 +13,8 @@ inline constexpr std::uint32_t kAny = 0;
 inline constexpr std::uint32_t kLoopback = AddressFromOctets(127, 0, 0, 1);
 inline constexpr std::uint32_t kLanHost = AddressFromOctets(10, 0, 0, 5);
 inline constexpr std::uint32_t kWebHost = AddressFromOctets(93, 184, 216, 34);
+inline constexpr auto kEstab = kTcpStateEstablished;
+inline constexpr auto kListen = kTcpStateListen;
 
 inline TcpEndpointRow Tcp(std::uint32_t state, std::uint32_t localAddr, std::uint16_t localPort,
                           std::uint32_t remoteAddr, std::uint16_t remotePort,

@@ -15,14 +15,13 @@ namespace konnexa {
 namespace {
 
 using testing::kAny;
+using testing::kEstab;
+using testing::kListen;
 using testing::kLoopback;
 using testing::kWebHost;
 using testing::MonitorFixture;
 using testing::Tcp;
 using testing::Udp;
-
-constexpr auto kEstab = kTcpStateEstablished;
-constexpr auto kListen = kTcpStateListen;
 
 using testing::WithTraffic;
 

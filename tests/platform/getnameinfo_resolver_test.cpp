@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/endpoint_rows.h"
 #include "resolver_answers.h"
 
 namespace konnexa {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr std::uint32_t kLoopback = 0x0100007F;
 
 using testing::CollectUntil;
 using testing::WaitRaised;
@@ -61,11 +60,11 @@ TEST(GetnameinfoResolver, ResolvesLoopbackThroughTheSystem) {
     }
 
     std::string direct;
-    EXPECT_EQ(SystemReverseLookup(kLoopback, direct), 0);
+    EXPECT_EQ(SystemReverseLookup(kLoopbackAddress, direct), 0);
     EXPECT_FALSE(direct.empty());
 
     GetnameinfoResolver resolver;
-    const auto handle = resolver.Start(kLoopback);
+    const auto handle = resolver.Start(kLoopbackAddress);
     ASSERT_NE(handle, 0u);
     const auto answers = CollectUntil(resolver, handle);
     ASSERT_EQ(answers.size(), 1u);

@@ -25,7 +25,7 @@ using testing::ListenTcp;
 using testing::LocalEndpoint;
 using testing::WaitUntil;
 
-const std::uint32_t kThisProcess = static_cast<std::uint32_t>(::getpid());
+using testing::kThisProcess;
 
 // The rows with the four key fields of key (its state and pid are not compared).
 std::vector<TcpEndpointRow> RowsLike(const TcpEndpointSnapshot& snapshot,

@@ -23,8 +23,8 @@ using testing::ConnectedPair;
 using testing::LocalEndpoint;
 using testing::WaitUntil;
 
-const std::uint32_t kThisProcess = static_cast<std::uint32_t>(::getpid());
-const std::string kFixtureRoot = std::string(KONNEXA_FIXTURES_DIR) + "/linux_endpoints";
+using testing::kThisProcess;
+const std::string kEndpointFixtures = std::string(KONNEXA_FIXTURES_DIR) + "/linux_endpoints";
 
 Ipv6Bytes Loopback6() {
     Ipv6Bytes bytes{};
@@ -184,14 +184,14 @@ INSTANTIATE_TEST_SUITE_P(NetlinkAndProc, LinuxIpv6EndpointsTest, ::testing::Bool
 
 TEST(LinuxIpv6Endpoints, ProcTablesGiveTheIpv6EndpointsAndSkipWhatDoesNotParse) {
     // Lines 1 and 5 hold mapped addresses, 6 to 8 do not parse.
-    const auto tcp = ReadProcNet6Endpoints(kFixtureRoot, InetProtocol::Tcp);
+    const auto tcp = ReadProcNet6Endpoints(kEndpointFixtures, InetProtocol::Tcp);
     std::vector<std::uint16_t> ports;
     for (const Inet6Socket& socket : tcp) {
         ports.push_back(PortNumber(socket.localPort));
         EXPECT_EQ(socket.interfaceIndex, 0u) << "the table names no interface";
     }
     EXPECT_EQ(ports, (std::vector<std::uint16_t>{8081, 8082, 8083, 8084, 2222}));
-    EXPECT_TRUE(ReadProcNet6Endpoints(kFixtureRoot + "/absent", InetProtocol::Udp).empty());
+    EXPECT_TRUE(ReadProcNet6Endpoints(kEndpointFixtures + "/absent", InetProtocol::Udp).empty());
 }
 
 TEST(LinuxIpv6Endpoints, AZoneIsNamedByItsInterface) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -21,6 +22,9 @@ struct Endpoint {
 inline const std::uint32_t kLoopback1 = AddressFromOctets(127, 0, 0, 1);
 inline const std::uint32_t kLoopback2 = AddressFromOctets(127, 0, 0, 2);
 inline const std::uint32_t kLoopback3 = AddressFromOctets(127, 0, 0, 3);
+
+// This test program's process id: the owner of every socket it opens.
+inline const std::uint32_t kThisProcess = static_cast<std::uint32_t>(::getpid());
 
 // A TCP socket listening on address with a port of the kernel's choice.
 OwnedFd ListenTcp(std::uint32_t address);

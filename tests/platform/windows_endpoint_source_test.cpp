@@ -23,8 +23,6 @@
 namespace konnexa {
 namespace {
 
-constexpr std::uint32_t kLoopback = 0x0100007F;
-
 TEST(IpHelperEndpointSource, TheSystemBindsTheTableFunctions) {
     const IpHelperBinding binding;
     // Every system since the plain tables has them; the extended ones may be absent.
@@ -41,10 +39,10 @@ TEST(IpHelperEndpointSource, ShowsTheTestsOwnLoopbackSockets) {
     std::optional<TcpEndpointSnapshot> tcp;
     const auto has = [&](std::uint32_t state, std::uint16_t localPort, std::uint16_t remotePort) {
         return std::any_of(tcp->rows.begin(), tcp->rows.end(), [&](const TcpEndpointRow& row) {
-            return row.dwState == state && row.dwLocalAddr == kLoopback &&
+            return row.dwState == state && row.dwLocalAddr == kLoopbackAddress &&
                    row.dwLocalPort == PortField(localPort) &&
                    row.dwRemotePort == PortField(remotePort) &&
-                   (remotePort == 0 ? row.dwRemoteAddr == 0 : row.dwRemoteAddr == kLoopback);
+                   (remotePort == 0 ? row.dwRemoteAddr == 0 : row.dwRemoteAddr == kLoopbackAddress);
         });
     };
     // Wine builds the table from the host's socket list, which other programs change while it
@@ -72,7 +70,7 @@ TEST(IpHelperEndpointSource, ShowsTheTestsOwnLoopbackSockets) {
     const auto udp = source.ReadUdpEndpoints();
     ASSERT_TRUE(udp.has_value());
     EXPECT_TRUE(std::any_of(udp->rows.begin(), udp->rows.end(), [&](const UdpEndpointRow& row) {
-        return row.dwLocalAddr == kLoopback && row.dwLocalPort == PortField(sockets.udpPort);
+        return row.dwLocalAddr == kLoopbackAddress && row.dwLocalPort == PortField(sockets.udpPort);
     }));
     EXPECT_EQ(tcp->OwnerPidsKnown, IpHelperBinding().HasGetExtendedTcpTable());
 }
@@ -145,7 +143,7 @@ protected:
         fake = {};
         MIB_TCPROW_OWNER_MODULE extended{};
         extended.dwState = MIB_TCP_STATE_ESTAB;
-        extended.dwLocalAddr = kLoopback;
+        extended.dwLocalAddr = kLoopbackAddress;
         extended.dwLocalPort = PortField(1234);
         extended.dwRemoteAddr = AddressFromOctets(192, 0, 2, 7);
         extended.dwRemotePort = PortField(80);
@@ -156,7 +154,7 @@ protected:
         plain.dwState = MIB_TCP_STATE_LISTEN;
         plain.dwLocalPort = PortField(22);
         fake.plainTcp = {plain};
-        fake.plainUdp = {MIB_UDPROW{kLoopback, PortField(53)}};
+        fake.plainUdp = {MIB_UDPROW{kLoopbackAddress, PortField(53)}};
     }
 };
 
@@ -166,7 +164,7 @@ TEST_F(IpHelperFallbackTest, TheExtendedTableGivesOwnerProcessIds) {
     ASSERT_TRUE(tcp.has_value());
     EXPECT_TRUE(tcp->OwnerPidsKnown);
     ASSERT_EQ(tcp->rows.size(), 2u);
-    EXPECT_EQ(tcp->rows[0], (TcpEndpointRow{kTcpStateEstablished, kLoopback, PortField(1234),
+    EXPECT_EQ(tcp->rows[0], (TcpEndpointRow{kTcpStateEstablished, kLoopbackAddress, PortField(1234),
                                             AddressFromOctets(192, 0, 2, 7), PortField(80), 4711}));
     EXPECT_EQ(tcp->rows[1].dwLocalPort, PortField(1235));
     EXPECT_EQ(fake.extendedCalls, 2);  // size query and fill, no more
@@ -203,7 +201,7 @@ TEST_F(IpHelperFallbackTest, WithoutTheExtendedFunctionsRowsComeWithoutOwners) {
     const auto udp = source.ReadUdpEndpoints();
     ASSERT_TRUE(udp.has_value());
     EXPECT_FALSE(udp->OwnerPidsKnown);
-    EXPECT_EQ(udp->rows, (std::vector<UdpEndpointRow>{{kLoopback, PortField(53), 0}}));
+    EXPECT_EQ(udp->rows, (std::vector<UdpEndpointRow>{{kLoopbackAddress, PortField(53), 0}}));
 
     fake.plainTcp.clear();  // an empty table is a successful read
     const auto tcp = source.ReadTcpEndpoints();

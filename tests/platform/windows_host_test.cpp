@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/endpoint_rows.h"
 #include "platform/platform_error.h"
 #include "platform/termination_requests.h"
 #include "platform/windows/console_control.h"
@@ -30,8 +31,6 @@ namespace konnexa {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr std::uint32_t kLoopback = 0x0100007F;
 
 // Every test here runs with the socket layer started, as the program does.
 class WindowsHostTest : public ::testing::Test {
@@ -75,11 +74,11 @@ TEST_F(WindowsHostTest, TheOwnProcessIsFoundWithItsPath) {
 
 TEST_F(WindowsHostTest, ALookupOfTheLoopbackAddressIsAnswered) {
     std::string direct;
-    ASSERT_EQ(SystemReverseLookup(kLoopback, direct), 0);
+    ASSERT_EQ(SystemReverseLookup(kLoopbackAddress, direct), 0);
     EXPECT_FALSE(direct.empty());
 
     const auto resolver = MakeGetNameInfoResolver();
-    const auto handle = resolver->Start(kLoopback);
+    const auto handle = resolver->Start(kLoopbackAddress);
     ASSERT_NE(handle, 0u);
     const Notification* const watched[] = {resolver->Notifier()};
     ASSERT_EQ(WaitForNotification(watched, 60s), 0u);

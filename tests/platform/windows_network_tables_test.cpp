@@ -19,8 +19,6 @@
 namespace konnexa {
 namespace {
 
-constexpr std::uint32_t kLoopback = 0x0100007F;
-
 TEST(IpHelperNetworkTables, AdaptersAndAddressesAreConsistent) {
     IpHelperNetworkTables tables;
     std::vector<MibIfRow> adapters;
@@ -42,8 +40,9 @@ TEST(IpHelperNetworkTables, AdaptersAndAddressesAreConsistent) {
         const std::uint32_t hostBits = ~AddressOrderValue(address.dwMask);
         EXPECT_EQ(hostBits & (hostBits + 1), 0u) << FormatIPv4(address.dwMask);
     }
-    EXPECT_TRUE(std::any_of(addresses.begin(), addresses.end(),
-                            [](const MibIpAddrRow& row) { return row.dwAddr == kLoopback; }));
+    EXPECT_TRUE(std::any_of(addresses.begin(), addresses.end(), [](const MibIpAddrRow& row) {
+        return row.dwAddr == kLoopbackAddress;
+    }));
 }
 
 TEST(IpHelperNetworkTables, RoutesAndTheArpCacheCanBeRead) {

@@ -25,8 +25,6 @@
 namespace konnexa {
 namespace {
 
-constexpr std::uint32_t kLoopback = 0x0100007F;
-
 using ConnectionKey = std::tuple<DWORD, DWORD, DWORD, DWORD>;
 
 ConnectionKey KeyOf(const MIB_TCPROW& row) {
@@ -49,23 +47,23 @@ struct FakeSystem {
     // bytes, and sent bytes with retransmissions counted twice.
     std::map<ConnectionKey, ULONG64> progress;
 };
-FakeSystem fake;
+FakeSystem fakeSystem;
 
 DWORD WINAPI FakeTcpTable(void* buffer, ULONG* size, BOOL) {
-    const auto needed = static_cast<ULONG>(4 + fake.table.size() * sizeof(MIB_TCPROW));
+    const auto needed = static_cast<ULONG>(4 + fakeSystem.table.size() * sizeof(MIB_TCPROW));
     if (*size < needed) {
         *size = needed;
         return ERROR_INSUFFICIENT_BUFFER;
     }
-    const auto count = static_cast<DWORD>(fake.table.size());
+    const auto count = static_cast<DWORD>(fakeSystem.table.size());
     std::memcpy(buffer, &count, sizeof count);
-    std::memcpy(static_cast<char*>(buffer) + 4, fake.table.data(),
-                fake.table.size() * sizeof(MIB_TCPROW));
+    std::memcpy(static_cast<char*>(buffer) + 4, fakeSystem.table.data(),
+                fakeSystem.table.size() * sizeof(MIB_TCPROW));
     return NO_ERROR;
 }
 
 bool Listed(const ConnectionKey& key) {
-    return std::any_of(fake.table.begin(), fake.table.end(),
+    return std::any_of(fakeSystem.table.begin(), fakeSystem.table.end(),
                        [&](const MIB_TCPROW& row) { return KeyOf(row) == key; });
 }
 
@@ -76,21 +74,21 @@ ULONG WINAPI FakeSetStatistics(void* row, int type, UCHAR* rw, ULONG rwVersion, 
         return ERROR_INVALID_PARAMETER;
     }
     const ConnectionKey key = KeyOf(*static_cast<const MIB_TCPROW*>(row));
-    ++fake.asked[key];
-    if (fake.refusal != NO_ERROR) {
-        return fake.refusal;
+    ++fakeSystem.asked[key];
+    if (fakeSystem.refusal != NO_ERROR) {
+        return fakeSystem.refusal;
     }
-    if (const auto refusal = fake.refusals.find(key); refusal != fake.refusals.end()) {
+    if (const auto refusal = fakeSystem.refusals.find(key); refusal != fakeSystem.refusals.end()) {
         return refusal->second;
     }
     if (!Listed(key)) {
         return ERROR_NOT_FOUND;
     }
-    ++fake.switchedOn[key];
+    ++fakeSystem.switchedOn[key];
     if (reinterpret_cast<const TCP_ESTATS_DATA_RW_v0*>(rw)->EnableCollection) {
-        fake.collecting.insert(key);
+        fakeSystem.collecting.insert(key);
     } else {
-        fake.collecting.erase(key);
+        fakeSystem.collecting.erase(key);
     }
     return NO_ERROR;
 }
@@ -98,7 +96,7 @@ ULONG WINAPI FakeSetStatistics(void* row, int type, UCHAR* rw, ULONG rwVersion, 
 ULONG WINAPI FakeGetStatistics(void* row, int type, UCHAR* rw, ULONG rwVersion, ULONG rwSize,
                                UCHAR* ros, ULONG, ULONG rosSize, UCHAR* rod, ULONG rodVersion,
                                ULONG rodSize) {
-    ++fake.reads;
+    ++fakeSystem.reads;
     if (row == nullptr || type != TcpConnectionEstatsData || rwVersion != 0 || rodVersion != 0 ||
         (rw != nullptr && rwSize != sizeof(TCP_ESTATS_DATA_RW_v0)) ||
         (rod != nullptr && rodSize != sizeof(TCP_ESTATS_DATA_ROD_v0)) ||
@@ -109,14 +107,14 @@ ULONG WINAPI FakeGetStatistics(void* row, int type, UCHAR* rw, ULONG rwVersion, 
     if (!Listed(key)) {
         return ERROR_NOT_FOUND;
     }
-    const bool collecting = fake.collecting.count(key) != 0;
+    const bool collecting = fakeSystem.collecting.count(key) != 0;
     if (rw != nullptr) {
         reinterpret_cast<TCP_ESTATS_DATA_RW_v0*>(rw)->EnableCollection = collecting;
     }
     if (rod != nullptr) {
         TCP_ESTATS_DATA_ROD_v0 figures{};
         if (collecting) {
-            const ULONG64 step = fake.progress[key] += 1000;
+            const ULONG64 step = fakeSystem.progress[key] += 1000;
             figures.ThruBytesAcked = step;
             figures.ThruBytesReceived = 3 * step;
             figures.DataBytesOut = 2 * step;
@@ -130,7 +128,7 @@ ULONG WINAPI FakeGetStatistics(void* row, int type, UCHAR* rw, ULONG rwVersion, 
 MIB_TCPROW Row(DWORD state, std::uint16_t localPort, std::uint16_t remotePort) {
     MIB_TCPROW row{};
     row.dwState = state;
-    row.dwLocalAddr = kLoopback;
+    row.dwLocalAddr = kLoopbackAddress;
     row.dwLocalPort = PortField(localPort);
     row.dwRemoteAddr = remotePort == 0 ? 0 : AddressFromOctets(192, 0, 2, 7);
     row.dwRemotePort = PortField(remotePort);
@@ -157,7 +155,7 @@ const TcpEndpointRow& RowOnPort(const TcpEndpointSnapshot& snapshot, std::uint16
 
 int SwitchedOnCount() {
     int count = 0;
-    for (const auto& [key, times] : fake.switchedOn) {
+    for (const auto& [key, times] : fakeSystem.switchedOn) {
         count += times;
     }
     return count;
@@ -166,8 +164,8 @@ int SwitchedOnCount() {
 class TcpTrafficTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fake = {};
-        fake.table = {
+        fakeSystem = {};
+        fakeSystem.table = {
             Row(MIB_TCP_STATE_LISTEN, 80, 0),
             Row(MIB_TCP_STATE_ESTAB, 50000, 443),
             Row(MIB_TCP_STATE_CLOSE_WAIT, 50001, 443),
@@ -183,7 +181,7 @@ TEST_F(TcpTrafficTest, ConnectedRowsCarryTheAcknowledgedAndReceivedBytes) {
     ASSERT_TRUE(tcp.has_value());
     EXPECT_TRUE(std::none_of(tcp->rows.begin(), tcp->rows.end(),
                              [](const TcpEndpointRow& row) { return row.trafficKnown; }));
-    EXPECT_EQ(SwitchedOnCount() + fake.reads, 0);
+    EXPECT_EQ(SwitchedOnCount() + fakeSystem.reads, 0);
 
     source.SetTrafficWanted(true);
     tcp = source.ReadTcpEndpoints();
@@ -198,8 +196,8 @@ TEST_F(TcpTrafficTest, ConnectedRowsCarryTheAcknowledgedAndReceivedBytes) {
     // A listener and a closing connection have nothing to count.
     EXPECT_FALSE(RowOnPort(*tcp, 80).trafficKnown);
     EXPECT_FALSE(RowOnPort(*tcp, 50002).trafficKnown);
-    EXPECT_EQ(fake.switchedOn.count(KeyOf(fake.table[0])), 0u);
-    EXPECT_EQ(fake.switchedOn.count(KeyOf(fake.table[3])), 0u);
+    EXPECT_EQ(fakeSystem.switchedOn.count(KeyOf(fakeSystem.table[0])), 0u);
+    EXPECT_EQ(fakeSystem.switchedOn.count(KeyOf(fakeSystem.table[3])), 0u);
 
     // The next read gives the figures as they are now.
     tcp = source.ReadTcpEndpoints();
@@ -214,29 +212,30 @@ TEST_F(TcpTrafficTest, EachConnectionIsSwitchedOnOnceWhileItLasts) {
     for (int read = 0; read < 3; ++read) {
         ASSERT_TRUE(source.ReadTcpEndpoints().has_value());
     }
-    EXPECT_EQ(fake.switchedOn,
-              (std::map<ConnectionKey, int>{{KeyOf(fake.table[1]), 1}, {KeyOf(fake.table[2]), 1}}));
+    EXPECT_EQ(fakeSystem.switchedOn,
+              (std::map<ConnectionKey, int>{{KeyOf(fakeSystem.table[1]), 1},
+                                            {KeyOf(fakeSystem.table[2]), 1}}));
 
     // A connection that closes is forgotten: one under the same key later is another one.
-    const MIB_TCPROW gone = fake.table[1];
-    fake.table.erase(fake.table.begin() + 1);
+    const MIB_TCPROW gone = fakeSystem.table[1];
+    fakeSystem.table.erase(fakeSystem.table.begin() + 1);
     ASSERT_TRUE(source.ReadTcpEndpoints().has_value());
-    fake.collecting.erase(KeyOf(gone));
-    fake.table.push_back(gone);
+    fakeSystem.collecting.erase(KeyOf(gone));
+    fakeSystem.table.push_back(gone);
     auto tcp = source.ReadTcpEndpoints();
     ASSERT_TRUE(tcp.has_value());
-    EXPECT_EQ(fake.switchedOn[KeyOf(gone)], 2);
+    EXPECT_EQ(fakeSystem.switchedOn[KeyOf(gone)], 2);
     EXPECT_TRUE(RowOnPort(*tcp, 50000).trafficKnown);
 
     // Switched off behind the source's back: that read has no figures, the next switches on.
-    fake.collecting.erase(KeyOf(fake.table[1]));
+    fakeSystem.collecting.erase(KeyOf(fakeSystem.table[1]));
     tcp = source.ReadTcpEndpoints();
     ASSERT_TRUE(tcp.has_value());
     EXPECT_FALSE(RowOnPort(*tcp, 50001).trafficKnown);
     tcp = source.ReadTcpEndpoints();
     ASSERT_TRUE(tcp.has_value());
     EXPECT_TRUE(RowOnPort(*tcp, 50001).trafficKnown);
-    EXPECT_EQ(fake.switchedOn[KeyOf(fake.table[1])], 2);
+    EXPECT_EQ(fakeSystem.switchedOn[KeyOf(fakeSystem.table[1])], 2);
 
     // Not wanted any more, then wanted again: the connections are switched on anew.
     source.SetTrafficWanted(false);
@@ -267,22 +266,22 @@ TEST_F(TcpTrafficTest, WithoutFiguresTheRowsSayNothingAndTheSourceSaysWhy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        fake.refusal = c.refusal;
+        fakeSystem.refusal = c.refusal;
         IpHelperEndpointSource source(Tables(), c.functions);
         source.SetTrafficWanted(true);
         for (int read = 0; read < 2; ++read) {
             const auto tcp = source.ReadTcpEndpoints();
             ASSERT_TRUE(tcp.has_value());
-            EXPECT_EQ(tcp->rows.size(), fake.table.size());
+            EXPECT_EQ(tcp->rows.size(), fakeSystem.table.size());
             EXPECT_TRUE(std::none_of(tcp->rows.begin(), tcp->rows.end(),
                                      [](const TcpEndpointRow& row) { return row.trafficKnown; }));
             EXPECT_EQ(source.Traffic(), c.expected);
         }
         // A refusal is taken once for all: no connection is asked again.
-        EXPECT_EQ(fake.reads, 0);
+        EXPECT_EQ(fakeSystem.reads, 0);
         EXPECT_EQ(SwitchedOnCount(), 0);
         int asked = 0;
-        for (const auto& [key, times] : fake.asked) {
+        for (const auto& [key, times] : fakeSystem.asked) {
             asked += times;
         }
         EXPECT_EQ(asked, c.refusal != NO_ERROR ? 1 : 0);
@@ -292,24 +291,24 @@ TEST_F(TcpTrafficTest, WithoutFiguresTheRowsSayNothingAndTheSourceSaysWhy) {
 TEST_F(TcpTrafficTest, AConnectionRefusedAloneIsNotAskedAgainWhileOneThatClosedIs) {
     IpHelperEndpointSource source(Tables(), Statistics());
     source.SetTrafficWanted(true);
-    const ConnectionKey closed = KeyOf(fake.table[1]);
-    const ConnectionKey refused = KeyOf(fake.table[2]);
+    const ConnectionKey closed = KeyOf(fakeSystem.table[1]);
+    const ConnectionKey refused = KeyOf(fakeSystem.table[2]);
     // The first closed between the table's read and the switch; the second is refused.
-    fake.refusals = {{closed, ERROR_NOT_FOUND}, {refused, ERROR_INVALID_PARAMETER}};
+    fakeSystem.refusals = {{closed, ERROR_NOT_FOUND}, {refused, ERROR_INVALID_PARAMETER}};
     auto tcp = source.ReadTcpEndpoints();
     ASSERT_TRUE(tcp.has_value());
     EXPECT_FALSE(RowOnPort(*tcp, 50000).trafficKnown);
     EXPECT_FALSE(RowOnPort(*tcp, 50001).trafficKnown);
 
-    fake.refusals.erase(closed);
+    fakeSystem.refusals.erase(closed);
     for (int read = 0; read < 2; ++read) {
         tcp = source.ReadTcpEndpoints();
         ASSERT_TRUE(tcp.has_value());
         EXPECT_TRUE(RowOnPort(*tcp, 50000).trafficKnown);
         EXPECT_FALSE(RowOnPort(*tcp, 50001).trafficKnown);
     }
-    EXPECT_EQ(fake.asked[closed], 2);
-    EXPECT_EQ(fake.asked[refused], 1);
+    EXPECT_EQ(fakeSystem.asked[closed], 2);
+    EXPECT_EQ(fakeSystem.asked[refused], 1);
     // A refusal of one connection says nothing of the others.
     EXPECT_EQ(source.Traffic(), TrafficAvailability::Available);
 }
@@ -333,7 +332,7 @@ TEST(TcpTrafficSystem, TheSystemsStatisticsGiveFiguresOrAReasonAndNeverFailARead
         EXPECT_EQ(availability, TrafficAvailability::NotSupported);
     }
     const auto connection = std::find_if(tcp->rows.begin(), tcp->rows.end(), [&](const auto& row) {
-        return row.dwState == kTcpStateEstablished && row.dwLocalAddr == kLoopback &&
+        return row.dwState == kTcpStateEstablished && row.dwLocalAddr == kLoopbackAddress &&
                row.dwLocalPort == PortField(sockets.clientPort) &&
                row.dwRemotePort == PortField(sockets.listenerPort);
     });

@@ -17,20 +17,12 @@
 namespace konnexa {
 namespace {
 
+using testing::ChangeCounter;
 using testing::FakeNetworkTables;
 using Texts = std::vector<std::vector<std::string>>;
 using testing::ListTexts;
 using testing::PlainColumns;
 using testing::V6;
-
-struct ChangeCounter : ReportListObserver {
-    void RowAppended(std::size_t) override { ++appended; }
-    void RowRemoved(std::size_t) override { ++removed; }
-    void CellChanged(std::size_t index, int column) override { cells.emplace_back(index, column); }
-    int appended = 0;
-    int removed = 0;
-    std::vector<std::pair<std::size_t, int>> cells;
-};
 
 MibIpNetRow Arp4(std::uint8_t last) {
     MibIpNetRow row;

@@ -12,20 +12,11 @@
 namespace konnexa {
 namespace {
 
+using testing::ChangeCounter;
 using testing::ListTexts;
 using testing::PlainColumns;
 
 using testing::FakeNetworkTables;
-
-// Counts what the list tells its view.
-struct ChangeCounter : ReportListObserver {
-    void RowAppended(std::size_t) override { ++appended; }
-    void RowRemoved(std::size_t) override { ++removed; }
-    void CellChanged(std::size_t index, int column) override { cells.emplace_back(index, column); }
-    int appended = 0;
-    int removed = 0;
-    std::vector<std::pair<std::size_t, int>> cells;
-};
 
 MibIpNetRow Arp(std::uint8_t last, std::uint32_t index, std::uint32_t type,
                 std::array<std::uint8_t, 8> mac = {0x00, 0x0C, 0x29, 0x3A, 0xB4, 0xF1}) {

@@ -8,6 +8,16 @@
 
 namespace konnexa {
 
+// A function of a library looked up by name and cast to its known signature; null when the
+// library or the name is missing.
+template <typename Function>
+Function BindFunction(HMODULE library, const char* name) {
+    // GetProcAddress hands back a generic function pointer, cast to the known signature.
+    return library == nullptr
+               ? nullptr
+               : reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
 // The endpoint-table functions of the IP Helper library, looked up by name because a system
 // may lack any of them (the extended tables with owner process ids came later than the plain
 // ones). Each pointer is null when the function is absent.

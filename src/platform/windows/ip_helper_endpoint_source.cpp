@@ -8,10 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <type_traits>
 #include <vector>
+
+#include "platform/windows/ipv6_bytes.h"
 
 namespace konnexa {
 namespace {
@@ -70,18 +71,6 @@ constexpr std::size_t kPlainTcpFirstBytes = 4 + 20;
 constexpr std::size_t kPlainUdpFirstBytes = 4 + 20;
 constexpr std::size_t kExtended6FirstBytes = 4 + 56;
 constexpr std::size_t kPlain6FirstBytes = 4 + 52;
-
-Ipv6Bytes BytesOf(const UCHAR (&address)[16]) {
-    Ipv6Bytes bytes{};
-    std::memcpy(bytes.data(), address, bytes.size());
-    return bytes;
-}
-
-Ipv6Bytes BytesOf(const IN6_ADDR& address) {
-    Ipv6Bytes bytes{};
-    std::memcpy(bytes.data(), &address, bytes.size());
-    return bytes;
-}
 
 // The plain tables' functions take their size as ULONG; ReadTable hands a DWORD.
 template <typename Function>

@@ -8,12 +8,10 @@
 
 #include <bit>
 
+#include "platform/windows/ip_helper_binding.h"
+
 namespace konnexa {
 namespace {
-
-FARPROC Bind(HMODULE library, const char* name) {
-    return library == nullptr ? nullptr : GetProcAddress(library, name);
-}
 
 // The ICMPv6 message types (RFC 4443, RFC 4861) that have a row of the ICMP list.
 constexpr int kDestinationUnreachable = 1;
@@ -40,13 +38,9 @@ MibIcmpStats Direction(const MIBICMPSTATS_EX& counts) {
 
 IpHelperIpv6Statistics::IpHelperIpv6Statistics() : library_(LoadLibraryA("iphlpapi.dll")) {
     const HMODULE library = library_.Get();
-    // GetProcAddress hands back a generic function pointer, cast to the known signature.
-    getIpStatisticsEx_ =
-        reinterpret_cast<FamilyCall>(reinterpret_cast<void*>(Bind(library, "GetIpStatisticsEx")));
-    getIcmpStatisticsEx_ =
-        reinterpret_cast<FamilyCall>(reinterpret_cast<void*>(Bind(library, "GetIcmpStatisticsEx")));
-    getUdpStatisticsEx_ =
-        reinterpret_cast<FamilyCall>(reinterpret_cast<void*>(Bind(library, "GetUdpStatisticsEx")));
+    getIpStatisticsEx_ = BindFunction<FamilyCall>(library, "GetIpStatisticsEx");
+    getIcmpStatisticsEx_ = BindFunction<FamilyCall>(library, "GetIcmpStatisticsEx");
+    getUdpStatisticsEx_ = BindFunction<FamilyCall>(library, "GetUdpStatisticsEx");
 }
 
 bool IpHelperIpv6Statistics::ReadIp(MibIpStats& stats) const {

@@ -11,20 +11,11 @@
 #include <cstring>
 #include <tuple>
 
+#include "platform/windows/ip_helper_binding.h"
+#include "platform/windows/ipv6_bytes.h"
+
 namespace konnexa {
 namespace {
-
-template <typename Function>
-Function Bind(HMODULE library, const char* name) {
-    // GetProcAddress hands back a generic function pointer, cast to the known signature.
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
-
-Ipv6Bytes BytesOf(const IN6_ADDR& address) {
-    Ipv6Bytes bytes{};
-    std::memcpy(bytes.data(), &address, bytes.size());
-    return bytes;
-}
 
 // Asks get for the AF_INET6 table, hands each of its rows to add and frees the table on every
 // path.
@@ -82,10 +73,10 @@ Ipv6TableBinding::Ipv6TableBinding() : library_(LoadLibraryA("iphlpapi.dll")) {
     }
     const HMODULE library = library_.Get();
     using Get = Ipv6TableFunctions::GetTable;
-    functions_.GetIpNetTable2 = Bind<Get>(library, "GetIpNetTable2");
-    functions_.GetUnicastIpAddressTable = Bind<Get>(library, "GetUnicastIpAddressTable");
-    functions_.GetIpForwardTable2 = Bind<Get>(library, "GetIpForwardTable2");
-    functions_.FreeMibTable = Bind<Ipv6TableFunctions::FreeTable>(library, "FreeMibTable");
+    functions_.GetIpNetTable2 = BindFunction<Get>(library, "GetIpNetTable2");
+    functions_.GetUnicastIpAddressTable = BindFunction<Get>(library, "GetUnicastIpAddressTable");
+    functions_.GetIpForwardTable2 = BindFunction<Get>(library, "GetIpForwardTable2");
+    functions_.FreeMibTable = BindFunction<Ipv6TableFunctions::FreeTable>(library, "FreeMibTable");
 }
 
 std::uint32_t ReadIpv6NetTable(const Ipv6TableFunctions& functions,

@@ -20,24 +20,6 @@
 namespace konnexa::testing {
 namespace {
 
-constexpr int kLocalPortColumn = 2;
-constexpr int kProcessColumn = 6;
-
-// The key press of a shortcut as the window's loop gets it, with the modifiers held.
-void PressKeys(MainWindow& window, HWND target, UINT key, std::initializer_list<int> modifiers) {
-    BYTE state[256] = {};
-    GetKeyboardState(state);
-    BYTE held[256];
-    std::copy(std::begin(state), std::end(state), std::begin(held));
-    for (const int modifier : modifiers) {
-        held[modifier] = 0x80;
-    }
-    SetKeyboardState(held);
-    MSG message{target, WM_KEYDOWN, key, 0, 0, {}};
-    Parts(window).DispatchOne(message);
-    SetKeyboardState(state);
-}
-
 // Types text into a field as the keyboard does, one character after another.
 void Type(HWND field, const std::wstring& text) {
     for (const wchar_t character : text) {

@@ -14,7 +14,6 @@
 namespace konnexa::testing {
 namespace {
 
-constexpr int kLocalPortColumn = 2;
 constexpr std::uint32_t kSshd = 812;
 constexpr std::uint32_t kBrowser = 900;
 

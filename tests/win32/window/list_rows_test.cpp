@@ -12,8 +12,6 @@
 namespace konnexa::testing {
 namespace {
 
-constexpr int kLocalPortColumn = 2;
-
 // Counts the item counts a list control is told, whoever tells it.
 class ItemCountWatch {
 public:

@@ -21,7 +21,6 @@ namespace konnexa::testing {
 namespace {
 
 constexpr int kRemoteAddressColumn = 3;
-constexpr int kLocalPortColumn = 2;
 constexpr int kStatusColumn = 5;
 
 class MainWindowTest : public ::testing::Test {
@@ -418,25 +417,6 @@ TEST_F(MainWindowTest, SecondStartFindsTheRunningWindowAndBringsItBack) {
     EXPECT_TRUE(found);
     EXPECT_TRUE(IsWindowVisible(harness.window->Handle()));
     EXPECT_FALSE(IsIconic(harness.window->Handle()));
-}
-
-// The key presses of a shortcut, as the window's message loop gets them, with the modifier
-// keys held in this thread's keyboard state.
-void PressKeys(MainWindow& window, HWND target, UINT key, std::initializer_list<int> modifiers) {
-    BYTE state[256] = {};
-    GetKeyboardState(state);
-    BYTE held[256];
-    std::copy(std::begin(state), std::end(state), std::begin(held));
-    for (const int modifier : modifiers) {
-        held[modifier] = 0x80;
-    }
-    SetKeyboardState(held);
-    const bool alt = std::find(modifiers.begin(), modifiers.end(), VK_MENU) != modifiers.end();
-    MSG message{target, static_cast<UINT>(alt ? WM_SYSKEYDOWN : WM_KEYDOWN),
-                key,    alt ? (1 << 29) : 0,
-                0,      {}};
-    Parts(window).DispatchOne(message);
-    SetKeyboardState(state);
 }
 
 TEST_F(MainWindowTest, ShortcutsRunTheirCommandsAndCtrlTabChoosesTheNextPage) {

@@ -12,8 +12,6 @@
 namespace konnexa::testing {
 namespace {
 
-constexpr int kProcessColumn = 6;
-
 std::string LongPath(const std::string& fileName) {
     std::string path = "C:\\Programme";
     for (int depth = 0; depth < 12; ++depth) {

@@ -4,10 +4,12 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -18,6 +20,7 @@
 #include "fakes/fake_seams.h"
 #include "fakes/temporary_folder.h"
 #include "main_window_access.h"
+#include "monitor/connection_columns.h"
 #include "platform/windows/wide_text.h"
 #include "shell/main_shell.h"
 #include "win32/control_ids.h"
@@ -74,6 +77,26 @@ inline void SelectItem(HWND list, int item) {
 // Handles the messages that are waiting, as the window's loop would.
 inline void PumpMessages(MainWindow& window) {
     Parts(window).ProcessPendingMessages();
+}
+
+// The key presses of a shortcut, as the window's message loop gets them, with the modifier
+// keys held in this thread's keyboard state.
+inline void PressKeys(MainWindow& window, HWND target, UINT key,
+                      std::initializer_list<int> modifiers) {
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    BYTE held[256];
+    std::copy(std::begin(state), std::end(state), std::begin(held));
+    for (const int modifier : modifiers) {
+        held[modifier] = 0x80;
+    }
+    SetKeyboardState(held);
+    const bool alt = std::find(modifiers.begin(), modifiers.end(), VK_MENU) != modifiers.end();
+    MSG message{target, static_cast<UINT>(alt ? WM_SYSKEYDOWN : WM_KEYDOWN),
+                key,    alt ? (1 << 29) : 0,
+                0,      {}};
+    Parts(window).DispatchOne(message);
+    SetKeyboardState(state);
 }
 
 // Whether the program's loop has been told to end; the message stays for the next look.
