@@ -25,6 +25,25 @@ inline Ipv6Bytes DocumentationAddress(std::uint32_t ipv4) {
     return bytes;
 }
 
+// The connections of a busy machine, in the kernel's order: many hosts, two services, fifty
+// processes. With changed, every changeEvery-th connection waits to close instead.
+inline TcpEndpointSnapshot BusyTable(std::size_t rows, std::size_t changeEvery, bool changed) {
+    TcpEndpointSnapshot table{{}, true};
+    table.rows.reserve(rows);
+    const std::uint32_t local = AddressFromOctets(10, 0, 0, 5);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const auto n = static_cast<std::uint32_t>(i);
+        const std::uint32_t remote =
+            AddressFromOctets(93, static_cast<std::uint8_t>(n >> 16),
+                              static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n));
+        const bool waits = changed && changeEvery > 0 && i % changeEvery == 1;
+        table.rows.push_back({waits ? kTcpStateTimeWait : kTcpStateEstablished, local,
+                              PortField(static_cast<std::uint16_t>(32768 + n % 28000)), remote,
+                              PortField(n % 3 == 0 ? 443 : 80), 1000 + n % 50});
+    }
+    return table;
+}
+
 // A machine with endpoints endpoints: a tenth UDP, the rest TCP (a few listeners, most of them
 // connections to many hosts), owned by fifty processes, in the order the kernel lists them.
 // With ipv6 the same endpoints are IPv6 ones, and the IPv4 tables are empty.

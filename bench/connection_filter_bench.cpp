@@ -1,47 +1,28 @@
 // The quick filter of the connection page, as the shell decides it for every window: one
 // keystroke in the filter field over 100,000 rows (names off), i.e. the text one character
-// longer and the rows it lets through chosen anew. Typing "93.0.1" goes from many matches to
-// few; a text no row has is the worst case, every cell of every row compared; an empty filter
-// costs nothing per row.
+// longer and the rows it lets through chosen anew, from those the text before it let through.
+// Typing "93.0.1" goes from many matches to few; a first character that no row has is the worst
+// case, every cell of every row compared; an empty filter costs nothing per row.
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
-#include "bench_machine.h"
-#include "monitor/connection_sort.h"
-#include "shell/connection_view.h"
-#include "support/fixed_collator.h"
+#include "bench_page.h"
 
 namespace konnexa {
 namespace {
 
 constexpr std::size_t kRows = 100'000;
 
-// The list of kRows endpoints with the page's view over it.
-struct Page {
-    Page() : machine(kRows), monitor(machine.NewMonitor(false)) {
-        monitor->UpdateConnectionList(true);
-        sort = std::make_unique<ConnectionSort>(monitor->List(), collator);
-        view = std::make_unique<ConnectionView>(*monitor, *sort);
-    }
-
-    bench::Machine machine;
-    std::unique_ptr<ConnectionMonitor> monitor;
-    FixedCollator collator;
-    std::unique_ptr<ConnectionSort> sort;
-    std::unique_ptr<ConnectionView> view;
-};
-
-Page& SharedPage() {
-    static Page page;
+bench::Page& SharedPage() {
+    static bench::Page page(kRows);
     return page;
 }
 
 // One keystroke: the field's text after it, given as the typed text's length.
 void TypedKeystroke(benchmark::State& state, const std::string& typed) {
-    Page& page = SharedPage();
+    bench::Page& page = SharedPage();
     const auto length = static_cast<std::size_t>(state.range(0));
     const std::string before = typed.substr(0, length - 1);
     const std::string after = typed.substr(0, length);
@@ -49,6 +30,7 @@ void TypedKeystroke(benchmark::State& state, const std::string& typed) {
     for (auto _ : state) {
         state.PauseTiming();
         page.view->SetFilterText(before);
+        benchmark::DoNotOptimize(page.view->ShownRows().size());  // the window showed them
         state.ResumeTiming();
         page.view->SetFilterText(after);
         shown = page.view->ShownRows().size();
@@ -67,11 +49,11 @@ BENCHMARK(BM_FilterKeystroke)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
 void BM_FilterKeystrokeNoMatch(benchmark::State& state) {
     TypedKeystroke(state, "zzzz");
 }
-BENCHMARK(BM_FilterKeystrokeNoMatch)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterKeystrokeNoMatch)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // The key that empties the field: every row again.
 void BM_FilterCleared(benchmark::State& state) {
-    Page& page = SharedPage();
+    bench::Page& page = SharedPage();
     for (auto _ : state) {
         state.PauseTiming();
         page.view->SetFilterText("93.0.1");

@@ -23,6 +23,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench_machine.h"
 #include "fakes/fake_platform.h"
 #include "fakes/fake_seams.h"
 #include "monitor/connection_monitor.h"
@@ -42,26 +43,6 @@ constexpr std::size_t kChangeEvery = 50;
 // The rows of a page on the screen, the one partly shown at the bottom included.
 constexpr std::size_t kRowsOnScreen = 40;
 constexpr RgbColour kWhite{255, 255, 255};
-
-// The connections of a busy machine, in the kernel's order; phase flips the state of every
-// kChangeEvery-th one between established and waiting.
-TcpEndpointSnapshot Connections(bool phase) {
-    TcpEndpointSnapshot snapshot{{}, true};
-    snapshot.rows.reserve(kConnections);
-    const std::uint32_t local = AddressFromOctets(10, 0, 0, 5);
-    for (std::size_t i = 0; i < kConnections; ++i) {
-        const auto n = static_cast<std::uint32_t>(i);
-        const std::uint32_t remote =
-            AddressFromOctets(93, static_cast<std::uint8_t>(n >> 16),
-                              static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n));
-        const bool changes = i % kChangeEvery == 1;
-        const std::uint32_t state = changes && phase ? kTcpStateTimeWait : kTcpStateEstablished;
-        snapshot.rows.push_back({state, local,
-                                 PortField(static_cast<std::uint16_t>(32768 + n % 28000)), remote,
-                                 PortField(n % 3 == 0 ? 443 : 80), 1000 + n % 50});
-    }
-    return snapshot;
-}
 
 // A window without a screen that does for the connection rows on the screen what a window
 // does: asks their backgrounds when the list was refreshed and draws again those whose marks
@@ -110,7 +91,8 @@ public:
         : folder_(std::filesystem::temp_directory_path() /
                   ("konnexa-highlight-bench-" + std::to_string(getpid()))),
           seams_(testing::InstallFakeSeams(platform_)),
-          connections_{Connections(false), Connections(true)} {
+          connections_{bench::BusyTable(kConnections, kChangeEvery, false),
+                       bench::BusyTable(kConnections, kChangeEvery, true)} {
         std::filesystem::create_directories(folder_);
         seams_.endpoints->PushUdp(UdpEndpointSnapshot{{}, true});
         shell_ = std::make_unique<MainShell>(

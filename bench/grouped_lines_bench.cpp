@@ -6,13 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <string>
+#include <vector>
 
-#include "bench_machine.h"
-#include "monitor/connection_sort.h"
-#include "shell/connection_view.h"
-#include "support/fixed_collator.h"
+#include "bench_page.h"
 
 namespace konnexa {
 namespace {
@@ -20,11 +16,8 @@ namespace {
 constexpr std::size_t kRows = 100'000;
 
 // The list of kRows endpoints with the page's view over it, grouped.
-struct Page {
-    Page() : machine(kRows), monitor(machine.NewMonitor(false)) {
-        monitor->UpdateConnectionList(true);
-        sort = std::make_unique<ConnectionSort>(monitor->List(), collator);
-        view = std::make_unique<ConnectionView>(*monitor, *sort);
+struct Page : bench::Page {
+    Page() : bench::Page(kRows) {
         view->SetGrouped(true);
         view->BuildLines();
     }
@@ -35,12 +28,6 @@ struct Page {
             view->Lines().SetOpen(group.process, open);
         }
     }
-
-    bench::Machine machine;
-    std::unique_ptr<ConnectionMonitor> monitor;
-    FixedCollator collator;
-    std::unique_ptr<ConnectionSort> sort;
-    std::unique_ptr<ConnectionView> view;
 };
 
 Page& SharedPage() {

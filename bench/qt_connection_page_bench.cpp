@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_machine.h"
 #include "qt/app_test_support.h"
 #include "qt/connection_extras.h"
 #include "shell/command_ids.h"
@@ -40,28 +41,12 @@ double Median(std::vector<double> values) {
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-// The connections of a busy machine, in the kernel's order; with changed, every
-// kChangeEvery-th of them waits to close instead.
-TcpEndpointSnapshot BusyTable(bool changed) {
-    TcpEndpointSnapshot table{{}, true};
-    table.rows.reserve(kConnections);
-    const std::uint32_t local = AddressFromOctets(10, 0, 0, 5);
-    for (std::size_t i = 0; i < kConnections; ++i) {
-        const auto n = static_cast<std::uint32_t>(i);
-        const std::uint32_t remote =
-            AddressFromOctets(93, static_cast<std::uint8_t>(n >> 16),
-                              static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n));
-        const bool waits = changed && i % kChangeEvery == 1;
-        table.rows.push_back({waits ? kTcpStateTimeWait : kTcpStateEstablished, local,
-                              PortField(static_cast<std::uint16_t>(32768 + n % 28000)), remote,
-                              PortField(n % 3 == 0 ? 443 : 80), 1000 + n % 50});
-    }
-    return table;
-}
-
 class PageBench {
 public:
-    PageBench() : tables_{BusyTable(false), BusyTable(true)}, form_(harness_.Create()) {
+    PageBench()
+        : tables_{bench::BusyTable(kConnections, kChangeEvery, false),
+                  bench::BusyTable(kConnections, kChangeEvery, true)},
+          form_(harness_.Create()) {
         form_.show();
         Parts(form_).actByName->setChecked(false);  // numbers: no lookups that never answer
         harness_.endpoints->PushUdp(UdpEndpointSnapshot{{}, true});

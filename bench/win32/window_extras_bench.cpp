@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_machine.h"
 #include "window_bench.h"
 #include "window_refresh_bench.h"
 
@@ -20,25 +21,6 @@ using Clock = std::chrono::steady_clock;
 
 // One refresh of the screen at 60 Hz, the yardstick of a keystroke.
 constexpr double kScreenRefresh = 1000.0 / 60.0;
-
-// The connections of a busy machine, in the kernel's order: many hosts, two services, fifty
-// processes. With changed, every changeEvery-th connection waits to close instead.
-TcpEndpointSnapshot BusyTable(std::size_t rows, std::size_t changeEvery, bool changed) {
-    TcpEndpointSnapshot table{{}, true};
-    table.rows.reserve(rows);
-    const std::uint32_t local = AddressFromOctets(10, 0, 0, 5);
-    for (std::size_t i = 0; i < rows; ++i) {
-        const auto n = static_cast<std::uint32_t>(i);
-        const std::uint32_t remote =
-            AddressFromOctets(93, static_cast<std::uint8_t>(n >> 16),
-                              static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n));
-        const bool waits = changed && changeEvery > 0 && i % changeEvery == 1;
-        table.rows.push_back({waits ? kTcpStateTimeWait : kTcpStateEstablished, local,
-                              PortField(static_cast<std::uint16_t>(32768 + n % 28000)), remote,
-                              PortField(n % 3 == 0 ? 443 : 80), 1000 + n % 50});
-    }
-    return table;
-}
 
 // A key as the keyboard hands it to the focused field: a character, or Escape.
 struct Key {
