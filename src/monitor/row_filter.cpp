@@ -1,5 +1,7 @@
 #include "monitor/row_filter.h"
 
+#include <cstring>
+
 namespace konnexa {
 namespace {
 
@@ -29,6 +31,28 @@ std::string FoldCase(std::string_view utf8) {
     return folded;
 }
 
+namespace {
+
+// Whether only the byte itself folds to b: true for all but the small letters that a capital
+// folds to (a to z, and the second bytes of à ... þ but ÷).
+bool OnlyItselfFoldsTo(unsigned char b) {
+    const bool smallAscii = b >= 'a' && b <= 'z';
+    const bool smallLatin1 = b >= 0xA0 && b <= 0xBE && b != 0xB7;
+    return !smallAscii && !smallLatin1;
+}
+
+// Whether the folded needle stands in text at start, its first byte already compared.
+bool RestMatchesAt(std::string_view text, std::size_t start, std::string_view foldedNeedle) {
+    for (std::size_t matched = 1; matched < foldedNeedle.size(); ++matched) {
+        if (FoldedAt(text, start + matched) != static_cast<unsigned char>(foldedNeedle[matched])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ContainsFolded(std::string_view text, std::string_view foldedNeedle) {
     if (foldedNeedle.empty()) {
         return true;
@@ -38,17 +62,23 @@ bool ContainsFolded(std::string_view text, std::string_view foldedNeedle) {
     }
     const auto first = static_cast<unsigned char>(foldedNeedle[0]);
     const std::size_t lastStart = text.size() - foldedNeedle.size();
+    if (OnlyItselfFoldsTo(first)) {
+        // Digits, dots and colons, as addresses and ports are typed: the places to compare are
+        // found by the library's byte search.
+        const char* const begin = text.data();
+        const char* at = begin;
+        const char* const end = begin + lastStart + 1;
+        while ((at = static_cast<const char*>(
+                    std::memchr(at, first, static_cast<std::size_t>(end - at)))) != nullptr) {
+            if (RestMatchesAt(text, static_cast<std::size_t>(at - begin), foldedNeedle)) {
+                return true;
+            }
+            ++at;
+        }
+        return false;
+    }
     for (std::size_t start = 0; start <= lastStart; ++start) {
-        if (FoldedAt(text, start) != first) {
-            continue;
-        }
-        std::size_t matched = 1;
-        while (matched < foldedNeedle.size() &&
-               FoldedAt(text, start + matched) ==
-                   static_cast<unsigned char>(foldedNeedle[matched])) {
-            ++matched;
-        }
-        if (matched == foldedNeedle.size()) {
+        if (FoldedAt(text, start) == first && RestMatchesAt(text, start, foldedNeedle)) {
             return true;
         }
     }
@@ -58,6 +88,10 @@ bool ContainsFolded(std::string_view text, std::string_view foldedNeedle) {
 void RowFilter::SetText(std::string_view text) {
     text_ = std::string(text);
     folded_ = FoldCase(text);
+}
+
+bool RowFilter::Narrows(std::string_view earlier) const {
+    return folded_.find(FoldCase(earlier)) != std::string::npos;
 }
 
 bool RowFilter::Matches(const ReportRow& row) const {

@@ -25,6 +25,9 @@ public:
     bool Empty() const { return folded_.empty(); }
 
     bool Matches(const ReportRow& row) const;
+    // Whether every row this filter lets through also passes a filter of earlier text: the
+    // filter's text contains it, case ignored (typing on narrows the choice).
+    bool Narrows(std::string_view earlier) const;
 
 private:
     std::string text_;

@@ -253,5 +253,39 @@ TEST(RowFilter, FoldsOnlyLettersThatHaveASmallForm) {
     EXPECT_FALSE(ContainsFolded("", "a"));
 }
 
+TEST(RowFilter, FindsTheTextWhereverItStandsAndOnlyThere) {
+    struct Case {
+        std::string_view text;
+        std::string_view typed;
+        bool contains;
+    };
+    const std::vector<Case> cases = {
+        {"11.12.1.2.3", "1.2.3", true},  // after starts that fail
+        {"192.0.2.15", "2.15", true},    // at the very end
+        {"192.0.2.15", "2.155", false},  // longer than what is there
+        {"::1", ":8", false},
+        {"[::1]:631", "]:6", true},
+        {"xÄB", "äb", true},  // a lead byte first, its capital in the text
+        {"xäc", "äb", false},
+        {"Firefox", "FOX", true},
+        {"Firefox", "foxy", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ContainsFolded(c.text, FoldCase(c.typed)), c.contains)
+            << '"' << c.typed << "\" in \"" << c.text << '"';
+    }
+}
+
+TEST(RowFilter, ALongerTextNarrowsTheFilterOfTheTextItContains) {
+    RowFilter filter;
+    filter.SetText("Abc.1");
+    EXPECT_TRUE(filter.Narrows(""));
+    EXPECT_TRUE(filter.Narrows("ab"));
+    EXPECT_TRUE(filter.Narrows("BC.1"));
+    EXPECT_TRUE(filter.Narrows("abc.1"));
+    EXPECT_FALSE(filter.Narrows("abd"));
+    EXPECT_FALSE(filter.Narrows("abc.12"));
+}
+
 }  // namespace
 }  // namespace konnexa
