@@ -67,6 +67,7 @@ std::size_t ReportList::Append() {
     row->orderStamp = nextStamp_++;
     rows_.push_back(std::move(row));
     gapStart_ = gapEnd_ = rows_.size();
+    ++rowsGeneration_;
     const std::size_t index = Count() - 1;
     if (observer_ != nullptr) {
         observer_->RowAppended(index);
@@ -76,6 +77,7 @@ std::size_t ReportList::Append() {
 
 void ReportList::SetCaption(std::size_t index, std::string text) {
     MutableRow(index).caption = std::move(text);
+    ++rowsGeneration_;
     if (observer_ != nullptr) {
         observer_->CellChanged(index, 0);
     }
@@ -88,6 +90,7 @@ void ReportList::SetSubItem(std::size_t index, int subItem, std::string text) {
         subItems.resize(slot + 1);
     }
     subItems[slot] = std::move(text);
+    ++rowsGeneration_;
     if (observer_ != nullptr) {
         observer_->CellChanged(index, subItem + 1);
     }
@@ -117,6 +120,7 @@ void ReportList::Delete(std::size_t index) {
     MoveGapTo(index + 1);
     rows_[gapStart_ - 1].reset();
     --gapStart_;
+    ++rowsGeneration_;
     if (observer_ != nullptr) {
         observer_->RowRemoved(index);
     }
@@ -178,6 +182,7 @@ void ReportList::ApplyOrder(std::span<const std::size_t> oldIndexOfNew) {
     }
     nextStamp_ = stamp;
     ++orderGeneration_;
+    ++rowsGeneration_;
     if (observer_ != nullptr) {
         observer_->OrderChanged(oldIndexOfNew);
     }

@@ -127,6 +127,9 @@ public:
     // Counts the calls of ApplyOrder, so that whoever keeps rows in list order knows when to
     // order them again.
     std::uint64_t OrderGeneration() const { return orderGeneration_; }
+    // Counts every change of the rows, their order or their texts, so that whoever keeps a
+    // choice of rows knows when it no longer holds.
+    std::uint64_t RowsGeneration() const { return rowsGeneration_; }
 
     void BeginUpdate();
     void EndUpdate();
@@ -148,6 +151,7 @@ private:
     std::size_t gapEnd_ = 0;
     std::uint64_t nextStamp_ = 0;
     std::uint64_t orderGeneration_ = 0;
+    std::uint64_t rowsGeneration_ = 0;
     int updateDepth_ = 0;
     ReportListObserver* observer_ = nullptr;
     DeletionHook deletionHook_;

@@ -76,13 +76,24 @@ bool ConnectionView::RowShown(const ReportRow& row) const {
 
 std::vector<std::size_t> ConnectionView::ShownRows() const {
     const ReportList& list = monitor_.List();
+    const std::uint64_t generation = list.RowsGeneration();
     std::vector<std::size_t> shown;
-    shown.reserve(Filtering() ? 0 : list.Count());
-    for (std::size_t index = 0; index < list.Count(); ++index) {
-        if (filter_.Matches(list.Row(index))) {
-            shown.push_back(index);
+    if (lastShown_.valid && lastShown_.listGeneration == generation &&
+        filter_.Narrows(lastShown_.text)) {
+        for (const std::size_t index : lastShown_.rows) {
+            if (filter_.Matches(list.Row(index))) {
+                shown.push_back(index);
+            }
+        }
+    } else {
+        shown.reserve(Filtering() ? 0 : list.Count());
+        for (std::size_t index = 0; index < list.Count(); ++index) {
+            if (filter_.Matches(list.Row(index))) {
+                shown.push_back(index);
+            }
         }
     }
+    lastShown_ = {true, generation, filter_.Text(), shown};
     return shown;
 }
 

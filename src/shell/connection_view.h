@@ -68,7 +68,8 @@ public:
     bool Filtering() const { return !filter_.Empty(); }
     // Whether the filter lets a row of the list through.
     bool RowShown(const ReportRow& row) const;
-    // The list's rows the page shows, by their indexes, in the list's order.
+    // The list's rows the page shows, by their indexes, in the list's order. While the list is
+    // unchanged and the text only grows, only the rows shown before are looked at again.
     std::vector<std::size_t> ShownRows() const;
     // "n von m Zeilen": how many rows are shown of how many the list has.
     static std::string RowCountText(std::size_t shown, std::size_t total);
@@ -119,6 +120,14 @@ public:
     void SetExtraColumnWidth(int extra, int width);
 
 private:
+    // The rows the filter let through when last asked, for the list as it was then.
+    struct ShownChoice {
+        bool valid = false;
+        std::uint64_t listGeneration = 0;
+        std::string text;
+        std::vector<std::size_t> rows;
+    };
+
     ChangeMark MarkAt(const ReportRow& row, std::int64_t at, bool highlight) const;
 
     const ConnectionMonitor& monitor_;
@@ -128,6 +137,7 @@ private:
     bool showIpv6_ = true;
     bool grouped_ = false;
     RowFilter filter_;
+    mutable ShownChoice lastShown_;
     GroupedLines lines_;
     std::vector<int> trafficWidths_;
     // When the rows were last drawn, and whether highlighting was on then.

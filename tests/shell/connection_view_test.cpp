@@ -281,6 +281,55 @@ TEST_F(ConnectionViewTest, TheFilterNamesTheRowsThatContainItsTextInAnyColumn) {
     EXPECT_EQ(Page().ShownRows().size(), 12u);
 }
 
+// Typing on looks again only at the rows shown before; what is shown must be what choosing
+// anew over the whole list shows, also when the list changed between two keystrokes.
+TEST_F(ConnectionViewTest, TypingOnShowsWhatChoosingAnewShows) {
+    Create();
+    std::vector<TcpEndpointRow> rows;
+    for (std::uint16_t port = 5000; port < 5030; ++port) {
+        rows.push_back(Established(static_cast<std::uint8_t>(1 + port % 3), port));
+    }
+    Refresh(rows);
+    // The rows with the text in some column, found without the view.
+    const auto rowsContaining = [this](std::string_view text) {
+        std::vector<std::size_t> found;
+        for (std::size_t row = 0; row < List().Count(); ++row) {
+            for (int column = 0; column < static_cast<int>(List().ColumnCount()); ++column) {
+                if (List().Text(row, column).find(text) != std::string_view::npos) {
+                    found.push_back(row);
+                    break;
+                }
+            }
+        }
+        return found;
+    };
+    const std::vector<std::vector<std::string>> typings = {
+        {"5", "50", "501", "5012"},               // typed on
+        {"501", "50", "5"},                       // taken back
+        {"502", "5021", "502", "5028"},           // taken back and typed otherwise
+        {"192.0.2.", "192.0.2.3", "192.0.2.3x"},  // down to nothing
+    };
+    for (const std::vector<std::string>& typing : typings) {
+        for (const std::string& text : typing) {
+            Shell().FilterEdited(text);
+            EXPECT_EQ(Page().ShownRows(), rowsContaining(text)) << text;
+        }
+    }
+
+    // A row that comes while "501" is shown, and rows that go: the next keystroke finds the
+    // list as it is.
+    Shell().FilterEdited("501");
+    ASSERT_EQ(Page().ShownRows(), rowsContaining("501"));
+    rows.erase(rows.begin(), rows.begin() + 12);  // 5000 to 5011 go
+    rows.push_back(Established(3, 5019));
+    rows.push_back(Established(2, 50190));
+    Refresh(rows);
+    Shell().FilterEdited("5019");
+    const std::vector<std::size_t> shown = Page().ShownRows();
+    EXPECT_EQ(shown, rowsContaining("5019"));
+    EXPECT_EQ(shown.size(), 3u);  // 5019 to two hosts, and 50190
+}
+
 TEST(ConnectionViewTexts, TheRowCountNamesShownAndAllRows) {
     EXPECT_EQ(ConnectionView::RowCountText(2, 100000), "2 von 100000 Zeilen");
     EXPECT_EQ(ConnectionView::RowCountText(0, 0), "0 von 0 Zeilen");
