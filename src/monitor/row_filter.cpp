@@ -62,18 +62,32 @@ bool ContainsFolded(std::string_view text, std::string_view foldedNeedle) {
     }
     const auto first = static_cast<unsigned char>(foldedNeedle[0]);
     const std::size_t lastStart = text.size() - foldedNeedle.size();
-    if (OnlyItselfFoldsTo(first)) {
-        // Digits, dots and colons, as addresses and ports are typed: the places to compare are
-        // found by the library's byte search.
+    const bool letter = first >= 'a' && first <= 'z';
+    if (letter || OnlyItselfFoldsTo(first)) {
+        // Only the byte itself, or a letter and its capital, fold to the first byte: the places
+        // to compare are found by the library's byte search, without folding a byte.
+        const char one = static_cast<char>(first);
+        const char other = letter ? static_cast<char>(first - ('a' - 'A')) : one;
         const char* const begin = text.data();
-        const char* at = begin;
         const char* const end = begin + lastStart + 1;
-        while ((at = static_cast<const char*>(
-                    std::memchr(at, first, static_cast<std::size_t>(end - at)))) != nullptr) {
+        const auto next = [end](const char* from, char byte) {
+            return static_cast<const char*>(
+                std::memchr(from, byte, static_cast<std::size_t>(end - from)));
+        };
+        const char* nextOne = next(begin, one);
+        const char* nextOther = other == one ? nullptr : next(begin, other);
+        while (nextOne != nullptr || nextOther != nullptr) {
+            const bool takeOne =
+                nextOther == nullptr || (nextOne != nullptr && nextOne < nextOther);
+            const char* const at = takeOne ? nextOne : nextOther;
             if (RestMatchesAt(text, static_cast<std::size_t>(at - begin), foldedNeedle)) {
                 return true;
             }
-            ++at;
+            if (takeOne) {
+                nextOne = next(at + 1, one);
+            } else {
+                nextOther = next(at + 1, other);
+            }
         }
         return false;
     }
