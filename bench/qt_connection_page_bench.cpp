@@ -63,8 +63,7 @@ public:
     double SetFilter(const char* text) {
         const auto start = Clock::now();
         Parts(form_).Extras().FilterField()->setText(QString::fromUtf8(text));
-        Settle();
-        Parts(form_).ListView->viewport()->repaint();
+        Settle();  // the list's paint among the events
         return MillisecondsSince(start);
     }
     void SetHighlight(bool on) {

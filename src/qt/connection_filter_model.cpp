@@ -16,7 +16,23 @@ ConnectionFilterModel::ConnectionFilterModel(ReportModel& source, const Connecti
 void ConnectionFilterModel::Refilter() {
     // The rows are tested against the list, whose numbering the views must share first.
     source_.Flush();
-    invalidateRowsFilter();
+    // The shell chooses the rows at once, narrowing its last choice while the text grows;
+    // asked row by row, the proxy would compare every row anew at every keystroke.
+    chosen_.assign(static_cast<std::size_t>(source_.rowCount()), false);
+    if (view_.Filtering()) {
+        for (const std::size_t index : view_.ShownRows()) {
+            if (index < chosen_.size()) {
+                chosen_[index] = true;
+            }
+        }
+    }
+    choosing_ = true;
+    // One layout change rather than a removal or an insertion for every run of rows, which
+    // costs the views far more when the choice is scattered; the selection is kept either way.
+    invalidate();
+    rowCount();  // the proxy's mapping is built now, while the choice is at hand
+    choosing_ = false;
+    chosen_ = {};
 }
 
 bool ConnectionFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
@@ -25,6 +41,10 @@ bool ConnectionFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& s
     }
     if (!view_.Filtering()) {
         return true;
+    }
+    if (choosing_) {
+        const auto index = static_cast<std::size_t>(sourceRow);
+        return index < chosen_.size() && chosen_[index];
     }
     const ReportRow* row = source_.ShownRow(sourceRow);
     return row != nullptr && view_.RowShown(*row);

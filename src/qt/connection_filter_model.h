@@ -2,6 +2,8 @@
 
 #include <QSortFilterProxyModel>
 
+#include <vector>
+
 namespace konnexa {
 
 class ConnectionView;
@@ -27,6 +29,9 @@ protected:
 private:
     ReportModel& source_;
     const ConnectionView& view_;
+    // While Refilter runs: the rows the shell chose, by the list's index.
+    std::vector<bool> chosen_;
+    bool choosing_ = false;
 };
 
 }  // namespace konnexa
