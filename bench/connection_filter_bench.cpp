@@ -3,6 +3,8 @@
 // longer and the rows it lets through chosen anew, from those the text before it let through.
 // Typing "93.0.1" goes from many matches to few; a first character that no row has is the worst
 // case, every cell of every row compared; an empty filter costs nothing per row.
+// The keystrokes search the rows' texts folded once for the list as it is; folding them again
+// after the list changed is timed on its own, as the refresh or the focus in the field does it.
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +52,23 @@ void BM_FilterKeystrokeNoMatch(benchmark::State& state) {
     TypedKeystroke(state, "zzzz");
 }
 BENCHMARK(BM_FilterKeystrokeNoMatch)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// Folding every row's texts for the filter after one row of the list changed.
+void BM_FilterPrepared(benchmark::State& state) {
+    bench::Page& page = SharedPage();
+    ReportList& list = page.monitor->List();
+    bool flip = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        flip = !flip;
+        list.SetSubItem(0, 0, flip ? "10.0.0.6" : "10.0.0.5");
+        state.ResumeTiming();
+        page.view->PrepareFilter();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(kRows));
+}
+BENCHMARK(BM_FilterPrepared)->Unit(benchmark::kMillisecond);
 
 // The key that empties the field: every row again.
 void BM_FilterCleared(benchmark::State& state) {

@@ -89,6 +89,15 @@ public:
         return MillisecondsSince(start);
     }
     int Shown() const { return Parts(form_).ListView->model()->rowCount(); }
+    // The keyboard focus into the filter field, as a click or the shortcut puts it there before
+    // the first keystroke; returns how long the window took.
+    double EnterFilter() {
+        const auto start = Clock::now();
+        QApplication::setActiveWindow(&form_);
+        Parts(form_).Extras().FilterField()->setFocus(Qt::MouseFocusReason);
+        Settle();
+        return MillisecondsSince(start);
+    }
 
 private:
     // The events the refresh posted, the paints among them.
@@ -115,6 +124,7 @@ int main(int argc, char** argv) {
     konnexa::PageBench bench;
     // The filter field typed into key by key, over the whole list: each keystroke until the
     // list on the screen shows the rows it lets through.
+    std::printf("focus into the filter field: %.1f ms\n", bench.EnterFilter());
     for (const std::string typed : {"93.0.1", "zzz"}) {
         std::string text;
         std::string times;

@@ -1,5 +1,6 @@
 #include "monitor/row_filter.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace konnexa {
@@ -23,11 +24,46 @@ unsigned char FoldedAt(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-std::string FoldCase(std::string_view utf8) {
-    std::string folded(utf8.size(), '\0');
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
+namespace {
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+
+// Eight bytes of plain ASCII with A to Z in lower case, all at once: a byte's top bit is set in
+// the mask where the byte lies in A to Z, and moved down to 0x20 it makes the small letter.
+std::uint64_t FoldedAscii(std::uint64_t bytes) {
+    const std::uint64_t fromA = bytes + kEveryByte * (0x80 - 'A');
+    const std::uint64_t pastZ = bytes + kEveryByte * (0x80 - 'Z' - 1);
+    const std::uint64_t capitals = (fromA ^ pastZ) & kEveryByte * 0x80;
+    return bytes | (capitals >> 2);
+}
+
+}  // namespace
+
+void AppendFolded(std::string& out, std::string_view utf8) {
+    const std::size_t start = out.size();
+    out.append(utf8);
+    char* const folded = out.data() + start;
+    const std::size_t size = utf8.size();
+    std::size_t i = 0;
+    // The long lists are folded whole, once per change of the list: plain ASCII (most of
+    // every row) goes eight bytes at a time.
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t bytes = 0;
+        std::memcpy(&bytes, folded + i, sizeof bytes);
+        if ((bytes & kEveryByte * 0x80) != 0) {
+            break;
+        }
+        bytes = FoldedAscii(bytes);
+        std::memcpy(folded + i, &bytes, sizeof bytes);
+    }
+    for (; i < size; ++i) {
         folded[i] = static_cast<char>(FoldedAt(utf8, i));
     }
+}
+
+std::string FoldCase(std::string_view utf8) {
+    std::string folded;
+    AppendFolded(folded, utf8);
     return folded;
 }
 

@@ -10,6 +10,8 @@ namespace konnexa {
 // The text as the filter compares it: A to Z and the Latin-1 capitals (Ä, Ö, Ü, À ... Þ) in
 // lower case, every other byte as it is.
 std::string FoldCase(std::string_view utf8);
+// Appends the text as FoldCase gives it.
+void AppendFolded(std::string& out, std::string_view utf8);
 
 // Whether folded text appears in text, compared case-folded as FoldCase does.
 bool ContainsFolded(std::string_view text, std::string_view foldedNeedle);
@@ -22,6 +24,8 @@ public:
     void SetText(std::string_view text);
     // The text as given.
     const std::string& Text() const { return text_; }
+    // The text as it is compared: FoldCase of it.
+    const std::string& Folded() const { return folded_; }
     bool Empty() const { return folded_.empty(); }
 
     bool Matches(const ReportRow& row) const;

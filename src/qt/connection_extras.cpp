@@ -260,6 +260,10 @@ bool ConnectionExtras::eventFilter(QObject* watched, QEvent* event) {
     if (watched != filterField_) {
         return QObject::eventFilter(watched, event);
     }
+    if (event->type() == QEvent::FocusIn) {
+        shell_.FilterFieldEntered();
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) {
         return QObject::eventFilter(watched, event);
     }

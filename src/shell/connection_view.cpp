@@ -74,12 +74,24 @@ bool ConnectionView::RowShown(const ReportRow& row) const {
     return filter_.Matches(row);
 }
 
+void ConnectionView::PrepareFilter() const {
+    const ReportList& list = monitor_.List();
+    if (!folded_.Built() || folded_.Generation() != list.RowsGeneration()) {
+        folded_.Build(list);
+    }
+}
+
 std::vector<std::size_t> ConnectionView::ShownRows() const {
     const ReportList& list = monitor_.List();
     const std::uint64_t generation = list.RowsGeneration();
+    const bool narrowing = lastShown_.valid && lastShown_.listGeneration == generation &&
+                           filter_.Narrows(lastShown_.text);
     std::vector<std::size_t> shown;
-    if (lastShown_.valid && lastShown_.listGeneration == generation &&
-        filter_.Narrows(lastShown_.text)) {
+    if (Filtering() && FoldedRows::Searchable(filter_.Folded())) {
+        PrepareFilter();
+        shown = narrowing ? folded_.FindAmong(lastShown_.rows, filter_.Folded())
+                          : folded_.Find(filter_.Folded());
+    } else if (narrowing) {
         for (const std::size_t index : lastShown_.rows) {
             if (filter_.Matches(list.Row(index))) {
                 shown.push_back(index);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "monitor/change_marks.h"
+#include "monitor/folded_rows.h"
 #include "monitor/row_filter.h"
 #include "shell/connection_view_settings.h"
 #include "shell/grouped_lines.h"
@@ -71,6 +72,9 @@ public:
     // The list's rows the page shows, by their indexes, in the list's order. While the list is
     // unchanged and the text only grows, only the rows shown before are looked at again.
     std::vector<std::size_t> ShownRows() const;
+    // Makes the filter ready to answer keystrokes quickly over the list as it is now: folding
+    // every row's texts costs about one pass over the rows, once for each change of the list.
+    void PrepareFilter() const;
     // "n von m Zeilen": how many rows are shown of how many the list has.
     static std::string RowCountText(std::size_t shown, std::size_t total);
     // The same for the page as it is: flatShown is what the window counts in the plain list;
@@ -138,6 +142,8 @@ private:
     bool grouped_ = false;
     RowFilter filter_;
     mutable ShownChoice lastShown_;
+    // The rows' texts for the filter's keystrokes, for the list as it was when built.
+    mutable FoldedRows folded_;
     GroupedLines lines_;
     std::vector<int> trafficWidths_;
     // When the rows were last drawn, and whether highlighting was on then.

@@ -184,6 +184,8 @@ public:
     void HostNamesArrived();
     // A hint of a control under the mouse; shown in status panel 3 when hints are on.
     void HintShown(std::string_view hint);
+    // The keyboard focus went into the connection page's filter field.
+    void FilterFieldEntered();
     // The connection page's filter field has this text now.
     void FilterEdited(std::string_view text);
     // The fade timer's tick.

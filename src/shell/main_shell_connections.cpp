@@ -123,6 +123,11 @@ void MainShell::actFilterExecute() {
     port_.FocusConnectionFilter();
 }
 
+void MainShell::FilterFieldEntered() {
+    // Typing follows: the first keystroke is to answer as quickly as the rest.
+    connectionPage_->PrepareFilter();
+}
+
 void MainShell::FilterEdited(std::string_view text) {
     if (connectionPage_->SetFilterText(text)) {
         port_.ConnectionFilterChanged();

@@ -107,6 +107,10 @@ void MainShell::RefreshConnectionPage() {
         monitor_->NamesChanged = false;
         monitor_->AllEndpointsChanged = false;
     }
+    if (connectionPage_->Filtering()) {
+        // Now rather than at the next keystroke, which is to answer at once.
+        connectionPage_->PrepareFilter();
+    }
     port_.SortMarksChanged();
     port_.ConnectionListRefreshed();
     if (connectionPage_->MarksLive()) {

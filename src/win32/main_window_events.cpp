@@ -59,7 +59,10 @@ void MainWindow::OnCommand(int id, int code) {
                 const std::string text = WindowText(filterEdit_);
                 Guarded([this, &text] { shell_->FilterEdited(text); });
             } else if (code == EN_SETFOCUS) {
-                Guarded([this] { shell_->HintShown(shell_texts::kFilterHint); });
+                Guarded([this] {
+                    shell_->FilterFieldEntered();
+                    shell_->HintShown(shell_texts::kFilterHint);
+                });
             }
             break;
         default:

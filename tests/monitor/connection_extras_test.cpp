@@ -8,6 +8,7 @@
 #include "monitor/connection_columns.h"
 #include "monitor/connection_sort.h"
 #include "monitor/connection_traffic.h"
+#include "monitor/folded_rows.h"
 #include "monitor/row_filter.h"
 #include "monitor_test_support.h"
 #include "support/fixed_collator.h"
@@ -285,6 +286,106 @@ TEST(RowFilter, ALongerTextNarrowsTheFilterOfTheTextItContains) {
     EXPECT_TRUE(filter.Narrows("abc.1"));
     EXPECT_FALSE(filter.Narrows("abd"));
     EXPECT_FALSE(filter.Narrows("abc.12"));
+}
+
+// The rows' folded texts find what the filter would let through, row by row.
+TEST(FoldedRows, FindWhatTheFilterLetsThrough) {
+    ReportList list(ConnectionListColumns());
+    const std::vector<std::vector<std::string>> rows = {
+        {"TCP      3", "127.0.0.1", "8080", "Büro-PC.fritz.box", "", "ABHÖREN",
+         "  412 /usr/bin/Ärger"},
+        {"UDP", "10.0.0.5", "53", "*", "*", "", "1 systemd"},
+        {"TCP", "93.0.1.2", "443", "93.0.1.200", "80", "VERBUNDEN", ""},
+        {"TCP", "", "", "", "", "", ""},
+    };
+    for (const std::vector<std::string>& texts : rows) {
+        const std::size_t row = list.Append();
+        list.SetCaption(row, texts[0]);
+        for (std::size_t column = 1; column < texts.size(); ++column) {
+            list.SetSubItem(row, static_cast<int>(column - 1), texts[column]);
+        }
+    }
+    FoldedRows folded;
+    folded.Build(list);
+    ASSERT_EQ(folded.RowCount(), rows.size());
+    EXPECT_EQ(folded.Generation(), list.RowsGeneration());
+
+    const char* const typed[] = {
+        "tcp",
+        "TCP      3",
+        "8080",
+        "büro",
+        "BÜRO",
+        "abhören",
+        "ärger",
+        "93.0.1",
+        "93.0.1.2",
+        "0.1.200",
+        "443",
+        "53",
+        "*",
+        "systemd",
+        "d",
+        "1",
+        // never across two cells: "8080" ends one, "Büro" starts the next
+        "8080büro",
+        "tcp127",
+        "nirgends",
+        "ß",
+    };
+    const std::vector<std::size_t> all = {0, 1, 2, 3};
+    const std::vector<std::size_t> some = {1, 2};
+    for (const char* text : typed) {
+        RowFilter filter;
+        filter.SetText(text);
+        std::vector<std::size_t> expected;
+        std::vector<std::size_t> expectedAmongSome;
+        for (std::size_t row = 0; row < list.Count(); ++row) {
+            if (filter.Matches(list.Row(row))) {
+                expected.push_back(row);
+                if (row == 1 || row == 2) {
+                    expectedAmongSome.push_back(row);
+                }
+            }
+        }
+        EXPECT_EQ(folded.Find(filter.Folded()), expected) << '"' << text << '"';
+        EXPECT_EQ(folded.FindAmong(all, filter.Folded()), expected) << '"' << text << '"';
+        EXPECT_EQ(folded.FindAmong(some, filter.Folded()), expectedAmongSome) << '"' << text << '"';
+    }
+    EXPECT_EQ(folded.Find(""), all);
+
+    // A zero byte would reach across cells; such a text is compared row by row instead.
+    EXPECT_TRUE(FoldedRows::Searchable("8080"));
+    EXPECT_FALSE(FoldedRows::Searchable(std::string_view("8080\0büro", 9)));
+}
+
+TEST(FoldedRows, AnEmptyListHasNothingToFind) {
+    ReportList list(ConnectionListColumns());
+    FoldedRows folded;
+    EXPECT_FALSE(folded.Built());
+    folded.Build(list);
+    EXPECT_TRUE(folded.Built());
+    EXPECT_EQ(folded.RowCount(), 0u);
+    EXPECT_TRUE(folded.Find("a").empty());
+    EXPECT_TRUE(folded.Find("").empty());
+}
+
+TEST(RowFilter, FoldsLongTextsAsShortOnes) {
+    // Long plain texts are folded eight bytes at a time: every printable byte, those on both
+    // sides of A and Z among them, at every place within eight.
+    std::string plain;
+    std::string expected;
+    for (char byte = ' '; byte < 0x7F; ++byte) {
+        plain.push_back(byte);
+        expected.push_back(byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + ('a' - 'A'))
+                                                      : byte);
+    }
+    plain += "ÄÖÜ×";
+    expected += "äöü×";
+    for (std::size_t start = 0; start < 8; ++start) {
+        EXPECT_EQ(FoldCase(std::string(start, 'Q') + plain), std::string(start, 'q') + expected)
+            << start;
+    }
 }
 
 }  // namespace

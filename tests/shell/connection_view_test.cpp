@@ -328,6 +328,17 @@ TEST_F(ConnectionViewTest, TypingOnShowsWhatChoosingAnewShows) {
     const std::vector<std::size_t> shown = Page().ShownRows();
     EXPECT_EQ(shown, rowsContaining("5019"));
     EXPECT_EQ(shown.size(), 3u);  // 5019 to two hosts, and 50190
+
+    // A cell that changes outside a refresh (a host name that arrives), before the next
+    // keystroke and under the same text: both see the list as it is.
+    const std::size_t named = shown.front();
+    List().SetSubItem(named, kRemoteAddressColumn - 1, "Büro-5019.example");
+    List().SetSubItem(shown.back(), kLocalPortColumn - 1, "6000");
+    EXPECT_EQ(Page().ShownRows(), rowsContaining("5019"));
+    Shell().FilterEdited("büro-5");
+    EXPECT_EQ(Page().ShownRows(), std::vector<std::size_t>{named});
+    Shell().FilterEdited("BÜRO-50");
+    EXPECT_EQ(Page().ShownRows(), std::vector<std::size_t>{named});
 }
 
 TEST(ConnectionViewTexts, TheRowCountNamesShownAndAllRows) {

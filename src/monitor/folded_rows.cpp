@@ -1,0 +1,66 @@
+#include "monitor/folded_rows.h"
+
+#include <algorithm>
+
+#include "monitor/row_filter.h"
+
+namespace konnexa {
+
+void FoldedRows::Build(const ReportList& list) {
+    text_.clear();
+    starts_.clear();
+    starts_.reserve(list.Count() + 1);
+    for (std::size_t index = 0; index < list.Count(); ++index) {
+        const ReportRow& row = list.Row(index);
+        starts_.push_back(text_.size());
+        AppendFolded(text_, row.caption);
+        text_.push_back('\0');
+        for (const std::string& subItem : row.subItems) {
+            AppendFolded(text_, subItem);
+            text_.push_back('\0');
+        }
+    }
+    starts_.push_back(text_.size());
+    generation_ = list.RowsGeneration();
+    built_ = true;
+}
+
+bool FoldedRows::Searchable(std::string_view foldedNeedle) {
+    return foldedNeedle.find('\0') == std::string_view::npos;
+}
+
+std::string_view FoldedRows::RowText(std::size_t row) const {
+    return std::string_view(text_).substr(starts_[row], starts_[row + 1] - starts_[row]);
+}
+
+std::vector<std::size_t> FoldedRows::Find(std::string_view foldedNeedle) const {
+    std::vector<std::size_t> found;
+    const std::string_view all(text_);
+    std::size_t at = all.find(foldedNeedle);
+    auto rowEnd = starts_.begin() + 1;
+    while (at != std::string_view::npos && rowEnd != starts_.end()) {
+        // The first row that ends after the place found holds it.
+        rowEnd = std::upper_bound(rowEnd, starts_.end(), at);
+        if (rowEnd == starts_.end()) {
+            break;
+        }
+        found.push_back(static_cast<std::size_t>(rowEnd - starts_.begin()) - 1);
+        // The row is found; the search goes on with the next one.
+        at = all.find(foldedNeedle, *rowEnd);
+        ++rowEnd;
+    }
+    return found;
+}
+
+std::vector<std::size_t> FoldedRows::FindAmong(std::span<const std::size_t> rows,
+                                               std::string_view foldedNeedle) const {
+    std::vector<std::size_t> found;
+    for (const std::size_t row : rows) {
+        if (row < RowCount() && RowText(row).find(foldedNeedle) != std::string_view::npos) {
+            found.push_back(row);
+        }
+    }
+    return found;
+}
+
+}  // namespace konnexa
