@@ -53,8 +53,11 @@ std::vector<ProcessGroup> GroupByProcess(const ReportList& list,
     // text in several objects (added by different refreshes) still meet through the text.
     std::unordered_map<const std::string*, std::size_t> groupOfText;
     for (std::size_t index = 0; index < list.Count(); ++index) {
+        if (selected && !selected(index)) {
+            continue;  // before the record is read: a long list's rows are mostly not chosen
+        }
         const ConnectionItemData* record = ConnectionDataOf(list.Row(index));
-        if (record == nullptr || (selected && !selected(index))) {
+        if (record == nullptr) {
             continue;
         }
         const std::string* shared = record->processText.get();

@@ -115,8 +115,12 @@ void ConnectionView::BuildLines() {
         lines_.Build(list);
         return;
     }
-    lines_.Build(list,
-                 [this, &list](std::size_t index) { return filter_.Matches(list.Row(index)); });
+    // The rows chosen at once, from the folded texts, rather than matched one by one.
+    std::vector<bool> shown(list.Count(), false);
+    for (const std::size_t index : ShownRows()) {
+        shown[index] = true;
+    }
+    lines_.Build(list, [&shown](std::size_t index) { return shown[index]; });
 }
 
 std::string ConnectionView::RowCountText(std::size_t shown, std::size_t total) {

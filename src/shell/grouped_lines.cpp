@@ -80,18 +80,7 @@ void GroupedLines::Build(const ReportList& list, const std::function<bool(std::s
     std::vector<ProcessGroup> groups = GroupByProcess(list, shown);
     // A process gone from the list is forgotten; one only hidden by the filter stays open.
     if (!open_.empty()) {
-        std::unordered_set<std::string_view> present;
-        if (shown) {
-            for (std::size_t index = 0; index < list.Count(); ++index) {
-                present.insert(list.Text(index, kProcessColumn));
-            }
-        } else {
-            for (const ProcessGroup& group : groups) {
-                present.insert(group.processText);
-            }
-        }
-        std::erase_if(
-            open_, [&present](const std::string& process) { return !present.contains(process); });
+        ForgetGoneProcesses(list, groups, static_cast<bool>(shown));
     }
     groups_.clear();
     groups_.reserve(groups.size());
@@ -99,6 +88,22 @@ void GroupedLines::Build(const ReportList& list, const std::function<bool(std::s
         groups_.push_back(GroupFrom(group, open_.contains(group.processText)));
     }
     Lay();
+}
+
+void GroupedLines::ForgetGoneProcesses(const ReportList& list,
+                                       const std::vector<ProcessGroup>& groups, bool filtered) {
+    std::unordered_set<std::string_view> missing(open_.begin(), open_.end());
+    for (const ProcessGroup& group : groups) {
+        missing.erase(group.processText);
+    }
+    // An open process without a group shown may still have rows that the filter hides. The
+    // search ends once each is found, mostly within the first rows.
+    for (std::size_t index = 0; filtered && !missing.empty() && index < list.Count(); ++index) {
+        missing.erase(list.Text(index, kProcessColumn));
+    }
+    for (const std::string_view process : missing) {
+        open_.erase(open_.find(process));
+    }
 }
 
 void GroupedLines::Lay() {

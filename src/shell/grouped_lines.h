@@ -95,6 +95,9 @@ public:
 private:
     // The lines from the groups as they are and which of them are open.
     void Lay();
+    // Closes the groups of processes that have no row in the list any more.
+    void ForgetGoneProcesses(const ReportList& list, const std::vector<ProcessGroup>& groups,
+                             bool filtered);
 
     const ReportList* list_ = nullptr;
     std::vector<LineGroup> groups_;

@@ -259,6 +259,14 @@ TEST_F(GroupedLinesTest, AProcessThatEndsIsForgottenAndItsGroupGoes) {
     // When it comes back it starts closed.
     Refresh(Rows());
     EXPECT_FALSE(Lines().GroupOf(GroupLine("sshd")).open);
+
+    // Hidden by the filter, it stays open while it has rows and is forgotten when they go.
+    Act("sshd", LineAction::Enter);
+    Shell().FilterEdited("5001");
+    Refresh(Rows());
+    EXPECT_TRUE(Lines().IsOpen("  812 /usr/sbin/sshd"));
+    Refresh(rows);
+    EXPECT_FALSE(Lines().IsOpen("  812 /usr/sbin/sshd"));
 }
 
 TEST_F(GroupedLinesTest, RowsInsideGroupsKeepTheirMarksAndColours) {
