@@ -44,6 +44,15 @@ public:
     const Ipv6Endpoints* Ipv6() const { return ipv6_.get(); }
     const std::shared_ptr<const Ipv6Endpoints>& SharedIpv6() const { return ipv6_; }
 
+    // What grouping by process reads of every row lies first, on one cache line with the
+    // monitor's mark of the last pass: the process text, the state, the protocol and whether
+    // traffic is known. A refresh has just touched that line, so grouping after it finds it.
+
+    // The process column's text, the same object for the rows of one owner that a refresh
+    // added: grouping by process compares these before it reads any text. Null for a record
+    // that no monitor made.
+    std::shared_ptr<const std::string> processText;
+
     // The endpoint's state as last seen. The close command sets kTcpStateDeleteTcb before it
     // hands TcpRow() to the platform; the next refresh writes the real state back.
     std::uint32_t dwState = 0;
@@ -51,6 +60,15 @@ public:
     const std::uint32_t dwLocalPort;
     const std::uint32_t dwRemoteAddr;
     const std::uint32_t dwRemotePort;
+
+private:
+    ConnectionProtocol protocol_;
+    // The last pass of the monitor whose snapshot held the record's key.
+    std::uint64_t seenPass_ = 0;
+
+public:
+    // Bytes and rates of a TCP row, known only while the source delivers them.
+    ConnectionTraffic traffic;
 
     // State and key as the platform's connection-closing call takes them.
     MibTcpRow TcpRow() const {
@@ -75,30 +93,19 @@ public:
         return ChangeMarkAt(lastChange_, lastChangeAt_, now, timing);
     }
 
-    // Bytes and rates of a TCP row, known only while the source delivers them.
-    ConnectionTraffic traffic;
-
-    // The process column's text, the same object for the rows of one owner that a refresh
-    // added: grouping by process compares these before it reads any text. Null for a record
-    // that no monitor made.
-    std::shared_ptr<const std::string> processText;
-
 private:
     friend class ConnectionMonitor;
     friend class ConnectionIndex;
     friend class RowGroup;
 
-    ConnectionProtocol protocol_;
     std::shared_ptr<const Ipv6Endpoints> ipv6_;
     bool lookupPending_ = false;
     std::uint32_t lookupHandle_ = 0;
     std::optional<std::string> hostName_;
     ChangeKind lastChange_ = ChangeKind::None;
     std::int64_t lastChangeAt_ = 0;
-    // Bookkeeping of the monitor's index: the row that owns the record, and the last pass
-    // whose snapshot held the record's key.
+    // Bookkeeping of the monitor's index: the row that owns the record.
     const ReportRow* row_ = nullptr;
-    std::uint64_t seenPass_ = 0;
 };
 
 // The connection record of a row, or null when it carries none.
