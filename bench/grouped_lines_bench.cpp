@@ -2,10 +2,11 @@
 // 100,000 endpoints of fifty processes (names off): the plain steady refresh beside the same
 // refresh followed by building the lines, with every group closed and with every group open,
 // and building the lines alone. The grouped refresh over the plain one is what grouping costs
-// a refresh.
+// a refresh; the counter "grouped" gives it from the same iterations.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "bench_page.h"
@@ -14,6 +15,12 @@ namespace konnexa {
 namespace {
 
 constexpr std::size_t kRows = 100'000;
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
 
 // The list of kRows endpoints with the page's view over it, grouped.
 struct Page : bench::Page {
@@ -54,16 +61,28 @@ void BM_PlainSteadyRefresh(benchmark::State& state) {
 BENCHMARK(BM_PlainSteadyRefresh)->Unit(benchmark::kMillisecond);
 
 // The refresh and the lines built anew, as a window grouped by process does it; argument 1:
-// every group open.
+// every group open. Each refresh and the grouping after it are timed apart, so that "grouped"
+// (their sum over the refresh alone) compares the two within the same iterations, whatever else
+// the machine is doing.
 void BM_GroupedSteadyRefresh(benchmark::State& state) {
     Page& page = SharedPage();
     page.OpenAll(state.range(0) != 0);
+    double refreshing = 0;
+    double grouping = 0;
     for (auto _ : state) {
+        const auto start = Clock::now();
         page.monitor->UpdateConnectionList(false);
+        const auto refreshed = Clock::now();
         page.view->BuildLines();
         benchmark::DoNotOptimize(page.view->Lines().Count());
+        refreshing += Milliseconds(refreshed - start);
+        grouping += Milliseconds(Clock::now() - refreshed);
     }
     Report(state, page);
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["refresh_ms"] = refreshing / iterations;
+    state.counters["lines_ms"] = grouping / iterations;
+    state.counters["grouped"] = (refreshing + grouping) / refreshing;
 }
 BENCHMARK(BM_GroupedSteadyRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

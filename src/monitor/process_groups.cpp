@@ -42,6 +42,26 @@ void AddRow(ProcessGroup& group, const ConnectionItemData& record, std::size_t i
     AddRate(group.receivedRate, traffic.receivedRate);
 }
 
+// After a refresh the rows and their records are far from the cache, and reading them one by
+// one waits on memory for each: the record of the row kAhead rows on is asked for now, and that
+// row itself twice as far on. Worth it when every row is read.
+constexpr std::size_t kAhead = 16;
+
+void FetchAhead(const ReportList& list, std::size_t index) {
+    const std::size_t count = list.Count();
+    if (index + 2 * kAhead < count) {
+        __builtin_prefetch(&list.Row(index + 2 * kAhead));
+    }
+    if (index + kAhead < count) {
+        // The fields read lie in the record's first 64 bytes, which may span two lines.
+        if (const auto* ahead =
+                reinterpret_cast<const char*>(list.Row(index + kAhead).record.get())) {
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 63);
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<ProcessGroup> GroupByProcess(const ReportList& list,
@@ -53,6 +73,9 @@ std::vector<ProcessGroup> GroupByProcess(const ReportList& list,
     // text in several objects (added by different refreshes) still meet through the text.
     std::unordered_map<const std::string*, std::size_t> groupOfText;
     for (std::size_t index = 0; index < list.Count(); ++index) {
+        if (!selected) {
+            FetchAhead(list, index);
+        }
         if (selected && !selected(index)) {
             continue;  // before the record is read: a long list's rows are mostly not chosen
         }
