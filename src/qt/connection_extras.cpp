@@ -262,7 +262,8 @@ bool ConnectionExtras::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::FocusIn) {
         shell_.FilterFieldEntered();
-        return QObject::eventFilter(watched, event);
+    } else if (event->type() == QEvent::FocusOut) {
+        shell_.FilterFieldLeft();
     }
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) {
         return QObject::eventFilter(watched, event);

@@ -75,10 +75,13 @@ bool ConnectionView::RowShown(const ReportRow& row) const {
 }
 
 void ConnectionView::PrepareFilter() const {
-    const ReportList& list = monitor_.List();
-    if (!folded_.Built() || folded_.Generation() != list.RowsGeneration()) {
-        folded_.Build(list);
+    if (!FilterPrepared()) {
+        folded_.Build(monitor_.List());
     }
+}
+
+bool ConnectionView::FilterPrepared() const {
+    return folded_.Built() && folded_.Generation() == monitor_.List().RowsGeneration();
 }
 
 std::vector<std::size_t> ConnectionView::ShownRows() const {
@@ -86,8 +89,13 @@ std::vector<std::size_t> ConnectionView::ShownRows() const {
     const std::uint64_t generation = list.RowsGeneration();
     const bool narrowing = lastShown_.valid && lastShown_.listGeneration == generation &&
                            filter_.Narrows(lastShown_.text);
+    // A new text is a keystroke, answered from the rows' folded texts. The same text again
+    // follows a change of the list: while the folded texts are out of date, one pass over the
+    // rows costs less than folding them first.
+    const bool keystroke = !lastShown_.valid || lastShown_.text != filter_.Text();
     std::vector<std::size_t> shown;
-    if (Filtering() && FoldedRows::Searchable(filter_.Folded())) {
+    if (Filtering() && (keystroke || FilterPrepared()) &&
+        FoldedRows::Searchable(filter_.Folded())) {
         PrepareFilter();
         shown = narrowing ? folded_.FindAmong(lastShown_.rows, filter_.Folded())
                           : folded_.Find(filter_.Folded());

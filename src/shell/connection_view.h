@@ -74,7 +74,10 @@ public:
     std::vector<std::size_t> ShownRows() const;
     // Makes the filter ready to answer keystrokes quickly over the list as it is now: folding
     // every row's texts costs about one pass over the rows, once for each change of the list.
+    // A keystroke does it too, when it has not been done.
     void PrepareFilter() const;
+    // Whether that is done for the list as it is now.
+    bool FilterPrepared() const;
     // "n von m Zeilen": how many rows are shown of how many the list has.
     static std::string RowCountText(std::size_t shown, std::size_t total);
     // The same for the page as it is: flatShown is what the window counts in the plain list;

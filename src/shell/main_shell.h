@@ -184,8 +184,9 @@ public:
     void HostNamesArrived();
     // A hint of a control under the mouse; shown in status panel 3 when hints are on.
     void HintShown(std::string_view hint);
-    // The keyboard focus went into the connection page's filter field.
+    // The keyboard focus went into the connection page's filter field, or left it.
     void FilterFieldEntered();
+    void FilterFieldLeft();
     // The connection page's filter field has this text now.
     void FilterEdited(std::string_view text);
     // The fade timer's tick.
@@ -284,6 +285,8 @@ private:
     std::unique_ptr<ConnectionMonitor> monitor_;
     std::unique_ptr<ConnectionSort> sort_;
     std::unique_ptr<ConnectionView> connectionPage_;
+    // While the filter field has the focus, keystrokes are to be answered at once.
+    bool filterFieldFocused_ = false;
     std::vector<std::unique_ptr<ReportList>> tableLists_;
 
     std::string logFileName_;

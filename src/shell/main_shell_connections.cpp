@@ -125,7 +125,12 @@ void MainShell::actFilterExecute() {
 
 void MainShell::FilterFieldEntered() {
     // Typing follows: the first keystroke is to answer as quickly as the rest.
+    filterFieldFocused_ = true;
     connectionPage_->PrepareFilter();
+}
+
+void MainShell::FilterFieldLeft() {
+    filterFieldFocused_ = false;
 }
 
 void MainShell::FilterEdited(std::string_view text) {

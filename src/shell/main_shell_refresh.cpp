@@ -107,7 +107,7 @@ void MainShell::RefreshConnectionPage() {
         monitor_->NamesChanged = false;
         monitor_->AllEndpointsChanged = false;
     }
-    if (connectionPage_->Filtering()) {
+    if (filterFieldFocused_) {
         // Now rather than at the next keystroke, which is to answer at once.
         connectionPage_->PrepareFilter();
     }

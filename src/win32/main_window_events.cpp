@@ -63,6 +63,8 @@ void MainWindow::OnCommand(int id, int code) {
                     shell_->FilterFieldEntered();
                     shell_->HintShown(shell_texts::kFilterHint);
                 });
+            } else if (code == EN_KILLFOCUS) {
+                Guarded([this] { shell_->FilterFieldLeft(); });
             }
             break;
         default:

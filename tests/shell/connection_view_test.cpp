@@ -341,6 +341,34 @@ TEST_F(ConnectionViewTest, TypingOnShowsWhatChoosingAnewShows) {
     EXPECT_EQ(Page().ShownRows(), std::vector<std::size_t>{named});
 }
 
+// Folding every row's texts for the filter costs about a pass over the rows: the refresh does
+// it while the filter field has the focus, so that the next keystroke answers at once, and
+// leaves it to the next keystroke otherwise.
+TEST_F(ConnectionViewTest, TheFilterIsPreparedWhileItsFieldHasTheFocus) {
+    Create();
+    std::vector<TcpEndpointRow> rows = {Established(1, 5000), Established(2, 5001)};
+    Refresh(rows);
+    EXPECT_FALSE(Page().FilterPrepared());
+
+    Shell().FilterFieldEntered();
+    EXPECT_TRUE(Page().FilterPrepared());
+    rows.push_back(Established(3, 5002));
+    Refresh(rows);
+    EXPECT_TRUE(Page().FilterPrepared()) << "kept in step while the field has the focus";
+    Shell().FilterEdited("5002");
+    EXPECT_EQ(Page().ShownRows().size(), 1u);
+
+    Shell().FilterFieldLeft();
+    rows.push_back(Established(3, 5003));
+    Refresh(rows);
+    EXPECT_FALSE(Page().FilterPrepared()) << "no refresh pays for it while nobody types";
+    EXPECT_EQ(Page().ShownRows().size(), 1u);
+    EXPECT_FALSE(Page().FilterPrepared()) << "the same text again: one pass over the rows";
+    Shell().FilterEdited("500");
+    EXPECT_EQ(Page().ShownRows().size(), 4u);
+    EXPECT_TRUE(Page().FilterPrepared()) << "a keystroke prepares it";
+}
+
 TEST(ConnectionViewTexts, TheRowCountNamesShownAndAllRows) {
     EXPECT_EQ(ConnectionView::RowCountText(2, 100000), "2 von 100000 Zeilen");
     EXPECT_EQ(ConnectionView::RowCountText(0, 0), "0 von 0 Zeilen");
