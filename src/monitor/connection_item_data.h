@@ -47,7 +47,7 @@ public:
     // What grouping by process reads of every row lies first, on one cache line with the
     // monitor's mark of the last pass: the process text, the state, the protocol and whether
     // traffic is known. A refresh has just touched that line, so grouping after it finds it.
-
+    //
     // The process column's text, the same object for the rows of one owner that a refresh
     // added: grouping by process compares these before it reads any text. Null for a record
     // that no monitor made.

@@ -22,10 +22,6 @@ unsigned char FoldedAt(std::string_view text, std::size_t i) {
     return byte;
 }
 
-}  // namespace
-
-namespace {
-
 constexpr std::uint64_t kEveryByte = 0x0101010101010101;
 
 // Eight bytes of plain ASCII with A to Z in lower case, all at once: a byte's top bit is set in
