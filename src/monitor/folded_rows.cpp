@@ -5,12 +5,25 @@
 #include "monitor/row_filter.h"
 
 namespace konnexa {
+namespace {
+
+constexpr std::size_t kFoldAhead = 8;
+
+}  // namespace
 
 void FoldedRows::Build(const ReportList& list) {
     text_.clear();
     starts_.clear();
     starts_.reserve(list.Count() + 1);
     for (std::size_t index = 0; index < list.Count(); ++index) {
+        // Every row and its cells are read once, far from the cache after a refresh: they are
+        // asked for some rows ahead, the cells once their row has come.
+        if (index + 2 * kFoldAhead < list.Count()) {
+            __builtin_prefetch(&list.Row(index + 2 * kFoldAhead));
+        }
+        if (index + kFoldAhead < list.Count()) {
+            __builtin_prefetch(list.Row(index + kFoldAhead).subItems.data());
+        }
         const ReportRow& row = list.Row(index);
         starts_.push_back(text_.size());
         AppendFolded(text_, row.caption);
