@@ -18,13 +18,8 @@ void ConnectionFilterModel::Refilter() {
     source_.Flush();
     // The shell chooses the rows at once, narrowing its last choice while the text grows;
     // asked row by row, the proxy would compare every row anew at every keystroke.
-    chosen_.assign(static_cast<std::size_t>(source_.rowCount()), false);
     if (view_.Filtering()) {
-        for (const std::size_t index : view_.ShownRows()) {
-            if (index < chosen_.size()) {
-                chosen_[index] = true;
-            }
-        }
+        chosen_ = view_.ShownRowFlags();
     }
     choosing_ = true;
     // One layout change rather than a removal or an insertion for every run of rows, which
