@@ -65,7 +65,7 @@ std::size_t ReportList::Append() {
     auto row = std::make_unique<ReportRow>();
     row->subItems.resize(columns_.empty() ? 0 : columns_.size() - 1);
     row->orderStamp = nextStamp_++;
-    rows_.push_back(std::move(row));
+    rows_.push_back({std::move(row), {}});
     gapStart_ = gapEnd_ = rows_.size();
     ++rowsGeneration_;
     const std::size_t index = Count() - 1;
@@ -118,7 +118,7 @@ void ReportList::Delete(std::size_t index) {
         observer_->RowRemoving(index);
     }
     MoveGapTo(index + 1);
-    rows_[gapStart_ - 1].reset();
+    rows_[gapStart_ - 1] = {};
     --gapStart_;
     ++rowsGeneration_;
     if (observer_ != nullptr) {
@@ -168,7 +168,7 @@ void ReportList::ApplyOrder(std::span<const std::size_t> oldIndexOfNew) {
         observer_->OrderChanging();
     }
     CloseGap();
-    std::vector<std::unique_ptr<ReportRow>> reordered;
+    std::vector<Entry> reordered;
     reordered.reserve(rows_.size());
     for (const std::size_t old : oldIndexOfNew) {
         reordered.push_back(std::move(rows_[old]));
@@ -177,8 +177,8 @@ void ReportList::ApplyOrder(std::span<const std::size_t> oldIndexOfNew) {
     gapStart_ = gapEnd_ = rows_.size();
     // Stamps follow the new order; later appends get larger ones.
     std::uint64_t stamp = 0;
-    for (auto& row : rows_) {
-        row->orderStamp = stamp++;
+    for (Entry& entry : rows_) {
+        entry.row->orderStamp = stamp++;
     }
     nextStamp_ = stamp;
     ++orderGeneration_;

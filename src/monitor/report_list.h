@@ -52,6 +52,17 @@ struct ReportRow {
     std::uint64_t orderStamp = 0;
 };
 
+// What a pass over every row may want to know of a row without reaching the row itself: its
+// owner sets it, and the list keeps it beside the row's place in its own array, which such a
+// pass reads in order from memory that is close together.
+struct RowTag {
+    // A text object that the row shares with others of its kind, by which rows can be grouped
+    // without reading their texts; none for a row that shares none.
+    const std::string* groupText = nullptr;
+    std::uint32_t bits = 0;  // the owner's own flags; 0 for a row not tagged
+    bool operator==(const RowTag&) const = default;
+};
+
 // Hears every change of a report list, so that a view can show exactly what changed.
 // Column 0 is the caption, columns 1 and up the sub-items; kImageColumn is the image index.
 class ReportListObserver {
@@ -103,7 +114,7 @@ public:
 
     std::size_t Count() const { return rows_.size() - GapSize(); }
     bool Empty() const { return Count() == 0; }
-    const ReportRow& Row(std::size_t index) const { return *rows_[Slot(index)]; }
+    const ReportRow& Row(std::size_t index) const { return *rows_[Slot(index)].row; }
     // The text of column 0 (caption) or 1 and up (sub-items); empty for a missing sub-item.
     std::string_view Text(std::size_t index, int column) const;
 
@@ -114,6 +125,9 @@ public:
     void SetImageIndex(std::size_t index, int imageIndex);
     void SetRecord(std::size_t index, std::unique_ptr<ReportRecord> record);
     ReportRecord* Record(std::size_t index) const { return Row(index).record.get(); }
+    // A new row's tag is empty. Setting one tells no observer: it changes nothing shown.
+    RowTag Tag(std::size_t index) const { return rows_[Slot(index)].tag; }
+    void SetTag(std::size_t index, RowTag tag) { rows_[Slot(index)].tag = tag; }
 
     void Delete(std::size_t index);
     void Clear();
@@ -140,13 +154,18 @@ private:
     std::size_t Slot(std::size_t index) const {
         return index < gapStart_ ? index : index + GapSize();
     }
-    ReportRow& MutableRow(std::size_t index) { return *rows_[Slot(index)]; }
+    ReportRow& MutableRow(std::size_t index) { return *rows_[Slot(index)].row; }
     void MoveGapTo(std::size_t index);
     void CloseGap();
 
     std::vector<ReportColumn> columns_;
+    struct Entry {
+        std::unique_ptr<ReportRow> row;
+        RowTag tag;
+    };
+
     // A gap buffer: slots [gapStart_, gapEnd_) hold no row.
-    std::vector<std::unique_ptr<ReportRow>> rows_;
+    std::vector<Entry> rows_;
     std::size_t gapStart_ = 0;
     std::size_t gapEnd_ = 0;
     std::uint64_t nextStamp_ = 0;

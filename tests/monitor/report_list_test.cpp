@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -143,18 +145,39 @@ TEST(ReportList, DestructionReleasesEveryRecord) {
     EXPECT_EQ(released, (std::vector<int>{3, 2, 1, 0}));
 }
 
-// Mixed appends and deletions in any order keep the same rows as a plain vector would.
-TEST(ReportList, KeepsOrderThroughRandomDeletesAndAppends) {
+// Mixed appends, deletions and reorders in any order keep the same rows, each with its tag, as
+// a plain vector would.
+TEST(ReportList, KeepsOrderAndTagsThroughRandomDeletesAppendsAndReorders) {
     std::mt19937 random(7);
     ReportList list(ThreeColumns());
     std::vector<std::string> expected;
+    const auto tagsMatch = [&] {
+        for (std::size_t i = 0; i < list.Count(); ++i) {
+            if (list.Tag(i).bits != static_cast<std::uint32_t>(std::stoi(expected[i]) + 1)) {
+                return false;
+            }
+        }
+        return true;
+    };
     int next = 0;
     for (int step = 0; step < 3000; ++step) {
-        const int action = static_cast<int>(random() % 4);
-        if (action == 0 || expected.empty()) {
+        const int action = static_cast<int>(random() % 8);
+        if (action < 2 || expected.empty()) {
             const auto index = list.Append();
+            EXPECT_EQ(list.Tag(index), RowTag{}) << "a new row's tag is empty";
             list.SetCaption(index, std::to_string(next));
+            list.SetTag(index, {nullptr, static_cast<std::uint32_t>(next + 1)});
             expected.push_back(std::to_string(next++));
+        } else if (action == 2) {
+            std::vector<std::size_t> order(expected.size());
+            std::iota(order.begin(), order.end(), std::size_t{0});
+            std::shuffle(order.begin(), order.end(), random);
+            list.ApplyOrder(order);
+            std::vector<std::string> reordered;
+            for (const std::size_t old : order) {
+                reordered.push_back(expected[old]);
+            }
+            expected = std::move(reordered);
         } else {
             const std::size_t index = random() % expected.size();
             list.Delete(index);
@@ -162,9 +185,11 @@ TEST(ReportList, KeepsOrderThroughRandomDeletesAndAppends) {
         }
         if (step % 97 == 0) {
             ASSERT_EQ(Captions(list), expected) << "step " << step;
+            ASSERT_TRUE(tagsMatch()) << "step " << step;
         }
     }
     ASSERT_EQ(Captions(list), expected);
+    ASSERT_TRUE(tagsMatch());
     for (std::size_t i = 0; i < list.Count(); ++i) {
         ASSERT_EQ(list.IndexOf(list.Row(i)), i);
     }
