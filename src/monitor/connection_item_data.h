@@ -44,9 +44,9 @@ public:
     const Ipv6Endpoints* Ipv6() const { return ipv6_.get(); }
     const std::shared_ptr<const Ipv6Endpoints>& SharedIpv6() const { return ipv6_; }
 
-    // What grouping by process reads of every row lies first, on one cache line with the
-    // monitor's mark of the last pass: the process text, the state, the protocol and whether
-    // traffic is known. A refresh has just touched that line, so grouping after it finds it.
+    // What the row's tag for grouping by process is made of lies first, on one cache line with
+    // the monitor's mark of the last pass and the traffic, which grouping reads of the rows
+    // that have figures: a refresh has just touched that line, so grouping after it finds it.
     //
     // The process column's text, the same object for the rows of one owner that a refresh
     // added: grouping by process compares these before it reads any text. Null for a record

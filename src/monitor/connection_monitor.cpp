@@ -5,6 +5,7 @@
 
 #include "monitor/connection_columns.h"
 #include "monitor/connection_monitor_state.h"
+#include "monitor/process_groups.h"
 #include "monitor/scope_exit.h"
 
 namespace konnexa {
@@ -229,23 +230,29 @@ void ConnectionMonitor::State::DropUnestablished() {
 // state changed; caption, image and process stay for the row's life.
 template <typename Row>
 void ConnectionMonitor::State::UpdateTcpRow(ConnectionItemData& record, const Row& row) {
-    if (row.trafficKnown || record.traffic.known) {
+    const bool trafficWasKnown = record.traffic.known;
+    if (row.trafficKnown || trafficWasKnown) {
         record.traffic.Update(row.trafficKnown, row.bytesSent, row.bytesReceived, now);
     }
-    const bool stateChanged = record.dwState != row.dwState;
-    if (!owner.NamesChanged && !stateChanged) {
-        return;
+    // Most rows change nothing else; this stays small enough to be part of the pass's loop.
+    if (owner.NamesChanged || record.dwState != row.dwState ||
+        record.traffic.known != trafficWasKnown) {
+        ChangeTcpRow(record, row.dwState);
     }
+}
+
+void ConnectionMonitor::State::ChangeTcpRow(ConnectionItemData& record, std::uint32_t state) {
     const std::size_t at = list.IndexOf(*record.row_);
     if (owner.NamesChanged) {
         RenderTcpAddresses(at, record);
     }
-    if (stateChanged) {
+    if (record.dwState != state) {
         Mark(record, ChangeKind::StateChanged);
         ++figures.stateChanges;
-        record.dwState = row.dwState;
-        SetText(at, SubItemOf(kStatusColumn), std::string(TcpStateName(row.dwState)));
+        record.dwState = state;
+        SetText(at, SubItemOf(kStatusColumn), std::string(TcpStateName(state)));
     }
+    list.SetTag(at, ProcessTagOf(record));
 }
 
 void ConnectionMonitor::State::UpdateUdpRow(ConnectionItemData& record) {
@@ -315,6 +322,7 @@ void ConnectionMonitor::State::AddTcpRow(const Row& row, bool ownerPidsKnown, bo
     SetText(at, SubItemOf(kStatusColumn), std::string(TcpStateName(row.dwState)));
     record.processText = ProcessText(ownerPidsKnown, row.dwOwningPid);
     SetText(at, SubItemOf(kProcessColumn), *record.processText);
+    list.SetTag(at, ProcessTagOf(record));
 }
 
 template <typename Row>
@@ -335,6 +343,7 @@ void ConnectionMonitor::State::AddUdpRow(const Row& row, bool ownerPidsKnown, bo
     SetText(at, SubItemOf(kStatusColumn), {});
     record.processText = ProcessText(ownerPidsKnown, row.dwOwningPid);
     SetText(at, SubItemOf(kProcessColumn), *record.processText);
+    list.SetTag(at, ProcessTagOf(record));
 }
 
 void ConnectionMonitor::State::RenderLocalAddress(std::size_t at, ConnectionItemData& record) {

@@ -26,6 +26,8 @@ struct ConnectionMonitor::State {
     void DropUnestablished();
     template <typename Row>
     void UpdateTcpRow(ConnectionItemData& record, const Row& row);
+    // A kept row whose names, state or traffic's presence changed.
+    void ChangeTcpRow(ConnectionItemData& record, std::uint32_t state);
     void UpdateUdpRow(ConnectionItemData& record);
     template <typename Row>
     void AddTcpRow(const Row& row, bool ownerPidsKnown, bool rebuild);

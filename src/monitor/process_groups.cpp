@@ -20,21 +20,14 @@ void AddRate(std::optional<std::uint64_t>& sum, const std::optional<std::uint64_
     }
 }
 
-void AddRow(ProcessGroup& group, const ConnectionItemData& record, std::size_t index) {
-    group.rows.push_back(index);
-    if (!record.IsTcp()) {
-        ++group.udpEndpoints;
-        return;
-    }
-    if (record.dwState == kTcpStateListen) {
-        ++group.listeners;
-    } else {
-        ++group.connections;
-    }
-    const ConnectionTraffic& traffic = record.traffic;
-    if (!traffic.known) {
-        return;
-    }
+// The tag's bits: the row's kind, and a flag for traffic figures.
+constexpr std::uint32_t kTcpConnection = 1;
+constexpr std::uint32_t kTcpListener = 2;
+constexpr std::uint32_t kUdpEndpoint = 3;
+constexpr std::uint32_t kKindBits = 3;
+constexpr std::uint32_t kTrafficKnown = 4;
+
+void AddTraffic(ProcessGroup& group, const ConnectionTraffic& traffic) {
     group.trafficKnown = true;
     group.bytesSent = SaturatingSum(group.bytesSent, traffic.bytesSent);
     group.bytesReceived = SaturatingSum(group.bytesReceived, traffic.bytesReceived);
@@ -42,65 +35,135 @@ void AddRow(ProcessGroup& group, const ConnectionItemData& record, std::size_t i
     AddRate(group.receivedRate, traffic.receivedRate);
 }
 
-// After a refresh the rows and their records are far from the cache, and reading them one by
-// one waits on memory for each: the record of the row kAhead rows on is asked for now, and that
-// row itself twice as far on. Worth it when every row is read.
+// The row's tag; a row its owner has not tagged is read itself. An empty tag for a row without
+// a connection record.
+RowTag TagOf(const ReportList& list, std::size_t index) {
+    const RowTag tag = list.Tag(index);
+    if (tag.bits != 0) {
+        return tag;
+    }
+    const ConnectionItemData* record = ConnectionDataOf(list.Row(index));
+    return record != nullptr ? ProcessTagOf(*record) : RowTag{};
+}
+
+// Only a connection record gives a row the flag for figures.
+const ConnectionTraffic& TrafficOf(const ReportList& list, std::size_t index) {
+    return static_cast<const ConnectionItemData*>(list.Record(index))->traffic;
+}
+
+// Counts a row in its group by its kind.
+void AddRow(ProcessGroup& group, RowTag tag, std::size_t index) {
+    group.rows.push_back(index);
+    switch (tag.bits & kKindBits) {
+        case kTcpConnection:
+            ++group.connections;
+            break;
+        case kTcpListener:
+            ++group.listeners;
+            break;
+        default:
+            ++group.udpEndpoints;
+            break;
+    }
+}
+
+// The records of rows with traffic are read; the figures kAhead rows on are asked for now, and
+// the pointer to their record twice as far on, as reading them one by one would wait on memory
+// for each.
 constexpr std::size_t kAhead = 16;
 
 void FetchAhead(const ReportList& list, std::size_t index) {
     const std::size_t count = list.Count();
-    if (index + 2 * kAhead < count) {
-        __builtin_prefetch(&list.Row(index + 2 * kAhead));
+    if (index + 2 * kAhead < count && (list.Tag(index + 2 * kAhead).bits & kTrafficKnown) != 0) {
+        __builtin_prefetch(&list.Row(index + 2 * kAhead).record);
     }
-    if (index + kAhead < count) {
-        // The fields read lie in the record's first 64 bytes, which may span two lines.
-        if (const auto* ahead =
-                reinterpret_cast<const char*>(list.Row(index + kAhead).record.get())) {
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 63);
-        }
+    if (index + kAhead < count && (list.Tag(index + kAhead).bits & kTrafficKnown) != 0) {
+        // A row tagged with figures has a connection record; the figures may span two cache
+        // lines.
+        const auto* record =
+            static_cast<const ConnectionItemData*>(list.Row(index + kAhead).record.get());
+        const auto* traffic = reinterpret_cast<const char*>(&record->traffic);
+        __builtin_prefetch(traffic);
+        __builtin_prefetch(traffic + sizeof(ConnectionTraffic) - 1);
     }
 }
 
-}  // namespace
+// Finds a row's group by the text object its tag names, else by its text, and adds the group
+// where there is none yet. Rows of one owner share their text's object, so the text is read
+// once an object; rows of one text in several objects (added by different refreshes) still
+// meet through the text.
+class GroupFinder {
+public:
+    explicit GroupFinder(std::vector<ProcessGroup>& groups) : groups_(groups) {}
 
-std::vector<ProcessGroup> GroupByProcess(const ReportList& list,
-                                         const std::function<bool(std::size_t)>& selected) {
-    std::vector<ProcessGroup> groups;
-    std::unordered_map<std::string_view, std::size_t> groupOfProcess;
-    // The rows of one owner share their text's object: a row's group is found by it without
-    // reading the row's text, which costs more than all else here for a long list. Rows of one
-    // text in several objects (added by different refreshes) still meet through the text.
-    std::unordered_map<const std::string*, std::size_t> groupOfText;
-    for (std::size_t index = 0; index < list.Count(); ++index) {
-        if (!selected) {
-            FetchAhead(list, index);
+    ProcessGroup& Find(const ReportList& list, std::size_t index, const std::string* shared) {
+        if (shared != nullptr && shared == last_) {
+            return groups_[lastGroup_];  // neighbouring rows are often of one process
         }
-        if (selected && !selected(index)) {
-            continue;  // before the record is read: a long list's rows are mostly not chosen
-        }
-        const ConnectionItemData* record = ConnectionDataOf(list.Row(index));
-        if (record == nullptr) {
-            continue;
-        }
-        const std::string* shared = record->processText.get();
         if (shared != nullptr) {
-            if (const auto known = groupOfText.find(shared); known != groupOfText.end()) {
-                AddRow(groups[known->second], *record, index);
-                continue;
+            if (const auto known = groupOfText_.find(shared); known != groupOfText_.end()) {
+                return Remember(shared, known->second);
             }
         }
         const std::string_view process =
             shared != nullptr ? std::string_view(*shared) : list.Text(index, kProcessColumn);
-        const auto [found, added] = groupOfProcess.try_emplace(process, groups.size());
+        const auto [found, added] = groupOfProcess_.try_emplace(process, groups_.size());
         if (added) {
-            groups.emplace_back();
-            groups.back().processText = process;
+            groups_.emplace_back();
+            groups_.back().processText = process;
         }
-        if (shared != nullptr) {
-            groupOfText.emplace(shared, found->second);
+        if (shared == nullptr) {
+            return groups_[found->second];
         }
-        AddRow(groups[found->second], *record, index);
+        groupOfText_.emplace(shared, found->second);
+        return Remember(shared, found->second);
+    }
+
+private:
+    ProcessGroup& Remember(const std::string* shared, std::size_t group) {
+        last_ = shared;
+        lastGroup_ = group;
+        return groups_[group];
+    }
+
+    std::vector<ProcessGroup>& groups_;
+    std::unordered_map<std::string_view, std::size_t> groupOfProcess_;
+    std::unordered_map<const std::string*, std::size_t> groupOfText_;
+    const std::string* last_ = nullptr;
+    std::size_t lastGroup_ = 0;
+};
+
+}  // namespace
+
+RowTag ProcessTagOf(const ConnectionItemData& record) {
+    std::uint32_t bits = kUdpEndpoint;
+    if (record.IsTcp()) {
+        bits = record.dwState == kTcpStateListen ? kTcpListener : kTcpConnection;
+        if (record.traffic.known) {
+            bits |= kTrafficKnown;
+        }
+    }
+    return {record.processText.get(), bits};
+}
+
+std::vector<ProcessGroup> GroupByProcess(const ReportList& list,
+                                         const std::function<bool(std::size_t)>& selected) {
+    std::vector<ProcessGroup> groups;
+    GroupFinder finder(groups);
+    for (std::size_t index = 0; index < list.Count(); ++index) {
+        if (selected && !selected(index)) {
+            continue;
+        }
+        FetchAhead(list, index);
+        const RowTag tag = TagOf(list, index);
+        if (tag.bits == 0) {
+            continue;
+        }
+        ProcessGroup& group = finder.Find(list, index, tag.groupText);
+        AddRow(group, tag, index);
+        if ((tag.bits & kTrafficKnown) != 0) {
+            AddTraffic(group, TrafficOf(list, index));
+        }
     }
     return groups;
 }

@@ -31,9 +31,17 @@ struct ProcessGroup {
     std::vector<std::size_t> rows;
 };
 
+class ConnectionItemData;
+
+// The tag the connection list keeps for each row, from which its rows are grouped by process
+// without reaching the rows: the row's process text object, its kind, and whether its traffic
+// is known. Whoever changes one of those in a record sets the row's tag anew.
+RowTag ProcessTagOf(const ConnectionItemData& record);
+
 // The rows of the connection list grouped by their process column, the groups in the order of
 // their first rows, so that a sorted list gives sorted groups. Rows without a connection record
-// are left out; with a selection, so is every row it does not pick.
+// are left out; with a selection, so is every row it does not pick. A row's record is read only
+// for its traffic, or where the row has no tag.
 std::vector<ProcessGroup> GroupByProcess(const ReportList& list,
                                          const std::function<bool(std::size_t)>& selected = {});
 

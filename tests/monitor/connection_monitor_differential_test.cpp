@@ -1,6 +1,6 @@
 // Runs ConnectionMonitor and the plain reference side by side over random histories of the
 // socket tables and of the user's switches, and checks after every step that both lists agree
-// in every cell, image and record.
+// in every cell, image and record, and that every row's tag for grouping matches its record.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "monitor/connection_monitor.h"
+#include "monitor/process_groups.h"
 #include "monitor_test_support.h"
 #include "reference_connection_list.h"
 
@@ -134,6 +135,14 @@ private:
             if (Chance(0.1)) {
                 row.dwState = RandomState();
             }
+            if (Chance(0.1)) {
+                // Figures come and go, as a source that may read them does; the plain list
+                // shows none, but grouping counts the rows that have them.
+                row = row.trafficKnown
+                          ? TcpEndpointRow{row.dwState,      row.dwLocalAddr,  row.dwLocalPort,
+                                           row.dwRemoteAddr, row.dwRemotePort, row.dwOwningPid}
+                          : testing::WithTraffic(row, 1000, 2000);
+            }
         }
         const int newTcp = std::uniform_int_distribution<int>(0, tcp_.size() < 50 ? 6 : 2)(random_);
         for (int i = 0; i < newTcp; ++i) {
@@ -219,6 +228,9 @@ private:
                                    record->LookupHandle() != expected->LookupHandle ||
                                    record->HostName() != expected->name))) {
                 return ::testing::AssertionFailure() << "row " << i << ": record";
+            }
+            if (mine.Tag(i) != ProcessTagOf(*record)) {
+                return ::testing::AssertionFailure() << "row " << i << ": tag for grouping";
             }
         }
         if (monitor_.NewRowCounter != reference_.NewRowCounter) {
