@@ -44,11 +44,14 @@ inline TcpEndpointSnapshot BusyTable(std::size_t rows, std::size_t changeEvery, 
     return table;
 }
 
+// Whether a machine's source gives each TCP connection's traffic figures.
+enum class Traffic { Unknown, Known };
+
 // A machine with endpoints endpoints: a tenth UDP, the rest TCP (a few listeners, most of them
 // connections to many hosts), owned by fifty processes, in the order the kernel lists them.
 // With ipv6 the same endpoints are IPv6 ones, and the IPv4 tables are empty.
 struct Machine {
-    explicit Machine(std::size_t endpoints, bool ipv6 = false) {
+    explicit Machine(std::size_t endpoints, bool ipv6 = false, Traffic traffic = Traffic::Unknown) {
         TcpEndpointSnapshot tcp{{}, true};
         UdpEndpointSnapshot udp{{}, true};
         const std::size_t udpCount = endpoints / 10;
@@ -69,6 +72,9 @@ struct Machine {
             tcp.rows.push_back({kTcpStateEstablished, local,
                                 PortField(static_cast<std::uint16_t>(32768 + n % 28000)), remote,
                                 PortField(n % 3 == 0 ? 443 : 80), pid});
+            if (traffic == Traffic::Known) {
+                tcp.rows.back() = testing::WithTraffic(tcp.rows.back(), 1000 * n, 100 * n);
+            }
         }
         for (std::size_t i = 0; i < udpCount; ++i) {
             const auto n = static_cast<std::uint32_t>(i);

@@ -10,10 +10,12 @@
 
 namespace konnexa::bench {
 
-// The connection page of a machine with rows endpoints (names off): the list after its first
-// fill, with the page's view over it, as the shell keeps them for every window.
+// The connection page of a machine with rows endpoints (names off, traffic figures as asked): the
+// list after its first fill, with the page's view over it, as the shell keeps them for every
+// window.
 struct Page {
-    explicit Page(std::size_t rows) : machine(rows), monitor(machine.NewMonitor(false)) {
+    explicit Page(std::size_t rows, Traffic traffic = Traffic::Unknown)
+        : machine(rows, false, traffic), monitor(machine.NewMonitor(false)) {
         monitor->UpdateConnectionList(true);
         sort = std::make_unique<ConnectionSort>(monitor->List(), collator);
         view = std::make_unique<ConnectionView>(*monitor, *sort);

@@ -1,7 +1,8 @@
 // The connection page grouped by process, as the shell builds its lines for every window, over
 // 100,000 endpoints of fifty processes (names off): the plain steady refresh beside the same
 // refresh followed by building the lines, with every group closed and with every group open,
-// and building the lines alone. The grouped refresh over the plain one is what grouping costs
+// and building the lines alone; and the grouped refresh again where every connection has
+// traffic figures. The grouped refresh over the plain one is what grouping costs
 // a refresh; the counter "grouped" gives it from the same iterations.
 
 #include <benchmark/benchmark.h>
@@ -24,7 +25,7 @@ double Milliseconds(Clock::duration duration) {
 
 // The list of kRows endpoints with the page's view over it, grouped.
 struct Page : bench::Page {
-    Page() : bench::Page(kRows) {
+    explicit Page(bench::Traffic traffic = bench::Traffic::Unknown) : bench::Page(kRows, traffic) {
         view->SetGrouped(true);
         view->BuildLines();
     }
@@ -42,6 +43,12 @@ Page& SharedPage() {
     return page;
 }
 
+// The same page where the source gives every TCP connection's traffic, which the groups sum.
+Page& TrafficPage() {
+    static Page page(bench::Traffic::Known);
+    return page;
+}
+
 void Report(benchmark::State& state, const Page& page) {
     state.counters["groups"] = static_cast<double>(page.view->Lines().Groups().size());
     state.counters["lines"] = static_cast<double>(page.view->Lines().Count());
@@ -49,8 +56,7 @@ void Report(benchmark::State& state, const Page& page) {
                             static_cast<std::int64_t>(kRows));
 }
 
-void BM_PlainSteadyRefresh(benchmark::State& state) {
-    Page& page = SharedPage();
+void PlainSteadyRefresh(benchmark::State& state, Page& page) {
     for (auto _ : state) {
         page.monitor->UpdateConnectionList(false);
         benchmark::DoNotOptimize(page.monitor->List().Count());
@@ -58,14 +64,22 @@ void BM_PlainSteadyRefresh(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(kRows));
 }
+
+void BM_PlainSteadyRefresh(benchmark::State& state) {
+    PlainSteadyRefresh(state, SharedPage());
+}
 BENCHMARK(BM_PlainSteadyRefresh)->Unit(benchmark::kMillisecond);
+
+void BM_PlainSteadyRefreshWithTraffic(benchmark::State& state) {
+    PlainSteadyRefresh(state, TrafficPage());
+}
+BENCHMARK(BM_PlainSteadyRefreshWithTraffic)->Unit(benchmark::kMillisecond);
 
 // The refresh and the lines built anew, as a window grouped by process does it; argument 1:
 // every group open. Each refresh and the grouping after it are timed apart, so that "grouped"
 // (their sum over the refresh alone) compares the two within the same iterations, whatever else
 // the machine is doing.
-void BM_GroupedSteadyRefresh(benchmark::State& state) {
-    Page& page = SharedPage();
+void GroupedSteadyRefresh(benchmark::State& state, Page& page) {
     page.OpenAll(state.range(0) != 0);
     double refreshing = 0;
     double grouping = 0;
@@ -84,7 +98,18 @@ void BM_GroupedSteadyRefresh(benchmark::State& state) {
     state.counters["lines_ms"] = grouping / iterations;
     state.counters["grouped"] = (refreshing + grouping) / refreshing;
 }
+
+void BM_GroupedSteadyRefresh(benchmark::State& state) {
+    GroupedSteadyRefresh(state, SharedPage());
+}
 BENCHMARK(BM_GroupedSteadyRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same with traffic figures for every TCP connection, whose sums grouping reads from the
+// rows themselves.
+void BM_GroupedSteadyRefreshWithTraffic(benchmark::State& state) {
+    GroupedSteadyRefresh(state, TrafficPage());
+}
+BENCHMARK(BM_GroupedSteadyRefreshWithTraffic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Building the lines alone; argument 1: every group open.
 void BM_BuildLines(benchmark::State& state) {
