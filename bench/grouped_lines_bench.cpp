@@ -7,21 +7,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <vector>
 
 #include "bench_page.h"
+#include "grouped_refresh_timing.h"
 
 namespace konnexa {
 namespace {
 
 constexpr std::size_t kRows = 100'000;
-
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
 
 // The list of kRows endpoints with the page's view over it, grouped.
 struct Page : bench::Page {
@@ -76,27 +70,11 @@ void BM_PlainSteadyRefreshWithTraffic(benchmark::State& state) {
 BENCHMARK(BM_PlainSteadyRefreshWithTraffic)->Unit(benchmark::kMillisecond);
 
 // The refresh and the lines built anew, as a window grouped by process does it; argument 1:
-// every group open. Each refresh and the grouping after it are timed apart, so that "grouped"
-// (their sum over the refresh alone) compares the two within the same iterations, whatever else
-// the machine is doing.
+// every group open.
 void GroupedSteadyRefresh(benchmark::State& state, Page& page) {
     page.OpenAll(state.range(0) != 0);
-    double refreshing = 0;
-    double grouping = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        page.monitor->UpdateConnectionList(false);
-        const auto refreshed = Clock::now();
-        page.view->BuildLines();
-        benchmark::DoNotOptimize(page.view->Lines().Count());
-        refreshing += Milliseconds(refreshed - start);
-        grouping += Milliseconds(Clock::now() - refreshed);
-    }
+    bench::TimeGroupedRefreshes(state, *page.monitor, *page.view);
     Report(state, page);
-    const auto iterations = static_cast<double>(state.iterations());
-    state.counters["refresh_ms"] = refreshing / iterations;
-    state.counters["lines_ms"] = grouping / iterations;
-    state.counters["grouped"] = (refreshing + grouping) / refreshing;
 }
 
 void BM_GroupedSteadyRefresh(benchmark::State& state) {

@@ -9,9 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
+#include "grouped_refresh_timing.h"
 #include "monitor/connection_monitor.h"
 #include "monitor/connection_sort.h"
 #include "platform/platform.h"
@@ -20,12 +20,6 @@
 
 namespace konnexa {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
 
 // The grouped connection page over the system's sources (names off), after its first fill.
 struct LivePage {
@@ -52,23 +46,9 @@ struct LivePage {
 // Argument 1: the traffic figures are read.
 void BM_LiveGroupedRefresh(benchmark::State& state) {
     LivePage page(state.range(0) != 0);
-    double refreshing = 0;
-    double grouping = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        page.monitor->UpdateConnectionList(false);
-        const auto refreshed = Clock::now();
-        page.view->BuildLines();
-        benchmark::DoNotOptimize(page.view->Lines().Count());
-        refreshing += Milliseconds(refreshed - start);
-        grouping += Milliseconds(Clock::now() - refreshed);
-    }
-    const auto iterations = static_cast<double>(state.iterations());
+    bench::TimeGroupedRefreshes(state, *page.monitor, *page.view);
     state.counters["rows"] = static_cast<double>(page.monitor->List().Count());
     state.counters["groups"] = static_cast<double>(page.view->Lines().Groups().size());
-    state.counters["refresh_ms"] = refreshing / iterations;
-    state.counters["lines_ms"] = grouping / iterations;
-    state.counters["grouped"] = (refreshing + grouping) / refreshing;
     state.SetLabel(state.range(0) != 0 ? "with traffic" : "without traffic");
 }
 BENCHMARK(BM_LiveGroupedRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
