@@ -1,0 +1,25 @@
+#pragma once
+
+#include <windows.h>
+
+namespace konnexa {
+
+// Keeps a shown window out of the window system's drawing while it lives, as the default
+// handling of WM_SETREDRAW does, past the window's own handling of that message (which some
+// controls answer by laying themselves out anew); then has the whole window drawn with the
+// next paint, its frame, scroll bars and children included. A window that is not shown is left
+// as it is. Some list controls draw their scroll bars at once, and several times over, for one
+// new item count: out of sight they draw nothing, and the next paint draws them once.
+class OutOfSight {
+public:
+    explicit OutOfSight(HWND window);
+    ~OutOfSight();
+
+    OutOfSight(const OutOfSight&) = delete;
+    OutOfSight& operator=(const OutOfSight&) = delete;
+
+private:
+    HWND window_;
+};
+
+}  // namespace konnexa
