@@ -198,6 +198,8 @@ private:
     // the list changes it, and shows the rows chosen anew with the selection on its row.
     void NoteSelection();
     void Remap();
+    // Tells the control the new number of items it shows, all of which it draws anew.
+    void SetShownCount();
     // The control's item that shows the list's row; nothing when it shows none.
     std::optional<std::size_t> ItemOfRow(const ReportRow* row) const;
     void FitAutoColumns();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/windows/wide_text.h"
+#include "win32/out_of_sight.h"
 #include "win32/report_list_view.h"
 
 namespace konnexa {
@@ -64,7 +65,7 @@ void ReportListView::Remap() {
     // The chosen rows may be others all through: the control draws every row anew. A new
     // count costs some list controls as much as choosing the rows; the same count needs none.
     if (map_.size() != std::exchange(shadowCount_, map_.size())) {
-        ListView_SetItemCountEx(handle_, ItemIndex(shadowCount_), LVSICF_NOSCROLL);
+        SetShownCount();
     }
     const std::optional<std::size_t> wanted =
         groupLines_.findSelection ? groupLines_.findSelection() : ItemOfRow(selected);
@@ -76,6 +77,13 @@ void ReportListView::Remap() {
         }
     }
     InvalidateRect(handle_, nullptr, FALSE);
+}
+
+void ReportListView::SetShownCount() {
+    // Every row is drawn anew after it anyway; meanwhile the control's scroll bars, which some
+    // list controls draw at once and more than once for a new count, are drawn with the rows.
+    const OutOfSight unseen(handle_);
+    ListView_SetItemCountEx(handle_, ItemIndex(shadowCount_), LVSICF_NOSCROLL);
 }
 
 void ReportListView::SetShownRows(RowSelection shownRows) {
@@ -104,7 +112,7 @@ void ReportListView::SetShownRows(RowSelection shownRows) {
     // Every row again, numbered as the list numbers them.
     map_ = {};
     shadowCount_ = list_.Count();
-    ListView_SetItemCountEx(handle_, ItemIndex(shadowCount_), LVSICF_NOSCROLL);
+    SetShownCount();
     ClearSelectionAndFocus();
     if (selected != nullptr) {
         const std::size_t row = list_.IndexOf(*selected);

@@ -160,6 +160,58 @@ TEST_F(ConnectionPageTest, TypingIntoTheFilterFieldShowsOnlyTheMatchingRows) {
     EXPECT_TRUE(harness.errors.empty());
 }
 
+TEST_F(ConnectionPageTest, KeystrokesThatChangeTheRowCountLeaveTheListShownAndScrollable) {
+    std::vector<TcpEndpointRow> many;
+    for (std::uint16_t port = 5000; port < 5300; ++port) {
+        many.push_back(Established(static_cast<std::uint8_t>(1 + port % 2), port));
+    }
+    Refresh(many);
+    harness.window->Show(SW_SHOWNOACTIVATE);
+    PumpMessages(*harness.window);
+    const int selected = ItemOfPort("5123");
+    ASSERT_GE(selected, 0);
+    SelectItem(Connections(), selected);
+    // The scroll bar spans the rows the list shows; there is none where they all fit.
+    const auto scrollRange = [this] {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE;
+        if ((GetWindowLongPtrW(Connections(), GWL_STYLE) & WS_VSCROLL) == 0 ||
+            !GetScrollInfo(Connections(), SB_VERT, &info)) {
+            return 0;
+        }
+        return info.nMax - info.nMin + 1;
+    };
+    const auto expectedRange = [this](int rows) {
+        return rows > ListView_GetCountPerPage(Connections()) ? rows : 0;
+    };
+    ASSERT_EQ(scrollRange(), 300);
+
+    int before = ItemCount(Connections());
+    for (const wchar_t* typed : {L"51", L"2", L"z"}) {
+        Type(Field(), typed);
+        PumpMessages(*harness.window);
+        const int rows = ItemCount(Connections());
+        ASSERT_NE(rows, before) << WindowText(Field());
+        EXPECT_TRUE(IsWindowVisible(Connections())) << WindowText(Field());
+        EXPECT_EQ(scrollRange(), expectedRange(rows)) << WindowText(Field());
+        // The selection stays on its row while the row is shown.
+        if (rows > 0) {
+            ASSERT_GE(SelectedItem(Connections()), 0) << WindowText(Field());
+            EXPECT_EQ(ItemText(Connections(), SelectedItem(Connections()), kLocalPortColumn),
+                      "5123");
+        }
+        before = rows;
+    }
+    EXPECT_EQ(before, 0);
+    SendMessageW(Field(), WM_KEYDOWN, VK_ESCAPE, 0);
+    PumpMessages(*harness.window);
+    ASSERT_EQ(ItemCount(Connections()), 300);
+    EXPECT_TRUE(IsWindowVisible(Connections()));
+    EXPECT_EQ(scrollRange(), 300);
+    EXPECT_TRUE(harness.errors.empty());
+}
+
 TEST_F(ConnectionPageTest, NewAndChangedRowsAreDrawnInTheShellsColoursAndTheChangeLineSaysSo) {
     Refresh(rows_);
     EXPECT_NE(Facts().find("Letzte Aktualisierung: 0 neu, 0 weg, 0 geändert"), std::string::npos)
