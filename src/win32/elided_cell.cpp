@@ -83,17 +83,58 @@ std::wstring MiddleElided(HDC context, std::wstring_view text, int width) {
     return Shortened(text, fits);
 }
 
-LRESULT DrawMiddleElidedCell(HWND list, NMLVCUSTOMDRAW& draw, std::wstring_view text) {
+void MiddleElidedCells::Forget(bool painting) {
+    painting_ = painting;
+    selected_.reset();
+    places_.clear();
+}
+
+bool MiddleElidedCells::Cell(HWND list, int item, int column, RECT& cell) {
+    const auto place = std::find_if(places_.begin(), places_.end(), [column](const Place& known) {
+        return known.column == column;
+    });
+    if (place != places_.end()) {
+        // Rows stand one under the other, each as high as the next.
+        cell = place->cell;
+        OffsetRect(&cell, 0, (item - place->item) * (cell.bottom - cell.top));
+        return true;
+    }
+    if (!ListView_GetSubItemRect(list, item, column, column == 0 ? LVIR_LABEL : LVIR_BOUNDS,
+                                 &cell)) {
+        return false;
+    }
+    if (painting_) {
+        places_.push_back({column, item, cell});
+    }
+    return true;
+}
+
+bool MiddleElidedCells::Selected(HWND list, int item) {
+    if (!painting_) {
+        return ListView_GetItemState(list, item, LVIS_SELECTED) != 0;
+    }
+    if (!selected_) {
+        // Looking for a selected item goes through every item in some list controls; the count
+        // says at once whether there is one. With more than one, each item is asked.
+        const auto count = static_cast<int>(ListView_GetSelectedCount(list));
+        if (count > 1) {
+            return ListView_GetItemState(list, item, LVIS_SELECTED) != 0;
+        }
+        selected_ = count == 0 ? -1 : ListView_GetNextItem(list, -1, LVNI_SELECTED);
+    }
+    return item == *selected_;
+}
+
+LRESULT MiddleElidedCells::Draw(HWND list, NMLVCUSTOMDRAW& draw, std::wstring_view text) {
     const int item = static_cast<int>(draw.nmcd.dwItemSpec);
     RECT cell{};
-    if (!ListView_GetSubItemRect(list, item, draw.iSubItem,
-                                 draw.iSubItem == 0 ? LVIR_LABEL : LVIR_BOUNDS, &cell)) {
+    if (!Cell(list, item, draw.iSubItem, cell)) {
         return CDRF_DODEFAULT;
     }
     COLORREF background = draw.clrTextBk;
     COLORREF foreground = draw.clrText;
     // A whole-row selection covers this cell too, in the colours the control gives it.
-    if (ListView_GetItemState(list, item, LVIS_SELECTED) != 0) {
+    if (Selected(list, item)) {
         const bool focused = GetFocus() == list;
         background = GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
         foreground = GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);

@@ -4,8 +4,10 @@
 
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace konnexa {
 
@@ -14,9 +16,36 @@ namespace konnexa {
 // "\\" or "/") where that fits with the ellipsis, else as long as the start.
 std::wstring MiddleElided(HDC context, std::wstring_view text, int width);
 
-// Draws the cell of a list view's custom draw at its subitem stage in place of the control:
-// its background in the stage's colour (the selection's where its row is selected), and its
-// text shortened in the middle where the cell is too narrow. Returns the stage's result.
-LRESULT DrawMiddleElidedCell(HWND list, NMLVCUSTOMDRAW& draw, std::wstring_view text);
+// Draws the cells of a list view's custom draw at their subitem stage in place of the control:
+// a cell's background in the stage's colour (the selection's where its row is selected), and
+// its text shortened in the middle where the cell is too narrow.
+// Within one paint, from its first stage to its last, the control is asked once which item is
+// selected and where one cell of a column lies, the column's others lying at the rows' pitch
+// from it: every question to some list controls costs a round trip of their window system,
+// more than drawing the cell. Outside a paint every cell is asked for.
+class MiddleElidedCells {
+public:
+    // A paint begins or ends: nothing learnt before holds.
+    void PaintBegins() { Forget(true); }
+    void PaintEnds() { Forget(false); }
+    // Draws the stage's cell with this text; returns the stage's result.
+    LRESULT Draw(HWND list, NMLVCUSTOMDRAW& draw, std::wstring_view text);
+
+private:
+    struct Place {
+        int column = 0;
+        int item = 0;
+        RECT cell{};
+    };
+
+    void Forget(bool painting);
+    bool Cell(HWND list, int item, int column, RECT& cell);
+    bool Selected(HWND list, int item);
+
+    bool painting_ = false;
+    // The selected item, once asked within a paint; -1 for none.
+    std::optional<int> selected_;
+    std::vector<Place> places_;
+};
 
 }  // namespace konnexa

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "platform/windows/wide_text.h"
-#include "win32/elided_cell.h"
 
 namespace konnexa {
 
@@ -601,13 +600,15 @@ void ReportListView::FillDisplayInfo(LVITEMW& item) const {
     }
 }
 
-LRESULT ReportListView::CustomDraw(NMLVCUSTOMDRAW& draw) const {
+LRESULT ReportListView::CustomDraw(NMLVCUSTOMDRAW& draw) {
     switch (draw.nmcd.dwDrawStage) {
         case CDDS_PREPAINT:
-            // The grid is drawn after the items: the group lines are painted again over it.
-            return HasGroupLines() ? CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT
-                                   : CDRF_NOTIFYITEMDRAW;
+            // The grid is drawn after the items: the group lines are painted again over it. The
+            // end of the paint ends what the elided cells learnt in it.
+            elidedCells_.PaintBegins();
+            return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
         case CDDS_POSTPAINT: {
+            elidedCells_.PaintEnds();
             if (HasGroupLines() && handle_ != nullptr) {
                 const auto top =
                     static_cast<std::size_t>(std::max(0, ListView_GetTopIndex(handle_)));
@@ -645,8 +646,8 @@ LRESULT ReportListView::CustomDraw(NMLVCUSTOMDRAW& draw) const {
             if (draw.iSubItem >= 0 && draw.iSubItem < static_cast<int>(list_.ColumnCount()) &&
                 index < list_.Count() &&
                 list_.Column(draw.iSubItem).elision == TextElision::Middle) {
-                return DrawMiddleElidedCell(handle_, draw,
-                                            WideFromUtf8(list_.Text(index, draw.iSubItem)));
+                return elidedCells_.Draw(handle_, draw,
+                                         WideFromUtf8(list_.Text(index, draw.iSubItem)));
             }
             return CDRF_NEWFONT;
         }

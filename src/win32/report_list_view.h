@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "monitor/report_list.h"
+#include "win32/elided_cell.h"
 
 namespace konnexa {
 
@@ -183,7 +184,7 @@ private:
     void ClearSelectionAndFocus();
     void RedrawDirty();
     void FillDisplayInfo(LVITEMW& item) const;
-    LRESULT CustomDraw(NMLVCUSTOMDRAW& draw) const;
+    LRESULT CustomDraw(NMLVCUSTOMDRAW& draw);
     // Paints a group line's item over its whole row; false for an item that is none.
     bool PaintGroupLine(HDC context, std::size_t item) const;
     // Offers a key or a click to the group lines; true when taken.
@@ -247,6 +248,7 @@ private:
 
     int dpi_ = 96;
     CellColour cellColour_;
+    MiddleElidedCells elidedCells_;
     std::vector<ExtraColumn> extras_;
     // The rows shown while a selection of them is: the list's indexes, one per item.
     RowSelection shownRows_;

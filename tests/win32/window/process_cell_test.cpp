@@ -3,6 +3,7 @@
 // hint in the status bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,28 @@ TEST_F(ProcessCellTest, TheMouseOnAProcessCellShowsTheWholePathInTheStatusBar) {
     ASSERT_TRUE(ListView_GetSubItemRect(List(), item, 2, LVIR_BOUNDS, &port));
     moveTo((port.left + port.right) / 2, (port.top + port.bottom) / 2);
     EXPECT_EQ(PanelText(harness.Bar(), 3), "");
+}
+
+TEST_F(ProcessCellTest, OnlyTheSelectedRowsProcessCellIsDrawnInTheSelectionsColour) {
+    const int first = ItemOfPid("4242");
+    const int second = ItemOfPid("4243");
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    SetFocus(List());
+    const COLORREF selection = GetSysColor(GetFocus() == List() ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
+    const auto inSelectionColour = [&](int item) {
+        const std::vector<COLORREF> pixels = RightHalfOfCell(List(), item, kProcessColumn);
+        return std::count(pixels.begin(), pixels.end(), selection) > 0;
+    };
+    // One paint after another, the selection moves from row to row.
+    for (const int selected : {second, first, second}) {
+        SelectItem(List(), selected);
+        InvalidateRect(List(), nullptr, TRUE);
+        UpdateWindow(List());
+        const int other = selected == first ? second : first;
+        EXPECT_TRUE(inSelectionColour(selected)) << selected;
+        EXPECT_FALSE(inSelectionColour(other)) << other;
+    }
 }
 
 TEST(MiddleElided, KeepsTheStartAndTheFileNameOfATextThatDoesNotFit) {
