@@ -14,6 +14,9 @@
 
 #include <sys/socket.h>
 
+#include <map>
+#include <random>
+
 #include "app_test_support.h"
 #include "monitor/connection_columns.h"
 #include "monitor/connection_item_data.h"
@@ -263,6 +266,100 @@ private slots:
         Parts(form).lvARP->setFocus();
         QTest::keyClick(Parts(form).lvARP, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(!field.hasFocus());
+        QVERIFY(harness.errors.isEmpty());
+    }
+
+    // A random history of refreshes (rows come, go and change their state), filter texts,
+    // sorts and selections: after every step the list shows exactly the rows the filter lets
+    // through, in the list's order, and a selected row stays selected while it is shown.
+    void theFilteredListFollowsEveryChangeOfTheList() {
+        FormHarness harness;
+        if (!WriteFile(harness.SettingsPath(), "[MainForm]\nShowByName=0\nShowUDP=0\n")) {
+            QFAIL("settings not written");
+        }
+        TMainForm& form = harness.Create();
+        QTableView& view = *Parts(form).ListView;
+        const QAbstractItemModel& shown = *view.model();
+        const QAbstractItemModelTester tester(view.model());
+        const ReportModel& model = Parts(form).ModelOf(&view);
+        const ConnectionView& page = Parts(form).Shell().ConnectionPage();
+
+        constexpr std::uint32_t kStates[] = {kTcpStateEstablished, kTcpStateCloseWait,
+                                             kTcpStateTimeWait, kTcpStateSynSent};
+        const char* const kFilters[] = {"",      "50",          "501",  "5012",   "192.0.2.3",
+                                        "0.2.1", "hergestellt", "wart", "ZEIT_W", "zzz"};
+        constexpr int kSortable[] = {kLocalPortColumn, kRemoteAddressColumn, kStatusColumn};
+        std::map<std::uint16_t, TcpEndpointRow> connections;
+        std::mt19937 random(20261214);
+        const auto below = [&random](int bound) {
+            return static_cast<int>(random() % static_cast<std::uint32_t>(bound));
+        };
+        // A connection is its local port and remote address.
+        const auto keyAt = [&shown](int row) {
+            return shown.data(shown.index(row, kLocalPortColumn)).toString() + u' ' +
+                   shown.data(shown.index(row, kRemoteAddressColumn)).toString();
+        };
+        QString selectedKey;
+        for (int step = 0; step < 400; ++step) {
+            const int kind = below(10);
+            if (kind < 5) {
+                for (int change = below(12); change > 0; --change) {
+                    const auto port = static_cast<std::uint16_t>(5000 + below(80));
+                    const int what = below(3);
+                    if (what == 0) {
+                        connections.erase(port);
+                    } else {
+                        TcpEndpointRow row =
+                            Established(static_cast<std::uint8_t>(1 + below(4)), port);
+                        row.dwState = kStates[below(4)];
+                        connections[port] = row;
+                    }
+                }
+                std::vector<TcpEndpointRow> rows;
+                for (const auto& [port, row] : connections) {
+                    rows.push_back(row);
+                }
+                harness.endpoints->PushTcp(Snapshot(rows));
+                QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
+            } else if (kind < 7) {
+                Parts(form).Shell().FilterEdited(kFilters[below(10)]);
+            } else if (kind < 8) {
+                Parts(form).ListViewColumnClick(kSortable[below(3)]);
+            } else if (shown.rowCount() > 0) {
+                const int row = below(shown.rowCount());
+                view.selectRow(row);
+                selectedKey = keyAt(row);
+            }
+            QCoreApplication::processEvents();
+
+            QStringList expected;
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const ReportRow* listRow = model.ShownRow(row);
+                if (listRow != nullptr && page.RowShown(*listRow)) {
+                    expected << model.data(model.index(row, kLocalPortColumn)).toString() + u' ' +
+                                    model.data(model.index(row, kStatusColumn)).toString();
+                }
+            }
+            QStringList actual;
+            for (int row = 0; row < shown.rowCount(); ++row) {
+                actual << shown.data(shown.index(row, kLocalPortColumn)).toString() + u' ' +
+                              shown.data(shown.index(row, kStatusColumn)).toString();
+            }
+            QCOMPARE(actual, expected);
+
+            int selectedRow = -1;
+            for (int row = 0; row < shown.rowCount() && !selectedKey.isEmpty(); ++row) {
+                selectedRow = keyAt(row) == selectedKey ? row : selectedRow;
+            }
+            const QModelIndexList selected = view.selectionModel()->selectedRows();
+            if (selectedRow < 0) {
+                QVERIFY(selected.isEmpty());
+                selectedKey.clear();
+            } else {
+                QCOMPARE(selected.size(), 1);
+                QCOMPARE(selected.front().row(), selectedRow);
+            }
+        }
         QVERIFY(harness.errors.isEmpty());
     }
 
