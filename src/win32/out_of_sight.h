@@ -7,9 +7,12 @@ namespace konnexa {
 // Keeps a shown window out of the window system's drawing while it lives, as the default
 // handling of WM_SETREDRAW does, past the window's own handling of that message (which some
 // controls answer by laying themselves out anew); then has the whole window drawn with the
-// next paint, its frame, scroll bars and children included. A window that is not shown is left
-// as it is. Some list controls draw their scroll bars at once, and several times over, for one
-// new item count: out of sight they draw nothing, and the next paint draws them once.
+// next paint, its frame and scroll bars included. Its children are drawn again too, unless
+// nothing can have changed them: the window clips them, its client area kept its size (a
+// list's header follows the list's width) and none of them was waiting to be drawn. A window
+// that is not shown is left as it is. Some list controls draw their scroll bars at once, and
+// several times over, for one new item count: out of sight they draw nothing, and the next
+// paint draws them once.
 class OutOfSight {
 public:
     explicit OutOfSight(HWND window);
@@ -20,6 +23,8 @@ public:
 
 private:
     HWND window_;
+    RECT client_{};
+    bool childrenWaiting_ = false;
 };
 
 }  // namespace konnexa

@@ -12,8 +12,10 @@ namespace konnexa {
 
 namespace {
 
-constexpr DWORD kListStyle = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_OWNERDATA |
-                             LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_SHAREIMAGELISTS;
+// The rows drawn again leave the header as it is: it draws itself when its columns change.
+constexpr DWORD kListStyle = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
+                             LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SINGLESEL |
+                             LVS_SHAREIMAGELISTS;
 constexpr DWORD kListExStyle = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER;
 
 // The width of a column that takes the rest when there is no rest.
@@ -297,7 +299,7 @@ void ReportListView::Flush() {
         // Choosing the rows anew costs a pass over the whole list and a new item count: only
         // when the list changed since they were chosen.
         if (pending_) {
-            Remap();
+            Remap(true);
         }
     } else {
         FinishRemovals();

@@ -196,9 +196,12 @@ private:
     std::size_t ListIndex(std::size_t item) const;
     bool Mapped() const { return static_cast<bool>(shownRows_); }
     // While the control shows chosen rows: notes its selected row once after a flush, before
-    // the list changes it, and shows the rows chosen anew with the selection on its row.
+    // the list changes it, and shows the rows chosen anew with the selection on its row. Of a
+    // list unchanged since the control last drew it, the same rows are not drawn again.
     void NoteSelection();
-    void Remap();
+    void Remap(bool listChanged);
+    // Whether the control shows exactly these rows of the list, in this order.
+    bool ShowsRows(const std::vector<std::size_t>& rows) const;
     // Tells the control the new number of items it shows, all of which it draws anew.
     void SetShownCount();
     // The control's item that shows the list's row; nothing when it shows none.

@@ -21,8 +21,10 @@ constexpr int kTextIndent = 6;
 }  // namespace
 
 void ReportListView::SetGroupLines(GroupLines lines) {
+    // No lines before and none now: nothing drawn changes.
+    const bool had = HasGroupLines();
     groupLines_ = std::move(lines);
-    if (handle_ != nullptr) {
+    if (handle_ != nullptr && (had || HasGroupLines())) {
         InvalidateRect(handle_, nullptr, TRUE);
     }
 }
@@ -49,7 +51,7 @@ void ReportListView::Rechoose() {
     const OwnCall call(ownCall_);
     selectionNoted_ = true;
     notedSelection_ = nullptr;
-    Remap();
+    Remap(true);
     pending_ = false;
 }
 

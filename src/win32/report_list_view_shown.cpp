@@ -1,6 +1,7 @@
 // The rows and columns a report list view shows beyond the list's own: a chosen part of the
 // rows, and columns after the list's own whose texts come from elsewhere.
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <utility>
 
@@ -50,7 +51,23 @@ void ReportListView::NoteSelection() {
     notedSelection_ = index < list_.Count() ? &list_.Row(index) : nullptr;
 }
 
-void ReportListView::Remap() {
+bool ReportListView::ShowsRows(const std::vector<std::size_t>& rows) const {
+    if (rows.size() != shadowCount_) {
+        return false;
+    }
+    if (!map_.empty()) {
+        return rows == map_;
+    }
+    // Every row of the list, or none.
+    for (std::size_t item = 0; item < rows.size(); ++item) {
+        if (rows[item] != item) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ReportListView::Remap(bool listChanged) {
     if (handle_ == nullptr) {
         return;
     }
@@ -61,9 +78,13 @@ void ReportListView::Remap() {
     firstRemoved_ = kNoRow;
     firstDirty_ = 1;
     lastDirty_ = 0;
-    map_ = shownRows_();
-    // The chosen rows may be others all through: the control draws every row anew. A new
-    // count costs some list controls as much as choosing the rows; the same count needs none.
+    std::vector<std::size_t> chosen = shownRows_();
+    // A keystroke that leaves the same rows shown draws nothing; other rows may be others all
+    // through, and the control draws every row anew.
+    const bool redraw = listChanged || !ShowsRows(chosen);
+    map_ = std::move(chosen);
+    // A new count costs some list controls as much as choosing the rows; the same count needs
+    // none.
     if (map_.size() != std::exchange(shadowCount_, map_.size())) {
         SetShownCount();
     }
@@ -76,7 +97,9 @@ void ReportListView::Remap() {
                                   kSelectedAndFocused);
         }
     }
-    InvalidateRect(handle_, nullptr, FALSE);
+    if (redraw) {
+        InvalidateRect(handle_, nullptr, FALSE);
+    }
 }
 
 void ReportListView::SetShownCount() {
@@ -106,10 +129,17 @@ void ReportListView::SetShownRows(RowSelection shownRows) {
     if (Mapped()) {
         selectionNoted_ = true;
         notedSelection_ = selected;
-        Remap();
+        Remap(false);
         return;
     }
-    // Every row again, numbered as the list numbers them.
+    // Every row again, numbered as the list numbers them; the same rows as before need no new
+    // count and no drawing.
+    std::vector<std::size_t> every(list_.Count());
+    std::iota(every.begin(), every.end(), std::size_t{0});
+    if (ShowsRows(every)) {
+        map_ = {};
+        return;
+    }
     map_ = {};
     shadowCount_ = list_.Count();
     SetShownCount();

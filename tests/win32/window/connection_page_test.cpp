@@ -212,6 +212,41 @@ TEST_F(ConnectionPageTest, KeystrokesThatChangeTheRowCountLeaveTheListShownAndSc
     EXPECT_TRUE(harness.errors.empty());
 }
 
+// The list is drawn again only when a keystroke changes the rows it shows: from every row to
+// a filter that lets them all through, between two such texts and back to no filter. Its
+// header is never drawn again for it.
+TEST_F(ConnectionPageTest, KeystrokesThatLeaveTheSameRowsShownDoNotDrawTheListAgain) {
+    Refresh(rows_);
+    harness.window->Show(SW_SHOWNOACTIVATE);
+    const auto drawn = [this] {
+        PumpMessages(*harness.window);
+        UpdateWindow(Connections());
+        return GetUpdateRect(Connections(), nullptr, FALSE) == FALSE;
+    };
+    ASSERT_TRUE(drawn());
+    const auto waiting = [this] { return GetUpdateRect(Connections(), nullptr, FALSE) != FALSE; };
+    struct Step {
+        const wchar_t* typed;  // nullptr for Escape
+        int shown;
+        bool drawnAgain;
+    };
+    for (const Step& step :
+         {Step{L"5", 20, false}, Step{L"0", 20, false}, Step{L"1", 10, true}, Step{L"9", 1, true},
+          Step{nullptr, 20, true}, Step{L"50", 20, false}, Step{nullptr, 20, false}}) {
+        if (step.typed != nullptr) {
+            Type(Field(), step.typed);
+        } else {
+            SendMessageW(Field(), WM_KEYDOWN, VK_ESCAPE, 0);
+        }
+        EXPECT_EQ(ItemCount(Connections()), step.shown) << WindowText(Field());
+        EXPECT_EQ(waiting(), step.drawnAgain) << WindowText(Field());
+        EXPECT_EQ(GetUpdateRect(ListView_GetHeader(Connections()), nullptr, FALSE), FALSE)
+            << WindowText(Field());
+        ASSERT_TRUE(drawn());
+    }
+    EXPECT_TRUE(harness.errors.empty());
+}
+
 TEST_F(ConnectionPageTest, NewAndChangedRowsAreDrawnInTheShellsColoursAndTheChangeLineSaysSo) {
     Refresh(rows_);
     EXPECT_NE(Facts().find("Letzte Aktualisierung: 0 neu, 0 weg, 0 geändert"), std::string::npos)

@@ -1,6 +1,6 @@
 // A window kept out of sight while a control changes: meanwhile nothing of it is drawn, and
-// afterwards it is shown again and drawn whole, frame and children included; a window that was
-// not shown stays as it was.
+// afterwards it is shown again and drawn whole, frame included, and its children where they
+// may have lost something; a window that was not shown stays as it was.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -81,11 +81,47 @@ TEST_F(OutOfSightTest, AShownWindowIsHiddenMeanwhileAndDrawnWholeAfterwards) {
     RECT waiting{};
     ASSERT_TRUE(GetUpdateRect(control_, &waiting, FALSE));
     EXPECT_TRUE(EqualRect(&waiting, &client));
-    EXPECT_TRUE(Waiting(inner_));
+    // The child, clipped and of the same size, is as it was drawn.
+    EXPECT_FALSE(Waiting(inner_));
     // The frame, scroll bar included, is drawn with the next paint, once.
     UpdateWindow(control_);
     EXPECT_EQ(frames_, 1);
     EXPECT_FALSE(Waiting(control_));
+}
+
+// Children are drawn again when the window does not clip them, when its client area changed
+// size meanwhile (a list's header follows its width), or when they were waiting to be drawn.
+TEST_F(OutOfSightTest, ChildrenAreDrawnAgainWhereTheyMayHaveLostSomething) {
+    const HWND unclipped = Child(top_, WS_VISIBLE | WS_VSCROLL, 10, 220, 300, 60);
+    const HWND itsChild = Child(unclipped, WS_VISIBLE, 0, 0, 100, 20);
+    struct Case {
+        const char* name;
+        HWND window;
+        HWND child;
+        bool changeSize;
+        bool childWaiting;
+        bool drawnAgain;
+    };
+    for (const Case& step : {Case{"clipped, same size", control_, inner_, false, false, false},
+                             Case{"not clipped", unclipped, itsChild, false, false, true},
+                             Case{"size changed", control_, inner_, true, false, true},
+                             Case{"child waiting", control_, inner_, false, true, true}}) {
+        SCOPED_TRACE(step.name);
+        ShowScrollBar(step.window, SB_VERT, TRUE);
+        UpdateWindow(top_);
+        ASSERT_FALSE(Waiting(step.child));
+        if (step.childWaiting) {
+            InvalidateRect(step.child, nullptr, TRUE);
+        }
+        {
+            const OutOfSight unseen(step.window);
+            if (step.changeSize) {
+                ShowScrollBar(step.window, SB_VERT, FALSE);
+            }
+        }
+        EXPECT_TRUE(Waiting(step.window));
+        EXPECT_EQ(Waiting(step.child), step.drawnAgain);
+    }
 }
 
 TEST_F(OutOfSightTest, AHiddenWindowStaysHiddenWithNothingToDraw) {
