@@ -87,6 +87,7 @@ void ConnectionFilterModel::Refilter() {
         chosen = PassingRows(0, source_.rowCount() - 1);
     }
     // The same rows as before (a keystroke that changes nothing shown) tell the views nothing.
+    // The chosen rows ascend, so as many as there are, ending with the last, are all of them.
     const bool same = all_ ? chosen.size() == static_cast<std::size_t>(count_) &&
                                  (chosen.empty() || chosen.back() == count_ - 1)
                            : chosen == rows_;
