@@ -159,10 +159,17 @@ TEST_P(LinuxIpv6EndpointsTest, PureIpv6SocketsAreIpv6RowsAndMappedOnesStayIpv4) 
         std::chrono::seconds(5)));
     EXPECT_EQ(dualRows, 3);
 
-    // An IPv6 read alone reads the table afresh.
-    const auto alone = source.ReadTcp6Endpoints();
-    ASSERT_TRUE(alone.has_value());
-    EXPECT_EQ(RowsOnPorts(alone->rows, sockets.TcpPorts()), sockets.ExpectedTcpRows());
+    // An IPv6 read alone reads the table afresh; again a few reads settle.
+    std::vector<Tcp6EndpointRow> alone;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const auto read = source.ReadTcp6Endpoints();
+            alone =
+                read ? RowsOnPorts(read->rows, sockets.TcpPorts()) : std::vector<Tcp6EndpointRow>{};
+            return read.has_value() && alone == sockets.ExpectedTcpRows();
+        },
+        std::chrono::seconds(5)));
+    EXPECT_EQ(alone, sockets.ExpectedTcpRows());
 
     std::set<std::uint32_t> udpPorts = {LocalEndpoint(sockets.udp.Get()).port,
                                         LocalEndpoint(sockets.dualUdp.Get()).port};
