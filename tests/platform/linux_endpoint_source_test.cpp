@@ -41,6 +41,20 @@ std::vector<TcpEndpointRow> RowsLike(const TcpEndpointSnapshot& snapshot,
     return found;
 }
 
+// The rows like key in a fresh read, read again for up to 5 s until there is exactly one: a
+// /proc read taken while other programs' sockets change may list a row twice.
+std::vector<TcpEndpointRow> ListedOnce(LinuxEndpointSource& source, const TcpEndpointRow& key) {
+    std::vector<TcpEndpointRow> found;
+    WaitUntil(
+        [&] {
+            const auto tcp = source.ReadTcpEndpoints();
+            found = tcp ? RowsLike(*tcp, key) : std::vector<TcpEndpointRow>{};
+            return tcp.has_value() && found.size() == 1;
+        },
+        std::chrono::seconds(5));
+    return found;
+}
+
 TcpEndpointRow ListenerRow(int listenerFd) {
     const testing::Endpoint local = LocalEndpoint(listenerFd);
     return {kTcpStateListen, local.address, local.port, 0, 0, 0};
@@ -239,9 +253,7 @@ TEST_P(LinuxEndpointSourceTest, SocketOfAChildProcessCarriesTheChildsPid) {
     });
     const std::uint32_t port = child.ReadValue();
 
-    const auto tcp = source.ReadTcpEndpoints();
-    ASSERT_TRUE(tcp.has_value());
-    const auto found = RowsLike(*tcp, {kTcpStateListen, kLoopback1, port, 0, 0, 0});
+    const auto found = ListedOnce(source, {kTcpStateListen, kLoopback1, port, 0, 0, 0});
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found.front().dwOwningPid, static_cast<std::uint32_t>(child.Pid()));
 }
@@ -263,19 +275,17 @@ TEST_P(LinuxEndpointSourceTest, SocketPassesToTheProcessThatOutlivesItsOwner) {
     });
     const std::uint32_t port = child.ReadValue();
     const TcpEndpointRow key{kTcpStateListen, kLoopback1, port, 0, 0, 0};
-    auto tcp = source.ReadTcpEndpoints();
-    ASSERT_TRUE(tcp.has_value());
-    ASSERT_EQ(RowsLike(*tcp, key).size(), 1u);
-    EXPECT_EQ(RowsLike(*tcp, key).front().dwOwningPid, static_cast<std::uint32_t>(child.Pid()));
+    auto found = ListedOnce(source, key);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front().dwOwningPid, static_cast<std::uint32_t>(child.Pid()));
 
     child.Signal();
     const std::uint32_t grandchild = child.ReadValue();
     child.WaitForExit();
 
-    tcp = source.ReadTcpEndpoints();
-    ASSERT_TRUE(tcp.has_value());
-    ASSERT_EQ(RowsLike(*tcp, key).size(), 1u);
-    EXPECT_EQ(RowsLike(*tcp, key).front().dwOwningPid, grandchild);
+    found = ListedOnce(source, key);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front().dwOwningPid, grandchild);
 }
 
 TEST_P(LinuxEndpointSourceTest, TimeWaitSocketHasNoOwner) {
