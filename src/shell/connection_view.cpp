@@ -117,14 +117,6 @@ std::vector<std::size_t> ConnectionView::ShownRows() const {
     return shown;
 }
 
-std::vector<bool> ConnectionView::ShownRowFlags() const {
-    std::vector<bool> flags(monitor_.List().Count(), false);
-    for (const std::size_t index : ShownRows()) {
-        flags[index] = true;
-    }
-    return flags;
-}
-
 void ConnectionView::BuildLines() {
     const ReportList& list = monitor_.List();
     if (!Filtering()) {
@@ -132,7 +124,10 @@ void ConnectionView::BuildLines() {
         return;
     }
     // The rows chosen at once, from the folded texts, rather than matched one by one.
-    const std::vector<bool> shown = ShownRowFlags();
+    std::vector<bool> shown(list.Count(), false);
+    for (const std::size_t index : ShownRows()) {
+        shown[index] = true;
+    }
     lines_.Build(list, [&shown](std::size_t index) { return shown[index]; });
 }
 

@@ -72,8 +72,6 @@ public:
     // The list's rows the page shows, by their indexes, in the list's order. While the list is
     // unchanged and the text only grows, only the rows shown before are looked at again.
     std::vector<std::size_t> ShownRows() const;
-    // The same as one flag for each of the list's rows, by its index.
-    std::vector<bool> ShownRowFlags() const;
     // Makes the filter ready to answer keystrokes quickly over the list as it is now: folding
     // every row's texts costs about one pass over the rows, once for each change of the list.
     // A keystroke does it too, when it has not been done.
