@@ -200,8 +200,9 @@ private:
     // list unchanged since the control last drew it, the same rows are not drawn again.
     void NoteSelection();
     void Remap(bool listChanged);
-    // Whether the control shows exactly these rows of the list, in this order.
+    // Whether the control shows exactly these rows of the list, in this order; or every row.
     bool ShowsRows(const std::vector<std::size_t>& rows) const;
+    bool ShowsEveryRow() const;
     // Tells the control the new number of items it shows, all of which it draws anew.
     void SetShownCount();
     // The control's item that shows the list's row; nothing when it shows none.

@@ -1,7 +1,6 @@
 // The rows and columns a report list view shows beyond the list's own: a chosen part of the
 // rows, and columns after the list's own whose texts come from elsewhere.
 #include <algorithm>
-#include <numeric>
 #include <string>
 #include <utility>
 
@@ -51,20 +50,27 @@ void ReportListView::NoteSelection() {
     notedSelection_ = index < list_.Count() ? &list_.Row(index) : nullptr;
 }
 
-bool ReportListView::ShowsRows(const std::vector<std::size_t>& rows) const {
-    if (rows.size() != shadowCount_) {
-        return false;
-    }
-    if (!map_.empty()) {
-        return rows == map_;
-    }
-    // Every row of the list, or none.
+namespace {
+
+// Whether rows are the list's first rows, in their order.
+bool FirstRows(const std::vector<std::size_t>& rows) {
     for (std::size_t item = 0; item < rows.size(); ++item) {
         if (rows[item] != item) {
             return false;
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool ReportListView::ShowsRows(const std::vector<std::size_t>& rows) const {
+    // Without a map the control shows the list's first rows, every one of them.
+    return rows.size() == shadowCount_ && (map_.empty() ? FirstRows(rows) : rows == map_);
+}
+
+bool ReportListView::ShowsEveryRow() const {
+    return shadowCount_ == list_.Count() && FirstRows(map_);
 }
 
 void ReportListView::Remap(bool listChanged) {
@@ -134,9 +140,7 @@ void ReportListView::SetShownRows(RowSelection shownRows) {
     }
     // Every row again, numbered as the list numbers them; the same rows as before need no new
     // count and no drawing.
-    std::vector<std::size_t> every(list_.Count());
-    std::iota(every.begin(), every.end(), std::size_t{0});
-    if (ShowsRows(every)) {
+    if (ShowsEveryRow()) {
         map_ = {};
         return;
     }
