@@ -37,16 +37,6 @@ ConnectionFilterModel::ConnectionFilterModel(ReportModel& source, const Connecti
         TestAllRows();
         EndRemap();
     });
-    connect(&source, &QAbstractItemModel::rowsAboutToBeMoved, this, [this] { BeginRemap(); });
-    connect(&source, &QAbstractItemModel::rowsMoved, this, [this] {
-        TestAllRows();
-        EndRemap();
-    });
-    connect(&source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
-    connect(&source, &QAbstractItemModel::modelReset, this, [this] {
-        TestAllRows();
-        endResetModel();
-    });
     connect(
         &source, &QAbstractItemModel::columnsAboutToBeInserted, this,
         [this](const QModelIndex&, int first, int last) { beginInsertColumns({}, first, last); });

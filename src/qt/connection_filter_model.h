@@ -16,7 +16,8 @@ class ReportModel;
 // whole, so the log and the commands still see every row.
 // At a keystroke the shown rows are the shell's choice, taken whole: a model that asked about
 // each of 100,000 rows would cost more than the choice itself. Between keystrokes the rows the
-// list adds, changes or sorts are tested one by one.
+// list adds, changes or sorts are tested one by one. It follows what the list model tells:
+// inserts, removals, data, layout and column changes, never a move or a reset.
 class ConnectionFilterModel : public QAbstractProxyModel {
     Q_OBJECT
 
