@@ -18,11 +18,30 @@ bool ChildWaiting(HWND window) {
     return false;
 }
 
+// Draws a window's vertical scroll bar as its scroll information stands. Setting the same
+// information again draws nothing in some window systems, so the range is changed unseen first.
+void DrawVerticalScrollBar(HWND window) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    if (GetScrollInfo(window, SB_VERT, &info) == FALSE) {
+        return;
+    }
+    SCROLLINFO other = info;
+    other.fMask = SIF_RANGE;
+    ++other.nMax;
+    SetScrollInfo(window, SB_VERT, &other, FALSE);
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    SetScrollInfo(window, SB_VERT, &info, TRUE);
+}
+
 }  // namespace
 
-OutOfSight::OutOfSight(HWND window) : window_(Shown(window) ? window : nullptr) {
+OutOfSight::OutOfSight(HWND window, Frame frame)
+    : window_(Shown(window) ? window : nullptr), frame_(frame) {
     if (window_ != nullptr) {
         GetClientRect(window_, &client_);
+        waiting_ = GetUpdateRect(window_, nullptr, FALSE) != FALSE;
         childrenWaiting_ = ChildWaiting(window_);
         DefWindowProcW(window_, WM_SETREDRAW, FALSE, 0);
     }
@@ -37,10 +56,25 @@ OutOfSight::~OutOfSight() {
     // to draw meanwhile.
     RECT client{};
     GetClientRect(window_, &client);
+    const bool sizeKept = EqualRect(&client, &client_) != FALSE;
     const bool childrenKept = (GetWindowLongPtrW(window_, GWL_STYLE) & WS_CLIPCHILDREN) != 0 &&
-                              EqualRect(&client, &client_) != FALSE && !childrenWaiting_;
+                              sizeKept && !childrenWaiting_;
+    // With the client area's size the same scroll bars are shown; a window that was waiting to
+    // be drawn may have been waiting for its frame too.
+    const bool barOnly = frame_ == Frame::VerticalScrollBar && sizeKept && !waiting_;
+    if (barOnly) {
+        // Setting a scroll bar out of sight leaves the frame to be drawn in some window systems;
+        // the bar is drawn below, and the client area, dropped with it, anew. Without the
+        // frame's paint nothing else clears the client area, and a list control paints only its
+        // rows: the places of rows that went are erased.
+        RedrawWindow(window_, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN);
+    }
     RedrawWindow(window_, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_FRAME | (childrenKept ? RDW_NOCHILDREN : RDW_ALLCHILDREN));
+                 RDW_INVALIDATE | (barOnly ? RDW_ERASE : RDW_FRAME) |
+                     (childrenKept ? RDW_NOCHILDREN : RDW_ALLCHILDREN));
+    if (barOnly && (GetWindowLongPtrW(window_, GWL_STYLE) & WS_VSCROLL) != 0) {
+        DrawVerticalScrollBar(window_);
+    }
 }
 
 }  // namespace konnexa

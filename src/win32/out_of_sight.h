@@ -15,7 +15,17 @@ namespace konnexa {
 // paint draws them once.
 class OutOfSight {
 public:
-    explicit OutOfSight(HWND window);
+    // What of the window's frame can change while it is out of sight.
+    enum class Frame {
+        Any,
+        // Only the vertical scroll bar's range or position, as a list's new item count changes
+        // them: while the client area keeps its size and nothing was waiting to be drawn, that
+        // bar alone is drawn again, at once, and the rest of the frame (drawing a whole frame
+        // costs some window systems as much as a page of rows) is left as it is.
+        VerticalScrollBar,
+    };
+
+    explicit OutOfSight(HWND window, Frame frame = Frame::Any);
     ~OutOfSight();
 
     OutOfSight(const OutOfSight&) = delete;
@@ -23,7 +33,9 @@ public:
 
 private:
     HWND window_;
+    Frame frame_;
     RECT client_{};
+    bool waiting_ = false;
     bool childrenWaiting_ = false;
 };
 

@@ -110,8 +110,9 @@ void ReportListView::Remap(bool listChanged) {
 
 void ReportListView::SetShownCount() {
     // Every row is drawn anew after it anyway; meanwhile the control's scroll bars, which some
-    // list controls draw at once and more than once for a new count, are drawn with the rows.
-    const OutOfSight unseen(handle_);
+    // list controls draw at once and more than once for a new count, stay unseen, and then the
+    // one a count moves is drawn once.
+    const OutOfSight unseen(handle_, OutOfSight::Frame::VerticalScrollBar);
     ListView_SetItemCountEx(handle_, ItemIndex(shadowCount_), LVSICF_NOSCROLL);
 }
 

@@ -247,6 +247,53 @@ TEST_F(ConnectionPageTest, KeystrokesThatLeaveTheSameRowsShownDoNotDrawTheListAg
     EXPECT_TRUE(harness.errors.empty());
 }
 
+// Whether every pixel inside a cell's place (its edges and the grid left out) is the list's
+// background, as the screen shows it now.
+bool CellPlaceIsBlank(HWND list, const RECT& cell) {
+    const COLORREF background = GetSysColor(COLOR_WINDOW);
+    HDC context = GetDC(list);
+    bool blank = true;
+    for (int y = cell.top + 2; y < cell.bottom - 2 && blank; ++y) {
+        for (int x = cell.left + 2; x < cell.right - 2 && blank; ++x) {
+            blank = GetPixel(context, x, y) == background;
+        }
+    }
+    ReleaseDC(list, context);
+    return blank;
+}
+
+// Rows that a keystroke takes out of the list leave nothing of theirs on the screen, and rows
+// it brings back are drawn; here all of them fit, and the list has no scroll bar to change.
+TEST_F(ConnectionPageTest, RowsAKeystrokeTakesAwayLeaveNothingOnTheScreen) {
+    SetWindowPos(harness.window->Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Refresh(rows_);
+    harness.window->Show(SW_SHOWNOACTIVATE);
+    Type(Field(), L"501");
+    PumpMessages(*harness.window);
+    UpdateWindow(Connections());
+    ASSERT_EQ(ItemCount(Connections()), 10);
+    ASSERT_EQ(GetWindowLongPtrW(Connections(), GWL_STYLE) & WS_VSCROLL, 0);
+    std::vector<RECT> cells(5);
+    for (int item = 1; item < 5; ++item) {
+        ListView_GetSubItemRect(Connections(), item, kLocalPortColumn, LVIR_BOUNDS,
+                                &cells[static_cast<std::size_t>(item)]);
+    }
+    for (const wchar_t key : {L'9', L'\b'}) {
+        const bool filtered = key != L'\b';
+        SendMessageW(Field(), WM_CHAR, key, 0);
+        PumpMessages(*harness.window);
+        UpdateWindow(Connections());
+        ASSERT_EQ(ItemCount(Connections()), filtered ? 1 : 10);
+        for (int item = 1; item < 5; ++item) {
+            EXPECT_EQ(CellPlaceIsBlank(Connections(), cells[static_cast<std::size_t>(item)]),
+                      filtered)
+                << "row " << item;
+        }
+    }
+    EXPECT_TRUE(harness.errors.empty());
+}
+
 TEST_F(ConnectionPageTest, NewAndChangedRowsAreDrawnInTheShellsColoursAndTheChangeLineSaysSo) {
     Refresh(rows_);
     EXPECT_NE(Facts().find("Letzte Aktualisierung: 0 neu, 0 weg, 0 geändert"), std::string::npos)

@@ -1,9 +1,12 @@
 // A window kept out of sight while a control changes: meanwhile nothing of it is drawn, and
-// afterwards it is shown again and drawn whole, frame included, and its children where they
-// may have lost something; a window that was not shown stays as it was.
+// afterwards it is shown again and drawn whole, frame included (or, where only the vertical
+// scroll bar can have changed, that bar alone), and its children where they may have lost
+// something; a window that was not shown stays as it was.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <vector>
 
 #include "win32/out_of_sight.h"
 
@@ -53,6 +56,33 @@ protected:
     static HWND Child(HWND parent, DWORD style, int x, int y, int width, int height) {
         return CreateWindowExW(0, kClassName, L"", WS_CHILD | style, x, y, width, height, parent,
                                nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+
+    // The colours along the middle of a window's vertical scroll bar, as the screen shows them.
+    static std::vector<COLORREF> ScrollBarPixels(HWND window) {
+        SCROLLBARINFO bar{};
+        bar.cbSize = sizeof bar;
+        GetScrollBarInfo(window, OBJID_VSCROLL, &bar);
+        RECT frame{};
+        GetWindowRect(window, &frame);
+        const int x = (bar.rcScrollBar.left + bar.rcScrollBar.right) / 2 - frame.left;
+        std::vector<COLORREF> pixels;
+        HDC context = GetWindowDC(window);
+        for (int y = bar.rcScrollBar.top - frame.top; y < bar.rcScrollBar.bottom - frame.top; ++y) {
+            pixels.push_back(GetPixel(context, x, y));
+        }
+        ReleaseDC(window, context);
+        return pixels;
+    }
+
+    static void SetScroll(HWND window, int maximum, int position) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        info.nMax = maximum;
+        info.nPage = 10;
+        info.nPos = position;
+        SetScrollInfo(window, SB_VERT, &info, TRUE);
     }
 
     // Whether anything of a window waits to be drawn.
@@ -121,6 +151,46 @@ TEST_F(OutOfSightTest, ChildrenAreDrawnAgainWhereTheyMayHaveLostSomething) {
         }
         EXPECT_TRUE(Waiting(step.window));
         EXPECT_EQ(Waiting(step.child), step.drawnAgain);
+    }
+}
+
+// A new item count changes only the vertical scroll bar: that bar is drawn again at once, as a
+// whole new frame would draw it, and the rest of the frame is left. A new size, or a window
+// that was waiting to be drawn (its frame perhaps too), has its whole frame drawn again.
+TEST_F(OutOfSightTest, WhereOnlyTheScrollBarChangesThatBarAloneIsDrawnAgain) {
+    ShowScrollBar(control_, SB_VERT, TRUE);
+    SetScroll(control_, 100, 0);
+    UpdateWindow(top_);
+    const std::vector<COLORREF> before = ScrollBarPixels(control_);
+    frames_ = 0;
+    {
+        const OutOfSight unseen(control_, OutOfSight::Frame::VerticalScrollBar);
+        SetScroll(control_, 30, 20);
+    }
+    const std::vector<COLORREF> drawn = ScrollBarPixels(control_);
+    EXPECT_NE(drawn, before);
+    EXPECT_TRUE(Waiting(control_));
+    UpdateWindow(control_);
+    EXPECT_EQ(frames_, 0);
+    RedrawWindow(control_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(ScrollBarPixels(control_), drawn);
+
+    for (const bool sizeChanges : {true, false}) {
+        SCOPED_TRACE(sizeChanges ? "size changed" : "waiting before");
+        ShowScrollBar(control_, SB_VERT, TRUE);
+        UpdateWindow(top_);
+        if (!sizeChanges) {
+            InvalidateRect(control_, nullptr, FALSE);
+        }
+        frames_ = 0;
+        {
+            const OutOfSight unseen(control_, OutOfSight::Frame::VerticalScrollBar);
+            if (sizeChanges) {
+                ShowScrollBar(control_, SB_VERT, FALSE);
+            }
+        }
+        UpdateWindow(control_);
+        EXPECT_EQ(frames_, 1);
     }
 }
 
