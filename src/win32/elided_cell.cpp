@@ -89,22 +89,25 @@ void MiddleElidedCells::Forget(bool painting) {
     places_.clear();
 }
 
-bool MiddleElidedCells::Cell(HWND list, int item, int column, RECT& cell) {
-    const auto place = std::find_if(places_.begin(), places_.end(), [column](const Place& known) {
-        return known.column == column;
-    });
+bool MiddleElidedCells::Cell(HWND list, int item, int column, int part, RECT& cell) {
+    const auto place =
+        std::find_if(places_.begin(), places_.end(), [column, part](const Place& known) {
+            return known.column == column && known.part == part;
+        });
     if (place != places_.end()) {
         // Rows stand one under the other, each as high as the next.
         cell = place->cell;
-        OffsetRect(&cell, 0, (item - place->item) * (cell.bottom - cell.top));
+        OffsetRect(&cell, 0, (item - place->item) * place->pitch);
         return true;
     }
-    if (!ListView_GetSubItemRect(list, item, column, column == 0 ? LVIR_LABEL : LVIR_BOUNDS,
-                                 &cell)) {
+    RECT row{};
+    if (!ListView_GetSubItemRect(list, item, column, part, &cell) ||
+        (painting_ && !ListView_GetItemRect(list, item, &row, LVIR_BOUNDS))) {
         return false;
     }
     if (painting_) {
-        places_.push_back({column, item, cell});
+        // A picture's place is less high than its row.
+        places_.push_back({column, part, item, cell, row.bottom - row.top});
     }
     return true;
 }
@@ -125,16 +128,12 @@ bool MiddleElidedCells::Selected(HWND list, int item) {
     return item == *selected_;
 }
 
-LRESULT MiddleElidedCells::Draw(HWND list, NMLVCUSTOMDRAW& draw, std::wstring_view text) {
-    const int item = static_cast<int>(draw.nmcd.dwItemSpec);
-    RECT cell{};
-    if (!Cell(list, item, draw.iSubItem, cell)) {
-        return CDRF_DODEFAULT;
-    }
+std::pair<COLORREF, COLORREF> MiddleElidedCells::Paint(HWND list, NMLVCUSTOMDRAW& draw,
+                                                       const RECT& cell) {
     COLORREF background = draw.clrTextBk;
     COLORREF foreground = draw.clrText;
     // A whole-row selection covers this cell too, in the colours the control gives it.
-    if (Selected(list, item)) {
+    if (Selected(list, static_cast<int>(draw.nmcd.dwItemSpec))) {
         const bool focused = GetFocus() == list;
         background = GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
         foreground = GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
@@ -143,6 +142,18 @@ LRESULT MiddleElidedCells::Draw(HWND list, NMLVCUSTOMDRAW& draw, std::wstring_vi
     const COLORREF oldBackground = SetBkColor(context, background);
     const COLORREF oldForeground = SetTextColor(context, foreground);
     ExtTextOutW(context, 0, 0, ETO_OPAQUE, &cell, nullptr, 0, nullptr);
+    return {oldBackground, oldForeground};
+}
+
+LRESULT MiddleElidedCells::Draw(HWND list, NMLVCUSTOMDRAW& draw, std::wstring_view text) {
+    const int item = static_cast<int>(draw.nmcd.dwItemSpec);
+    RECT cell{};
+    // The first column's bounds are its whole row's; its text lies in its label.
+    if (!Cell(list, item, draw.iSubItem, draw.iSubItem == 0 ? LVIR_LABEL : LVIR_BOUNDS, cell)) {
+        return CDRF_DODEFAULT;
+    }
+    HDC context = draw.nmcd.hdc;
+    const auto [oldBackground, oldForeground] = Paint(list, draw, cell);
     // The control's own room beside a cell's text.
     const int padding = 3 * GetSystemMetrics(SM_CXEDGE);
     RECT textPlace = cell;
@@ -152,6 +163,35 @@ LRESULT MiddleElidedCells::Draw(HWND list, NMLVCUSTOMDRAW& draw, std::wstring_vi
         const std::wstring shown = MiddleElided(context, text, textPlace.right - textPlace.left);
         DrawTextW(context, shown.c_str(), static_cast<int>(shown.size()), &textPlace,
                   DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+    SetBkColor(context, oldBackground);
+    SetTextColor(context, oldForeground);
+    return CDRF_SKIPDEFAULT;
+}
+
+LRESULT MiddleElidedCells::DrawFirst(HWND list, NMLVCUSTOMDRAW& draw, std::wstring_view text,
+                                     const RowPictures& pictures, int picture) {
+    const int item = static_cast<int>(draw.nmcd.dwItemSpec);
+    RECT row{};
+    RECT icon{};
+    RECT label{};
+    if (!Cell(list, item, 0, LVIR_BOUNDS, row) || !Cell(list, item, 0, LVIR_ICON, icon) ||
+        !Cell(list, item, 0, LVIR_LABEL, label)) {
+        return CDRF_DODEFAULT;
+    }
+    HDC context = draw.nmcd.hdc;
+    const RECT cell{row.left, row.top, label.right, row.bottom};
+    const auto [oldBackground, oldForeground] = Paint(list, draw, cell);
+    pictures.Draw(context, picture, icon.left + (icon.right - icon.left - pictures.Size()) / 2,
+                  icon.top + (icon.bottom - icon.top - pictures.Size()) / 2);
+    // The control's own room beside the first cell's text.
+    const int padding = GetSystemMetrics(SM_CXEDGE);
+    RECT textPlace = label;
+    textPlace.left += padding;
+    textPlace.right -= padding;
+    if (textPlace.right > textPlace.left) {
+        DrawTextW(context, text.data(), static_cast<int>(text.size()), &textPlace,
+                  DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
     SetBkColor(context, oldBackground);
     SetTextColor(context, oldForeground);

@@ -7,7 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "win32/row_pictures.h"
 
 namespace konnexa {
 
@@ -18,7 +21,8 @@ std::wstring MiddleElided(HDC context, std::wstring_view text, int width);
 
 // Draws the cells of a list view's custom draw at their subitem stage in place of the control:
 // a cell's background in the stage's colour (the selection's where its row is selected), and
-// its text shortened in the middle where the cell is too narrow.
+// its text shortened in the middle where the cell is too narrow; or a row's first cell, its
+// picture included.
 // Within one paint, from its first stage to its last, the control is asked once which item is
 // selected and where one cell of a column lies, the column's others lying at the rows' pitch
 // from it: every question to some list controls costs a round trip of their window system,
@@ -30,16 +34,25 @@ public:
     void PaintEnds() { Forget(false); }
     // Draws the stage's cell with this text; returns the stage's result.
     LRESULT Draw(HWND list, NMLVCUSTOMDRAW& draw, std::wstring_view text);
+    // Draws the stage's first cell: its picture, then its text shortened at the end where the
+    // cell is too narrow, as the control does.
+    LRESULT DrawFirst(HWND list, NMLVCUSTOMDRAW& draw, std::wstring_view text,
+                      const RowPictures& pictures, int picture);
 
 private:
     struct Place {
         int column = 0;
+        int part = 0;  // LVIR_BOUNDS, LVIR_ICON or LVIR_LABEL
         int item = 0;
         RECT cell{};
+        int pitch = 0;  // from one row to the next
     };
 
     void Forget(bool painting);
-    bool Cell(HWND list, int item, int column, RECT& cell);
+    bool Cell(HWND list, int item, int column, int part, RECT& cell);
+    // Fills the cell in its row's colours and sets them for its text; returns the colours to
+    // set back.
+    std::pair<COLORREF, COLORREF> Paint(HWND list, NMLVCUSTOMDRAW& draw, const RECT& cell);
     bool Selected(HWND list, int item);
 
     bool painting_ = false;

@@ -131,6 +131,10 @@ LRESULT CALLBACK ReportListView::ControlProc(HWND control, UINT message, WPARAM 
 
 void ReportListView::SetImages(HIMAGELIST images) {
     hasImages_ = images != nullptr;
+    pictures_.reset();
+    if (hasImages_) {
+        pictures_.emplace(images);
+    }
     if (handle_ != nullptr) {
         ListView_SetImageList(handle_, images, LVSIL_SMALL);
         // The header draws the sort marks from the same pictures; not every list control
@@ -650,6 +654,11 @@ LRESULT ReportListView::CustomDraw(NMLVCUSTOMDRAW& draw) {
                 list_.Column(draw.iSubItem).elision == TextElision::Middle) {
                 return elidedCells_.Draw(handle_, draw,
                                          WideFromUtf8(list_.Text(index, draw.iSubItem)));
+            }
+            if (draw.iSubItem == 0 && index < list_.Count() && pictures_ && !pictures_->Empty() &&
+                list_.Row(index).imageIndex >= 0) {
+                return elidedCells_.DrawFirst(handle_, draw, WideFromUtf8(list_.Text(index, 0)),
+                                              *pictures_, list_.Row(index).imageIndex);
             }
             return CDRF_NEWFONT;
         }

@@ -16,6 +16,7 @@
 
 #include "monitor/report_list.h"
 #include "win32/elided_cell.h"
+#include "win32/row_pictures.h"
 
 namespace konnexa {
 
@@ -253,6 +254,8 @@ private:
     int dpi_ = 96;
     CellColour cellColour_;
     MiddleElidedCells elidedCells_;
+    // The row pictures, drawn by the view itself.
+    std::optional<RowPictures> pictures_;
     std::vector<ExtraColumn> extras_;
     // The rows shown while a selection of them is: the list's indexes, one per item.
     RowSelection shownRows_;
