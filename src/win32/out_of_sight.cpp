@@ -1,5 +1,7 @@
 #include "win32/out_of_sight.h"
 
+#include <algorithm>
+
 namespace konnexa {
 
 namespace {
@@ -16,6 +18,37 @@ bool ChildWaiting(HWND window) {
         }
     }
     return false;
+}
+
+std::vector<std::pair<HWND, RECT>> ChildPlaces(HWND window) {
+    std::vector<std::pair<HWND, RECT>> places;
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT place{};
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+        places.emplace_back(child, place);
+    }
+    return places;
+}
+
+// Has a child drawn again where it may have lost something while it was out of sight: whole
+// where it moved (or is new), else only where it grew.
+void DrawChildWhereChanged(HWND child, const RECT& now, const RECT* before) {
+    if (before == nullptr || before->left != now.left || before->top != now.top) {
+        RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+        return;
+    }
+    if (before->right >= now.right && before->bottom >= now.bottom) {
+        return;
+    }
+    // In the child's own coordinates, those of its window.
+    HRGN grown = CreateRectRgn(0, 0, now.right - now.left, now.bottom - now.top);
+    HRGN kept = CreateRectRgn(0, 0, before->right - before->left, before->bottom - before->top);
+    CombineRgn(grown, grown, kept, RGN_DIFF);
+    RedrawWindow(child, nullptr, grown, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    DeleteObject(kept);
+    DeleteObject(grown);
 }
 
 // Draws a window's vertical scroll bar as its scroll information stands. Setting the same
@@ -43,6 +76,7 @@ OutOfSight::OutOfSight(HWND window, Frame frame)
         GetClientRect(window_, &client_);
         waiting_ = GetUpdateRect(window_, nullptr, FALSE) != FALSE;
         childrenWaiting_ = ChildWaiting(window_);
+        children_ = ChildPlaces(window_);
         DefWindowProcW(window_, WM_SETREDRAW, FALSE, 0);
     }
 }
@@ -57,8 +91,8 @@ OutOfSight::~OutOfSight() {
     RECT client{};
     GetClientRect(window_, &client);
     const bool sizeKept = EqualRect(&client, &client_) != FALSE;
-    const bool childrenKept = (GetWindowLongPtrW(window_, GWL_STYLE) & WS_CLIPCHILDREN) != 0 &&
-                              sizeKept && !childrenWaiting_;
+    const bool childrenKept =
+        (GetWindowLongPtrW(window_, GWL_STYLE) & WS_CLIPCHILDREN) != 0 && !childrenWaiting_;
     // With the client area's size the same scroll bars are shown; a window that was waiting to
     // be drawn may have been waiting for its frame too.
     const bool barOnly = frame_ == Frame::VerticalScrollBar && sizeKept && !waiting_;
@@ -72,6 +106,15 @@ OutOfSight::~OutOfSight() {
     RedrawWindow(window_, nullptr, nullptr,
                  RDW_INVALIDATE | (barOnly ? RDW_ERASE : RDW_FRAME) |
                      (childrenKept ? RDW_NOCHILDREN : RDW_ALLCHILDREN));
+    if (childrenKept) {
+        for (const auto& [child, now] : ChildPlaces(window_)) {
+            const auto before =
+                std::find_if(children_.begin(), children_.end(),
+                             [child = child](const auto& known) { return known.first == child; });
+            DrawChildWhereChanged(child, now,
+                                  before == children_.end() ? nullptr : &before->second);
+        }
+    }
     if (barOnly && (GetWindowLongPtrW(window_, GWL_STYLE) & WS_VSCROLL) != 0) {
         DrawVerticalScrollBar(window_);
     }

@@ -2,17 +2,21 @@
 
 #include <windows.h>
 
+#include <utility>
+#include <vector>
+
 namespace konnexa {
 
 // Keeps a shown window out of the window system's drawing while it lives, as the default
 // handling of WM_SETREDRAW does, past the window's own handling of that message (which some
 // controls answer by laying themselves out anew); then has the whole window drawn with the
-// next paint, its frame and scroll bars included. Its children are drawn again too, unless
-// nothing can have changed them: the window clips them, its client area kept its size (a
-// list's header follows the list's width) and none of them was waiting to be drawn. A window
-// that is not shown is left as it is. Some list controls draw their scroll bars at once, and
-// several times over, for one new item count: out of sight they draw nothing, and the next
-// paint draws them once.
+// next paint, its frame and scroll bars included. Its children are drawn again where they may
+// have lost something: all of them, unless the window clips them and none was waiting to be
+// drawn; then a child that moved is drawn whole, one that grew in place only where it grew (a
+// list's header follows the list's width and draws from its left end), and the others not at
+// all. A window that is not shown is left as it is. Some list controls draw their scroll bars
+// at once, and several times over, for one new item count: out of sight they draw nothing, and
+// the next paint draws them once.
 class OutOfSight {
 public:
     // What of the window's frame can change while it is out of sight.
@@ -37,6 +41,8 @@ private:
     RECT client_{};
     bool waiting_ = false;
     bool childrenWaiting_ = false;
+    // Where the children lay, in the window's client coordinates.
+    std::vector<std::pair<HWND, RECT>> children_;
 };
 
 }  // namespace konnexa

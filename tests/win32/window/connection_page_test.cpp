@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <fstream>
 #include <initializer_list>
@@ -209,6 +210,74 @@ TEST_F(ConnectionPageTest, KeystrokesThatChangeTheRowCountLeaveTheListShownAndSc
     ASSERT_EQ(ItemCount(Connections()), 300);
     EXPECT_TRUE(IsWindowVisible(Connections()));
     EXPECT_EQ(scrollRange(), 300);
+    EXPECT_TRUE(harness.errors.empty());
+}
+
+// What a window shows on the screen, frame and children included, as 32-bit pixels.
+std::vector<std::uint32_t> Picture(HWND window) {
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    HDC screen = GetWindowDC(window);
+    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    ReleaseDC(window, screen);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> picture(pixels, pixels + static_cast<std::size_t>(width) * height);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    return picture;
+}
+
+// After keystrokes that change the row count, take the scroll bar away and bring it back, the
+// list on the screen, its frame and header included, is what drawing it whole shows.
+TEST_F(ConnectionPageTest, KeystrokesLeaveTheListAsDrawingItWholeShowsIt) {
+    SetWindowPos(harness.window->Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    std::vector<TcpEndpointRow> many;
+    for (std::uint16_t port = 5000; port < 5300; ++port) {
+        many.push_back(Established(static_cast<std::uint8_t>(1 + port % 2), port));
+    }
+    Refresh(many);
+    harness.window->Show(SW_SHOWNOACTIVATE);
+    PumpMessages(*harness.window);
+    const HWND list = Connections();
+    const auto hasBar = [list] { return (GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL) != 0; };
+    ASSERT_TRUE(hasBar());
+    for (const wchar_t* typed : std::initializer_list<const wchar_t*>{L"51", L"z", nullptr}) {
+        if (typed != nullptr) {
+            Type(Field(), typed);
+        } else {
+            SendMessageW(Field(), WM_KEYDOWN, VK_ESCAPE, 0);
+        }
+        PumpMessages(*harness.window);
+        RedrawWindow(list, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        EXPECT_EQ(hasBar(), typed == nullptr || typed[0] != L'z') << ItemCount(list);
+        const std::vector<std::uint32_t> shown = Picture(list);
+        RedrawWindow(list, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const std::vector<std::uint32_t> whole = Picture(list);
+        ASSERT_EQ(shown.size(), whole.size());
+        std::size_t differing = 0;
+        for (std::size_t pixel = 0; pixel < shown.size(); ++pixel) {
+            differing += shown[pixel] != whole[pixel] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u) << "after " << (typed != nullptr ? "typing" : "Escape") << ", "
+                                 << ItemCount(list) << " rows";
+    }
     EXPECT_TRUE(harness.errors.empty());
 }
 

@@ -119,23 +119,31 @@ TEST_F(OutOfSightTest, AShownWindowIsHiddenMeanwhileAndDrawnWholeAfterwards) {
     EXPECT_FALSE(Waiting(control_));
 }
 
-// Children are drawn again when the window does not clip them, when its client area changed
-// size meanwhile (a list's header follows its width), or when they were waiting to be drawn.
+// Children are drawn again where they may have lost something: whole when the window does not
+// clip them, when they were waiting to be drawn or when they moved; only where they grew when
+// they grew in place; not at all when they kept their place, whatever the window's own size.
 TEST_F(OutOfSightTest, ChildrenAreDrawnAgainWhereTheyMayHaveLostSomething) {
     const HWND unclipped = Child(top_, WS_VISIBLE | WS_VSCROLL, 10, 220, 300, 60);
     const HWND itsChild = Child(unclipped, WS_VISIBLE, 0, 0, 100, 20);
+    const RECT whole{0, 0, 100, 20};
+    const RECT none{0, 0, 0, 0};
     struct Case {
         const char* name;
         HWND window;
         HWND child;
-        bool changeSize;
         bool childWaiting;
-        bool drawnAgain;
+        bool hideScrollBar;  // the window's client area changes size
+        RECT childAfter;     // in the window's client area
+        RECT drawnAgain;     // in the child's, the part that waits to be drawn
     };
-    for (const Case& step : {Case{"clipped, same size", control_, inner_, false, false, false},
-                             Case{"not clipped", unclipped, itsChild, false, false, true},
-                             Case{"size changed", control_, inner_, true, false, true},
-                             Case{"child waiting", control_, inner_, false, true, true}}) {
+    for (const Case& step :
+         {Case{"clipped, same place", control_, inner_, false, false, {0, 0, 100, 20}, none},
+          Case{"not clipped", unclipped, itsChild, false, false, {0, 0, 100, 20}, whole},
+          Case{"child waiting", control_, inner_, true, false, {0, 0, 100, 20}, whole},
+          Case{"window's size changed", control_, inner_, false, true, {0, 0, 100, 20}, none},
+          Case{"child grew", control_, inner_, false, false, {0, 0, 130, 20}, {100, 0, 130, 20}},
+          Case{"child shrank", control_, inner_, false, false, {0, 0, 100, 20}, none},
+          Case{"child moved", control_, inner_, false, false, {5, 0, 105, 20}, whole}}) {
         SCOPED_TRACE(step.name);
         ShowScrollBar(step.window, SB_VERT, TRUE);
         UpdateWindow(top_);
@@ -145,12 +153,19 @@ TEST_F(OutOfSightTest, ChildrenAreDrawnAgainWhereTheyMayHaveLostSomething) {
         }
         {
             const OutOfSight unseen(step.window);
-            if (step.changeSize) {
+            if (step.hideScrollBar) {
                 ShowScrollBar(step.window, SB_VERT, FALSE);
             }
+            const RECT& place = step.childAfter;
+            MoveWindow(step.child, place.left, place.top, place.right - place.left,
+                       place.bottom - place.top, FALSE);
         }
         EXPECT_TRUE(Waiting(step.window));
-        EXPECT_EQ(Waiting(step.child), step.drawnAgain);
+        RECT waiting{};
+        GetUpdateRect(step.child, &waiting, FALSE);
+        EXPECT_TRUE(EqualRect(&waiting, &step.drawnAgain))
+            << waiting.left << "," << waiting.top << "," << waiting.right << "," << waiting.bottom;
+        ValidateRect(step.child, nullptr);
     }
 }
 
