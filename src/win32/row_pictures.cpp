@@ -5,6 +5,17 @@
 
 namespace konnexa {
 
+BITMAPINFO TopDownFormat(int width, int height) {
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    return format;
+}
+
 namespace {
 
 // The colour and alpha of an icon's picture as 32-bit top-down rows; empty where it has none.
@@ -14,13 +25,7 @@ std::vector<std::uint32_t> IconPixels(HICON icon, int size) {
         return {};
     }
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size);
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = size;
-    format.bmiHeader.biHeight = -size;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO format = TopDownFormat(size, size);
     HDC screen = GetDC(nullptr);
     const int rows = info.hbmColor != nullptr
                          ? GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(size),
@@ -59,13 +64,7 @@ RowPictures::RowPictures(HIMAGELIST images) {
     if (count <= 0) {
         return;
     }
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = width * count;
-    format.bmiHeader.biHeight = -height;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO format = TopDownFormat(width * count, height);
     void* bits = nullptr;
     bitmap_ = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (bitmap_ == nullptr) {

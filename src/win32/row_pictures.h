@@ -6,6 +6,9 @@
 
 namespace konnexa {
 
+// The format of a 32-bit bitmap of width x height pixels with its rows from the top down.
+BITMAPINFO TopDownFormat(int width, int height);
+
 // The pictures of an image list, ready to be drawn over any background: all of them side by
 // side in one bitmap with their alpha premultiplied, selected into a memory context of their
 // own. Drawing one is a single blend; an image list's own drawing of a picture with alpha makes

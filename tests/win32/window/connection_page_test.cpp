@@ -16,6 +16,7 @@
 #include "monitor/connection_sort.h"
 #include "shell/connection_view.h"
 #include "shell/row_colours.h"
+#include "win32/row_pictures.h"
 #include "window_test_support.h"
 
 namespace konnexa::testing {
@@ -51,6 +52,14 @@ protected:
     }
 
     HWND Connections() { return harness.List(ShellList::Connections); }
+    // More connections than the list shows at once, local ports 5000 to 5299.
+    static std::vector<TcpEndpointRow> Connections300() {
+        std::vector<TcpEndpointRow> rows;
+        for (std::uint16_t port = 5000; port < 5300; ++port) {
+            rows.push_back(Established(static_cast<std::uint8_t>(1 + port % 2), port));
+        }
+        return rows;
+    }
     HWND Field() { return GetDlgItem(harness.window->Handle(), IdFilterEdit); }
     std::string Facts() { return WindowText(GetDlgItem(harness.window->Handle(), IdFilterFacts)); }
     void Refresh(std::vector<TcpEndpointRow> rows) {
@@ -162,11 +171,7 @@ TEST_F(ConnectionPageTest, TypingIntoTheFilterFieldShowsOnlyTheMatchingRows) {
 }
 
 TEST_F(ConnectionPageTest, KeystrokesThatChangeTheRowCountLeaveTheListShownAndScrollable) {
-    std::vector<TcpEndpointRow> many;
-    for (std::uint16_t port = 5000; port < 5300; ++port) {
-        many.push_back(Established(static_cast<std::uint8_t>(1 + port % 2), port));
-    }
-    Refresh(many);
+    Refresh(Connections300());
     harness.window->Show(SW_SHOWNOACTIVATE);
     PumpMessages(*harness.window);
     const int selected = ItemOfPort("5123");
@@ -219,13 +224,7 @@ std::vector<std::uint32_t> Picture(HWND window) {
     GetWindowRect(window, &frame);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = width;
-    format.bmiHeader.biHeight = -height;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO format = TopDownFormat(width, height);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
     HDC memory = CreateCompatibleDC(nullptr);
@@ -247,11 +246,7 @@ std::vector<std::uint32_t> Picture(HWND window) {
 TEST_F(ConnectionPageTest, KeystrokesLeaveTheListAsDrawingItWholeShowsIt) {
     SetWindowPos(harness.window->Handle(), nullptr, 0, 0, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    std::vector<TcpEndpointRow> many;
-    for (std::uint16_t port = 5000; port < 5300; ++port) {
-        many.push_back(Established(static_cast<std::uint8_t>(1 + port % 2), port));
-    }
-    Refresh(many);
+    Refresh(Connections300());
     harness.window->Show(SW_SHOWNOACTIVATE);
     PumpMessages(*harness.window);
     const HWND list = Connections();
@@ -316,21 +311,6 @@ TEST_F(ConnectionPageTest, KeystrokesThatLeaveTheSameRowsShownDoNotDrawTheListAg
     EXPECT_TRUE(harness.errors.empty());
 }
 
-// Whether every pixel inside a cell's place (its edges and the grid left out) is the list's
-// background, as the screen shows it now.
-bool CellPlaceIsBlank(HWND list, const RECT& cell) {
-    const COLORREF background = GetSysColor(COLOR_WINDOW);
-    HDC context = GetDC(list);
-    bool blank = true;
-    for (int y = cell.top + 2; y < cell.bottom - 2 && blank; ++y) {
-        for (int x = cell.left + 2; x < cell.right - 2 && blank; ++x) {
-            blank = GetPixel(context, x, y) == background;
-        }
-    }
-    ReleaseDC(list, context);
-    return blank;
-}
-
 // Rows that a keystroke takes out of the list leave nothing of theirs on the screen, and rows
 // it brings back are drawn; here all of them fit, and the list has no scroll bar to change.
 TEST_F(ConnectionPageTest, RowsAKeystrokeTakesAwayLeaveNothingOnTheScreen) {
@@ -355,9 +335,9 @@ TEST_F(ConnectionPageTest, RowsAKeystrokeTakesAwayLeaveNothingOnTheScreen) {
         UpdateWindow(Connections());
         ASSERT_EQ(ItemCount(Connections()), filtered ? 1 : 10);
         for (int item = 1; item < 5; ++item) {
-            EXPECT_EQ(CellPlaceIsBlank(Connections(), cells[static_cast<std::size_t>(item)]),
-                      filtered)
-                << "row " << item;
+            RECT inside = cells[static_cast<std::size_t>(item)];
+            InflateRect(&inside, -2, -2);  // the grid left out
+            EXPECT_EQ(PlaceIsBlank(Connections(), inside), filtered) << "row " << item;
         }
     }
     EXPECT_TRUE(harness.errors.empty());

@@ -167,16 +167,7 @@ bool PicturePlaceIsBlank(HWND list, int item) {
     RECT place{};
     ListView_GetItemRect(list, item, &place, LVIR_ICON);
     InflateRect(&place, -1, -1);
-    const COLORREF background = GetSysColor(COLOR_WINDOW);
-    HDC context = GetDC(list);
-    bool blank = true;
-    for (int y = place.top; y < place.bottom && blank; ++y) {
-        for (int x = place.left; x < place.right && blank; ++x) {
-            blank = GetPixel(context, x, y) == background;
-        }
-    }
-    ReleaseDC(list, context);
-    return blank;
+    return PlaceIsBlank(list, place);
 }
 
 TEST_F(ListRowsTest, RowsThatMoveUpOverGoneRowsKeepNoneOfTheirPictures) {

@@ -30,6 +30,21 @@
 
 namespace konnexa::testing {
 
+// Whether every pixel of a place in a window's client area is the window background's colour,
+// as the screen shows it now.
+inline bool PlaceIsBlank(HWND window, const RECT& place) {
+    const COLORREF background = GetSysColor(COLOR_WINDOW);
+    HDC context = GetDC(window);
+    bool blank = true;
+    for (int y = place.top; y < place.bottom && blank; ++y) {
+        for (int x = place.left; x < place.right && blank; ++x) {
+            blank = GetPixel(context, x, y) == background;
+        }
+    }
+    ReleaseDC(window, context);
+    return blank;
+}
+
 // The text of a status bar panel, as the control holds it.
 inline std::string PanelText(HWND bar, int panel) {
     const auto length = LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, static_cast<WPARAM>(panel), 0));
