@@ -42,10 +42,15 @@ void DrawChildWhereChanged(HWND child, const RECT& now, const RECT* before) {
     if (before->right >= now.right && before->bottom >= now.bottom) {
         return;
     }
-    // In the child's own coordinates, those of its window.
+    // Taken from its window's corner, told from its client area's: a frame lies between.
     HRGN grown = CreateRectRgn(0, 0, now.right - now.left, now.bottom - now.top);
     HRGN kept = CreateRectRgn(0, 0, before->right - before->left, before->bottom - before->top);
     CombineRgn(grown, grown, kept, RGN_DIFF);
+    POINT client{0, 0};
+    MapWindowPoints(child, nullptr, &client, 1);
+    RECT frame{};
+    GetWindowRect(child, &frame);
+    OffsetRgn(grown, frame.left - client.x, frame.top - client.y);
     RedrawWindow(child, nullptr, grown, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
     DeleteObject(kept);
     DeleteObject(grown);
@@ -91,7 +96,8 @@ OutOfSight::~OutOfSight() {
     RECT client{};
     GetClientRect(window_, &client);
     const bool sizeKept = EqualRect(&client, &client_) != FALSE;
-    const bool childrenKept =
+    // Clipped children that were not waiting kept what they showed, but where they changed.
+    const bool childByChild =
         (GetWindowLongPtrW(window_, GWL_STYLE) & WS_CLIPCHILDREN) != 0 && !childrenWaiting_;
     // With the client area's size the same scroll bars are shown; a window that was waiting to
     // be drawn may have been waiting for its frame too.
@@ -105,8 +111,8 @@ OutOfSight::~OutOfSight() {
     }
     RedrawWindow(window_, nullptr, nullptr,
                  RDW_INVALIDATE | (barOnly ? RDW_ERASE : RDW_FRAME) |
-                     (childrenKept ? RDW_NOCHILDREN : RDW_ALLCHILDREN));
-    if (childrenKept) {
+                     (childByChild ? RDW_NOCHILDREN : RDW_ALLCHILDREN));
+    if (childByChild) {
         for (const auto& [child, now] : ChildPlaces(window_)) {
             const auto before =
                 std::find_if(children_.begin(), children_.end(),

@@ -1,5 +1,6 @@
 #include "win32/row_pictures.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -76,6 +77,13 @@ RowPictures::RowPictures(HIMAGELIST images) {
         const std::vector<std::uint32_t> pixels = IconPixels(icon, width);
         if (icon != nullptr) {
             DestroyIcon(icon);
+        }
+        // A picture without alpha has its shape in a mask, which only the image list draws.
+        if (std::none_of(pixels.begin(), pixels.end(),
+                         [](std::uint32_t pixel) { return (pixel >> 24) != 0; })) {
+            DeleteObject(bitmap_);
+            bitmap_ = nullptr;
+            return;
         }
         for (std::size_t pixel = 0; pixel < pixels.size(); ++pixel) {
             const std::size_t row = pixel / static_cast<std::size_t>(width);

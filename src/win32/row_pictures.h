@@ -13,7 +13,7 @@ BITMAPINFO TopDownFormat(int width, int height);
 // side in one bitmap with their alpha premultiplied, selected into a memory context of their
 // own. Drawing one is a single blend; an image list's own drawing of a picture with alpha makes
 // a bitmap for every picture it draws in some window systems, which costs a list as much as its
-// texts.
+// texts. Pictures without alpha are left to the image list: the strip stays empty.
 class RowPictures {
 public:
     RowPictures() = default;

@@ -41,12 +41,10 @@ public:
     Surface& operator=(const Surface&) = delete;
 
     HDC Context() const { return context_; }
-    HBITMAP Bitmap() const { return bitmap_; }
-    std::uint32_t& At(int x, int y) { return pixels_[y * width_ + x]; }
     // The colour channels, alpha left out.
-    std::uint32_t Colour(int x, int y) {
+    std::uint32_t Colour(int x, int y) const {
         GdiFlush();
-        return At(x, y) & 0xFFFFFF;
+        return pixels_[y * width_ + x] & 0xFFFFFF;
     }
 
 private:
@@ -57,19 +55,33 @@ private:
     std::uint32_t* pixels_ = nullptr;
 };
 
-// Two pictures with straight alpha: opaque, half and fully transparent parts, in colours.
-HIMAGELIST TwoPictures() {
-    Surface strip(2 * kSize, kSize, RGB(0, 0, 0));
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < 2 * kSize; ++x) {
-            const std::uint32_t alpha = y < 5 ? 255 : y < 10 ? 128 : 0;
-            const std::uint32_t colour = x < kSize ? 0x2060C0 : 0xC04010;
-            strip.At(x, y) = alpha == 0 ? 0 : (alpha << 24) | colour;
+// A 32-bit bitmap, in no drawing context, with the pixels the function gives (alpha in the top
+// byte).
+template <typename PixelOf>
+HBITMAP Bitmap32(int width, int height, PixelOf pixelOf) {
+    const BITMAPINFO format = TopDownFormat(width, height);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels[y * width + x] = pixelOf(x, y);
         }
     }
     GdiFlush();
+    return bitmap;
+}
+
+// Two pictures with straight alpha: opaque, half and fully transparent parts, in colours.
+HIMAGELIST TwoPictures() {
+    HBITMAP strip = Bitmap32(2 * kSize, kSize, [](int x, int y) {
+        const std::uint32_t alpha = y < 5 ? 255 : y < 10 ? 128 : 0;
+        const std::uint32_t colour = x < kSize ? 0x2060C0 : 0xC04010;
+        return alpha == 0 ? 0u : (alpha << 24) | colour;
+    });
     HIMAGELIST images = ImageList_Create(kSize, kSize, ILC_COLOR32, 2, 0);
-    ImageList_Add(images, strip.Bitmap(), nullptr);
+    ImageList_Add(images, strip, nullptr);
+    DeleteObject(strip);
     return images;
 }
 
@@ -115,6 +127,14 @@ TEST(RowPictures, DrawTheSamePixelsAsTheImageListOverAnyBackground) {
     ImageList_Destroy(images);
 
     EXPECT_TRUE(RowPictures(nullptr).Empty());
+    // Pictures whose shape is in a mask, not in their alpha, stay with the image list.
+    HIMAGELIST masked = ImageList_Create(kSize, kSize, ILC_COLOR24 | ILC_MASK, 1, 0);
+    HBITMAP opaque = Bitmap32(kSize, kSize, [](int x, int) { return x < 8 ? 0xC82828u : 0u; });
+    ImageList_AddMasked(masked, opaque, RGB(0, 0, 0));
+    DeleteObject(opaque);
+    ASSERT_EQ(ImageList_GetImageCount(masked), 1);
+    EXPECT_TRUE(RowPictures(masked).Empty());
+    ImageList_Destroy(masked);
 }
 
 // The first cell of each row shows its picture and its text; the whole cell, the picture's
