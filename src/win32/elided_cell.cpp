@@ -86,6 +86,7 @@ std::wstring MiddleElided(HDC context, std::wstring_view text, int width) {
 void MiddleElidedCells::Forget(bool painting) {
     painting_ = painting;
     selected_.reset();
+    pitch_.reset();
     places_.clear();
 }
 
@@ -94,20 +95,22 @@ bool MiddleElidedCells::Cell(HWND list, int item, int column, int part, RECT& ce
         std::find_if(places_.begin(), places_.end(), [column, part](const Place& known) {
             return known.column == column && known.part == part;
         });
-    if (place != places_.end()) {
+    if (place != places_.end() && pitch_) {
         // Rows stand one under the other, each as high as the next.
         cell = place->cell;
-        OffsetRect(&cell, 0, (item - place->item) * place->pitch);
+        OffsetRect(&cell, 0, (item - place->item) * *pitch_);
         return true;
     }
-    RECT row{};
-    if (!ListView_GetSubItemRect(list, item, column, part, &cell) ||
-        (painting_ && !ListView_GetItemRect(list, item, &row, LVIR_BOUNDS))) {
+    if (!ListView_GetSubItemRect(list, item, column, part, &cell)) {
         return false;
     }
     if (painting_) {
-        // A picture's place is less high than its row.
-        places_.push_back({column, part, item, cell, row.bottom - row.top});
+        // The row's own height: a picture's place is less high than its row.
+        RECT row{};
+        if (!pitch_ && ListView_GetItemRect(list, item, &row, LVIR_BOUNDS)) {
+            pitch_ = row.bottom - row.top;
+        }
+        places_.push_back({column, part, item, cell});
     }
     return true;
 }

@@ -45,7 +45,6 @@ private:
         int part = 0;  // LVIR_BOUNDS, LVIR_ICON or LVIR_LABEL
         int item = 0;
         RECT cell{};
-        int pitch = 0;  // from one row to the next
     };
 
     void Forget(bool painting);
@@ -59,6 +58,8 @@ private:
     // The selected item, once asked within a paint; -1 for none.
     std::optional<int> selected_;
     std::vector<Place> places_;
+    // From one row to the next, once asked within a paint.
+    std::optional<int> pitch_;
 };
 
 }  // namespace konnexa

@@ -10,16 +10,6 @@ bool Shown(HWND window) {
     return window != nullptr && (GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
-bool ChildWaiting(HWND window) {
-    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-        if (GetUpdateRect(child, nullptr, FALSE) != FALSE) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::vector<std::pair<HWND, RECT>> ChildPlaces(HWND window) {
     std::vector<std::pair<HWND, RECT>> places;
     for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
@@ -80,8 +70,10 @@ OutOfSight::OutOfSight(HWND window, Frame frame)
     if (window_ != nullptr) {
         GetClientRect(window_, &client_);
         waiting_ = GetUpdateRect(window_, nullptr, FALSE) != FALSE;
-        childrenWaiting_ = ChildWaiting(window_);
         children_ = ChildPlaces(window_);
+        childrenWaiting_ = std::any_of(children_.begin(), children_.end(), [](const auto& child) {
+            return GetUpdateRect(child.first, nullptr, FALSE) != FALSE;
+        });
         DefWindowProcW(window_, WM_SETREDRAW, FALSE, 0);
     }
 }
