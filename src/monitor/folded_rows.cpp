@@ -46,8 +46,8 @@ std::string_view FoldedRows::RowText(std::size_t row) const {
     return std::string_view(text_).substr(starts_[row], starts_[row + 1] - starts_[row]);
 }
 
-std::vector<std::size_t> FoldedRows::Find(std::string_view foldedNeedle) const {
-    std::vector<std::size_t> found;
+FoldedRows::Found FoldedRows::Find(std::string_view foldedNeedle) const {
+    Found found;
     const std::string_view all(text_);
     std::size_t at = all.find(foldedNeedle);
     auto rowEnd = starts_.begin() + 1;
@@ -57,7 +57,9 @@ std::vector<std::size_t> FoldedRows::Find(std::string_view foldedNeedle) const {
         if (rowEnd == starts_.end()) {
             break;
         }
-        found.push_back(static_cast<std::size_t>(rowEnd - starts_.begin()) - 1);
+        const auto row = static_cast<std::size_t>(rowEnd - starts_.begin()) - 1;
+        found.rows.push_back(row);
+        found.firstAt.push_back(static_cast<std::uint32_t>(at - starts_[row]));
         // The row is found; the search goes on with the next one.
         at = all.find(foldedNeedle, *rowEnd);
         ++rowEnd;
@@ -65,12 +67,21 @@ std::vector<std::size_t> FoldedRows::Find(std::string_view foldedNeedle) const {
     return found;
 }
 
-std::vector<std::size_t> FoldedRows::FindAmong(std::span<const std::size_t> rows,
-                                               std::string_view foldedNeedle) const {
-    std::vector<std::size_t> found;
-    for (const std::size_t row : rows) {
-        if (row < RowCount() && RowText(row).find(foldedNeedle) != std::string_view::npos) {
-            found.push_back(row);
+FoldedRows::Found FoldedRows::FindAmong(std::span<const std::size_t> rows,
+                                        std::span<const std::uint32_t> notBefore,
+                                        std::string_view foldedNeedle) const {
+    Found found;
+    const bool placesKnown = notBefore.size() == rows.size();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t row = rows[i];
+        if (row >= RowCount()) {
+            continue;
+        }
+        const std::string_view text = RowText(row);
+        const std::size_t at = text.find(foldedNeedle, placesKnown ? notBefore[i] : 0);
+        if (at != std::string_view::npos) {
+            found.rows.push_back(row);
+            found.firstAt.push_back(static_cast<std::uint32_t>(at));
         }
     }
     return found;

@@ -29,11 +29,21 @@ public:
     // across two cells, which end with one each.
     static bool Searchable(std::string_view foldedNeedle);
 
-    // The rows with a cell that contains the folded text, in the list's order.
-    std::vector<std::size_t> Find(std::string_view foldedNeedle) const;
+    // Rows that hold a text, in the list's order, each with where the text first stands in its
+    // row's folded texts (counted from the row's start).
+    struct Found {
+        std::vector<std::size_t> rows;
+        std::vector<std::uint32_t> firstAt;
+    };
+
+    // The rows with a cell that contains the folded text.
+    Found Find(std::string_view foldedNeedle) const;
     // Of the given rows (in ascending order), those with a cell that contains the folded text.
-    std::vector<std::size_t> FindAmong(std::span<const std::size_t> rows,
-                                       std::string_view foldedNeedle) const;
+    // Where notBefore is given, one place for each row, the text is known to stand nowhere
+    // earlier in that row: a text typed on from one found before stands at least where the
+    // earlier one did, less how far into the new text the earlier one lies.
+    Found FindAmong(std::span<const std::size_t> rows, std::span<const std::uint32_t> notBefore,
+                    std::string_view foldedNeedle) const;
 
 private:
     std::string_view RowText(std::size_t row) const;

@@ -94,11 +94,26 @@ std::vector<std::size_t> ConnectionView::ShownRows() const {
     // rows costs less than folding them first.
     const bool keystroke = !lastShown_.valid || lastShown_.text != filter_.Text();
     std::vector<std::size_t> shown;
+    std::vector<std::uint32_t> firstAt;
     if (Filtering() && (keystroke || FilterPrepared()) &&
         FoldedRows::Searchable(filter_.Folded())) {
         PrepareFilter();
-        shown = narrowing ? folded_.FindAmong(lastShown_.rows, filter_.Folded())
-                          : folded_.Find(filter_.Folded());
+        FoldedRows::Found found;
+        if (narrowing) {
+            // The earlier text stands within the new one: where it first stood in a row, less
+            // how far into the new text it lies, is the earliest the new text can stand.
+            const std::size_t shift = filter_.Folded().find(FoldCase(lastShown_.text));
+            std::vector<std::uint32_t> notBefore;
+            notBefore.reserve(lastShown_.firstAt.size());
+            for (const std::uint32_t at : lastShown_.firstAt) {
+                notBefore.push_back(at > shift ? static_cast<std::uint32_t>(at - shift) : 0);
+            }
+            found = folded_.FindAmong(lastShown_.rows, notBefore, filter_.Folded());
+        } else {
+            found = folded_.Find(filter_.Folded());
+        }
+        shown = std::move(found.rows);
+        firstAt = std::move(found.firstAt);
     } else if (narrowing) {
         for (const std::size_t index : lastShown_.rows) {
             if (filter_.Matches(list.Row(index))) {
@@ -113,7 +128,7 @@ std::vector<std::size_t> ConnectionView::ShownRows() const {
             }
         }
     }
-    lastShown_ = {true, generation, filter_.Text(), shown};
+    lastShown_ = {true, generation, filter_.Text(), shown, std::move(firstAt)};
     return shown;
 }
 

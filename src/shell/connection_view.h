@@ -133,6 +133,8 @@ private:
         std::uint64_t listGeneration = 0;
         std::string text;
         std::vector<std::size_t> rows;
+        // Where the text first stands in each row's folded texts, where they were searched.
+        std::vector<std::uint32_t> firstAt;
     };
 
     ChangeMark MarkAt(const ReportRow& row, std::int64_t at, bool highlight) const;

@@ -348,11 +348,20 @@ TEST(FoldedRows, FindWhatTheFilterLetsThrough) {
                 }
             }
         }
-        EXPECT_EQ(folded.Find(filter.Folded()), expected) << '"' << text << '"';
-        EXPECT_EQ(folded.FindAmong(all, filter.Folded()), expected) << '"' << text << '"';
-        EXPECT_EQ(folded.FindAmong(some, filter.Folded()), expectedAmongSome) << '"' << text << '"';
+        const FoldedRows::Found found = folded.Find(filter.Folded());
+        EXPECT_EQ(found.rows, expected) << '"' << text << '"';
+        EXPECT_EQ(folded.FindAmong(all, {}, filter.Folded()).rows, expected) << '"' << text << '"';
+        EXPECT_EQ(folded.FindAmong(some, {}, filter.Folded()).rows, expectedAmongSome)
+            << '"' << text << '"';
+        // Both tell the same first places, and searching from them finds the same again.
+        const FoldedRows::Found again =
+            folded.FindAmong(found.rows, found.firstAt, filter.Folded());
+        EXPECT_EQ(again.rows, found.rows) << '"' << text << '"';
+        EXPECT_EQ(again.firstAt, found.firstAt) << '"' << text << '"';
+        EXPECT_EQ(folded.FindAmong(all, {}, filter.Folded()).firstAt, found.firstAt)
+            << '"' << text << '"';
     }
-    EXPECT_EQ(folded.Find(""), all);
+    EXPECT_EQ(folded.Find("").rows, all);
 
     // A zero byte would reach across cells; such a text is compared row by row instead.
     EXPECT_TRUE(FoldedRows::Searchable("8080"));
@@ -366,8 +375,8 @@ TEST(FoldedRows, AnEmptyListHasNothingToFind) {
     folded.Build(list);
     EXPECT_TRUE(folded.Built());
     EXPECT_EQ(folded.RowCount(), 0u);
-    EXPECT_TRUE(folded.Find("a").empty());
-    EXPECT_TRUE(folded.Find("").empty());
+    EXPECT_TRUE(folded.Find("a").rows.empty());
+    EXPECT_TRUE(folded.Find("").rows.empty());
 }
 
 TEST(RowFilter, FoldsLongTextsAsShortOnes) {

@@ -304,9 +304,12 @@ TEST_F(ConnectionViewTest, TypingOnShowsWhatChoosingAnewShows) {
         return found;
     };
     const std::vector<std::vector<std::string>> typings = {
-        {"5", "50", "501", "5012"},               // typed on
-        {"501", "50", "5"},                       // taken back
-        {"502", "5021", "502", "5028"},           // taken back and typed otherwise
+        {"5", "50", "501", "5012"},      // typed on
+        {"501", "50", "5"},              // taken back
+        {"502", "5021", "502", "5028"},  // taken back and typed otherwise
+        // typed in front: "2" stands first in an address, "502" only further on in the row
+        {"2", "02", "502", "5023"},
+        {"0", "00", "5005", "50050"},             // the earlier text twice in the new one
         {"192.0.2.", "192.0.2.3", "192.0.2.3x"},  // down to nothing
     };
     for (const std::vector<std::string>& typing : typings) {
