@@ -1,6 +1,7 @@
 #include "win32/out_of_sight.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace konnexa {
 
@@ -63,6 +64,25 @@ void DrawVerticalScrollBar(HWND window) {
     SetScrollInfo(window, SB_VERT, &info, TRUE);
 }
 
+SCROLLBARINFO VerticalScrollBarInfo(HWND window) {
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    if (GetScrollBarInfo(window, OBJID_VSCROLL, &bar) == FALSE) {
+        bar = {};
+    }
+    return bar;
+}
+
+// Whether a scroll bar would be drawn alike: the same place, thumb and states of its parts.
+bool DrawnAlike(const SCROLLBARINFO& before, const SCROLLBARINFO& now) {
+    return before.cbSize != 0 && now.cbSize != 0 &&
+           EqualRect(&before.rcScrollBar, &now.rcScrollBar) != FALSE &&
+           before.dxyLineButton == now.dxyLineButton && before.xyThumbTop == now.xyThumbTop &&
+           before.xyThumbBottom == now.xyThumbBottom &&
+           std::equal(std::begin(before.rgstate), std::end(before.rgstate),
+                      std::begin(now.rgstate));
+}
+
 }  // namespace
 
 OutOfSight::OutOfSight(HWND window, Frame frame)
@@ -74,6 +94,9 @@ OutOfSight::OutOfSight(HWND window, Frame frame)
         childrenWaiting_ = std::any_of(children_.begin(), children_.end(), [](const auto& child) {
             return GetUpdateRect(child.first, nullptr, FALSE) != FALSE;
         });
+        if (frame_ == Frame::VerticalScrollBar) {
+            bar_ = VerticalScrollBarInfo(window_);
+        }
         DefWindowProcW(window_, WM_SETREDRAW, FALSE, 0);
     }
 }
@@ -113,7 +136,8 @@ OutOfSight::~OutOfSight() {
                                   before == children_.end() ? nullptr : &before->second);
         }
     }
-    if (barOnly && (GetWindowLongPtrW(window_, GWL_STYLE) & WS_VSCROLL) != 0) {
+    if (barOnly && (GetWindowLongPtrW(window_, GWL_STYLE) & WS_VSCROLL) != 0 &&
+        !DrawnAlike(bar_, VerticalScrollBarInfo(window_))) {
         DrawVerticalScrollBar(window_);
     }
 }

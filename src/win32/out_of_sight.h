@@ -24,8 +24,9 @@ public:
         Any,
         // Only the vertical scroll bar's range or position, as a list's new item count changes
         // them: while the client area keeps its size and nothing was waiting to be drawn, that
-        // bar alone is drawn again, at once, and the rest of the frame (drawing a whole frame
-        // costs some window systems as much as a page of rows) is left as it is.
+        // bar alone is drawn again, at once, and only if its thumb moved, grew or shrank (a
+        // thumb of a long list keeps its least size); the rest of the frame (drawing a whole
+        // frame costs some window systems as much as a page of rows) is left as it is.
         VerticalScrollBar,
     };
 
@@ -41,6 +42,8 @@ private:
     RECT client_{};
     bool waiting_ = false;
     bool childrenWaiting_ = false;
+    // The vertical scroll bar as it was drawn, for Frame::VerticalScrollBar.
+    SCROLLBARINFO bar_{};
     // Where the children lay, in the window's client coordinates.
     std::vector<std::pair<HWND, RECT>> children_;
 };

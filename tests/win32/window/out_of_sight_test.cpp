@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "win32/out_of_sight.h"
@@ -14,6 +16,7 @@ namespace konnexa::testing {
 namespace {
 
 constexpr wchar_t kClassName[] = L"KonnexaOutOfSightTest";
+constexpr COLORREF kMark = RGB(255, 0, 255);
 
 // Counts the frames a window is asked to draw.
 LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -73,6 +76,27 @@ protected:
         }
         ReleaseDC(window, context);
         return pixels;
+    }
+
+    static SCROLLBARINFO ThumbOf(HWND window) {
+        SCROLLBARINFO bar{};
+        bar.cbSize = sizeof bar;
+        GetScrollBarInfo(window, OBJID_VSCROLL, &bar);
+        return bar;
+    }
+
+    // Paints the vertical scroll bar over in kMark, to see whether it is drawn again.
+    static void MarkScrollBar(HWND window) {
+        const SCROLLBARINFO bar = ThumbOf(window);
+        RECT frame{};
+        GetWindowRect(window, &frame);
+        RECT place = bar.rcScrollBar;
+        OffsetRect(&place, -frame.left, -frame.top);
+        HDC context = GetWindowDC(window);
+        HBRUSH brush = CreateSolidBrush(kMark);
+        FillRect(context, &place, brush);
+        DeleteObject(brush);
+        ReleaseDC(window, context);
     }
 
     static void SetScroll(HWND window, int maximum, int position) {
@@ -170,8 +194,9 @@ TEST_F(OutOfSightTest, ChildrenAreDrawnAgainWhereTheyMayHaveLostSomething) {
 }
 
 // A new item count changes only the vertical scroll bar: that bar is drawn again at once, as a
-// whole new frame would draw it, and the rest of the frame is left. A new size, or a window
-// that was waiting to be drawn (its frame perhaps too), has its whole frame drawn again.
+// whole new frame would draw it, where its thumb moved, and the rest of the frame is left. A new
+// size, or a window that was waiting to be drawn (its frame perhaps too), has its whole frame drawn
+// again.
 TEST_F(OutOfSightTest, WhereOnlyTheScrollBarChangesThatBarAloneIsDrawnAgain) {
     ShowScrollBar(control_, SB_VERT, TRUE);
     SetScroll(control_, 100, 0);
@@ -189,6 +214,29 @@ TEST_F(OutOfSightTest, WhereOnlyTheScrollBarChangesThatBarAloneIsDrawnAgain) {
     EXPECT_EQ(frames_, 0);
     RedrawWindow(control_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_EQ(ScrollBarPixels(control_), drawn);
+
+    // A long list's thumb keeps its least size at the top whatever the count: a new count that
+    // leaves it there draws nothing; one that moves it draws the bar.
+    SetScroll(control_, 100000, 0);
+    UpdateWindow(top_);
+    for (const auto& [maximum, position, drawnAgain] :
+         {std::tuple{65000, 0, false}, std::tuple{65000, 30000, true}}) {
+        SCOPED_TRACE(position);
+        const SCROLLBARINFO thumbBefore = ThumbOf(control_);
+        MarkScrollBar(control_);
+        frames_ = 0;
+        {
+            const OutOfSight unseen(control_, OutOfSight::Frame::VerticalScrollBar);
+            SetScroll(control_, maximum, position);
+        }
+        const SCROLLBARINFO thumbAfter = ThumbOf(control_);
+        ASSERT_EQ(thumbAfter.xyThumbTop == thumbBefore.xyThumbTop, !drawnAgain);
+        const std::vector<COLORREF> pixels = ScrollBarPixels(control_);
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kMark) == std::ssize(pixels),
+                  !drawnAgain);
+        UpdateWindow(control_);
+        EXPECT_EQ(frames_, 0);
+    }
 
     for (const bool sizeChanges : {true, false}) {
         SCOPED_TRACE(sizeChanges ? "size changed" : "waiting before");
