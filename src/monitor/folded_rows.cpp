@@ -48,6 +48,10 @@ std::string_view FoldedRows::RowText(std::size_t row) const {
 
 FoldedRows::Found FoldedRows::Find(std::string_view foldedNeedle) const {
     Found found;
+    // Room for every row at once: growing step by step would copy what was found, and room
+    // that stays unused costs nothing.
+    found.rows.reserve(RowCount());
+    found.firstAt.reserve(RowCount());
     const std::string_view all(text_);
     std::size_t at = all.find(foldedNeedle);
     auto rowEnd = starts_.begin() + 1;
@@ -71,6 +75,8 @@ FoldedRows::Found FoldedRows::FindAmong(std::span<const std::size_t> rows,
                                         std::span<const std::uint32_t> notBefore,
                                         std::string_view foldedNeedle) const {
     Found found;
+    found.rows.reserve(rows.size());
+    found.firstAt.reserve(rows.size());
     const bool placesKnown = notBefore.size() == rows.size();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::size_t row = rows[i];
