@@ -54,8 +54,7 @@ void MainWindow::CreateFilterBar() {
         const std::wstring placeholder = WideFromUtf8(shell_texts::kFilterPlaceholder);
         SendMessageW(filterEdit_, EM_SETCUEBANNER, TRUE,
                      reinterpret_cast<LPARAM>(placeholder.c_str()));
-        SetWindowSubclass(filterEdit_, &MainWindow::FilterEditProc, 0,
-                          reinterpret_cast<DWORD_PTR>(this));
+        filterEditHook_.emplace(filterEdit_, &MainWindow::FilterEditProc, this);
     }
 
     ReportListView& view = View(ShellList::Connections);
@@ -186,9 +185,9 @@ void MainWindow::FocusConnectionFilter() {
     }
 }
 
-LRESULT CALLBACK MainWindow::FilterEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
-                                            UINT_PTR /*id*/, DWORD_PTR data) {
-    auto* self = reinterpret_cast<MainWindow*>(data);
+LRESULT MainWindow::FilterEditProc(const WindowProcHook& hook, HWND edit, UINT message,
+                                   WPARAM wParam, LPARAM lParam) {
+    auto* self = static_cast<MainWindow*>(hook.Owner());
     if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
         // Empties the filter: the shell names every row again and the field follows it.
         self->Guarded([self] { self->shell_->FilterEdited({}); });
@@ -197,7 +196,7 @@ LRESULT CALLBACK MainWindow::FilterEditProc(HWND edit, UINT message, WPARAM wPar
     if (message == WM_CHAR && wParam == VK_ESCAPE) {
         return 0;  // no character of its own
     }
-    return DefSubclassProc(edit, message, wParam, lParam);
+    return hook.Next(edit, message, wParam, lParam);
 }
 
 }  // namespace konnexa

@@ -17,6 +17,7 @@
 #include "win32/report_list_view.h"
 #include "win32/throughput_graph_pane.h"
 #include "win32/win32_window_port.h"
+#include "win32/window_proc_hook.h"
 
 namespace konnexa {
 
@@ -161,16 +162,16 @@ private:
     // traffic sums did).
     void RegroupConnectionLines();
     void FocusConnectionFilter();
-    static LRESULT CALLBACK FilterEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
-                                           UINT_PTR id, DWORD_PTR data);
+    static LRESULT FilterEditProc(const WindowProcHook& hook, HWND edit, UINT message,
+                                  WPARAM wParam, LPARAM lParam);
     void SelectionChanged();
     void ShowFromOutside();
     void ShowPopupMenu(HMENU menu, POINT at);
     // Runs a handler so that no failure leaves it: a failure goes to the error display.
     void Guarded(const std::function<void()>& handler);
     bool IsOwnWindow(HWND window) const;
-    static LRESULT CALLBACK LogFileEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
-                                            UINT_PTR id, DWORD_PTR data);
+    static LRESULT LogFileEditProc(const WindowProcHook& hook, HWND edit, UINT message,
+                                   WPARAM wParam, LPARAM lParam);
 
     // Settings and start.
     void FormCreate();
@@ -191,9 +192,11 @@ private:
     HWND autosaveBox_ = nullptr;
     HWND appendBox_ = nullptr;
     HWND logFileEdit_ = nullptr;
+    std::optional<WindowProcHook> logFileEditHook_;
     HWND logFileButton_ = nullptr;
     HWND filterCaption_ = nullptr;
     HWND filterEdit_ = nullptr;
+    std::optional<WindowProcHook> filterEditHook_;
     HWND filterFacts_ = nullptr;
     // What is selected on the grouped page, as the shell finds it again in new lines.
     LineIdentity groupSelection_;

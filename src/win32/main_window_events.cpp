@@ -275,10 +275,10 @@ void MainWindow::ShowFromOutside() {
     SetForegroundWindow(window_);
 }
 
-LRESULT CALLBACK MainWindow::LogFileEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
-                                             UINT_PTR /*id*/, DWORD_PTR data) {
+LRESULT MainWindow::LogFileEditProc(const WindowProcHook& hook, HWND edit, UINT message,
+                                    WPARAM wParam, LPARAM lParam) {
     if (message == WM_KILLFOCUS) {
-        auto* self = reinterpret_cast<MainWindow*>(data);
+        auto* self = static_cast<MainWindow*>(hook.Owner());
         const auto next = reinterpret_cast<HWND>(wParam);
         // The field is left for another control of the window; a menu, a dialog or another
         // program taking the focus for a while does not leave it.
@@ -287,7 +287,7 @@ LRESULT CALLBACK MainWindow::LogFileEditProc(HWND edit, UINT message, WPARAM wPa
             self->Guarded([self, &text] { self->shell_->LogFileNameEdited(text); });
         }
     }
-    return DefSubclassProc(edit, message, wParam, lParam);
+    return hook.Next(edit, message, wParam, lParam);
 }
 
 }  // namespace konnexa

@@ -298,8 +298,7 @@ void MainWindow::CreateOptionsPage() {
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, edit.left, edit.top, edit.width,
         edit.height, panel1_, ChildId(IdLogFileEdit), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(logFileEdit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    SetWindowSubclass(logFileEdit_, &MainWindow::LogFileEditProc, 0,
-                      reinterpret_cast<DWORD_PTR>(this));
+    logFileEditHook_.emplace(logFileEdit_, &MainWindow::LogFileEditProc, this);
     logFileButton_ = Child(panel1_, WC_BUTTONW, shell_texts::kChooseLogFileButton,
                            WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, IdLogFileButton,
                            Place(kLogFileButtonPlace), font);

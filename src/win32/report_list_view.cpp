@@ -75,26 +75,23 @@ ReportListView::ReportListView(HWND parent, int controlId, ReportList& list, HFO
         lvColumn.iSubItem = column;
         ListView_InsertColumn(handle_, column, &lvColumn);
     }
-    SetWindowSubclass(handle_, &ReportListView::ControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    hook_.emplace(handle_, &ReportListView::ControlProc, this);
     list_.SetObserver(this);
     SyncCount();
 }
 
 ReportListView::~ReportListView() {
     list_.SetObserver(nullptr);
-    if (handle_ != nullptr) {
-        RemoveWindowSubclass(handle_, &ReportListView::ControlProc, 0);
-    }
+    hook_.reset();
 }
 
-LRESULT CALLBACK ReportListView::ControlProc(HWND control, UINT message, WPARAM wParam,
-                                             LPARAM lParam, UINT_PTR id, DWORD_PTR data) {
-    auto& view = *reinterpret_cast<ReportListView*>(data);
+LRESULT ReportListView::ControlProc(const WindowProcHook& hook, HWND control, UINT message,
+                                    WPARAM wParam, LPARAM lParam) {
+    auto& view = *static_cast<ReportListView*>(hook.Owner());
     if (message == WM_NCDESTROY) {
         // The control goes before its view, which from now on tells it nothing.
-        RemoveWindowSubclass(control, &ReportListView::ControlProc, id);
         view.handle_ = nullptr;
-        return DefSubclassProc(control, message, wParam, lParam);
+        return hook.Next(control, message, wParam, lParam);
     }
     // A hidden column stays hidden: its divider cannot be dragged open.
     if (message == WM_NOTIFY && view.ResizesHiddenColumn(*reinterpret_cast<NMHDR*>(lParam))) {
@@ -126,7 +123,7 @@ LRESULT CALLBACK ReportListView::ControlProc(HWND control, UINT message, WPARAM 
     if (view.pending_ && !view.ownCall_ && !view.list_.Updating()) {
         view.Flush();
     }
-    return DefSubclassProc(control, message, wParam, lParam);
+    return hook.Next(control, message, wParam, lParam);
 }
 
 void ReportListView::SetImages(HIMAGELIST images) {

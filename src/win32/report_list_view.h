@@ -17,6 +17,7 @@
 #include "monitor/report_list.h"
 #include "win32/elided_cell.h"
 #include "win32/row_pictures.h"
+#include "win32/window_proc_hook.h"
 
 namespace konnexa {
 
@@ -173,8 +174,8 @@ private:
     void ColumnWidthChanged(int column) override;
     void ColumnChanged(int column) override;
 
-    static LRESULT CALLBACK ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
-                                        UINT_PTR id, DWORD_PTR data);
+    static LRESULT ControlProc(const WindowProcHook& hook, HWND control, UINT message,
+                               WPARAM wParam, LPARAM lParam);
     // Notes a change that the control is to learn of by the next flush.
     void Defer();
     void SyncCount();
@@ -217,6 +218,8 @@ private:
 
     ReportList& list_;
     HWND handle_ = nullptr;
+    // Stands in front of the control's own procedure while both live.
+    std::optional<WindowProcHook> hook_;
     int highlightImageIndex_ = -1;
     int shadedColumn_ = -1;
     bool hasImages_ = false;
