@@ -577,6 +577,27 @@ bool ReportListView::Highlighted(std::size_t index) const {
     return row.imageIndex == highlightImageIndex_ && row.record != nullptr;
 }
 
+std::wstring ReportListView::CellText(std::size_t index, int subItem) const {
+    const auto own = static_cast<int>(list_.ColumnCount());
+    if (subItem < own) {
+        return WideFromUtf8(list_.Text(index, subItem));
+    }
+    const auto extra = static_cast<std::size_t>(subItem - own);
+    return extra < extras_.size() && extras_[extra].text
+               ? WideFromUtf8(extras_[extra].text(list_.Row(index)))
+               : std::wstring();
+}
+
+bool ReportListView::AlignedRight(int subItem) const {
+    // The first column of a list view is always left-aligned.
+    const auto own = static_cast<int>(list_.ColumnCount());
+    if (subItem < own) {
+        return subItem > 0 && list_.Column(subItem).alignRight;
+    }
+    const auto extra = static_cast<std::size_t>(subItem - own);
+    return extra < extras_.size() && extras_[extra].alignRight;
+}
+
 void ReportListView::FillDisplayInfo(LVITEMW& item) const {
     if (item.iItem < 0) {
         return;
@@ -586,13 +607,7 @@ void ReportListView::FillDisplayInfo(LVITEMW& item) const {
         return;  // a row the control still counts while it goes
     }
     if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0) {
-        const auto own = static_cast<int>(list_.ColumnCount());
-        const auto extra = static_cast<std::size_t>(item.iSubItem - own);
-        const std::wstring text = item.iSubItem < own
-                                      ? WideFromUtf8(list_.Text(index, item.iSubItem))
-                                      : (extra < extras_.size() && extras_[extra].text
-                                             ? WideFromUtf8(extras_[extra].text(list_.Row(index)))
-                                             : std::wstring());
+        const std::wstring text = CellText(index, item.iSubItem);
         const std::size_t length =
             std::min(text.size(), static_cast<std::size_t>(item.cchTextMax - 1));
         std::copy_n(text.data(), length, item.pszText);
@@ -608,10 +623,10 @@ LRESULT ReportListView::CustomDraw(NMLVCUSTOMDRAW& draw) {
         case CDDS_PREPAINT:
             // The grid is drawn after the items: the group lines are painted again over it. The
             // end of the paint ends what the elided cells learnt in it.
-            elidedCells_.PaintBegins();
+            cells_.PaintBegins();
             return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
         case CDDS_POSTPAINT: {
-            elidedCells_.PaintEnds();
+            cells_.PaintEnds();
             if (HasGroupLines() && handle_ != nullptr) {
                 const auto top =
                     static_cast<std::size_t>(std::max(0, ListView_GetTopIndex(handle_)));
@@ -646,16 +661,22 @@ LRESULT ReportListView::CustomDraw(NMLVCUSTOMDRAW& draw) {
             }
             // The text colour is the list's own.
             draw.clrText = GetSysColor(COLOR_WINDOWTEXT);
-            if (draw.iSubItem >= 0 && draw.iSubItem < static_cast<int>(list_.ColumnCount()) &&
-                index < list_.Count() &&
-                list_.Column(draw.iSubItem).elision == TextElision::Middle) {
-                return elidedCells_.Draw(handle_, draw,
-                                         WideFromUtf8(list_.Text(index, draw.iSubItem)));
+            if (index >= list_.Count() || draw.iSubItem < 0) {
+                return CDRF_NEWFONT;
             }
-            if (draw.iSubItem == 0 && index < list_.Count() && pictures_ && !pictures_->Empty() &&
-                list_.Row(index).imageIndex >= 0) {
-                return elidedCells_.DrawFirst(handle_, draw, WideFromUtf8(list_.Text(index, 0)),
-                                              *pictures_, list_.Row(index).imageIndex);
+            if (draw.iSubItem < static_cast<int>(list_.ColumnCount()) &&
+                list_.Column(draw.iSubItem).elision == TextElision::Middle) {
+                return cells_.DrawMiddleElided(handle_, draw, CellText(index, draw.iSubItem));
+            }
+            if (draw.iSubItem > 0) {
+                // Drawn here rather than by the control: its own drawing measures the font
+                // again for every cell.
+                return cells_.Draw(handle_, draw, CellText(index, draw.iSubItem),
+                                   AlignedRight(draw.iSubItem));
+            }
+            if (pictures_ && !pictures_->Empty() && list_.Row(index).imageIndex >= 0) {
+                return cells_.DrawFirst(handle_, draw, CellText(index, 0), *pictures_,
+                                        list_.Row(index).imageIndex);
             }
             return CDRF_NEWFONT;
         }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "monitor/report_list.h"
-#include "win32/elided_cell.h"
+#include "win32/list_cells.h"
 #include "win32/row_pictures.h"
 #include "win32/window_proc_hook.h"
 
@@ -186,6 +186,9 @@ private:
     void ClearSelectionAndFocus();
     void RedrawDirty();
     void FillDisplayInfo(LVITEMW& item) const;
+    // A cell's text, of the list's own columns or the extra ones after them.
+    std::wstring CellText(std::size_t index, int subItem) const;
+    bool AlignedRight(int subItem) const;
     LRESULT CustomDraw(NMLVCUSTOMDRAW& draw);
     // Paints a group line's item over its whole row; false for an item that is none.
     bool PaintGroupLine(HDC context, std::size_t item) const;
@@ -256,7 +259,7 @@ private:
 
     int dpi_ = 96;
     CellColour cellColour_;
-    MiddleElidedCells elidedCells_;
+    ListCells cells_;
     // The row pictures, drawn by the view itself.
     std::optional<RowPictures> pictures_;
     std::vector<ExtraColumn> extras_;

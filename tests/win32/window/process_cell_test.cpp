@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/elided_cell.h"
+#include "win32/list_cells.h"
 #include "window_test_support.h"
 
 namespace konnexa::testing {

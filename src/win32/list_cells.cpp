@@ -1,4 +1,4 @@
-#include "win32/elided_cell.h"
+#include "win32/list_cells.h"
 
 #include <algorithm>
 
@@ -6,11 +6,18 @@ namespace konnexa {
 namespace {
 
 constexpr std::wstring_view kEllipsis = L"\u2026";
+// The system's own text layout ends a text that does not fit with three full stops.
+constexpr std::wstring_view kEndEllipsis = L"...";
 
 int TextWidth(HDC context, std::wstring_view text) {
     SIZE size{};
     GetTextExtentPoint32W(context, text.data(), static_cast<int>(text.size()), &size);
     return size.cx;
+}
+
+// The control's own room on each side of a later column's text: five pixels of the 96-dpi design.
+int SubItemPadding(HDC context) {
+    return MulDiv(5, GetDeviceCaps(context, LOGPIXELSX), 96);
 }
 
 bool IsHighSurrogate(wchar_t unit) {
@@ -83,14 +90,15 @@ std::wstring MiddleElided(HDC context, std::wstring_view text, int width) {
     return Shortened(text, fits);
 }
 
-void MiddleElidedCells::Forget(bool painting) {
+void ListCells::Forget(bool painting) {
     painting_ = painting;
     selected_.reset();
     pitch_.reset();
+    font_.reset();
     places_.clear();
 }
 
-bool MiddleElidedCells::Cell(HWND list, int item, int column, int part, RECT& cell) {
+bool ListCells::Cell(HWND list, int item, int column, int part, RECT& cell) {
     const auto place =
         std::find_if(places_.begin(), places_.end(), [column, part](const Place& known) {
             return known.column == column && known.part == part;
@@ -115,7 +123,42 @@ bool MiddleElidedCells::Cell(HWND list, int item, int column, int part, RECT& ce
     return true;
 }
 
-bool MiddleElidedCells::Selected(HWND list, int item) {
+const ListCells::Font& ListCells::FontOf(HDC context) {
+    if (!painting_ || !font_) {
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(context, &metrics);
+        font_ = Font{metrics.tmHeight, metrics.tmMaxCharWidth, TextWidth(context, kEndEllipsis),
+                     SubItemPadding(context)};
+    }
+    return *font_;
+}
+
+std::wstring_view ListCells::EndElided(HDC context, std::wstring_view text, int width,
+                                       std::wstring& shortened) {
+    const Font& font = FontOf(context);
+    // No character is wider than the font's widest: a text short enough needs no measuring.
+    if (static_cast<long long>(text.size()) * font.widestCharacter <= width) {
+        return text;
+    }
+    int fits = 0;
+    SIZE size{};
+    GetTextExtentExPointW(context, text.data(), static_cast<int>(text.size()), width, &fits,
+                          nullptr, &size);
+    if (size.cx <= width) {
+        return text;
+    }
+    GetTextExtentExPointW(context, text.data(), static_cast<int>(text.size()),
+                          std::max(0, width - font.ellipsisWidth), &fits, nullptr, &size);
+    auto kept = static_cast<std::size_t>(std::clamp(fits, 0, static_cast<int>(text.size())));
+    if (kept > 0 && IsHighSurrogate(text[kept - 1])) {
+        --kept;
+    }
+    shortened.assign(text.substr(0, kept));
+    shortened += kEndEllipsis;
+    return shortened;
+}
+
+bool ListCells::Selected(HWND list, int item) {
     if (!painting_) {
         return ListView_GetItemState(list, item, LVIS_SELECTED) != 0;
     }
@@ -131,8 +174,7 @@ bool MiddleElidedCells::Selected(HWND list, int item) {
     return item == *selected_;
 }
 
-std::pair<COLORREF, COLORREF> MiddleElidedCells::Paint(HWND list, NMLVCUSTOMDRAW& draw,
-                                                       const RECT& cell) {
+std::pair<COLORREF, COLORREF> ListCells::Colours(HWND list, NMLVCUSTOMDRAW& draw) {
     COLORREF background = draw.clrTextBk;
     COLORREF foreground = draw.clrText;
     // A whole-row selection covers this cell too, in the colours the control gives it.
@@ -142,13 +184,44 @@ std::pair<COLORREF, COLORREF> MiddleElidedCells::Paint(HWND list, NMLVCUSTOMDRAW
         foreground = GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
     }
     HDC context = draw.nmcd.hdc;
-    const COLORREF oldBackground = SetBkColor(context, background);
-    const COLORREF oldForeground = SetTextColor(context, foreground);
-    ExtTextOutW(context, 0, 0, ETO_OPAQUE, &cell, nullptr, 0, nullptr);
-    return {oldBackground, oldForeground};
+    return {SetBkColor(context, background), SetTextColor(context, foreground)};
 }
 
-LRESULT MiddleElidedCells::Draw(HWND list, NMLVCUSTOMDRAW& draw, std::wstring_view text) {
+void ListCells::Put(HDC context, const RECT& cell, const RECT& textPlace, std::wstring_view text,
+                    bool alignRight) {
+    const Font& font = FontOf(context);
+    // Centred as a single line of the system's own text layout is.
+    const int y = textPlace.top + (textPlace.bottom - textPlace.top) / 2 - font.height / 2;
+    const UINT oldAlign =
+        SetTextAlign(context, (alignRight ? TA_RIGHT : TA_LEFT) | TA_TOP | TA_NOUPDATECP);
+    ExtTextOutW(context, alignRight ? textPlace.right : textPlace.left, y, ETO_OPAQUE | ETO_CLIPPED,
+                &cell, text.data(), static_cast<UINT>(text.size()), nullptr);
+    SetTextAlign(context, oldAlign);
+}
+
+LRESULT ListCells::Draw(HWND list, NMLVCUSTOMDRAW& draw, std::wstring_view text, bool alignRight) {
+    RECT cell{};
+    if (!Cell(list, static_cast<int>(draw.nmcd.dwItemSpec), draw.iSubItem, LVIR_BOUNDS, cell)) {
+        return CDRF_DODEFAULT;
+    }
+    HDC context = draw.nmcd.hdc;
+    const auto [oldBackground, oldForeground] = Colours(list, draw);
+    const int padding = FontOf(context).subItemPadding;
+    RECT textPlace = cell;
+    textPlace.left += padding;
+    textPlace.right -= padding;
+    std::wstring shortened;
+    Put(context, cell, textPlace,
+        textPlace.right > textPlace.left
+            ? EndElided(context, text, textPlace.right - textPlace.left, shortened)
+            : std::wstring_view(),
+        alignRight);
+    SetBkColor(context, oldBackground);
+    SetTextColor(context, oldForeground);
+    return CDRF_SKIPDEFAULT;
+}
+
+LRESULT ListCells::DrawMiddleElided(HWND list, NMLVCUSTOMDRAW& draw, std::wstring_view text) {
     const int item = static_cast<int>(draw.nmcd.dwItemSpec);
     RECT cell{};
     // The first column's bounds are its whole row's; its text lies in its label.
@@ -156,24 +229,22 @@ LRESULT MiddleElidedCells::Draw(HWND list, NMLVCUSTOMDRAW& draw, std::wstring_vi
         return CDRF_DODEFAULT;
     }
     HDC context = draw.nmcd.hdc;
-    const auto [oldBackground, oldForeground] = Paint(list, draw, cell);
-    // The control's own room beside a cell's text.
-    const int padding = 3 * GetSystemMetrics(SM_CXEDGE);
+    const auto [oldBackground, oldForeground] = Colours(list, draw);
+    const int padding = FontOf(context).subItemPadding;
     RECT textPlace = cell;
     textPlace.left += padding;
     textPlace.right -= padding;
-    if (textPlace.right > textPlace.left) {
-        const std::wstring shown = MiddleElided(context, text, textPlace.right - textPlace.left);
-        DrawTextW(context, shown.c_str(), static_cast<int>(shown.size()), &textPlace,
-                  DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    }
+    const std::wstring shown = textPlace.right > textPlace.left
+                                   ? MiddleElided(context, text, textPlace.right - textPlace.left)
+                                   : std::wstring();
+    Put(context, cell, textPlace, shown, false);
     SetBkColor(context, oldBackground);
     SetTextColor(context, oldForeground);
     return CDRF_SKIPDEFAULT;
 }
 
-LRESULT MiddleElidedCells::DrawFirst(HWND list, NMLVCUSTOMDRAW& draw, std::wstring_view text,
-                                     const RowPictures& pictures, int picture) {
+LRESULT ListCells::DrawFirst(HWND list, NMLVCUSTOMDRAW& draw, std::wstring_view text,
+                             const RowPictures& pictures, int picture) {
     const int item = static_cast<int>(draw.nmcd.dwItemSpec);
     RECT row{};
     RECT icon{};
@@ -184,18 +255,21 @@ LRESULT MiddleElidedCells::DrawFirst(HWND list, NMLVCUSTOMDRAW& draw, std::wstri
     }
     HDC context = draw.nmcd.hdc;
     const RECT cell{row.left, row.top, label.right, row.bottom};
-    const auto [oldBackground, oldForeground] = Paint(list, draw, cell);
-    pictures.Draw(context, picture, icon.left + (icon.right - icon.left - pictures.Size()) / 2,
-                  icon.top + (icon.bottom - icon.top - pictures.Size()) / 2);
+    const auto [oldBackground, oldForeground] = Colours(list, draw);
     // The control's own room beside the first cell's text.
     const int padding = GetSystemMetrics(SM_CXEDGE);
     RECT textPlace = label;
     textPlace.left += padding;
     textPlace.right -= padding;
-    if (textPlace.right > textPlace.left) {
-        DrawTextW(context, text.data(), static_cast<int>(text.size()), &textPlace,
-                  DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    }
+    std::wstring shortened;
+    Put(context, cell, textPlace,
+        textPlace.right > textPlace.left
+            ? EndElided(context, text, textPlace.right - textPlace.left, shortened)
+            : std::wstring_view(),
+        false);
+    // Over the cell's background, which the text has just laid.
+    pictures.Draw(context, picture, icon.left + (icon.right - icon.left - pictures.Size()) / 2,
+                  icon.top + (icon.bottom - icon.top - pictures.Size()) / 2);
     SetBkColor(context, oldBackground);
     SetTextColor(context, oldForeground);
     return CDRF_SKIPDEFAULT;
