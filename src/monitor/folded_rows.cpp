@@ -9,6 +9,18 @@ namespace {
 
 constexpr std::size_t kFoldAhead = 8;
 
+// Where the needle first stands in the text from a place on. Typing on mostly leaves the text
+// where the earlier one stood: that place is compared in place first, which costs less than
+// the C library's search, a call for each first letter found.
+std::size_t FindInRow(std::string_view text, std::string_view needle, std::size_t from) {
+    if (from < text.size() && text.size() - from >= needle.size() &&
+        std::equal(needle.begin(), needle.end(), text.begin() + static_cast<std::ptrdiff_t>(from),
+                   [](char a, char b) { return a == b; })) {
+        return from;
+    }
+    return text.find(needle, from + 1 < text.size() ? from + 1 : text.size());
+}
+
 }  // namespace
 
 void FoldedRows::Build(const ReportList& list) {
@@ -56,8 +68,11 @@ FoldedRows::Found FoldedRows::Find(std::string_view foldedNeedle) const {
     std::size_t at = all.find(foldedNeedle);
     auto rowEnd = starts_.begin() + 1;
     while (at != std::string_view::npos && rowEnd != starts_.end()) {
-        // The first row that ends after the place found holds it.
-        rowEnd = std::upper_bound(rowEnd, starts_.end(), at);
+        // The first row that ends after the place found holds it. The search passed over the
+        // rows between, so stepping over their ends costs less than searching for the row.
+        while (rowEnd != starts_.end() && *rowEnd <= at) {
+            ++rowEnd;
+        }
         if (rowEnd == starts_.end()) {
             break;
         }
@@ -84,7 +99,7 @@ FoldedRows::Found FoldedRows::FindAmong(std::span<const std::size_t> rows,
             continue;
         }
         const std::string_view text = RowText(row);
-        const std::size_t at = text.find(foldedNeedle, placesKnown ? notBefore[i] : 0);
+        const std::size_t at = FindInRow(text, foldedNeedle, placesKnown ? notBefore[i] : 0);
         if (at != std::string_view::npos) {
             found.rows.push_back(row);
             found.firstAt.push_back(static_cast<std::uint32_t>(at));

@@ -99,7 +99,9 @@ std::vector<std::size_t> ConnectionView::ShownRows() const {
         FoldedRows::Searchable(filter_.Folded())) {
         PrepareFilter();
         FoldedRows::Found found;
-        if (narrowing) {
+        // From an empty text every row was shown: one search through all texts at once costs
+        // less than one for each row.
+        if (narrowing && !lastShown_.text.empty()) {
             // The earlier text stands within the new one: where it first stood in a row, less
             // how far into the new text it lies, is the earliest the new text can stand.
             const std::size_t shift = filter_.Folded().find(FoldCase(lastShown_.text));
