@@ -199,47 +199,48 @@ void ListCells::Put(HDC context, const RECT& cell, const RECT& textPlace, std::w
     SetTextAlign(context, oldAlign);
 }
 
+void ListCells::Fill(HWND list, NMLVCUSTOMDRAW& draw, const RECT& cell, const RECT& place,
+                     int padding, std::wstring_view text, Shortening shortening, bool alignRight) {
+    HDC context = draw.nmcd.hdc;
+    const auto [oldBackground, oldForeground] = Colours(list, draw);
+    RECT textPlace = place;
+    textPlace.left += padding;
+    textPlace.right -= padding;
+    const int width = textPlace.right - textPlace.left;
+    std::wstring shortened;
+    std::wstring_view shown;
+    if (width > 0) {
+        if (shortening == Shortening::InTheMiddle) {
+            shortened = MiddleElided(context, text, width);
+            shown = shortened;
+        } else {
+            shown = EndElided(context, text, width, shortened);
+        }
+    }
+    Put(context, cell, textPlace, shown, alignRight);
+    SetBkColor(context, oldBackground);
+    SetTextColor(context, oldForeground);
+}
+
 LRESULT ListCells::Draw(HWND list, NMLVCUSTOMDRAW& draw, std::wstring_view text, bool alignRight) {
     RECT cell{};
     if (!Cell(list, static_cast<int>(draw.nmcd.dwItemSpec), draw.iSubItem, LVIR_BOUNDS, cell)) {
         return CDRF_DODEFAULT;
     }
-    HDC context = draw.nmcd.hdc;
-    const auto [oldBackground, oldForeground] = Colours(list, draw);
-    const int padding = FontOf(context).subItemPadding;
-    RECT textPlace = cell;
-    textPlace.left += padding;
-    textPlace.right -= padding;
-    std::wstring shortened;
-    Put(context, cell, textPlace,
-        textPlace.right > textPlace.left
-            ? EndElided(context, text, textPlace.right - textPlace.left, shortened)
-            : std::wstring_view(),
-        alignRight);
-    SetBkColor(context, oldBackground);
-    SetTextColor(context, oldForeground);
+    Fill(list, draw, cell, cell, FontOf(draw.nmcd.hdc).subItemPadding, text, Shortening::AtTheEnd,
+         alignRight);
     return CDRF_SKIPDEFAULT;
 }
 
 LRESULT ListCells::DrawMiddleElided(HWND list, NMLVCUSTOMDRAW& draw, std::wstring_view text) {
-    const int item = static_cast<int>(draw.nmcd.dwItemSpec);
     RECT cell{};
     // The first column's bounds are its whole row's; its text lies in its label.
-    if (!Cell(list, item, draw.iSubItem, draw.iSubItem == 0 ? LVIR_LABEL : LVIR_BOUNDS, cell)) {
+    if (!Cell(list, static_cast<int>(draw.nmcd.dwItemSpec), draw.iSubItem,
+              draw.iSubItem == 0 ? LVIR_LABEL : LVIR_BOUNDS, cell)) {
         return CDRF_DODEFAULT;
     }
-    HDC context = draw.nmcd.hdc;
-    const auto [oldBackground, oldForeground] = Colours(list, draw);
-    const int padding = FontOf(context).subItemPadding;
-    RECT textPlace = cell;
-    textPlace.left += padding;
-    textPlace.right -= padding;
-    const std::wstring shown = textPlace.right > textPlace.left
-                                   ? MiddleElided(context, text, textPlace.right - textPlace.left)
-                                   : std::wstring();
-    Put(context, cell, textPlace, shown, false);
-    SetBkColor(context, oldBackground);
-    SetTextColor(context, oldForeground);
+    Fill(list, draw, cell, cell, FontOf(draw.nmcd.hdc).subItemPadding, text,
+         Shortening::InTheMiddle, false);
     return CDRF_SKIPDEFAULT;
 }
 
@@ -253,25 +254,13 @@ LRESULT ListCells::DrawFirst(HWND list, NMLVCUSTOMDRAW& draw, std::wstring_view 
         !Cell(list, item, 0, LVIR_LABEL, label)) {
         return CDRF_DODEFAULT;
     }
-    HDC context = draw.nmcd.hdc;
-    const RECT cell{row.left, row.top, label.right, row.bottom};
-    const auto [oldBackground, oldForeground] = Colours(list, draw);
-    // The control's own room beside the first cell's text.
-    const int padding = GetSystemMetrics(SM_CXEDGE);
-    RECT textPlace = label;
-    textPlace.left += padding;
-    textPlace.right -= padding;
-    std::wstring shortened;
-    Put(context, cell, textPlace,
-        textPlace.right > textPlace.left
-            ? EndElided(context, text, textPlace.right - textPlace.left, shortened)
-            : std::wstring_view(),
-        false);
+    // The control's own room beside the first cell's text is narrower than beside the others.
+    Fill(list, draw, RECT{row.left, row.top, label.right, row.bottom}, label,
+         GetSystemMetrics(SM_CXEDGE), text, Shortening::AtTheEnd, false);
     // Over the cell's background, which the text has just laid.
-    pictures.Draw(context, picture, icon.left + (icon.right - icon.left - pictures.Size()) / 2,
+    pictures.Draw(draw.nmcd.hdc, picture,
+                  icon.left + (icon.right - icon.left - pictures.Size()) / 2,
                   icon.top + (icon.bottom - icon.top - pictures.Size()) / 2);
-    SetBkColor(context, oldBackground);
-    SetTextColor(context, oldForeground);
     return CDRF_SKIPDEFAULT;
 }
 

@@ -68,6 +68,11 @@ private:
     // Sets the cell's colours (its row's, or the selection's) for its text; returns those to
     // set back.
     std::pair<COLORREF, COLORREF> Colours(HWND list, NMLVCUSTOMDRAW& draw);
+    enum class Shortening { AtTheEnd, InTheMiddle };
+    // Draws a cell in its colours: its background, and the text in its place less the padding
+    // on each side, shortened where it is too long.
+    void Fill(HWND list, NMLVCUSTOMDRAW& draw, const RECT& cell, const RECT& place, int padding,
+              std::wstring_view text, Shortening shortening, bool alignRight);
     // Fills the cell in its background colour and writes the text into the text's place,
     // vertically centred, from its left or its right.
     void Put(HDC context, const RECT& cell, const RECT& textPlace, std::wstring_view text,
