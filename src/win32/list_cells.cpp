@@ -136,8 +136,11 @@ const ListCells::Font& ListCells::FontOf(HDC context) {
 std::wstring_view ListCells::EndElided(HDC context, std::wstring_view text, int width,
                                        std::wstring& shortened) {
     const Font& font = FontOf(context);
-    // No character is wider than the font's widest: a text short enough needs no measuring.
-    if (static_cast<long long>(text.size()) * font.widestCharacter <= width) {
+    // No character of the font is wider than its widest: a text of the font's own characters
+    // short enough needs no measuring. Others may come from a font that stands in for it.
+    const bool ownCharacters =
+        std::all_of(text.begin(), text.end(), [](wchar_t unit) { return unit < 0x100; });
+    if (ownCharacters && static_cast<long long>(text.size()) * font.widestCharacter <= width) {
         return text;
     }
     int fits = 0;

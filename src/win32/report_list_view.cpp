@@ -622,7 +622,7 @@ LRESULT ReportListView::CustomDraw(NMLVCUSTOMDRAW& draw) {
     switch (draw.nmcd.dwDrawStage) {
         case CDDS_PREPAINT:
             // The grid is drawn after the items: the group lines are painted again over it. The
-            // end of the paint ends what the elided cells learnt in it.
+            // end of the paint ends what the cells learnt in it.
             cells_.PaintBegins();
             return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
         case CDDS_POSTPAINT: {
