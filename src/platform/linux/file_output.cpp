@@ -81,19 +81,65 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The file a name leads to after all symbolic links, also when that file does not exist yet.
-std::error_code FollowLinks(std::string path, std::string& target) {
+// Whether this process may follow the symbolic link at path, which belongs to linkOwner. The
+// kernel guards shared folders so (fs.protected_symlinks): a link in a folder that everyone may
+// write to and that has the sticky bit (such as /tmp) is followed only when it belongs to the
+// user whose rights the file system checks or to the folder's owner. Else any user could put a
+// link there that leads the name to a file of this process's user. The rule is applied here
+// whatever the system's setting, since the links are followed here, not by the kernel.
+std::error_code MayFollowLink(const std::string& path, uid_t linkOwner) {
+    if (linkOwner == ::geteuid()) {
+        return {};
+    }
+    const std::string folder = FolderOf(path);
+    struct stat status {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0) {
+        return LastError();
+    }
+    const bool shared = (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0;
+    if (shared && linkOwner != status.st_uid) {
+        return MakeFileError(FileError::ForeignLinkInSharedFolder);
+    }
+    return {};
+}
+
+// Where a name leads when its content is to be replaced.
+struct Destination {
+    // The name after all symbolic links, also when no file of that name exists yet; for a
+    // stream, the name it is reached by.
+    std::string path;
+    // A device, a pipe or a socket: it cannot be replaced and gets the text as it comes.
+    bool stream = false;
+};
+
+bool IsStream(const struct stat& status) {
+    return !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
+// Follows the symbolic links of a name, each only where MayFollowLink allows it.
+std::error_code FindDestination(std::string path, Destination& destination) {
     for (int hop = 0; hop < kMostLinksFollowed; ++hop) {
         struct stat status {};
         if (::lstat(path.c_str(), &status) != 0) {
             if (errno != ENOENT) {
                 return LastError();
             }
-            target = path;
+            destination = {path, false};
             return {};
         }
         if (!S_ISLNK(status.st_mode)) {
-            target = path;
+            destination = {path, IsStream(status)};
+            return {};
+        }
+        if (const std::error_code error = MayFollowLink(path, status.st_uid)) {
+            return error;
+        }
+        // Some links lead to a pipe that has no name to follow (/dev/stdout, /dev/fd/1 and
+        // /proc/self/fd/1 read "pipe:[...]"): what the kernel finds behind the link is written
+        // to through the link, as an open of the name does.
+        struct stat behind {};
+        if (::stat(path.c_str(), &behind) == 0 && IsStream(behind)) {
+            destination = {path, true};
             return {};
         }
         std::string link(static_cast<std::size_t>(status.st_size) + 1, '\0');
@@ -132,13 +178,12 @@ std::error_code CreateUniqueFile(const std::string& target, mode_t mode, OwnedFd
     return ErrorOf(EEXIST);
 }
 
-// Fills the new file and gives it the old one's permissions and owner.
+// Fills the new file and gives it the old one's permissions and group.
 std::error_code FillNewFile(int fd, std::string_view text, const struct stat* old) {
     if (old != nullptr) {
-        // Only root may give the file another owner; others keep their own, so a refusal is
-        // no failure.
-        if ((old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
-            ::fchown(fd, old->st_uid, old->st_gid) != 0) {
+        // The old file is the user's own (see ReplaceAt), its group may be another of theirs;
+        // where it cannot be given, the file keeps the user's group.
+        if (old->st_gid != ::getegid() && ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
             errno = 0;
         }
         if (::fchmod(fd, old->st_mode & 07777) != 0) {
@@ -149,6 +194,76 @@ std::error_code FillNewFile(int fd, std::string_view text, const struct stat* ol
         return error;
     }
     return ::fsync(fd) == 0 ? std::error_code() : LastError();
+}
+
+// Replaces the file target (no symbolic link) by a new one that holds text.
+std::error_code ReplaceAt(const std::string& target, std::string_view text) {
+    struct stat old {};
+    const bool exists = ::lstat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        return ErrorOf(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+    }
+    // A new file in its place would take another user's file from them: for a user who may
+    // give it away (root) it would be one that other user chose to have written; for others
+    // it would become theirs, out of its owner's reach.
+    if (exists && old.st_uid != ::geteuid()) {
+        return MakeFileError(FileError::OwnedByAnotherUser);
+    }
+
+    OwnedFd fd;
+    std::string temporary;
+    if (const std::error_code error =
+            CreateUniqueFile(target, exists ? (old.st_mode & 0600) : 0666, fd, temporary)) {
+        return error;
+    }
+    std::error_code result = FillNewFile(fd.Get(), text, exists ? &old : nullptr);
+    if (::close(fd.Release()) != 0 && !result && errno != EINTR) {
+        result = LastError();
+    }
+    if (!result && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        result = LastError();
+    }
+    if (result) {
+        ::unlink(temporary.c_str());
+        return result;
+    }
+    // The new name must reach the disk too; a folder that cannot be synced is taken as it is.
+    const std::string folder = FolderOf(target);
+    const OwnedFd folderFd(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.Valid()) {
+        ::fsync(folderFd.Get());
+    }
+    return {};
+}
+
+// Opens a file for adding text at its end, creating it when there is none; created tells
+// whether this call made it. A new file is made with O_EXCL first, so that it is known to be
+// this call's own; a name that exists (a file, a pipe, a link) is then opened as it is, with the
+// kernel's guards for shared folders. A pipe without a reader blocks the open until the program
+// is asked to end.
+int OpenForAdding(const std::string& fileName, bool& created) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
+    created = true;
+    int fd = ::open(fileName.c_str(), kFlags | O_EXCL, 0644);
+    if (fd >= 0 || errno != EEXIST) {
+        return fd;
+    }
+    created = false;
+    do {
+        fd = ::open(fileName.c_str(), kFlags, 0644);
+    } while (fd < 0 && errno == EINTR && !TerminationRequested());
+    return fd;
+}
+
+// Takes away a file that this process created and could not fill, so that a failed first text
+// leaves nothing behind; only while the name still leads to that file.
+void RemoveCreated(const std::string& fileName, const struct stat& created) {
+    struct stat now {};
+    if (::lstat(fileName.c_str(), &now) == 0 && now.st_dev == created.st_dev &&
+        now.st_ino == created.st_ino) {
+        ::unlink(fileName.c_str());
+    }
 }
 
 // Whether a folder entry is a new file that a replacement of base makes: "." base "." and
@@ -169,30 +284,34 @@ std::error_code AppendToFile(const std::string& fileName, std::string_view text)
     if (!UsableName(fileName)) {
         return ErrorOf(fileName.empty() ? ENOENT : EINVAL);
     }
-    // A pipe without a reader blocks the open until the program is asked to end.
-    OwnedFd fd;
-    do {
-        fd.Reset(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
-    } while (!fd.Valid() && errno == EINTR && !TerminationRequested());
+    bool created = false;
+    OwnedFd fd(OpenForAdding(fileName, created));
     if (!fd.Valid()) {
         return LastError();
     }
     // Only a regular file can be cut back; pipes and devices take what they take.
     struct stat status {};
     const bool regular = ::fstat(fd.Get(), &status) == 0 && S_ISREG(status.st_mode);
+    std::error_code result;
     if (regular && BeyondSizeLimit(status.st_size, text.size())) {
-        return ErrorOf(EFBIG);
+        result = ErrorOf(EFBIG);
+    } else {
+        result = WriteAll(fd.Get(), text);
+        if (!result) {
+            result = Sync(fd.Get());
+        }
+        if (result && regular) {
+            CutBack(fd.Get(), status.st_size);
+        }
     }
-    std::error_code result = WriteAll(fd.Get(), text);
-    if (!result) {
-        result = Sync(fd.Get());
-    }
-    if (result && regular) {
-        CutBack(fd.Get(), status.st_size);
+    if (result && regular && created) {
+        RemoveCreated(fileName, status);
     }
     if (::close(fd.Release()) != 0 && !result && errno != EINTR) {
         result = LastError();
-        if (regular) {
+        if (regular && created) {
+            RemoveCreated(fileName, status);
+        } else if (regular) {
             // The bytes may not have reached the disk; the file is opened once more to cut them.
             const OwnedFd again(::open(fileName.c_str(), O_WRONLY | O_CLOEXEC));
             if (again.Valid()) {
@@ -254,68 +373,34 @@ std::error_code ReplaceFileContent(const std::string& fileName, std::string_view
     if (!UsableName(fileName)) {
         return ErrorOf(fileName.empty() ? ENOENT : EINVAL);
     }
-    std::string target;
-    if (const std::error_code error = FollowLinks(fileName, target)) {
+    Destination destination;
+    if (const std::error_code error = FindDestination(fileName, destination)) {
         return error;
     }
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) {
-        return ErrorOf(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
-    }
-
-    OwnedFd fd;
-    std::string temporary;
-    if (const std::error_code error =
-            CreateUniqueFile(target, exists ? (old.st_mode & 0600) : 0666, fd, temporary)) {
-        return error;
-    }
-    std::error_code result = FillNewFile(fd.Get(), text, exists ? &old : nullptr);
-    if (::close(fd.Release()) != 0 && !result && errno != EINTR) {
-        result = LastError();
-    }
-    if (!result && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        result = LastError();
-    }
-    if (result) {
-        ::unlink(temporary.c_str());
-        return result;
-    }
-    // The new name must reach the disk too; a folder that cannot be synced is taken as it is.
-    const std::string folder = FolderOf(target);
-    const OwnedFd folderFd(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderFd.Valid()) {
-        ::fsync(folderFd.Get());
-    }
-    return {};
+    return destination.stream ? ErrorOf(EINVAL) : ReplaceAt(destination.path, text);
 }
 
 std::error_code OverwriteFile(const std::string& fileName, std::string_view text) {
     if (!UsableName(fileName)) {
         return ErrorOf(fileName.empty() ? ENOENT : EINVAL);
     }
-    std::string target;
-    if (const std::error_code error = FollowLinks(fileName, target)) {
+    Destination destination;
+    if (const std::error_code error = FindDestination(fileName, destination)) {
         return error;
     }
-    struct stat status {};
-    if (::stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
-        !S_ISDIR(status.st_mode)) {
-        return AppendToFile(target, text);
-    }
-    return ReplaceFileContent(fileName, text);
+    return destination.stream ? AppendToFile(destination.path, text)
+                              : ReplaceAt(destination.path, text);
 }
 
 void RemoveStaleReplacements(const std::string& fileName) {
     // A replacement that takes longer than this has long failed.
     constexpr std::time_t kStaleAfterSeconds = 60;
-    std::string target;
-    if (!UsableName(fileName) || FollowLinks(fileName, target)) {
+    Destination destination;
+    if (!UsableName(fileName) || FindDestination(fileName, destination) || destination.stream) {
         return;
     }
-    const std::string folder = FolderOf(target);
-    const std::string base = target.substr(folder.size());
+    const std::string folder = FolderOf(destination.path);
+    const std::string base = destination.path.substr(folder.size());
     const OwnedFd folderFd(
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.Valid()) {
