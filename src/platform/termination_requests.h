@@ -8,7 +8,9 @@ namespace konnexa {
 
 // Requests from outside the program to end it (on Linux the signals SIGTERM and SIGINT, and
 // SIGHUP when the session hangs up; on Windows the console's Ctrl+C, Ctrl+Break and close),
-// made visible on the window thread: the notification is raised when one has arrived.
+// made visible on the window thread: the notification is raised when one has arrived. A signal
+// that was ignored when the program started (SIGHUP under nohup, SIGINT in a job a script
+// started in the background) stays ignored and is no request.
 class TerminationRequests {
 public:
     virtual ~TerminationRequests() = default;

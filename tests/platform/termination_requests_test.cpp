@@ -2,10 +2,12 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -36,6 +38,42 @@ TEST(TerminationRequests, HangUpIsARequest) {
     EXPECT_TRUE(requests->Notifier()->IsRaised());
     EXPECT_TRUE(requests->Take());
     EXPECT_FALSE(requests->Take());
+}
+
+// A signal ignored when the program started ("nohup" ignores SIGHUP, a shell ignores SIGINT for
+// a job in the background) stays ignored while it is watched and after; the others are requests.
+TEST(TerminationRequests, ASignalIgnoredAtTheStartStaysIgnored) {
+    for (const int ignored : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(ignored));
+        // In a child, so that the ignored signal stays the child's own.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::signal(ignored, SIG_IGN);
+            int result = 0;
+            {
+                const auto requests = WatchTerminationRequests();
+                ::raise(ignored);  // would end the child or become a request
+                if (requests->Notifier()->IsRaised() || requests->Take()) {
+                    result = 1;
+                }
+                ::raise(SIGTERM);
+                if (!requests->Take()) {
+                    result = 2;
+                }
+            }
+            struct sigaction after {};
+            ::sigaction(ignored, nullptr, &after);
+            if (after.sa_handler != SIG_IGN) {
+                result = 3;
+            }
+            ::_exit(result);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the ignored signal became a request, 2: SIGTERM "
+                                             "did not, 3: the signal was no longer ignored";
+    }
 }
 
 // A request that the kernel hands to another thread (a name lookup's worker, say) still ends a

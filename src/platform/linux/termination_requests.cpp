@@ -48,18 +48,27 @@ public:
         action.sa_handler = OnTerminationSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = 0;
-        ::sigaction(SIGTERM, &action, &oldTerm_);
-        ::sigaction(SIGINT, &action, &oldInt_);
-        ::sigaction(SIGHUP, &action, &oldHup_);
+        for (Watched& watched : watched_) {
+            ::sigaction(watched.signal, nullptr, &watched.old);
+            // A signal ignored when the program started stays ignored: "nohup" ignores SIGHUP
+            // so that the program outlives the session, a shell ignores SIGINT for a job it
+            // starts in the background so that Ctrl+C leaves the job alone.
+            watched.taken = watched.old.sa_handler != SIG_IGN;
+            if (watched.taken) {
+                ::sigaction(watched.signal, &action, nullptr);
+            }
+        }
     }
 
     ~SignalWatcher() override {
         if (!notification_.Valid()) {
             return;
         }
-        ::sigaction(SIGTERM, &oldTerm_, nullptr);
-        ::sigaction(SIGINT, &oldInt_, nullptr);
-        ::sigaction(SIGHUP, &oldHup_, nullptr);
+        for (const Watched& watched : watched_) {
+            if (watched.taken) {
+                ::sigaction(watched.signal, &watched.old, nullptr);
+            }
+        }
         signalNotification.store(nullptr);
     }
 
@@ -73,10 +82,14 @@ public:
     bool Take() override { return notification_.Clear(); }
 
 private:
+    struct Watched {
+        int signal;
+        struct sigaction old {};
+        bool taken = false;
+    };
+
     Notification notification_;
-    struct sigaction oldTerm_ {};
-    struct sigaction oldInt_ {};
-    struct sigaction oldHup_ {};
+    Watched watched_[3] = {{SIGTERM}, {SIGINT}, {SIGHUP}};
 };
 
 }  // namespace
