@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     using namespace konnexa;
     // Before anything is opened, so that no file or descriptor of the program's own becomes
     // its standard output.
-    OpenMissingStandardStreams();
+    const MissingStandardStreams missing = OpenMissingStandardStreams();
 
     const std::vector<std::string> words = CommandLineArguments(argc, argv);
     const std::vector<std::string_view> arguments(words.begin(), words.end());
@@ -30,6 +30,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto& options = std::get<LogCommandOptions>(parsed);
+    // Started with its standard output closed (">&-"): what is meant for it would go nowhere.
+    if (missing.output && (options.help || options.version || options.outputFile.empty())) {
+        WriteMessage(stderr,
+                     "konnexa-log: Die Standardausgabe kann nicht geschrieben werden: sie ist "
+                     "geschlossen\n");
+        return 1;
+    }
     if (options.help) {
         WriteMessage(stdout, LogCommandUsage());
         return 0;

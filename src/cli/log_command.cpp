@@ -77,16 +77,26 @@ Clock::time_point After(double seconds) {
                               std::min(seconds, kLongestWaitSeconds)));
 }
 
+// How the output of a refresh went.
+enum class Written {
+    Whole,
+    // The pipe's reader has gone ("| head -1"): it asked for no more, which ends the run
+    // quietly.
+    ReaderGone,
+    // It could not be written; the message is out.
+    Failed,
+};
+
 // Writes each refresh's output in the chosen format, to the standard output or into the file.
 class LogOutput {
 public:
     LogOutput(const LogCommandOptions& options, std::FILE* out, std::FILE* err)
         : options_(options), out_(out), err_(err) {}
 
-    // The output of one refresh; false when it could not be written (the message is out then).
-    bool WriteRefresh(ConnectionMonitor& monitor, ConnectionJournal* journal,
-                      ConnectionJournal::Clock::time_point steadyTime,
-                      std::chrono::system_clock::time_point time, std::uint64_t refresh) {
+    // The output of one refresh.
+    Written WriteRefresh(ConnectionMonitor& monitor, ConnectionJournal* journal,
+                         ConnectionJournal::Clock::time_point steadyTime,
+                         std::chrono::system_clock::time_point time, std::uint64_t refresh) {
         std::string text;
         if (options_.events) {
             text = EventText(journal->Collect(steadyTime), time, refresh);
@@ -212,40 +222,36 @@ private:
     }
 
     // Each refresh's text goes out whole or, into a file, not at all.
-    bool Write(const std::string& text, StreamEncoding encoding) {
+    Written Write(const std::string& text, StreamEncoding encoding) {
         if (options_.outputFile.empty()) {
             // A refresh without changes writes nothing; a reader that has gone (the end of
             // "| head -1") still ends the run now rather than at the next change.
-            std::error_code error;
             if (text.empty()) {
-                if (!ReaderHasGone(out_)) {
-                    return true;
-                }
-                error = std::make_error_code(std::errc::broken_pipe);
-            } else {
-                error = WriteWhole(out_, text, encoding);
+                return ReaderHasGone(out_) ? Written::ReaderGone : Written::Whole;
             }
-            if (error) {
-                WriteMessage(err_,
-                             "konnexa-log: Die Standardausgabe kann nicht geschrieben "
-                             "werden: " +
-                                 error.message() + "\n");
-                return false;
-            }
-            return true;
+            return Outcome(WriteWhole(out_, text, encoding),
+                           "Die Standardausgabe kann nicht geschrieben werden: ");
         }
         if (!options_.replace && text.empty()) {
-            return true;
+            return Written::Whole;
         }
         const std::string bytes = encoding == StreamEncoding::FileText ? FileText(text) : text;
-        if (const std::error_code error = options_.replace
-                                              ? OverwriteFile(options_.outputFile, bytes)
-                                              : AppendToFile(options_.outputFile, bytes)) {
-            WriteMessage(err_, "konnexa-log: Die Datei \"" + options_.outputFile +
-                                   "\" kann nicht geschrieben werden: " + error.message() + "\n");
-            return false;
+        return Outcome(options_.replace ? OverwriteFile(options_.outputFile, bytes)
+                                        : AppendToFile(options_.outputFile, bytes),
+                       "Die Datei \"" + options_.outputFile + "\" kann nicht geschrieben werden: ");
+    }
+
+    // A pipe without a reader, the standard output or a named pipe given as the file, is a
+    // reader that has gone; any other error is told with what could not be written.
+    Written Outcome(std::error_code error, const std::string& what) {
+        if (!error) {
+            return Written::Whole;
         }
-        return true;
+        if (error == std::errc::broken_pipe) {
+            return Written::ReaderGone;
+        }
+        WriteMessage(err_, "konnexa-log: " + what + error.message() + "\n");
+        return Written::Failed;
     }
 
     const LogCommandOptions& options_;
@@ -271,6 +277,11 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
         journal.emplace(monitor.List());
     }
     LogOutput output(options, out, err);
+    // Replacements of the file that an earlier run was ended in the middle of (a kill, a power
+    // cut) left their new files beside it.
+    if (!options.outputFile.empty()) {
+        RemoveStaleReplacements(options.outputFile);
+    }
 
     bool stopping = false;
     for (long block = 1; options.count == 0 || block <= options.count; ++block) {
@@ -297,9 +308,14 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
                 !WaitAndResolve(monitor, resolver, stop, After(options.resolveWaitSeconds), true);
         }
 
-        if (!output.WriteRefresh(monitor, journal ? &*journal : nullptr, started, refreshTime,
-                                 static_cast<std::uint64_t>(block))) {
-            return 1;
+        switch (output.WriteRefresh(monitor, journal ? &*journal : nullptr, started, refreshTime,
+                                    static_cast<std::uint64_t>(block))) {
+            case Written::Whole:
+                break;
+            case Written::ReaderGone:
+                return 0;
+            case Written::Failed:
+                return 1;
         }
 
         if (stopping) {

@@ -6,10 +6,20 @@
 
 namespace konnexa {
 
+// Which of the standard streams the program was started without (closed by its caller).
+struct MissingStandardStreams {
+    bool input = false;
+    bool output = false;
+    bool error = false;
+};
+
 // Gives each of the standard input, output and error that the program was started without
 // (closed by the caller) the null device, before any file the program opens could take its
-// place and receive what is meant for the standard output or error. Call first thing.
-void OpenMissingStandardStreams();
+// place and receive what is meant for the standard output or error. Call first thing. Returns
+// the streams that were missing, so that a program whose output goes there can refuse to write
+// into nothing. (A Windows program started without a standard handle gets none, and its writes
+// fail; none is told as missing there.)
+MissingStandardStreams OpenMissingStandardStreams();
 
 // Makes the standard output carry the program's bytes as written: on Windows no LF becomes
 // CR LF (the log's lines end with CR LF already); on Linux a reader that has gone, or a file

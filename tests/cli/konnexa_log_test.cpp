@@ -570,7 +570,9 @@ TEST_F(KonnexaLog, CsvHasOneHeaderAndARowPerEndpoint) {
     EXPECT_EQ(rows[5].at("refresh"), "2");
 }
 
-TEST_F(KonnexaLog, AReaderThatHasGoneEndsTheRunWithAMessage) {
+// A reader that has gone asked for nothing more ("| head -1"): the run ends quietly, with
+// success.
+TEST_F(KonnexaLog, AReaderThatHasGoneEndsTheRunQuietly) {
     const Fd listener = Listen();  // something to write
     int outPipe[2];
     ASSERT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
@@ -598,8 +600,8 @@ TEST_F(KonnexaLog, AReaderThatHasGoneEndsTheRunWithAMessage) {
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(err.find("Standardausgabe kann nicht geschrieben werden"), std::string::npos) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_EQ(err, "");
 }
 
 // The program with its standard streams set up by `prepare` in the child, before the program
@@ -724,22 +726,42 @@ TEST_F(KonnexaLog, ARequestToEndEndsAWriteThatWaitsForAReader) {
     }
 }
 
-// Started with its standard output closed (">&-"), the program writes nowhere rather than into
-// a descriptor of its own, and says nothing of an error.
-TEST_F(KonnexaLog, AClosedStandardOutputIsNoError) {
-    int errPipe[2];
-    ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
-    const pid_t pid = Start({"--numeric", "--count", "2", "--interval", "0.1"}, [&] {
-        dup2(errPipe[1], STDERR_FILENO);
-        close(STDOUT_FILENO);
-        close(STDIN_FILENO);
-    });
-    close(errPipe[1]);
-    const Ended run = Finish(pid, errPipe[0], std::chrono::steady_clock::now(), 60s);
-    close(errPipe[0]);
-    ASSERT_TRUE(WIFEXITED(run.status));
-    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
-    EXPECT_EQ(run.err, "");
+// Started with its standard output closed (">&-"), the program does not write its log into
+// nothing: that is an error with a message. With a file for the log, it needs no standard
+// output.
+TEST_F(KonnexaLog, AClosedStandardOutputIsAnErrorWhereTheLogGoesThere) {
+    const auto file = folder_ / "ohne-ausgabe.log";
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+    } cases[] = {
+        {{"--numeric", "--count", "2", "--interval", "0.1"}, 1},
+        {{"--help"}, 1},
+        {{"--numeric", "--output", file.string()}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments.back());
+        int errPipe[2];
+        ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+        const pid_t pid = Start(c.arguments, [&] {
+            dup2(errPipe[1], STDERR_FILENO);
+            close(STDOUT_FILENO);
+            close(STDIN_FILENO);
+        });
+        close(errPipe[1]);
+        const Ended run = Finish(pid, errPipe[0], std::chrono::steady_clock::now(), 60s);
+        close(errPipe[0]);
+        ASSERT_TRUE(WIFEXITED(run.status));
+        EXPECT_EQ(WEXITSTATUS(run.status), c.exitCode) << run.err;
+        if (c.exitCode != 0) {
+            EXPECT_EQ(run.err,
+                      "konnexa-log: Die Standardausgabe kann nicht geschrieben werden: sie ist "
+                      "geschlossen\n");
+        } else {
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(Blocks(ReadFile(file)).size(), 1u);
+        }
+    }
 }
 
 // Standard output redirected into a file that reaches the file size limit ("ulimit -f"): the
@@ -794,9 +816,160 @@ TEST_F(KonnexaLog, AReaderThatHasGoneEndsAQuietRunOfEvents) {
     ASSERT_TRUE(WIFEXITED(run.status)) << "still running after its reader went";
     std::printf("events without a reader: ended after %lld ms\n",
                 static_cast<long long>(run.took.count()));
-    EXPECT_EQ(WEXITSTATUS(run.status), 1);
-    EXPECT_NE(run.err.find("Standardausgabe kann nicht geschrieben werden"), std::string::npos)
-        << run.err;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
+    EXPECT_EQ(run.err, "");
+}
+
+// "--replace" into the standard output of a pipeline: the pipe has no name to replace and gets
+// each block as it comes, as without "--replace".
+TEST_F(KonnexaLog, ReplaceWritesToAPipeBehindTheStandardOutputsNames) {
+    for (const std::string name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(name);
+        Child child(
+            {"--numeric", "--count", "2", "--interval", "0.1", "--replace", "--output", name});
+        const int status = child.Wait();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << child.Err();
+        EXPECT_EQ(child.Err(), "");
+        EXPECT_EQ(Blocks(child.Out()).size(), 2u) << child.Out();
+    }
+}
+
+// Another user's link in a folder everyone may write to, leading to a file only root may read:
+// root's "--replace" refuses it and says why, and the file stays as it was.
+TEST_F(KonnexaLog, ReplaceRefusesAnotherUsersLinkInASharedFolder) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root may give a link to another user";
+    }
+    const auto secret = folder_ / "geheim";
+    std::ofstream(secret, std::ios::binary) << "nur für root\n";
+    ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+    const auto shared = folder_ / "gemeinsam";
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const auto link = shared / "konnexa.log";
+    ASSERT_EQ(symlink(secret.c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(secret.c_str(), &before), 0);
+
+    Child child({"--numeric", "--replace", "--output", link.string()});
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(child.Err().find("\"" + link.string() +
+                               "\" kann nicht geschrieben werden: die "
+                               "Verknüpfung gehört einem anderen Benutzer"),
+              std::string::npos)
+        << child.Err();
+    struct stat after {};
+    ASSERT_EQ(stat(secret.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadFile(secret), "nur für root\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
+// A signal ignored at the start stays ignored ("nohup" ignores SIGHUP, a script's background
+// job SIGINT): the run goes on until a request it does take. Not ignored, the same signal ends
+// the run cleanly.
+TEST_F(KonnexaLog, ASignalIgnoredAtTheStartStaysIgnored) {
+    const struct {
+        int signal;
+        bool ignored;
+    } cases[] = {{SIGHUP, true}, {SIGINT, true}, {SIGHUP, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.ignored ? ", ignored" : ""));
+        const auto file = folder_ / ("signal-" + std::to_string(c.signal) +
+                                     (c.ignored ? "-ignoriert" : "") + ".log");
+        int errPipe[2];
+        ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+        const pid_t pid = Start(
+            {"--numeric", "--count", "0", "--interval", "0.2", "--output", file.string()}, [&] {
+                dup2(errPipe[1], STDERR_FILENO);
+                signal(c.signal, c.ignored ? SIG_IGN : SIG_DFL);
+            });
+        close(errPipe[1]);
+        ASSERT_TRUE(WaitForABlock(file));
+        const auto asked = std::chrono::steady_clock::now();
+        kill(pid, c.signal);
+        if (c.ignored) {
+            // Several intervals later it still runs and writes.
+            std::this_thread::sleep_for(1s);
+            const std::size_t blocks = Blocks(ReadFile(file)).size();
+            std::this_thread::sleep_for(600ms);
+            EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "ended by the ignored signal";
+            EXPECT_GT(Blocks(ReadFile(file)).size(), blocks) << "no longer writing";
+            kill(pid, SIGTERM);
+        }
+        const Ended run = Finish(pid, errPipe[0], asked);
+        close(errPipe[0]);
+        ASSERT_TRUE(WIFEXITED(run.status)) << "killed by signal " << WTERMSIG(run.status);
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
+        const std::string text = ReadFile(file);
+        EXPECT_EQ(text.substr(text.size() - 4), "\r\n\r\n") << "the last block is whole";
+    }
+}
+
+// New files of replacements that an earlier run was killed in the middle of are removed at the
+// start, once they are old enough not to be one still under way; other files stay.
+TEST_F(KonnexaLog, RemovesStaleReplacementsOfItsOutputAtTheStart) {
+    const auto file = folder_ / "ersetzt.log";
+    const auto stale = folder_ / ".ersetzt.log.0123abcd";
+    const auto recent = folder_ / ".ersetzt.log.89abcdef";
+    const auto otherName = folder_ / ".anders.log.0123abcd";
+    const auto notOfThePattern = folder_ / ".ersetzt.log.alt";
+    for (const auto& path : {stale, recent, otherName, notOfThePattern}) {
+        std::ofstream(path, std::ios::binary) << "halb";
+    }
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const auto& path : {stale, otherName, notOfThePattern}) {
+        std::filesystem::last_write_time(path, old);
+    }
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "--replace" : "adding");
+        std::ofstream(stale, std::ios::binary) << "halb";
+        std::filesystem::last_write_time(stale, old);
+        std::vector<std::string> arguments = {"--numeric", "--output", file.string()};
+        if (replace) {
+            arguments.push_back("--replace");
+        }
+        Child child(arguments);
+        const int status = child.Wait();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.Err();
+        EXPECT_FALSE(std::filesystem::exists(stale));
+        for (const auto& path : {recent, otherName, notOfThePattern}) {
+            EXPECT_TRUE(std::filesystem::exists(path)) << path;
+        }
+    }
+}
+
+// A new log file whose first block does not fit (here beyond the file size limit) is not left
+// behind empty; a file that was there before keeps what it had.
+TEST_F(KonnexaLog, ANewFileWhoseFirstBlockCannotBeWrittenIsRemoved) {
+    const auto existing = folder_ / "da.log";
+    std::ofstream(existing, std::ios::binary) << "alt\r\n";
+    for (const auto& file : {folder_ / "neu.log", existing}) {
+        SCOPED_TRACE(file.filename().string());
+        const bool existed = std::filesystem::exists(file);
+        int errPipe[2];
+        ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+        const pid_t pid = Start({"--numeric", "--output", file.string()}, [&] {
+            dup2(errPipe[1], STDERR_FILENO);
+            // Less than a block's title line and column header.
+            const rlimit limit{100, 100};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        close(errPipe[1]);
+        const Ended run = Finish(pid, errPipe[0], std::chrono::steady_clock::now(), 60s);
+        close(errPipe[0]);
+        ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
+        EXPECT_EQ(WEXITSTATUS(run.status), 1);
+        EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
+        EXPECT_EQ(std::filesystem::exists(file), existed);
+        if (existed) {
+            EXPECT_EQ(ReadFile(file), "alt\r\n");
+        }
+    }
 }
 
 }  // namespace

@@ -12,9 +12,12 @@
 
 namespace konnexa {
 
-void OpenMissingStandardStreams() {
+MissingStandardStreams OpenMissingStandardStreams() {
+    MissingStandardStreams missing;
+    bool* const found[] = {&missing.input, &missing.output, &missing.error};
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            *found[fd] = true;
             // The lowest free descriptor is this one, as the ones below it are open.
             const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
             if (opened >= 0 && opened != fd) {
@@ -22,6 +25,7 @@ void OpenMissingStandardStreams() {
             }
         }
     }
+    return missing;
 }
 
 void PrepareStandardOutput() {

@@ -48,7 +48,9 @@ std::error_code WriteToConsole(HANDLE console, std::wstring_view text) {
 
 // A Windows program started without standard handles gets none; the C runtime's streams
 // then fail their writes, which the program reports, and no file takes their place.
-void OpenMissingStandardStreams() {}
+MissingStandardStreams OpenMissingStandardStreams() {
+    return {};
+}
 
 // Not told on Windows: a pipe's writer learns of a reader that has gone from its next write.
 bool ReaderHasGone(std::FILE* /*stream*/) {
