@@ -34,15 +34,16 @@ std::error_code ReadFileContent(const std::string& fileName, std::string& text);
 // moment) sees either the old content or the whole new one:
 // - the text goes into a new file of a name no other file has, in the file's own folder;
 // - it gets the old file's permissions and group; a new file gets those of a newly created file;
-// - it is forced to disk, renamed over the old name, and the folder is forced to disk;
-// - a symbolic link is followed: the file it leads to is replaced (and created when the link
-//   leads nowhere yet); the link itself stays.
-// Symbolic links are followed only where the kernel would follow them for an open: a link that
-// belongs to another user, in a folder that everyone may write to and that has the sticky bit
-// (such as /tmp), is not followed unless it belongs to the folder's owner; it is refused with
-// FileError::ForeignLinkInSharedFolder. A file that belongs to another user is not replaced
-// (FileError::OwnedByAnotherUser): a new file in its place would take it from its owner. Both
-// refusals compare equal to std::errc::permission_denied.
+// - it is forced to disk, renamed over the old name, and the folder is forced to disk.
+// On Linux a symbolic link is followed: the file it leads to is replaced (and created when the
+// link leads nowhere yet), and the link itself stays. Links are followed only where the kernel
+// would follow them for an open: a link that belongs to another user, in a folder that everyone
+// may write to and that has the sticky bit (such as /tmp), is not followed unless it belongs to
+// the folder's owner, and is refused (FileError::ForeignLinkInSharedFolder). A file that belongs
+// to another user is not replaced (FileError::OwnedByAnotherUser): a new file in its place would
+// take it from its owner. Both refusals compare equal to std::errc::permission_denied.
+// On Windows the name itself is replaced, a link there too, so that nothing is ever written
+// through a link; replacing another user's file takes the right to delete it.
 // Returns an empty code when the new content is in place, else the code of the step that
 // failed; the old file is then unchanged and no new file is left behind.
 std::error_code ReplaceFileContent(const std::string& fileName, std::string_view text);
@@ -53,7 +54,7 @@ std::error_code ReplaceFileContent(const std::string& fileName, std::string_view
 // - a device, a named pipe or anything else that is no regular file and no folder cannot be
 //   replaced; it gets the text written to it as AppendToFile does. That holds for a link to a
 //   pipe that has no name of its own too, such as /dev/stdout or /dev/fd/1 of a pipeline;
-// - symbolic links are followed as ReplaceFileContent follows them, and stay.
+// - symbolic links are followed as ReplaceFileContent follows them.
 // Returns an empty code when the text is in place, else the code of the step that failed.
 std::error_code OverwriteFile(const std::string& fileName, std::string_view text);
 

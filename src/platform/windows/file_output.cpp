@@ -46,26 +46,36 @@ std::error_code AppendToFile(const std::string& fileName, std::string_view text)
     if (!NativeName(fileName, wide)) {
         return std::make_error_code(std::errc::invalid_argument);
     }
-    const UniqueFileHandle file(CreateFileW(wide.c_str(), GENERIC_WRITE,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueFileHandle file(CreateFileW(wide.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         return LastWindowsError();
     }
+    // A file on disk that was not there before is this call's own, to take away again when its
+    // first text fails; a device such as "NUL" is never one.
+    const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
     LARGE_INTEGER sizeBefore{};
+    std::error_code result;
     if (!SetFilePointerEx(file.Get(), LARGE_INTEGER{}, &sizeBefore, FILE_END)) {
-        return LastWindowsError();
-    }
-    std::error_code result = WriteAll(file.Get(), text);
-    if (!result && !FlushFileBuffers(file.Get())) {
         result = LastWindowsError();
-    }
-    if (result) {
-        // All or nothing: a block that did not reach the disk whole is cut off again, so that
-        // the file ends with the last complete block.
-        if (SetFilePointerEx(file.Get(), sizeBefore, nullptr, FILE_BEGIN)) {
-            SetEndOfFile(file.Get());
+    } else {
+        result = WriteAll(file.Get(), text);
+        if (!result && !FlushFileBuffers(file.Get())) {
+            result = LastWindowsError();
         }
+    }
+    if (!result) {
+        return result;
+    }
+    // All or nothing: a block that did not reach the disk whole is cut off again, so that the
+    // file ends with the last complete block.
+    if (SetFilePointerEx(file.Get(), sizeBefore, nullptr, FILE_BEGIN)) {
+        SetEndOfFile(file.Get());
+    }
+    if (created && GetFileType(file.Get()) == FILE_TYPE_DISK) {
+        file.Reset();
+        DeleteFileW(wide.c_str());
     }
     return result;
 }
