@@ -491,6 +491,27 @@ private slots:
                  qPrintable(EntriesOf(runtime_->path()).join(u',')));
     }
 
+    // A hang-up that was ignored when the window started ("nohup konnexa &") stays ignored: the
+    // window outlives the session and still ends cleanly on a request it takes.
+    void anIgnoredHangUpDoesNotEndTheProgram() {
+        const QTemporaryDir& config = *config_;
+        QProcess program;
+        program.setProcessEnvironment(Environment(config.path()));
+        program.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+        program.start(Program(), {});
+        QVERIFY(program.waitForStarted(kWait));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(RuntimeSocket()), kWait);
+
+        QCOMPARE(::kill(static_cast<pid_t>(program.processId()), SIGHUP), 0);
+        QVERIFY(!program.waitForFinished(1000));
+        QCOMPARE(program.state(), QProcess::Running);
+        QCOMPARE(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(kWait));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(SettingsWritten(config.path()));
+    }
+
     // A settings file that is a named pipe neither holds the window at its start nor keeps a
     // request to end from ending it; it is read as no file and never written over.
     void aSettingsFileThatIsAPipeHoldsNothing() {
