@@ -656,6 +656,24 @@ Ended Finish(pid_t pid, int errFd, std::chrono::steady_clock::time_point since,
     return run;
 }
 
+// Runs the program to its end with its standard error read; `prepare` sets up the rest in the
+// child (after the standard error is in place).
+Ended RunToTheEnd(const std::vector<std::string>& arguments, const std::function<void()>& prepare,
+                  std::chrono::seconds deadline = 60s) {
+    int errPipe[2];
+    if (pipe2(errPipe, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe");
+    }
+    const pid_t pid = Start(arguments, [&] {
+        dup2(errPipe[1], STDERR_FILENO);
+        prepare();
+    });
+    close(errPipe[1]);
+    Ended run = Finish(pid, errPipe[0], std::chrono::steady_clock::now(), deadline);
+    close(errPipe[0]);
+    return run;
+}
+
 // A termination request ends an open or a write that waits for a reader; the program ends
 // with the code and message of an output it could not write, not by SIGKILL.
 TEST_F(KonnexaLog, ARequestToEndEndsAWriteThatWaitsForAReader) {
@@ -741,16 +759,10 @@ TEST_F(KonnexaLog, AClosedStandardOutputIsAnErrorWhereTheLogGoesThere) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments[0] + " " + c.arguments.back());
-        int errPipe[2];
-        ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
-        const pid_t pid = Start(c.arguments, [&] {
-            dup2(errPipe[1], STDERR_FILENO);
+        const Ended run = RunToTheEnd(c.arguments, [] {
             close(STDOUT_FILENO);
             close(STDIN_FILENO);
         });
-        close(errPipe[1]);
-        const Ended run = Finish(pid, errPipe[0], std::chrono::steady_clock::now(), 60s);
-        close(errPipe[0]);
         ASSERT_TRUE(WIFEXITED(run.status));
         EXPECT_EQ(WEXITSTATUS(run.status), c.exitCode) << run.err;
         if (c.exitCode != 0) {
@@ -771,19 +783,13 @@ TEST_F(KonnexaLog, AFileSizeLimitOnRedirectedOutputIsAnOrdinaryWriteError) {
     const auto file = folder_ / "begrenzt.json";
     const std::string before = std::string(5000, '-') + "\n";
     std::ofstream(file, std::ios::binary) << before;
-    int errPipe[2];
-    ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
-    const pid_t pid = Start({"--format", "json", "--numeric"}, [&] {
+    const Ended run = RunToTheEnd({"--format", "json", "--numeric"}, [&] {
         const int out = open(file.c_str(), O_WRONLY | O_APPEND);
         dup2(out, STDOUT_FILENO);
-        dup2(errPipe[1], STDERR_FILENO);
         // A few bytes more than the file holds: the first record does not fit.
         const rlimit limit{before.size() + 10, before.size() + 10};
         setrlimit(RLIMIT_FSIZE, &limit);
     });
-    close(errPipe[1]);
-    const Ended run = Finish(pid, errPipe[0], std::chrono::steady_clock::now(), 60s);
-    close(errPipe[0]);
     ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
     EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
@@ -951,17 +957,11 @@ TEST_F(KonnexaLog, ANewFileWhoseFirstBlockCannotBeWrittenIsRemoved) {
     for (const auto& file : {folder_ / "neu.log", existing}) {
         SCOPED_TRACE(file.filename().string());
         const bool existed = std::filesystem::exists(file);
-        int errPipe[2];
-        ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
-        const pid_t pid = Start({"--numeric", "--output", file.string()}, [&] {
-            dup2(errPipe[1], STDERR_FILENO);
+        const Ended run = RunToTheEnd({"--numeric", "--output", file.string()}, [] {
             // Less than a block's title line and column header.
             const rlimit limit{100, 100};
             setrlimit(RLIMIT_FSIZE, &limit);
         });
-        close(errPipe[1]);
-        const Ended run = Finish(pid, errPipe[0], std::chrono::steady_clock::now(), 60s);
-        close(errPipe[0]);
         ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
         EXPECT_EQ(WEXITSTATUS(run.status), 1);
         EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;

@@ -23,6 +23,9 @@
 #include <string>
 #include <vector>
 
+#ifdef __linux__
+#include "fakes/in_child.h"
+#endif
 #include "log/connection_log.h"
 #include "monitor/connection_columns.h"
 #include "platform/file_output.h"
@@ -280,19 +283,8 @@ TEST_F(ConnectionLogFileTest, AppendToFileKeepsWhatIsThere) {
 }
 
 #ifdef __linux__
-// Runs check in a child process and returns its exit status; the child's own steps (limits,
-// mounts) stay its own. kSkip from check means the child could not set up what it needs.
-constexpr int kSkip = 77;
-template <typename Check>
-int InChild(Check check) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(check());
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using testing::InChild;
+constexpr int kSkip = testing::kChildSkipped;
 
 TEST_F(ConnectionLogFileTest, ABlockBeyondTheFileSizeLimitIsNotWrittenAtAll) {
     const std::string before = "earlier block\r\n\r\n";

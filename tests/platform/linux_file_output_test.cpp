@@ -6,7 +6,6 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,11 +13,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <random>
 #include <sstream>
 #include <string>
 
+#include "fakes/in_child.h"
+#include "fakes/temporary_folder.h"
 #include "platform/file_errors.h"
 #include "platform/file_output.h"
 
@@ -45,30 +44,12 @@ bool IsLink(const std::string& name) {
     return ::lstat(name.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
-// Runs check in a child process and returns its exit status; the child's own steps (limits,
-// mounts) stay its own. kSkip from check means the child could not set up what it needs.
-constexpr int kSkip = 77;
-int InChild(const std::function<int()>& check) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(check());
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using testing::InChild;
+constexpr int kSkip = testing::kChildSkipped;
 
 class FileOutputTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device random;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("konnexa-files-" + std::to_string(random()) + std::to_string(random()));
-        ASSERT_TRUE(std::filesystem::create_directory(folder_));
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::string In(const std::string& name) const { return (folder_ / name).string(); }
+    std::string In(const std::string& name) const { return folder_.File(name); }
 
     // A folder that everyone may write to, with the sticky bit, as /tmp is.
     std::string SharedFolder(const std::string& name, uid_t owner) const {
@@ -79,7 +60,7 @@ protected:
         return shared;
     }
 
-    std::filesystem::path folder_;
+    testing::TemporaryFolder folder_;
 };
 
 // Only root may give a link or a file to another user.
@@ -171,7 +152,7 @@ TEST_F(FileOutputTest, AnotherUsersFileIsNotReplaced) {
         const char* what;
         std::string folder;
     } cases[] = {
-        {"private folder", folder_.string()},
+        {"private folder", folder_.Path().string()},
         {"shared folder", SharedFolder("gemeinsam", 0)},
     };
     for (const auto& c : cases) {
@@ -189,7 +170,7 @@ TEST_F(FileOutputTest, AnotherUsersFileIsNotReplaced) {
         }
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(c.folder),
                                 std::filesystem::directory_iterator()),
-                  c.folder == folder_.string() ? 2 : 1)
+                  c.folder == folder_.Path().string() ? 2 : 1)
             << "no new file is left beside it";
     }
 }
@@ -242,7 +223,7 @@ TEST_F(FileOutputTest, ANewFileWhoseFirstTextFailsIsRemoved) {
     const int full = InChild([&]() -> int {
         if (::unshare(CLONE_NEWNS) != 0 ||
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("konnexa-test", folder_.c_str(), "tmpfs", 0, "size=8k") != 0) {
+            ::mount("konnexa-test", folder_.Path().c_str(), "tmpfs", 0, "size=8k") != 0) {
             return kSkip;
         }
         if (AppendToFile(In("voll.log"), std::string(20000, 'x')) !=
