@@ -65,6 +65,24 @@ TEST_F(WindowsTextFilesTest, OverwritingADeviceWritesToItAndCreatesNoFile) {
     EXPECT_TRUE(std::filesystem::is_empty(folder_));
 }
 
+// A replacement never writes through a symbolic link on Windows, where any user with the right
+// to make links could lay one: the name itself gets the new file, the link's target stays.
+TEST_F(WindowsTextFilesTest, AReplacementPutsItsFileInTheLinksPlace) {
+    const std::filesystem::path target = folder_ / L"ziel.log";
+    const std::filesystem::path link = folder_ / L"konnexa.log";
+    std::ofstream(target, std::ios::binary) << "bleibt\r\n";
+    if (!CreateSymbolicLinkW(link.c_str(), target.c_str(), 0)) {
+        GTEST_SKIP() << "no right to make symbolic links here";
+    }
+    const std::string name = Utf8FromWide(link.wstring());
+    for (const auto replace : {ReplaceFileContent, OverwriteFile}) {
+        EXPECT_FALSE(replace(name, "neu\r\n"));
+        EXPECT_EQ(Bytes(target), "bleibt\r\n");
+        EXPECT_EQ(Bytes(link), "neu\r\n");
+        EXPECT_FALSE(std::filesystem::is_symlink(link));
+    }
+}
+
 // A file behind the stream keeps getting the platform's text bytes.
 TEST(WindowsTextFilesStreamTest, AFileGetsWindows1252AndJsonUtf8) {
     std::FILE* file = std::tmpfile();
