@@ -235,8 +235,8 @@ std::string LogCommandUsage() {
            "  --help                   diese Hilfe\n"
            "  --version                Versionsnummer\n"
            "\n"
-           "Rückgabewerte: 0 alles geschrieben, 1 Ausgabe nicht schreibbar,\n"
-           "2 falscher Aufruf.\n";
+           "Rückgabewerte: 0 alles geschrieben oder der Leser der Ausgabe gegangen,\n"
+           "1 Ausgabe nicht schreibbar, 2 falscher Aufruf.\n";
 }
 
 }  // namespace konnexa
