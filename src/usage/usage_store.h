@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "usage/usage_periods.h"
+#include "usage/usage_totals.h"
 
 namespace konnexa {
 
@@ -39,32 +40,6 @@ struct UsageBucket {
     UsageMoment hourStart = 0;  // LocalHourStart of the moment
     std::uint64_t bytesSent = 0;
     std::uint64_t bytesReceived = 0;
-};
-
-struct UsageAmount {
-    std::uint64_t bytesSent = 0;
-    std::uint64_t bytesReceived = 0;
-
-    friend bool operator==(const UsageAmount&, const UsageAmount&) = default;
-};
-
-// A program's bytes within one period (an hour, a day, a month, or the whole span asked for).
-struct UsageTotal {
-    UsageMoment start = 0;
-    std::string program;
-    UsageAmount amount;
-
-    friend bool operator==(const UsageTotal&, const UsageTotal&) = default;
-};
-
-// A program's bytes in today's, this week's and this month's local calendar.
-struct ProgramUsage {
-    std::string program;
-    UsageAmount today;
-    UsageAmount week;
-    UsageAmount month;
-
-    friend bool operator==(const ProgramUsage&, const ProgramUsage&) = default;
 };
 
 enum class UsageStoreState {
