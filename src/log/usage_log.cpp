@@ -18,7 +18,7 @@
 namespace konnexa {
 namespace {
 
-constexpr std::array<std::string_view, 5> kFieldNames = {
+constexpr std::array<std::string_view, 5> kUsageFieldNames = {
     "start", "end", "program", "bytes_sent", "bytes_received",
 };
 
@@ -62,7 +62,7 @@ std::string TitleLine(const UsageReport& report) {
     return title;
 }
 
-void AppendBlockLine(std::string& block, const UsageReport& report, std::string_view period,
+void AppendUsageLine(std::string& block, const UsageReport& report, std::string_view period,
                      std::string_view sent, std::string_view received, std::string_view program) {
     if (report.grouping) {
         AppendPadded(block, period, kPeriodWidth);
@@ -73,7 +73,7 @@ void AppendBlockLine(std::string& block, const UsageReport& report, std::string_
     block.append(program).append(kLogLineEnd);
 }
 
-std::string CountText(std::uint64_t bytes) {
+std::string UsageBytesText(std::uint64_t bytes) {
     return FormatCount(static_cast<std::int64_t>(bytes));
 }
 
@@ -82,7 +82,7 @@ std::string IsoText(UsageMoment moment) {
         std::chrono::system_clock::from_time_t(static_cast<std::time_t>(moment)));
 }
 
-// Calls visit(name, value) for each field of a total's record, in the order of kFieldNames.
+// Calls visit(name, value) for each field of a total's record, in the order of kUsageFieldNames.
 template <typename Visit>
 void ForEachUsageField(const UsageTotal& total, const UsageReport& report, Visit&& visit) {
     std::optional<UsageMoment> start = report.since;
@@ -99,11 +99,11 @@ void ForEachUsageField(const UsageTotal& total, const UsageReport& report, Visit
             visit(name, FieldValue{});
         }
     };
-    moment(kFieldNames[0], start);
-    moment(kFieldNames[1], end);
-    visit(kFieldNames[2], FieldValue{FieldValue::Kind::Text, total.program});
-    visit(kFieldNames[3], DigitsField(total.amount.bytesSent).Field());
-    visit(kFieldNames[4], DigitsField(total.amount.bytesReceived).Field());
+    moment(kUsageFieldNames[0], start);
+    moment(kUsageFieldNames[1], end);
+    visit(kUsageFieldNames[2], FieldValue{FieldValue::Kind::Text, total.program});
+    visit(kUsageFieldNames[3], DigitsField(total.amount.bytesSent).Field());
+    visit(kUsageFieldNames[4], DigitsField(total.amount.bytesReceived).Field());
 }
 
 }  // namespace
@@ -111,15 +111,15 @@ void ForEachUsageField(const UsageTotal& total, const UsageReport& report, Visit
 std::string UsageLogBlock(std::span<const UsageTotal> totals, const UsageReport& report) {
     std::string block = TitleLine(report);
     block.append(kLogLineEnd);
-    AppendBlockLine(block, report, kPeriodCaption, kSentCaption, kReceivedCaption, kProgramCaption);
+    AppendUsageLine(block, report, kPeriodCaption, kSentCaption, kReceivedCaption, kProgramCaption);
     const std::string ruler(kLogRulerWidth, '-');
-    AppendBlockLine(block, report, std::string_view(ruler).substr(0, kPeriodWidth),
+    AppendUsageLine(block, report, std::string_view(ruler).substr(0, kPeriodWidth),
                     std::string_view(ruler).substr(0, kBytesWidth),
                     std::string_view(ruler).substr(0, kBytesWidth), ruler);
     for (const UsageTotal& total : totals) {
         const std::string period = report.grouping ? PeriodText(total.start, *report.grouping) : "";
-        AppendBlockLine(block, report, period, CountText(total.amount.bytesSent),
-                        CountText(total.amount.bytesReceived),
+        AppendUsageLine(block, report, period, UsageBytesText(total.amount.bytesSent),
+                        UsageBytesText(total.amount.bytesReceived),
                         DisplaySafeText(UsageProgramCaption(total.program)));
     }
     block.append(kLogLineEnd);
@@ -127,7 +127,7 @@ std::string UsageLogBlock(std::span<const UsageTotal> totals, const UsageReport&
 }
 
 std::span<const std::string_view> UsageRecordFieldNames() {
-    return kFieldNames;
+    return kUsageFieldNames;
 }
 
 void AppendUsageCsvRecord(std::string& out, const UsageTotal& total, const UsageReport& report) {
