@@ -380,6 +380,38 @@ TEST(UsageDatabasePath, LivesInTheUsersDataFolder) {
     }
 }
 
+TEST_F(UsageStoreTest, TwoProgramsWritingOneFileLoseNoByte) {
+    constexpr int kWrites = 150;
+    const UsageMoment hour = LocalHourStart(kNow);
+    { UsageStore first(Options(path_)); }  // made before either starts
+    std::vector<pid_t> children;
+    for (const char* own : {"/bin/window", "/bin/recorder"}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            UsageStoreOptions options = Options(path_);
+            options.busyTimeout = 10s;
+            UsageStore store(options);
+            int failures = 0;
+            for (int i = 0; i < kWrites; ++i) {
+                const UsageBucket buckets[] = {{"/bin/shared", hour, 1, 2}, {own, hour, 1, 0}};
+                failures += store.Write(buckets, kNow) ? 0 : 1;
+            }
+            _exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+    }
+    const auto totals = Everything(path_);
+    EXPECT_EQ(Sum(totals, "/bin/shared"), (UsageAmount{2 * kWrites, 4 * kWrites}));
+    EXPECT_EQ(Sum(totals, "/bin/window"), (UsageAmount{kWrites, 0}));
+    EXPECT_EQ(Sum(totals, "/bin/recorder"), (UsageAmount{kWrites, 0}));
+}
+
 TEST_F(UsageStoreTest, OnAFullDiskAWriteFailsWholeAndEarlierFiguresStay) {
     const UsageMoment hour = LocalHourStart(kNow);
     {
