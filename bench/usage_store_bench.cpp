@@ -1,6 +1,7 @@
-// The usage store on a real file: a minute's write of 1,000 programs in one transaction (the
-// target is under 10 ms), and the size on disk of a year of 100 programs (hourly rows for the
-// last 60 days, days before; the target is at most 10 MB), both printed.
+// The usage store on a real file: a minute's write of 1,000 programs in one transaction, to an
+// hour that holds them and to a new hour (the target is under 10 ms), and the size on disk of a
+// year of 100 programs (hourly rows for the last 60 days, days before; the target is at most 10
+// MB), both printed.
 
 #include <benchmark/benchmark.h>
 
@@ -63,6 +64,31 @@ void BM_MinuteWrite(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 
+// The first minute of each hour: 1,000 known programs get rows of a new hour.
+void BM_MinuteWriteNewHour(benchmark::State& state) {
+    const auto folder = BenchFolder();
+    UsageStoreOptions options;
+    options.path = (folder / "verbrauch.sqlite").string();
+    UsageStore store(options);
+    std::vector<UsageBucket> buckets;
+    for (int i = 0; i < state.range(0); ++i) {
+        buckets.push_back({ProgramPath(i), LocalHourStart(kNow), 123456u + i, 7654321u + i});
+    }
+    UsageMoment hour = LocalHourStart(kNow);
+    for (auto _ : state) {
+        for (UsageBucket& bucket : buckets) {
+            bucket.hourStart = hour;
+        }
+        if (!store.Write(buckets, hour)) {
+            state.SkipWithError(store.Message().c_str());
+            break;
+        }
+        hour += 3600;
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    std::filesystem::remove_all(folder);
+}
+
 // A year of 100 programs written hour by hour as the window would, each program busy every hour;
 // hours older than 60 days become days as the year goes by. Prints the file's size.
 void BM_YearOnDisk(benchmark::State& state) {
@@ -102,6 +128,7 @@ void BM_YearOnDisk(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_MinuteWrite)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinuteWriteNewHour)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearOnDisk)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();
