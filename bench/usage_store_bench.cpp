@@ -40,53 +40,46 @@ std::uint64_t FileSize(const std::filesystem::path& path) {
     return error ? 0 : size;
 }
 
-// The figures of one minute of 1,000 busy programs added to an hour that already holds them, as
-// every minute but the first of an hour does.
-void BM_MinuteWrite(benchmark::State& state) {
+// A minute of 1,000 busy programs written to a store of their own, either into the hour that
+// already holds them (every minute but the first of an hour) or each time into a new hour (the
+// first minute of an hour).
+void MinuteWrites(benchmark::State& state, bool newHour) {
     const auto folder = BenchFolder();
     UsageStoreOptions options;
     options.path = (folder / "verbrauch.sqlite").string();
     UsageStore store(options);
+    UsageMoment hour = LocalHourStart(kNow);
     std::vector<UsageBucket> buckets;
     for (int i = 0; i < state.range(0); ++i) {
-        buckets.push_back({ProgramPath(i), LocalHourStart(kNow), 123456u + i, 7654321u + i});
+        buckets.push_back({ProgramPath(i), hour, 123456u + i, 7654321u + i});
     }
-    if (!store.Write(buckets, kNow)) {
-        state.SkipWithError(store.Message().c_str());
-    }
+    // The programs are known before the first measured write.
+    bool written = store.Write(buckets, hour);
     for (auto _ : state) {
-        if (!store.Write(buckets, kNow)) {
-            state.SkipWithError(store.Message().c_str());
+        if (!written) {
             break;
         }
+        if (newHour) {
+            hour += 3600;
+            for (UsageBucket& bucket : buckets) {
+                bucket.hourStart = hour;
+            }
+        }
+        written = store.Write(buckets, hour);
+    }
+    if (!written) {
+        state.SkipWithError(store.Message().c_str());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     std::filesystem::remove_all(folder);
 }
 
-// The first minute of each hour: 1,000 known programs get rows of a new hour.
+void BM_MinuteWrite(benchmark::State& state) {
+    MinuteWrites(state, false);
+}
+
 void BM_MinuteWriteNewHour(benchmark::State& state) {
-    const auto folder = BenchFolder();
-    UsageStoreOptions options;
-    options.path = (folder / "verbrauch.sqlite").string();
-    UsageStore store(options);
-    std::vector<UsageBucket> buckets;
-    for (int i = 0; i < state.range(0); ++i) {
-        buckets.push_back({ProgramPath(i), LocalHourStart(kNow), 123456u + i, 7654321u + i});
-    }
-    UsageMoment hour = LocalHourStart(kNow);
-    for (auto _ : state) {
-        for (UsageBucket& bucket : buckets) {
-            bucket.hourStart = hour;
-        }
-        if (!store.Write(buckets, hour)) {
-            state.SkipWithError(store.Message().c_str());
-            break;
-        }
-        hour += 3600;
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    std::filesystem::remove_all(folder);
+    MinuteWrites(state, true);
 }
 
 // A year of 100 programs written hour by hour as the window would, each program busy every hour;
