@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "cli/log_command.h"
 #include "cli/log_command_options.h"
+#include "cli/usage_command.h"
 #include "platform/command_line.h"
 #include "platform/platform.h"
 #include "platform/standard_streams.h"
@@ -44,6 +46,14 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::printf("konnexa-log %s\n", VersionText(4).c_str());
         return 0;
+    }
+
+    if (options.usage) {
+        // A report of the kept usage reads the database alone: no network, no monitor.
+        PrepareStandardOutput();
+        const int result = RunUsageCommand(options, stdout, stderr, std::time(nullptr));
+        std::fflush(stdout);
+        return result;
     }
 
     // The system's termination requests (SIGINT and SIGTERM; on Windows Ctrl+C and the

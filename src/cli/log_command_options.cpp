@@ -48,7 +48,67 @@ std::optional<long> ParseCount(std::string_view text) {
     return value;
 }
 
+// Digits alone, exactly count of them (any number when count is 0), as a number.
+std::optional<int> Digits(std::string_view text, std::size_t count) {
+    if ((count != 0 && text.size() != count) || text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return ParseNumber<int>(text);
+}
+
+// 2026-12-24, 2026-12-24T18:30 or 2026-12-24 18:30:05 in local time; -7d and -12h back.
+std::optional<UsageTimeArgument> ParseUsageTime(std::string_view text) {
+    using Kind = UsageTimeArgument::Kind;
+    if (text.size() >= 3 && text.front() == '-' && (text.back() == 'd' || text.back() == 'h')) {
+        const auto count = Digits(text.substr(1, text.size() - 2), 0);
+        if (!count || *count > 100000) {
+            return std::nullopt;
+        }
+        return UsageTimeArgument{text.back() == 'd' ? Kind::DaysBack : Kind::HoursBack, *count};
+    }
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-') {
+        return std::nullopt;
+    }
+    const auto year = Digits(text.substr(0, 4), 4);
+    const auto month = Digits(text.substr(5, 2), 2);
+    const auto day = Digits(text.substr(8, 2), 2);
+    std::optional<int> hour = 0;
+    std::optional<int> minute = 0;
+    std::optional<int> second = 0;
+    const std::string_view time = text.substr(10);
+    if (!time.empty()) {
+        if ((time.size() != 6 && time.size() != 9) || (time[0] != 'T' && time[0] != ' ') ||
+            time[3] != ':' || (time.size() == 9 && time[6] != ':')) {
+            return std::nullopt;
+        }
+        hour = Digits(time.substr(1, 2), 2);
+        minute = Digits(time.substr(4, 2), 2);
+        second = time.size() == 9 ? Digits(time.substr(7, 2), 2) : std::optional<int>(0);
+    }
+    if (!year || !month || !day || !hour || !minute || !second) {
+        return std::nullopt;
+    }
+    const auto moment = LocalMoment(*year, *month, *day, *hour, *minute, *second);
+    if (!moment) {
+        return std::nullopt;
+    }
+    return UsageTimeArgument{Kind::Moment, *moment};
+}
+
 }  // namespace
+
+UsageMoment ResolveUsageTime(const UsageTimeArgument& argument, UsageMoment now) {
+    switch (argument.kind) {
+        case UsageTimeArgument::Kind::Moment:
+            return argument.value;
+        case UsageTimeArgument::Kind::DaysBack:
+            return LocalDayStartBefore(now, static_cast<int>(argument.value));
+        case UsageTimeArgument::Kind::HoursBack:
+            return LocalHourStart(now) - argument.value * 3600;
+    }
+    return now;
+}
 
 std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
     std::span<const std::string_view> arguments) {
@@ -57,6 +117,10 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
     bool countGiven = false;
     // Options that hold one value: given twice, one of the two would be dropped unseen.
     std::set<std::string_view> singleValuesGiven;
+    // The options of the live connection list, which a report of the kept usage does not take.
+    std::optional<std::string_view> listOption;
+    // The options of that report, which only it takes.
+    std::optional<std::string_view> usageOption;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view argument = arguments[i];
@@ -72,7 +136,8 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
         const bool takesValue = name == "--interval" || name == "--count" ||
                                 name == "--resolve-wait" || name == "--output" ||
                                 name == "--format" || name == "--pid" || name == "--port" ||
-                                name == "--state";
+                                name == "--state" || name == "--since" || name == "--until" ||
+                                name == "--by" || name == "--database";
         std::string_view value;
         if (takesValue) {
             if (inlineValue) {
@@ -87,10 +152,19 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
         }
         const bool singleValue = name == "--interval" || name == "--count" ||
                                  name == "--resolve-wait" || name == "--output" ||
-                                 name == "--format";
+                                 name == "--format" || name == "--since" || name == "--until" ||
+                                 name == "--by" || name == "--database";
         if (singleValue && !singleValuesGiven.insert(name).second) {
             return LogCommandError{"Die Option " + std::string(name) +
                                    " darf nur einmal angegeben werden."};
+        }
+
+        if (name == "--since" || name == "--until" || name == "--by") {
+            usageOption = usageOption.value_or(name);
+        } else if (name != "--usage" && name != "--format" && name != "--database" &&
+                   name != "--help" && name != "-h" && name != "--version" &&
+                   name.starts_with("--")) {
+            listOption = listOption.value_or(name);
         }
 
         if (name == "--interval") {
@@ -154,6 +228,33 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
                     "Nummer von 1 bis 12."};
             }
             options.filter.states.push_back(*state);
+        } else if (name == "--since" || name == "--until") {
+            const auto time = ParseUsageTime(value);
+            if (!time) {
+                return LogCommandError{
+                    "Ungültige Zeit \"" + std::string(value) +
+                    "\": erwartet wird ein Datum wie 2026-12-24, eine Ortszeit wie "
+                    "2026-12-24T18:30 oder eine Zahl von Tagen oder Stunden zurück wie -7d, -12h."};
+            }
+            (name == "--since" ? options.since : options.until) = *time;
+        } else if (name == "--by") {
+            if (value == "hour") {
+                options.usageGrouping = UsageGrouping::Hour;
+            } else if (value == "day") {
+                options.usageGrouping = UsageGrouping::Day;
+            } else if (value == "month") {
+                options.usageGrouping = UsageGrouping::Month;
+            } else {
+                return LogCommandError{"Unbekannter Zeitraum \"" + std::string(value) +
+                                       "\": erwartet wird hour, day oder month."};
+            }
+        } else if (name == "--database") {
+            if (value.empty()) {
+                return LogCommandError{"Die Option --database braucht einen Dateinamen."};
+            }
+            options.databaseFile = std::string(value);
+        } else if (name == "--usage") {
+            options.usage = true;
         } else if (name == "--events") {
             options.events = true;
         } else if (name == "--no-present") {
@@ -182,6 +283,17 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
         }
     }
 
+    if (options.usage && listOption) {
+        return LogCommandError{"Die Option " + std::string(*listOption) +
+                               " gilt nicht zusammen mit --usage."};
+    }
+    if (!options.usage && usageOption) {
+        return LogCommandError{"Die Option " + std::string(*usageOption) +
+                               " gilt nur zusammen mit --usage."};
+    }
+    if (!options.usage && !options.databaseFile.empty()) {
+        return LogCommandError{"Die Option --database gilt nur zusammen mit --usage."};
+    }
     if (replaceGiven && options.outputFile.empty()) {
         return LogCommandError{"Die Option --replace gilt nur zusammen mit --output."};
     }
@@ -232,11 +344,25 @@ std::string LogCommandUsage() {
            "                           sie wählen nur aus, was geschrieben wird\n"
            "  --stats                  nach jeder Aktualisierung eine Zeile auf die\n"
            "                           Standardfehlerausgabe\n"
+           "\n"
+           "  --usage                  statt der Verbindungsliste den gespeicherten\n"
+           "                           Verbrauch je Programm (gesendete und empfangene\n"
+           "                           Bytes); mit --format als text, csv oder json\n"
+           "  --since ZEIT             mit --usage: ab ZEIT (Ortszeit: 2026-12-24,\n"
+           "                           2026-12-24T18:30; oder zurück: -7d Tage ab\n"
+           "                           Mitternacht, -12h Stunden ab der vollen Stunde)\n"
+           "  --until ZEIT             mit --usage: bis vor ZEIT (Form wie bei --since)\n"
+           "  --by ZEITRAUM            mit --usage: Summen je hour, day oder month statt\n"
+           "                           einer Summe je Programm für die ganze Zeit\n"
+           "  --database DATEI         mit --usage: diese Verbrauchsdatenbank statt der im\n"
+           "                           Datenordner des Benutzers\n"
+           "\n"
            "  --help                   diese Hilfe\n"
            "  --version                Versionsnummer\n"
            "\n"
            "Rückgabewerte: 0 alles geschrieben oder der Leser der Ausgabe gegangen,\n"
-           "1 Ausgabe nicht schreibbar, 2 falscher Aufruf.\n";
+           "1 Ausgabe nicht schreibbar oder Verbrauchsdatenbank nicht lesbar,\n"
+           "2 falscher Aufruf.\n";
 }
 
 }  // namespace konnexa

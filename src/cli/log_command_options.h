@@ -7,10 +7,24 @@
 #include <variant>
 
 #include "cli/endpoint_filter.h"
+#include "usage/usage_periods.h"
 
 namespace konnexa {
 
 enum class LogFormat { Text, Csv, Json };
+
+// A time of --since or --until: a local calendar time, or a number of local days (from today's
+// midnight) or hours (from the start of this hour) back from when the command runs.
+struct UsageTimeArgument {
+    enum class Kind { Moment, DaysBack, HoursBack };
+    Kind kind = Kind::Moment;
+    std::int64_t value = 0;
+
+    friend bool operator==(const UsageTimeArgument&, const UsageTimeArgument&) = default;
+};
+
+// The moment an argument names when the command runs at now.
+UsageMoment ResolveUsageTime(const UsageTimeArgument& argument, UsageMoment now);
 
 // What konnexa-log was asked to do.
 struct LogCommandOptions {
@@ -29,6 +43,12 @@ struct LogCommandOptions {
     bool noPresent = false;  // with events: nothing for the endpoints of the first refresh
     bool byProcess = false;  // one record per process instead of one per endpoint
     EndpointFilter filter;
+    // The kept usage per program instead of the connection list.
+    bool usage = false;
+    std::optional<UsageTimeArgument> since;
+    std::optional<UsageTimeArgument> until;
+    std::optional<UsageGrouping> usageGrouping;  // none: one total per program
+    std::string databaseFile;                    // empty: the one in the user's data folder
     bool help = false;
     bool version = false;
 };

@@ -7,6 +7,10 @@
 #include "platform/endpoint_rows.h"
 
 namespace konnexa {
+
+DigitsField::DigitsField(std::uint64_t value) {
+    size_ = static_cast<std::size_t>(std::to_chars(text_, text_ + sizeof text_, value).ptr - text_);
+}
 namespace {
 
 constexpr std::string_view kUnknownProcess = "unbekannt";

@@ -64,6 +64,18 @@ struct FieldValue {
     std::string_view text;
 };
 
+// A number as the field-based formats write it: digits alone, no grouping. The field lives as
+// long as this object.
+class DigitsField {
+public:
+    explicit DigitsField(std::uint64_t value);
+    FieldValue Field() const { return {FieldValue::Kind::Number, {text_, size_}}; }
+
+private:
+    char text_[24];
+    std::size_t size_ = 0;
+};
+
 // The field names of a record, in the order both formats write them. Event records have
 // "event" first and three fields before the last that block records lack; "ip_version" is the
 // last field of both, so that the columns of the IPv4 fields stand where they always stood.

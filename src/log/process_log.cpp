@@ -1,7 +1,6 @@
 #include "log/process_log.h"
 
 #include <array>
-#include <charconv>
 #include <optional>
 
 #include "log/csv_log.h"
@@ -46,20 +45,6 @@ std::string CountText(std::size_t count) {
     return FormatCount(static_cast<std::int64_t>(count));
 }
 
-// A number as the field-based formats write it: digits alone, no grouping.
-class Digits {
-public:
-    explicit Digits(std::uint64_t value) {
-        size_ =
-            static_cast<std::size_t>(std::to_chars(text_, text_ + sizeof text_, value).ptr - text_);
-    }
-    FieldValue Field() const { return {FieldValue::Kind::Number, {text_, size_}}; }
-
-private:
-    char text_[24];
-    std::size_t size_ = 0;
-};
-
 FieldValue TextField(std::string_view text) {
     return {FieldValue::Kind::Text, text};
 }
@@ -70,7 +55,7 @@ void ForEachProcessField(const ProcessGroup& group, std::string_view time, std::
                          Visit&& visit) {
     const auto number = [&](std::string_view name, std::optional<std::uint64_t> value) {
         if (value) {
-            visit(name, Digits(*value).Field());
+            visit(name, DigitsField(*value).Field());
         } else {
             visit(name, FieldValue{});
         }

@@ -21,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include "parsed_records.h"
+#include "usage/sqlite_database.h"
+#include "usage/usage_delta.h"
+#include "usage/usage_store.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -970,6 +974,171 @@ TEST_F(KonnexaLog, ANewFileWhoseFirstBlockCannotBeWrittenIsRemoved) {
             EXPECT_EQ(ReadFile(file), "alt\r\n");
         }
     }
+}
+
+// The usage report of konnexa-log, from a database that the store wrote, in the time zone of
+// Berlin (UTC+1 in December) for the program and the test alike.
+class KonnexaLogUsage : public KonnexaLog {
+protected:
+    void SetUp() override {
+        KonnexaLog::SetUp();
+        Set("TZ", "Europe/Berlin");
+        tzset();
+        database_ = (folder_ / "verbrauch.sqlite").string();
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+        tzset();
+        KonnexaLog::TearDown();
+    }
+
+    // Sets a variable of the environment that the program is started with.
+    void Set(const std::string& name, const std::string& value) {
+        const char* old = std::getenv(name.c_str());
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    // Two days of three programs and the day after, hours in local (Berlin) time.
+    void WriteTwoDays(const std::string& path) {
+        const auto hour = [](int day, int localHour) {
+            return *LocalMoment(2026, 12, day, localHour, 0, 0);
+        };
+        UsageStoreOptions options;
+        options.path = path;
+        UsageStore store(options);
+        const UsageBucket buckets[] = {
+            {"/usr/bin/browser", hour(15, 9), 1234567, 89},
+            {std::string(kUsageProgramSystem), hour(15, 10), 5, 6},
+            {"/usr/bin/browser", hour(16, 11), 1, 1},
+            {"/usr/bin/mail", hour(16, 11), 2000, 3000},
+            {"/usr/bin/mail", hour(17, 0), 1, 1},
+        };
+        ASSERT_TRUE(store.Write(buckets, hour(17, 12))) << store.Message();
+    }
+
+    std::string database_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+std::string UsageLine(const std::string& period, const std::string& sent,
+                      const std::string& received, const std::string& program) {
+    const auto right = [](const std::string& text) {
+        return std::string(26 - text.size(), ' ') + text;
+    };
+    return (period.empty() ? "" : Pad(period, 16) + " ") + right(sent) + " " + right(received) +
+           " " + program + "\r\n";
+}
+
+TEST_F(KonnexaLogUsage, ReportsTheKeptTotalsPerProgramAndDayInFixedColumns) {
+    WriteTwoDays(database_);
+    Child child({"--usage", "--database", database_, "--by", "day", "--since", "2026-12-15",
+                 "--until", "2026-12-17"});
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.Err();
+    const std::string ruler(70, '-');
+    const std::string expected =
+        "Verbrauch seit 15.12.2026 00:00:00 bis vor 17.12.2026 00:00:00\r\n" +
+        UsageLine("Zeitraum", "Gesendet (Byte)", "Empfangen (Byte)", "Programm") +
+        UsageLine(ruler.substr(0, 16), ruler.substr(0, 26), ruler.substr(0, 26), ruler) +
+        UsageLine("15.12.2026", "1.234.567", "89", "/usr/bin/browser") +
+        UsageLine("15.12.2026", "5", "6", "System / unbekannt") +
+        UsageLine("16.12.2026", "2.000", "3.000", "/usr/bin/mail") +
+        UsageLine("16.12.2026", "1", "1", "/usr/bin/browser") + "\r\n";
+    EXPECT_EQ(child.Out(), expected);
+
+    // Without periods, one total per program for everything kept.
+    Child whole({"--usage", "--database", database_});
+    ASSERT_EQ(whole.Wait(), 0) << whole.Err();
+    EXPECT_EQ(whole.Out(), "Verbrauch insgesamt\r\n" +
+                               UsageLine("", "Gesendet (Byte)", "Empfangen (Byte)", "Programm") +
+                               UsageLine("", ruler.substr(0, 26), ruler.substr(0, 26), ruler) +
+                               UsageLine("", "1.234.568", "90", "/usr/bin/browser") +
+                               UsageLine("", "2.001", "3.001", "/usr/bin/mail") +
+                               UsageLine("", "5", "6", "System / unbekannt") + "\r\n");
+}
+
+TEST_F(KonnexaLogUsage, CsvAndJsonCarryPeriodsProgramKeysAndBytes) {
+    WriteTwoDays(database_);
+    for (const char* format : {"csv", "json"}) {
+        SCOPED_TRACE(format);
+        Child child({"--usage", "--database", database_, "--by", "hour", "--format", format,
+                     "--until", "2026-12-16"});
+        ASSERT_EQ(child.Wait(), 0) << child.Err();
+        const auto records = std::string(format) == "csv" ? testing::ParseCsv(child.Out())
+                                                          : testing::ParseJsonLines(child.Out());
+        ASSERT_EQ(records.size(), 2u) << child.Out();
+        const auto number = [&](const nlohmann::json& value) {
+            return std::string(format) == "csv" ? value.get<std::string>() : value.dump();
+        };
+        EXPECT_EQ(records[0]["start"], "2026-12-15T09:00:00.000+01:00");
+        EXPECT_EQ(records[0]["end"], "2026-12-15T10:00:00.000+01:00");
+        EXPECT_EQ(records[0]["program"], "/usr/bin/browser");
+        EXPECT_EQ(number(records[0]["bytes_sent"]), "1234567");
+        EXPECT_EQ(number(records[0]["bytes_received"]), "89");
+        EXPECT_EQ(records[1]["start"], "2026-12-15T10:00:00.000+01:00");
+        EXPECT_EQ(records[1]["program"], "<system>");
+    }
+    // The open start of a span without periods is no time.
+    Child json({"--usage", "--database", database_, "--format", "json", "--until", "2026-12-16"});
+    ASSERT_EQ(json.Wait(), 0) << json.Err();
+    const auto records = testing::ParseJsonLines(json.Out());
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(records[0]["start"].is_null());
+    EXPECT_EQ(records[0]["end"], "2026-12-16T00:00:00.000+01:00");
+}
+
+TEST_F(KonnexaLogUsage, ReadsTheDatabaseInTheUsersDataFolder) {
+    Set("XDG_DATA_HOME", (folder_ / "daten").string());
+    WriteTwoDays((folder_ / "daten" / "konnexa" / "verbrauch.sqlite").string());
+    Child child({"--usage", "--format", "csv"});
+    ASSERT_EQ(child.Wait(), 0) << child.Err();
+    EXPECT_EQ(testing::ParseCsv(child.Out()).size(), 3u) << child.Out();
+}
+
+TEST_F(KonnexaLogUsage, ADatabaseThatCannotBeReadEndsWithAMessageAndStaysAsItWas) {
+    {
+        SqliteDatabase newer(database_, false, true);
+        newer.Execute("PRAGMA user_version = 5");
+    }
+    const std::string damaged = (folder_ / "kaputt.sqlite").string();
+    std::ofstream(damaged, std::ios::binary) << std::string(5000, 'x');
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {database_, "konnexa-log: Die Verbrauchsdatenbank \"" + database_ +
+                        "\" stammt von einer neueren Version von Konnexa (Schema 5, diese Version "
+                        "kennt Schema 1) und bleibt unverändert.\n"},
+        {damaged, "konnexa-log: Die Verbrauchsdatenbank \"" + damaged +
+                      "\" ist beschädigt: file is not a database.\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string before = ReadFile(c.path);
+        Child child({"--usage", "--database", c.path});
+        const int status = child.Wait();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(child.Err(), c.message);
+        EXPECT_EQ(child.Out(), "");
+        EXPECT_EQ(ReadFile(c.path), before);
+    }
+}
+
+TEST_F(KonnexaLogUsage, ASpanThatEndsBeforeItStartsIsAWrongCall) {
+    Child child(
+        {"--usage", "--database", database_, "--since", "2026-12-16", "--until", "2026-12-15"});
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(child.Err(), "konnexa-log: Die Zeit von --since muss vor der von --until liegen.\n");
+    EXPECT_FALSE(std::filesystem::exists(database_)) << "a report makes no database";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/windows/unique_handle.h"
+#include "usage/usage_store.h"
 
 namespace konnexa {
 namespace {
@@ -202,6 +203,51 @@ TEST(KonnexaLogWindows, ArgumentsWithUmlautsAreTakenAsTyped) {
                             std::filesystem::directory_iterator()),
               1)
         << "the log went to another name";
+    std::filesystem::remove_all(folder);
+}
+
+// The usage report from a database in a folder whose name the ANSI code page lacks, with a
+// program whose path has umlauts: text and CSV in Windows-1252, JSON in UTF-8.
+TEST(KonnexaLogWindows, ReportsTheKeptUsageOfADatabaseTheStoreWrote) {
+    std::random_device random;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         (L"konnexa-usage-\u65E5-" + std::to_wstring(random()));
+    const std::filesystem::path file = folder / L"verbrauch.sqlite";
+    {
+        UsageStoreOptions options;
+        const std::u8string path = file.u8string();
+        options.path.assign(path.begin(), path.end());
+        UsageStore store(options);
+        const UsageMoment now = 1797422400;
+        const UsageBucket buckets[] = {
+            {"C:\\Programme\\Gr\xC3\xBC\xC3\x9F"
+             "e\\app.exe",
+             LocalHourStart(now), 1234567, 89}};
+        ASSERT_TRUE(store.Write(buckets, now)) << store.Message();
+    }
+    const std::wstring database = L" --database \"" + file.wstring() + L"\"";
+
+    const RunResult text = RunKonnexaLog(L"--usage" + database);
+    EXPECT_EQ(text.exitCode, 0u);
+    EXPECT_TRUE(text.output.starts_with("Verbrauch insgesamt\r\n")) << text.output;
+    EXPECT_NE(text.output.find(" 1.234.567 "), std::string::npos) << text.output;
+    EXPECT_NE(text.output.find(" C:\\Programme\\Gr\xFC\xDF"
+                               "e\\app.exe\r\n"),
+              std::string::npos)
+        << text.output;
+
+    const RunResult csv = RunKonnexaLog(L"--usage --format csv" + database);
+    EXPECT_EQ(csv.exitCode, 0u);
+    EXPECT_EQ(csv.output,
+              "start,end,program,bytes_sent,bytes_received\r\n"
+              ",,C:\\Programme\\Gr\xFC\xDF"
+              "e\\app.exe,1234567,89\r\n");
+
+    const RunResult json = RunKonnexaLog(L"--usage --format json" + database);
+    EXPECT_EQ(json.exitCode, 0u);
+    EXPECT_EQ(json.output,
+              "{\"start\":null,\"end\":null,\"program\":\"C:\\\\Programme\\\\Gr\xC3\xBC\xC3\x9F"
+              "e\\\\app.exe\",\"bytes_sent\":1234567,\"bytes_received\":89}\n");
     std::filesystem::remove_all(folder);
 }
 

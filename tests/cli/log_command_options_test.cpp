@@ -126,12 +126,97 @@ TEST(LogCommandLine, ReadsFormatsEventsAndFilters) {
     EXPECT_EQ(ParseTcpState("letzte_bestätigung"), kTcpStateLastAck);
 }
 
+TEST(LogCommandLine, ReadsTheOptionsOfTheUsageReport) {
+    using Kind = UsageTimeArgument::Kind;
+    const auto options = ParseOk({"--usage", "--since", "-7d", "--until=-12h", "--by", "month",
+                                  "--format", "csv", "--database", "v.sqlite"});
+    EXPECT_TRUE(options.usage);
+    EXPECT_EQ(options.since, (UsageTimeArgument{Kind::DaysBack, 7}));
+    EXPECT_EQ(options.until, (UsageTimeArgument{Kind::HoursBack, 12}));
+    EXPECT_EQ(options.usageGrouping, UsageGrouping::Month);
+    EXPECT_EQ(options.format, LogFormat::Csv);
+    EXPECT_EQ(options.databaseFile, "v.sqlite");
+
+    const auto plain = ParseOk({"--usage"});
+    EXPECT_FALSE(plain.since || plain.until || plain.usageGrouping);
+    EXPECT_TRUE(plain.databaseFile.empty());
+    EXPECT_EQ(ParseOk({"--usage", "--by=hour"}).usageGrouping, UsageGrouping::Hour);
+    EXPECT_EQ(ParseOk({"--usage", "--by", "day"}).usageGrouping, UsageGrouping::Day);
+
+    // Local calendar times in each written form.
+    const struct {
+        std::string_view text;
+        int year, month, day, hour, minute, second;
+    } times[] = {
+        {"2026-12-24", 2026, 12, 24, 0, 0, 0},
+        {"2026-12-24T18:30", 2026, 12, 24, 18, 30, 0},
+        {"2026-12-24 18:30:05", 2026, 12, 24, 18, 30, 5},
+        {"2028-02-29T00:00:59", 2028, 2, 29, 0, 0, 59},
+    };
+    for (const auto& t : times) {
+        const auto parsed = ParseOk({"--usage", "--since", t.text});
+        ASSERT_TRUE(parsed.since) << t.text;
+        EXPECT_EQ(parsed.since->kind, Kind::Moment) << t.text;
+        EXPECT_EQ(parsed.since->value,
+                  LocalMoment(t.year, t.month, t.day, t.hour, t.minute, t.second))
+            << t.text;
+    }
+}
+
+TEST(LogCommandLine, TimesBackCountFromLocalMidnightOrTheFullHour) {
+    const UsageMoment now = 1797422400 + 1234;  // 2026-12-16 12:20:34 UTC
+    EXPECT_EQ(ResolveUsageTime({UsageTimeArgument::Kind::DaysBack, 0}, now), LocalDayStart(now));
+    EXPECT_EQ(ResolveUsageTime({UsageTimeArgument::Kind::DaysBack, 7}, now),
+              LocalDayStartBefore(now, 7));
+    EXPECT_EQ(ResolveUsageTime({UsageTimeArgument::Kind::HoursBack, 2}, now),
+              LocalHourStart(now) - 7200);
+    EXPECT_EQ(ResolveUsageTime({UsageTimeArgument::Kind::Moment, 42}, now), 42);
+}
+
+TEST(LogCommandLine, RefusesUsageOptionsOutOfPlace) {
+    const struct {
+        std::vector<std::string_view> arguments;
+        std::string_view message;
+    } cases[] = {
+        {{"--since", "2026-12-01"}, "Die Option --since gilt nur zusammen mit --usage."},
+        {{"--by", "day", "--numeric"}, "Die Option --by gilt nur zusammen mit --usage."},
+        {{"--database", "v.sqlite"}, "Die Option --database gilt nur zusammen mit --usage."},
+        {{"--usage", "--count", "2"}, "Die Option --count gilt nicht zusammen mit --usage."},
+        {{"--usage", "--events"}, "Die Option --events gilt nicht zusammen mit --usage."},
+        {{"--output", "a.log", "--usage"}, "Die Option --output gilt nicht zusammen mit --usage."},
+        {{"--usage", "--pid", "1"}, "Die Option --pid gilt nicht zusammen mit --usage."},
+        {{"--usage", "--by", "week"},
+         "Unbekannter Zeitraum \"week\": erwartet wird hour, day oder month."},
+        {{"--usage", "--by", "day", "--by", "hour"}, "Die Option --by darf nur einmal"},
+        {{"--usage", "--database", ""}, "Die Option --database braucht einen Dateinamen."},
+        {{"--usage", "--until"}, "Die Option --until braucht einen Wert."},
+    };
+    for (const auto& c : cases) {
+        const auto result = Parse(c.arguments);
+        const auto* error = std::get_if<LogCommandError>(&result);
+        ASSERT_NE(error, nullptr) << c.message;
+        EXPECT_EQ(error->message.substr(0, c.message.size()), c.message);
+    }
+    for (const std::string_view time :
+         {"2026-02-30", "2026-13-01", "2026-12-24T24:00", "2026-12-24T18", "2026-12-24T18:30:5",
+          "24.12.2026", "2026-1-5", "2026-12-24X18:30", "-7", "-d", "-7w", "-1000000d", "+7d", "",
+          "gestern"}) {
+        const auto result = Parse({"--usage", "--since", time});
+        const auto* error = std::get_if<LogCommandError>(&result);
+        ASSERT_NE(error, nullptr) << time;
+        EXPECT_EQ(error->message.rfind("Ungültige Zeit \"" + std::string(time) + "\"", 0), 0u)
+            << error->message;
+    }
+}
+
 TEST(LogCommandLine, UsageNamesEveryOption) {
     const std::string usage = LogCommandUsage();
     for (const char* option :
-         {"--interval", "--count", "--numeric", "--established", "--no-udp", "--resolve-wait",
-          "--output", "--replace", "--stats", "--help", "--version", "--format", "--events",
-          "--no-present", "--by-process", "--pid", "--port", "--state"}) {
+         {"--interval",     "--count",  "--numeric", "--established", "--no-udp",
+          "--resolve-wait", "--output", "--replace", "--stats",       "--help",
+          "--version",      "--format", "--events",  "--no-present",  "--by-process",
+          "--pid",          "--port",   "--state",   "--usage",       "--since",
+          "--until",        "--by",     "--database"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');

@@ -27,4 +27,13 @@ std::string UserHomeFolder() {
     return found->pw_dir;
 }
 
+std::string UserDataFolder() {
+    // A relative XDG_DATA_HOME is invalid by its specification and ignored.
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
+        return data;
+    }
+    const std::string home = UserHomeFolder();
+    return home.empty() ? std::string() : home + "/.local/share";
+}
+
 }  // namespace konnexa

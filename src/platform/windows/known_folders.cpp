@@ -6,6 +6,7 @@
 #include <shlobj.h>
 // clang-format on
 
+#include "platform/user_folders.h"
 #include "platform/windows/wide_text.h"
 
 namespace konnexa {
@@ -28,6 +29,11 @@ std::string ApplicationDataFolder() {
 
 std::string DocumentsFolder() {
     return KnownFolder(FOLDERID_Documents);
+}
+
+std::string UserDataFolder() {
+    // Usage figures belong to this machine: they do not roam with the profile.
+    return KnownFolder(FOLDERID_LocalAppData);
 }
 
 }  // namespace konnexa

@@ -1,0 +1,77 @@
+#include "cli/usage_command.h"
+
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "log/csv_log.h"
+#include "log/usage_log.h"
+#include "platform/standard_streams.h"
+#include "usage/usage_store.h"
+
+namespace konnexa {
+
+int RunUsageCommand(const LogCommandOptions& options, std::FILE* out, std::FILE* err,
+                    UsageMoment now) {
+    UsageReport report;
+    if (options.since) {
+        report.since = ResolveUsageTime(*options.since, now);
+    }
+    if (options.until) {
+        report.until = ResolveUsageTime(*options.until, now);
+    }
+    report.grouping = options.usageGrouping;
+    if (report.since && report.until && *report.since >= *report.until) {
+        WriteMessage(err, "konnexa-log: Die Zeit von --since muss vor der von --until liegen.\n");
+        return 2;
+    }
+
+    UsageStoreOptions storeOptions;
+    storeOptions.path =
+        options.databaseFile.empty() ? DefaultUsageDatabasePath() : options.databaseFile;
+    storeOptions.readOnly = true;
+    if (storeOptions.path.empty()) {
+        WriteMessage(err,
+                     "konnexa-log: Der Datenordner des Benutzers ist unbekannt; --database nennt "
+                     "die Verbrauchsdatenbank.\n");
+        return 1;
+    }
+    UsageStore store(storeOptions);
+    const auto totals = store.Totals(report.since.value_or(0),
+                                     report.until.value_or(std::numeric_limits<UsageMoment>::max()),
+                                     report.grouping);
+    if (!totals) {
+        WriteMessage(err, "konnexa-log: " + store.Message() + "\n");
+        return 1;
+    }
+
+    std::string text;
+    switch (options.format) {
+        case LogFormat::Text:
+            text = UsageLogBlock(*totals, report);
+            break;
+        case LogFormat::Csv:
+            text = CsvHeaderOf(UsageRecordFieldNames());
+            for (const UsageTotal& total : *totals) {
+                AppendUsageCsvRecord(text, total, report);
+            }
+            break;
+        case LogFormat::Json:
+            for (const UsageTotal& total : *totals) {
+                AppendUsageJsonRecord(text, total, report);
+            }
+            break;
+    }
+    // JSON is UTF-8 by its definition on every platform; the other formats are text files of
+    // the platform.
+    if (const std::error_code error = WriteWhole(
+            out, text,
+            options.format == LogFormat::Json ? StreamEncoding::Utf8 : StreamEncoding::FileText)) {
+        WriteMessage(err, "konnexa-log: Die Standardausgabe kann nicht geschrieben werden: " +
+                              error.message() + "\n");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace konnexa
