@@ -25,6 +25,9 @@
 #include "platform/file_text.h"
 #include "platform/notification.h"
 #include "platform/standard_streams.h"
+#include "texts/commands.h"
+#include "texts/log.h"
+#include "texts/log_command.h"
 
 namespace konnexa {
 
@@ -34,9 +37,9 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // The title line's status text: the hint of the connection page's refresh command.
-constexpr std::string_view kStatusText = "Verbindungs Tabelle";
+constexpr std::string_view kStatusText = texts::kConnectionsCaption;
 // The title line of a block of processes.
-constexpr std::string_view kProcessStatusText = "Prozess Tabelle";
+constexpr std::string_view kProcessStatusText = texts::kProcessBlockTitle;
 
 // Waits until the deadline, handing host-name answers to the monitor as they arrive. Returns
 // false when the stop notification was raised. With untilResolved, returns early once no
@@ -226,10 +229,8 @@ private:
                 error = WriteWhole(out_, text, encoding);
             }
             if (error) {
-                WriteMessage(err_,
-                             "konnexa-log: Die Standardausgabe kann nicht geschrieben "
-                             "werden: " +
-                                 error.message() + "\n");
+                WriteMessage(err_, std::string(texts::kLogCommandPrefix) +
+                                       texts::StandardOutputFailed(error.message()) + "\n");
                 return false;
             }
             return true;
@@ -241,8 +242,9 @@ private:
         if (const std::error_code error = options_.replace
                                               ? OverwriteFile(options_.outputFile, bytes)
                                               : AppendToFile(options_.outputFile, bytes)) {
-            WriteMessage(err_, "konnexa-log: Die Datei \"" + options_.outputFile +
-                                   "\" kann nicht geschrieben werden: " + error.message() + "\n");
+            WriteMessage(err_, std::string(texts::kLogCommandPrefix) +
+                                   texts::OutputFileFailed(options_.outputFile, error.message()) +
+                                   "\n");
             return false;
         }
         return true;
@@ -286,9 +288,12 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
 
         if (options.stats) {
             const RefreshFigures figures = monitor.LastRefresh();
-            std::fprintf(err, "Aktualisierung %ld: %s ms, %zu Zeilen, %zu neu, %zu entfernt\n",
-                         block, FormatMilliseconds(took.count()).c_str(), figures.rows,
-                         figures.added, figures.removed);
+            std::fputs(
+                texts::RefreshStatsLine(std::to_string(block), FormatMilliseconds(took.count()),
+                                        std::to_string(figures.rows), std::to_string(figures.added),
+                                        std::to_string(figures.removed))
+                    .c_str(),
+                err);
             std::fflush(err);
         }
 

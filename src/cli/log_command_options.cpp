@@ -6,6 +6,8 @@
 #include <limits>
 #include <set>
 
+#include "texts/log_command.h"
+
 namespace konnexa {
 
 namespace {
@@ -80,44 +82,40 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
             } else if (i + 1 < arguments.size()) {
                 value = arguments[++i];
             } else {
-                return LogCommandError{"Die Option " + std::string(name) + " braucht einen Wert."};
+                return LogCommandError{texts::OptionNeedsValue(name)};
             }
         } else if (inlineValue) {
-            return LogCommandError{"Die Option " + std::string(name) + " nimmt keinen Wert."};
+            return LogCommandError{texts::OptionTakesNoValue(name)};
         }
         const bool singleValue = name == "--interval" || name == "--count" ||
                                  name == "--resolve-wait" || name == "--output" ||
                                  name == "--format";
         if (singleValue && !singleValuesGiven.insert(name).second) {
-            return LogCommandError{"Die Option " + std::string(name) +
-                                   " darf nur einmal angegeben werden."};
+            return LogCommandError{texts::OptionGivenTwice(name)};
         }
 
         if (name == "--interval") {
             const auto seconds = ParseSeconds(value);
             if (!seconds || *seconds < 0.1) {
-                return LogCommandError{"Ungültiges Intervall \"" + std::string(value) +
-                                       "\": erwartet wird eine Zahl von Sekunden, mindestens 0.1."};
+                return LogCommandError{texts::InvalidInterval(value)};
             }
             options.intervalSeconds = *seconds;
         } else if (name == "--count") {
             const auto count = ParseCount(value);
             if (!count) {
-                return LogCommandError{"Ungültige Anzahl \"" + std::string(value) +
-                                       "\": erwartet wird eine ganze Zahl ab 0."};
+                return LogCommandError{texts::InvalidCount(value)};
             }
             options.count = *count;
             countGiven = true;
         } else if (name == "--resolve-wait") {
             const auto seconds = ParseSeconds(value);
             if (!seconds || *seconds < 0) {
-                return LogCommandError{"Ungültige Wartezeit \"" + std::string(value) +
-                                       "\": erwartet wird eine Zahl von Sekunden ab 0."};
+                return LogCommandError{texts::InvalidResolveWait(value)};
             }
             options.resolveWaitSeconds = *seconds;
         } else if (name == "--output") {
             if (value.empty()) {
-                return LogCommandError{"Die Option --output braucht einen Dateinamen."};
+                return LogCommandError{std::string(texts::kOutputNeedsFileName)};
             }
             options.outputFile = std::string(value);
         } else if (name == "--format") {
@@ -128,30 +126,24 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
             } else if (value == "json") {
                 options.format = LogFormat::Json;
             } else {
-                return LogCommandError{"Unbekanntes Format \"" + std::string(value) +
-                                       "\": erwartet wird text, csv oder json."};
+                return LogCommandError{texts::UnknownFormat(value)};
             }
         } else if (name == "--pid") {
             const auto pid = ParseNumber<std::uint32_t>(value);
             if (!pid) {
-                return LogCommandError{"Ungültige Prozess-ID \"" + std::string(value) +
-                                       "\": erwartet wird eine ganze Zahl ab 0."};
+                return LogCommandError{texts::InvalidPid(value)};
             }
             options.filter.pids.push_back(*pid);
         } else if (name == "--port") {
             const auto port = ParseNumber<std::uint16_t>(value);
             if (!port) {
-                return LogCommandError{"Ungültiger Port \"" + std::string(value) +
-                                       "\": erwartet wird eine ganze Zahl von 0 bis 65535."};
+                return LogCommandError{texts::InvalidPort(value)};
             }
             options.filter.ports.push_back(*port);
         } else if (name == "--state") {
             const auto state = ParseTcpState(value);
             if (!state) {
-                return LogCommandError{
-                    "Unbekannter Status \"" + std::string(value) +
-                    "\": erwartet wird ein TCP-Status wie HERGESTELLT oder ABHÖREN, oder seine "
-                    "Nummer von 1 bis 12."};
+                return LogCommandError{texts::UnknownState(value)};
             }
             options.filter.states.push_back(*state);
         } else if (name == "--events") {
@@ -178,18 +170,18 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
         } else if (name == "--version") {
             options.version = true;
         } else {
-            return LogCommandError{"Unbekannte Option \"" + std::string(argument) + "\"."};
+            return LogCommandError{texts::UnknownOption(argument)};
         }
     }
 
     if (replaceGiven && options.outputFile.empty()) {
-        return LogCommandError{"Die Option --replace gilt nur zusammen mit --output."};
+        return LogCommandError{std::string(texts::kReplaceNeedsOutput)};
     }
     if (options.noPresent && !options.events) {
-        return LogCommandError{"Die Option --no-present gilt nur zusammen mit --events."};
+        return LogCommandError{std::string(texts::kNoPresentNeedsEvents)};
     }
     if (options.byProcess && options.events) {
-        return LogCommandError{"Die Optionen --by-process und --events schließen sich aus."};
+        return LogCommandError{std::string(texts::kByProcessExcludesEvents)};
     }
     if (options.events && !countGiven) {
         // A journal of changes is watched until it is stopped.
@@ -199,44 +191,7 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
 }
 
 std::string LogCommandUsage() {
-    return "Aufruf: konnexa-log [Optionen]\n"
-           "Schreibt die Verbindungsliste nach jeder Aktualisierung als Protokollblock.\n"
-           "\n"
-           "  --interval SEKUNDEN      Zeit zwischen zwei Aktualisierungen (ab 0.1,\n"
-           "                           Vorgabe 1)\n"
-           "  --count N                Anzahl der Aktualisierungen (Vorgabe 1, mit --events\n"
-           "                           0; 0 = bis zum Abbruch)\n"
-           "  --numeric                Adressen und Ports als Zahlen (keine Namen auflösen)\n"
-           "  --established            nur hergestellte TCP-Verbindungen\n"
-           "  --no-udp                 keine UDP-Endpunkte\n"
-           "  --no-ipv6                keine IPv6-Endpunkte (TCPv6, UDPv6)\n"
-           "  --resolve-wait SEKUNDEN  Wartezeit auf Rechnernamen vor jedem Block\n"
-           "                           (Vorgabe 2)\n"
-           "  --output DATEI           Blöcke an DATEI anhängen statt auf die\n"
-           "                           Standardausgabe\n"
-           "  --replace                mit --output: DATEI für jeden Block neu anlegen\n"
-           "  --format FORMAT          text (Vorgabe): Blöcke in festen Spalten; csv: eine\n"
-           "                           Kopfzeile, dann eine Zeile je Endpunkt (RFC 4180);\n"
-           "                           json: ein JSON-Objekt je Endpunkt und Zeile\n"
-           "  --events                 statt ganzer Blöcke ein Eintrag je Änderung (opened,\n"
-           "                           changed, closed; zuerst present je Endpunkt)\n"
-           "  --no-present             mit --events: keine present-Einträge\n"
-           "  --by-process             je Prozess ein Eintrag: Zahl der Verbindungen,\n"
-           "                           abhörenden und UDP-Endpunkte, TCP-Datenverkehr\n"
-           "                           (Bytes, Bytes/s)\n"
-           "  --pid N                  nur Endpunkte des Prozesses N\n"
-           "  --port N                 nur Endpunkte mit lokalem oder entferntem Port N\n"
-           "  --state STATUS           nur TCP-Endpunkte in diesem Status (HERGESTELLT,\n"
-           "                           ABHÖREN, ... oder die Nummer 1 bis 12)\n"
-           "                           --pid, --port und --state dürfen mehrfach stehen;\n"
-           "                           sie wählen nur aus, was geschrieben wird\n"
-           "  --stats                  nach jeder Aktualisierung eine Zeile auf die\n"
-           "                           Standardfehlerausgabe\n"
-           "  --help                   diese Hilfe\n"
-           "  --version                Versionsnummer\n"
-           "\n"
-           "Rückgabewerte: 0 alles geschrieben, 1 Ausgabe nicht schreibbar,\n"
-           "2 falscher Aufruf.\n";
+    return std::string(texts::kLogCommandUsage);
 }
 
 }  // namespace konnexa

@@ -5,11 +5,12 @@
 
 #include "monitor/connection_columns.h"
 #include "platform/endpoint_rows.h"
+#include "texts/tables.h"
 
 namespace konnexa {
 namespace {
 
-constexpr std::string_view kUnknownProcess = "unbekannt";
+constexpr std::string_view kUnknownProcess = texts::kUnknown;
 
 constexpr std::array<std::string_view, 21> kEventFieldNames = {
     "event",          "time",           "refresh",          "protocol",

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "texts/system_messages.h"
+
 namespace konnexa {
 
 namespace {
@@ -13,11 +15,11 @@ public:
     std::string message(int code) const override {
         switch (static_cast<FileError>(code)) {
             case FileError::NotARegularFile:
-                return "keine gewöhnliche Datei";
+                return std::string(texts::kNotARegularFile);
             case FileError::TooLarge:
-                return "größer als " + std::to_string(kLargestReadFile / (1024 * 1024)) + " MiB";
+                return texts::LargerThan(std::to_string(kLargestReadFile / (1024 * 1024)));
         }
-        return "unbekannter Fehler";
+        return std::string(texts::kUnknownError);
     }
 };
 
