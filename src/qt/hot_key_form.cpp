@@ -27,7 +27,7 @@ Widget* Named(Widget* widget, const char* name) {
 
 TfrmHotKey::TfrmHotKey(QWidget* owner, const std::vector<ShortcutRow>& rows) : QDialog(owner) {
     setObjectName(QStringLiteral("frmHotKey"));
-    setWindowTitle(FromUtf8(texts::kShortcutListTitle));
+    setWindowTitle(FromUtf8(texts::ShortcutListTitle()));
     UseDialogFrame(*this);
     setFixedSize(415, 344);
 

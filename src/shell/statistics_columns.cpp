@@ -24,8 +24,8 @@ constexpr std::array<ValueCaptions, 2> kOneValue = {{
 }};
 
 constexpr std::array<ValueCaptions, 4> kReceivedAndSent = {{
-    {texts::kReceivedColumn, texts::kIpv4ReceivedColumn},
-    {texts::kSentColumn, texts::kIpv4SentColumn},
+    {texts::kReceived, texts::kIpv4ReceivedColumn},
+    {texts::kSent, texts::kIpv4SentColumn},
     {texts::kIpv6ReceivedColumn, texts::kIpv6ReceivedColumn},
     {texts::kIpv6SentColumn, texts::kIpv6SentColumn},
 }};

@@ -79,9 +79,8 @@ ThroughputGraphLayout LayoutThroughputGraph(std::span<const ThroughputSample> sa
     // The current rates are those of a sample of the last moments; after a pause there are none.
     const bool current = previous != nullptr && now - previous->takenAt <= kGraphLineGap;
     layout.receivedText =
-        RateLine(texts::kGraphReceived, current ? previous->receivedPerSecond : 0.0, peakReceived);
-    layout.sentText =
-        RateLine(texts::kGraphSent, current ? previous->sentPerSecond : 0.0, peakSent);
+        RateLine(texts::kReceived, current ? previous->receivedPerSecond : 0.0, peakReceived);
+    layout.sentText = RateLine(texts::kSent, current ? previous->sentPerSecond : 0.0, peakSent);
     return layout;
 }
 

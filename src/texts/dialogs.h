@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "texts/commands.h"
+
 // The dialogs: the message dialog, the about box, the shortcut list and the save dialog of the
 // log.
 namespace konnexa::texts {
@@ -36,8 +38,11 @@ inline std::string AboutGreeting(std::string_view documentationFile) {
            std::string(documentationFile);
 }
 
-// The shortcut list's title (three blanks first) and its two columns.
-inline constexpr std::string_view kShortcutListTitle = "   Tastaturbelegung";
+// The shortcut list's title: its command's caption after three blanks.
+inline std::string ShortcutListTitle() {
+    return "   " + std::string(kShortcutListCaption);
+}
+// The shortcut list's two columns.
 inline constexpr std::string_view kShortcutKeysColumn = "Tasten";
 inline constexpr std::string_view kShortcutFunctionColumn = "Funktion";
 

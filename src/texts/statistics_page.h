@@ -18,8 +18,10 @@ inline constexpr std::string_view kIcmpColumn = "ICMP";
 inline constexpr std::string_view kCountColumn = "Anzahl";
 inline constexpr std::string_view kIpv4CountColumn = "IPv4";
 inline constexpr std::string_view kIpv6CountColumn = "IPv6";
-inline constexpr std::string_view kReceivedColumn = "Empfangen";
-inline constexpr std::string_view kSentColumn = "Gesendet";
+// Traffic received and sent: the columns of the interface and ICMP lists and the graph's rate
+// lines.
+inline constexpr std::string_view kReceived = "Empfangen";
+inline constexpr std::string_view kSent = "Gesendet";
 inline constexpr std::string_view kIpv4ReceivedColumn = "IPv4 empfangen";
 inline constexpr std::string_view kIpv4SentColumn = "IPv4 gesendet";
 inline constexpr std::string_view kIpv6ReceivedColumn = "IPv6 empfangen";
@@ -87,8 +89,6 @@ inline constexpr std::array<std::string_view, 4> UdpStatLabels = {
 // The throughput graph: the choice that sums all adapters, and its rate lines, such as
 // "Empfangen: 1,0 kB/s, Spitze 4,0 kB/s".
 inline constexpr std::string_view kAllAdapters = "Alle Adapter";
-inline constexpr std::string_view kGraphReceived = "Empfangen";
-inline constexpr std::string_view kGraphSent = "Gesendet";
 inline std::string RateLine(std::string_view caption, std::string_view current,
                             std::string_view peak) {
     return std::string(caption) + ": " + std::string(current) + ", Spitze " + std::string(peak);

@@ -34,7 +34,7 @@ inline constexpr std::string_view kHintPanel = "Application Hint";
 
 // The first panel after a refresh: the number of refreshes before it.
 inline std::string RefreshCountText(std::string_view count) {
-    return std::string(count) + " mal Aktualisiert";
+    return std::string(count) + " " + std::string(kRefreshCountPanel);
 }
 // The second panel while the automatic refresh runs.
 inline constexpr std::string_view kAutoRefreshRunning = "Automatisch Aktualisieren";

@@ -43,7 +43,7 @@ private:
 };
 
 void TfrmHotKey::Build(HWND dialog) {
-    SetWindowTextW(dialog, WideFromUtf8(texts::kShortcutListTitle).c_str());
+    SetWindowTextW(dialog, WideFromUtf8(texts::ShortcutListTitle()).c_str());
     const int dpi = Dpi();
     font_.Load(dpi);
     const int width = Scaled(kClientWidth, dpi);
