@@ -17,6 +17,7 @@
 #include "platform/standard_streams.h"
 #include "platform/termination_requests.h"
 #include "support/version.h"
+#include "texts/log_command.h"
 
 int main(int argc, char** argv) {
     using namespace konnexa;
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(words.begin(), words.end());
     const auto parsed = ParseLogCommandLine(arguments);
     if (const auto* error = std::get_if<LogCommandError>(&parsed)) {
-        WriteMessage(stderr, "konnexa-log: " + error->message + "\n\n" + LogCommandUsage());
+        WriteMessage(stderr, std::string(texts::kLogCommandPrefix) + error->message + "\n\n" +
+                                 LogCommandUsage());
         return 2;
     }
     const auto& options = std::get<LogCommandOptions>(parsed);
@@ -65,8 +67,10 @@ int main(int argc, char** argv) {
     Platform platform = MakeSystemPlatform();
     // Names are asked for only once the socket layer runs.
     if (!platform.host->StartSocketLayer()) {
-        std::fputs("konnexa-log: Die Netzwerkschnittstelle konnte nicht gestartet werden.\n",
-                   stderr);
+        std::fputs(
+            (std::string(texts::kLogCommandPrefix) + std::string(texts::kNetworkLayerFailed) + "\n")
+                .c_str(),
+            stderr);
         return 1;
     }
     // The sums per process carry the traffic of the TCP connections where the system gives it.

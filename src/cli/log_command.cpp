@@ -25,6 +25,9 @@
 #include "platform/file_text.h"
 #include "platform/notification.h"
 #include "platform/standard_streams.h"
+#include "texts/commands.h"
+#include "texts/log.h"
+#include "texts/log_command.h"
 
 namespace konnexa {
 
@@ -34,9 +37,9 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // The title line's status text: the hint of the connection page's refresh command.
-constexpr std::string_view kStatusText = "Verbindungs Tabelle";
+constexpr std::string_view kStatusText = texts::kConnectionsCaption;
 // The title line of a block of processes.
-constexpr std::string_view kProcessStatusText = "Prozess Tabelle";
+constexpr std::string_view kProcessStatusText = texts::kProcessBlockTitle;
 
 // Waits until the deadline, handing host-name answers to the monitor as they arrive. Returns
 // false when the stop notification was raised. With untilResolved, returns early once no
@@ -229,8 +232,9 @@ private:
             if (text.empty()) {
                 return ReaderHasGone(out_) ? Written::ReaderGone : Written::Whole;
             }
-            return Outcome(WriteWhole(out_, text, encoding),
-                           "Die Standardausgabe kann nicht geschrieben werden: ");
+            return Outcome(WriteWhole(out_, text, encoding), [](const std::string& error) {
+                return texts::StandardOutputFailed(error);
+            });
         }
         if (!options_.replace && text.empty()) {
             return Written::Whole;
@@ -238,19 +242,22 @@ private:
         const std::string bytes = encoding == StreamEncoding::FileText ? FileText(text) : text;
         return Outcome(options_.replace ? OverwriteFile(options_.outputFile, bytes)
                                         : AppendToFile(options_.outputFile, bytes),
-                       "Die Datei \"" + options_.outputFile + "\" kann nicht geschrieben werden: ");
+                       [this](const std::string& error) {
+                           return texts::OutputFileFailed(options_.outputFile, error);
+                       });
     }
 
     // A pipe without a reader, the standard output or a named pipe given as the file, is a
     // reader that has gone; any other error is told with what could not be written.
-    Written Outcome(std::error_code error, const std::string& what) {
+    template <typename Message>
+    Written Outcome(std::error_code error, const Message& message) {
         if (!error) {
             return Written::Whole;
         }
         if (error == std::errc::broken_pipe) {
             return Written::ReaderGone;
         }
-        WriteMessage(err_, "konnexa-log: " + what + error.message() + "\n");
+        WriteMessage(err_, std::string(texts::kLogCommandPrefix) + message(error.message()) + "\n");
         return Written::Failed;
     }
 
@@ -297,9 +304,12 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
 
         if (options.stats) {
             const RefreshFigures figures = monitor.LastRefresh();
-            std::fprintf(err, "Aktualisierung %ld: %s ms, %zu Zeilen, %zu neu, %zu entfernt\n",
-                         block, FormatMilliseconds(took.count()).c_str(), figures.rows,
-                         figures.added, figures.removed);
+            std::fputs(
+                texts::RefreshStatsLine(std::to_string(block), FormatMilliseconds(took.count()),
+                                        std::to_string(figures.rows), std::to_string(figures.added),
+                                        std::to_string(figures.removed))
+                    .c_str(),
+                err);
             std::fflush(err);
         }
 

@@ -6,6 +6,8 @@
 #include <limits>
 #include <set>
 
+#include "texts/log_command.h"
+
 namespace konnexa {
 
 namespace {
@@ -145,18 +147,17 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
             } else if (i + 1 < arguments.size()) {
                 value = arguments[++i];
             } else {
-                return LogCommandError{"Die Option " + std::string(name) + " braucht einen Wert."};
+                return LogCommandError{texts::OptionNeedsValue(name)};
             }
         } else if (inlineValue) {
-            return LogCommandError{"Die Option " + std::string(name) + " nimmt keinen Wert."};
+            return LogCommandError{texts::OptionTakesNoValue(name)};
         }
         const bool singleValue = name == "--interval" || name == "--count" ||
                                  name == "--resolve-wait" || name == "--output" ||
                                  name == "--format" || name == "--since" || name == "--until" ||
                                  name == "--by" || name == "--database";
         if (singleValue && !singleValuesGiven.insert(name).second) {
-            return LogCommandError{"Die Option " + std::string(name) +
-                                   " darf nur einmal angegeben werden."};
+            return LogCommandError{texts::OptionGivenTwice(name)};
         }
 
         if (name == "--since" || name == "--until" || name == "--by") {
@@ -170,28 +171,25 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
         if (name == "--interval") {
             const auto seconds = ParseSeconds(value);
             if (!seconds || *seconds < 0.1) {
-                return LogCommandError{"Ungültiges Intervall \"" + std::string(value) +
-                                       "\": erwartet wird eine Zahl von Sekunden, mindestens 0.1."};
+                return LogCommandError{texts::InvalidInterval(value)};
             }
             options.intervalSeconds = *seconds;
         } else if (name == "--count") {
             const auto count = ParseCount(value);
             if (!count) {
-                return LogCommandError{"Ungültige Anzahl \"" + std::string(value) +
-                                       "\": erwartet wird eine ganze Zahl ab 0."};
+                return LogCommandError{texts::InvalidCount(value)};
             }
             options.count = *count;
             countGiven = true;
         } else if (name == "--resolve-wait") {
             const auto seconds = ParseSeconds(value);
             if (!seconds || *seconds < 0) {
-                return LogCommandError{"Ungültige Wartezeit \"" + std::string(value) +
-                                       "\": erwartet wird eine Zahl von Sekunden ab 0."};
+                return LogCommandError{texts::InvalidResolveWait(value)};
             }
             options.resolveWaitSeconds = *seconds;
         } else if (name == "--output") {
             if (value.empty()) {
-                return LogCommandError{"Die Option --output braucht einen Dateinamen."};
+                return LogCommandError{std::string(texts::kOutputNeedsFileName)};
             }
             options.outputFile = std::string(value);
         } else if (name == "--format") {
@@ -202,30 +200,24 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
             } else if (value == "json") {
                 options.format = LogFormat::Json;
             } else {
-                return LogCommandError{"Unbekanntes Format \"" + std::string(value) +
-                                       "\": erwartet wird text, csv oder json."};
+                return LogCommandError{texts::UnknownFormat(value)};
             }
         } else if (name == "--pid") {
             const auto pid = ParseNumber<std::uint32_t>(value);
             if (!pid) {
-                return LogCommandError{"Ungültige Prozess-ID \"" + std::string(value) +
-                                       "\": erwartet wird eine ganze Zahl ab 0."};
+                return LogCommandError{texts::InvalidPid(value)};
             }
             options.filter.pids.push_back(*pid);
         } else if (name == "--port") {
             const auto port = ParseNumber<std::uint16_t>(value);
             if (!port) {
-                return LogCommandError{"Ungültiger Port \"" + std::string(value) +
-                                       "\": erwartet wird eine ganze Zahl von 0 bis 65535."};
+                return LogCommandError{texts::InvalidPort(value)};
             }
             options.filter.ports.push_back(*port);
         } else if (name == "--state") {
             const auto state = ParseTcpState(value);
             if (!state) {
-                return LogCommandError{
-                    "Unbekannter Status \"" + std::string(value) +
-                    "\": erwartet wird ein TCP-Status wie HERGESTELLT oder ABHÖREN, oder seine "
-                    "Nummer von 1 bis 12."};
+                return LogCommandError{texts::UnknownState(value)};
             }
             options.filter.states.push_back(*state);
         } else if (name == "--since" || name == "--until") {
@@ -279,7 +271,7 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
         } else if (name == "--version") {
             options.version = true;
         } else {
-            return LogCommandError{"Unbekannte Option \"" + std::string(argument) + "\"."};
+            return LogCommandError{texts::UnknownOption(argument)};
         }
     }
 
@@ -295,13 +287,13 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
         return LogCommandError{"Die Option --database gilt nur zusammen mit --usage."};
     }
     if (replaceGiven && options.outputFile.empty()) {
-        return LogCommandError{"Die Option --replace gilt nur zusammen mit --output."};
+        return LogCommandError{std::string(texts::kReplaceNeedsOutput)};
     }
     if (options.noPresent && !options.events) {
-        return LogCommandError{"Die Option --no-present gilt nur zusammen mit --events."};
+        return LogCommandError{std::string(texts::kNoPresentNeedsEvents)};
     }
     if (options.byProcess && options.events) {
-        return LogCommandError{"Die Optionen --by-process und --events schließen sich aus."};
+        return LogCommandError{std::string(texts::kByProcessExcludesEvents)};
     }
     if (options.events && !countGiven) {
         // A journal of changes is watched until it is stopped.
@@ -311,58 +303,7 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
 }
 
 std::string LogCommandUsage() {
-    return "Aufruf: konnexa-log [Optionen]\n"
-           "Schreibt die Verbindungsliste nach jeder Aktualisierung als Protokollblock.\n"
-           "\n"
-           "  --interval SEKUNDEN      Zeit zwischen zwei Aktualisierungen (ab 0.1,\n"
-           "                           Vorgabe 1)\n"
-           "  --count N                Anzahl der Aktualisierungen (Vorgabe 1, mit --events\n"
-           "                           0; 0 = bis zum Abbruch)\n"
-           "  --numeric                Adressen und Ports als Zahlen (keine Namen auflösen)\n"
-           "  --established            nur hergestellte TCP-Verbindungen\n"
-           "  --no-udp                 keine UDP-Endpunkte\n"
-           "  --no-ipv6                keine IPv6-Endpunkte (TCPv6, UDPv6)\n"
-           "  --resolve-wait SEKUNDEN  Wartezeit auf Rechnernamen vor jedem Block\n"
-           "                           (Vorgabe 2)\n"
-           "  --output DATEI           Blöcke an DATEI anhängen statt auf die\n"
-           "                           Standardausgabe\n"
-           "  --replace                mit --output: DATEI für jeden Block neu anlegen\n"
-           "  --format FORMAT          text (Vorgabe): Blöcke in festen Spalten; csv: eine\n"
-           "                           Kopfzeile, dann eine Zeile je Endpunkt (RFC 4180);\n"
-           "                           json: ein JSON-Objekt je Endpunkt und Zeile\n"
-           "  --events                 statt ganzer Blöcke ein Eintrag je Änderung (opened,\n"
-           "                           changed, closed; zuerst present je Endpunkt)\n"
-           "  --no-present             mit --events: keine present-Einträge\n"
-           "  --by-process             je Prozess ein Eintrag: Zahl der Verbindungen,\n"
-           "                           abhörenden und UDP-Endpunkte, TCP-Datenverkehr\n"
-           "                           (Bytes, Bytes/s)\n"
-           "  --pid N                  nur Endpunkte des Prozesses N\n"
-           "  --port N                 nur Endpunkte mit lokalem oder entferntem Port N\n"
-           "  --state STATUS           nur TCP-Endpunkte in diesem Status (HERGESTELLT,\n"
-           "                           ABHÖREN, ... oder die Nummer 1 bis 12)\n"
-           "                           --pid, --port und --state dürfen mehrfach stehen;\n"
-           "                           sie wählen nur aus, was geschrieben wird\n"
-           "  --stats                  nach jeder Aktualisierung eine Zeile auf die\n"
-           "                           Standardfehlerausgabe\n"
-           "\n"
-           "  --usage                  statt der Verbindungsliste den gespeicherten\n"
-           "                           Verbrauch je Programm (gesendete und empfangene\n"
-           "                           Bytes); mit --format als text, csv oder json\n"
-           "  --since ZEIT             mit --usage: ab ZEIT (Ortszeit: 2026-12-24,\n"
-           "                           2026-12-24T18:30; oder zurück: -7d Tage ab\n"
-           "                           Mitternacht, -12h Stunden ab der vollen Stunde)\n"
-           "  --until ZEIT             mit --usage: bis vor ZEIT (Form wie bei --since)\n"
-           "  --by ZEITRAUM            mit --usage: Summen je hour, day oder month statt\n"
-           "                           einer Summe je Programm für die ganze Zeit\n"
-           "  --database DATEI         mit --usage: diese Verbrauchsdatenbank statt der im\n"
-           "                           Datenordner des Benutzers\n"
-           "\n"
-           "  --help                   diese Hilfe\n"
-           "  --version                Versionsnummer\n"
-           "\n"
-           "Rückgabewerte: 0 alles geschrieben oder der Leser der Ausgabe gegangen,\n"
-           "1 Ausgabe nicht schreibbar oder Verbrauchsdatenbank nicht lesbar,\n"
-           "2 falscher Aufruf.\n";
+    return std::string(texts::kLogCommandUsage);
 }
 
 }  // namespace konnexa

@@ -5,6 +5,7 @@
 
 #include "monitor/connection_columns.h"
 #include "platform/endpoint_rows.h"
+#include "texts/tables.h"
 
 namespace konnexa {
 
@@ -13,7 +14,7 @@ DigitsField::DigitsField(std::uint64_t value) {
 }
 namespace {
 
-constexpr std::string_view kUnknownProcess = "unbekannt";
+constexpr std::string_view kUnknownProcess = texts::kUnknown;
 
 constexpr std::array<std::string_view, 21> kEventFieldNames = {
     "event",          "time",           "refresh",          "protocol",

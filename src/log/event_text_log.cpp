@@ -5,6 +5,7 @@
 #include "log/connection_log.h"
 #include "platform/endpoint_rows.h"
 #include "support/utf8_text.h"
+#include "texts/log.h"
 
 namespace konnexa {
 namespace {
@@ -12,15 +13,15 @@ namespace {
 std::string_view GermanEventWord(ConnectionEventKind kind) {
     switch (kind) {
         case ConnectionEventKind::Present:
-            return "vorhanden";
+            return texts::kEventPresent;
         case ConnectionEventKind::Opened:
-            return "geöffnet";
+            return texts::kEventOpened;
         case ConnectionEventKind::Changed:
-            return "geändert";
+            return texts::kEventChanged;
         case ConnectionEventKind::Closed:
-            return "geschlossen";
+            return texts::kEventClosed;
     }
-    return "vorhanden";
+    return texts::kEventPresent;
 }
 
 // Seconds with one decimal, written with a decimal comma like every number of the program.
@@ -38,9 +39,9 @@ void AppendTextEvent(std::string& out, const EndpointFields& fields, const Event
     out.push_back(' ');
     std::string detail;
     if (event.kind == ConnectionEventKind::Changed) {
-        detail = "vorher " + std::string(TcpStateName(event.oldState));
+        detail = texts::EarlierStateText(TcpStateName(event.oldState));
     } else if (event.kind == ConnectionEventKind::Closed) {
-        detail = "nach " + GermanSeconds(event.seenSeconds);
+        detail = texts::SeenForText(GermanSeconds(event.seenSeconds));
     }
     AppendPadded(out, detail, 24);
     out.push_back(' ');

@@ -11,6 +11,7 @@
 #include "monitor/connection_traffic.h"
 #include "support/format_count.h"
 #include "support/utf8_text.h"
+#include "texts/log.h"
 
 namespace konnexa {
 namespace {
@@ -22,12 +23,9 @@ constexpr std::array<std::string_view, 11> kFieldNames = {
 
 // The columns of a block: five padded ones, then the process column to the end of the line.
 constexpr std::array<std::string_view, 6> kBlockCaptions = {
-    "Verbindungen",
-    "Abhörend",
-    "UDP",
-    kTrafficColumnCaptions[0],
-    kTrafficColumnCaptions[1],
-    kConnectionColumnCaptions[kProcessColumn],
+    texts::kProcessConnectionsColumn, texts::kProcessListenersColumn,
+    texts::kProcessUdpColumn,         kTrafficColumnCaptions[0],
+    kTrafficColumnCaptions[1],        kConnectionColumnCaptions[kProcessColumn],
 };
 constexpr std::array<std::size_t, 5> kBlockWidths = {12, 10, 8, 30, 30};
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "monitor/report_list.h"
+#include "texts/connection_page.h"
 
 namespace konnexa {
 
@@ -24,9 +25,7 @@ constexpr int SubItemOf(ConnectionColumn column) {
     return column - 1;
 }
 
-inline constexpr std::array<std::string_view, 7> kConnectionColumnCaptions = {
-    "Protokoll", "Lokale Adresse", "Port", "Remote Adresse", "Port", "Status", "PID   Prozess",
-};
+using texts::kConnectionColumnCaptions;
 
 // The image index tells a row's kind.
 inline constexpr int kLocalTcpImage = 0;   // TCP, remote address 0 or 127.0.0.1

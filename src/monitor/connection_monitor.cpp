@@ -212,14 +212,14 @@ void ConnectionMonitor::State::UdpPass(const EndpointSnapshot<Row>& snapshot, bo
     }
 }
 
-// Right after "all endpoints" was switched off, only established connections stay; UDP rows,
-// whose status is empty, go too.
+// Right after "all endpoints" was switched off, only established connections stay; UDP rows
+// go too. The rows' states decide, not the texts they show.
 void ConnectionMonitor::State::DropUnestablished() {
     list.BeginUpdate();
     const ScopeExit endUpdate([this] { list.EndUpdate(); });
-    const std::string_view established = TcpStateName(kTcpStateEstablished);
     for (std::size_t row = list.Count(); row-- > 0;) {
-        if (list.Text(row, kStatusColumn) != established) {
+        const ConnectionItemData* record = ConnectionDataOf(list.Row(row));
+        if (record == nullptr || !record->IsTcp() || record->dwState != kTcpStateEstablished) {
             list.Delete(row);
             ++figures.removed;
         }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "texts/connection_page.h"
+
 namespace konnexa {
 
 class ReportList;
@@ -33,8 +35,8 @@ struct ConnectionTraffic {
 // The two traffic columns a view may show after the list's own columns.
 enum class TrafficColumn : int { Sent = 0, Received = 1 };
 inline constexpr int kTrafficColumnCount = 2;
-inline constexpr std::string_view kTrafficColumnCaptions[kTrafficColumnCount] = {
-    "Gesendet (Byte, Byte/s)", "Empfangen (Byte, Byte/s)"};
+using texts::kTrafficColumnCaptions;
+static_assert(kTrafficColumnCaptions.size() == kTrafficColumnCount);
 
 // The cell of a traffic column: the grouped byte count and, once there is one, the rate, as
 // "1.048.576 (52.428/s)"; empty when the row has no figures (UDP, or a source without them).

@@ -2,6 +2,7 @@
 #include "monitor/connection_monitor.h"
 #include "monitor/connection_monitor_state.h"
 #include "support/utf8_text.h"
+#include "texts/tables.h"
 
 namespace konnexa {
 
@@ -86,7 +87,7 @@ std::string ConnectionMonitor::FormatEndpointPort(std::uint32_t portField,
 std::string ConnectionMonitor::ProcessNameOf(std::uint32_t pid) {
     const auto image = state_->seams.processes.ProcessImageOf(pid);
     if (!image) {
-        return "unbekannt";
+        return std::string(texts::kUnknown);
     }
     // File names may hold any byte but "/" and NUL; shown, they must not break a line.
     return DisplaySafeText(image->fullPath.empty() ? image->fileName : image->fullPath);

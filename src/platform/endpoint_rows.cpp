@@ -4,13 +4,6 @@
 
 namespace konnexa {
 
-// "GESCHlOSSEN" really is spelt with a lower-case l.
-const std::array<std::string_view, 13> TcpStateNames = {
-    "unbekannt",          "GESCHlOSSEN", "ABHÖREN",     "SYN_gesendet",      "SYN_empfangen",
-    "HERGESTELLT",        "FIN_WARTEN1", "FIN_WARTEN2", "SCHLIESSEN_WARTEN", "SCHLIESSEN",
-    "LETZTE_BESTÄTIGUNG", "WARTEND",     "LÖSCHE_TCB",
-};
-
 std::string_view TcpStateName(std::uint32_t state) {
     return state < TcpStateNames.size() ? TcpStateNames[state] : TcpStateNames[0];
 }

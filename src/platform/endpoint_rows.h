@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ipv6_address.h"
+#include "texts/tables.h"
 
 namespace konnexa {
 
@@ -95,7 +96,7 @@ using Tcp6EndpointSnapshot = EndpointSnapshot<Tcp6EndpointRow>;
 using Udp6EndpointSnapshot = EndpointSnapshot<Udp6EndpointRow>;
 
 // German state names indexed by state value; entry 0 has no state.
-extern const std::array<std::string_view, 13> TcpStateNames;
+using texts::TcpStateNames;
 
 // The name of a state; values outside the table read as entry 0, "unbekannt".
 std::string_view TcpStateName(std::uint32_t state);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "texts/system_messages.h"
+
 namespace konnexa {
 
 namespace {
@@ -13,16 +15,15 @@ public:
     std::string message(int code) const override {
         switch (static_cast<FileError>(code)) {
             case FileError::NotARegularFile:
-                return "keine gewöhnliche Datei";
+                return std::string(texts::kNotARegularFile);
             case FileError::TooLarge:
-                return "größer als " + std::to_string(kLargestReadFile / (1024 * 1024)) + " MiB";
+                return texts::LargerThan(std::to_string(kLargestReadFile / (1024 * 1024)));
             case FileError::ForeignLinkInSharedFolder:
-                return "die Verknüpfung gehört einem anderen Benutzer und liegt in einem Ordner, "
-                       "in den alle schreiben dürfen; ihr wird nicht gefolgt";
+                return std::string(texts::kForeignLinkInSharedFolder);
             case FileError::OwnedByAnotherUser:
-                return "die Datei gehört einem anderen Benutzer und wird nicht ersetzt";
+                return std::string(texts::kOwnedByAnotherUser);
         }
-        return "unbekannter Fehler";
+        return std::string(texts::kUnknownError);
     }
 
     std::error_condition default_error_condition(int code) const noexcept override {

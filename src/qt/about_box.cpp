@@ -11,7 +11,8 @@
 #include <algorithm>
 
 #include "qt/dialog_frame.h"
-#include "shell/shell_texts.h"
+#include "qt/texts.h"
+#include "texts/dialogs.h"
 
 namespace konnexa {
 
@@ -58,7 +59,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     Comments->setWordWrap(true);
     Comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    OKButton = Place(new QPushButton(QString::fromUtf8(shell_texts::kAboutOkButton.data()), this),
+    OKButton = Place(new QPushButton(QString::fromUtf8(texts::kAboutOkButton.data()), this),
                      "OKButton", {369, 175, 75, 25});
     Button1 = Place(new QPushButton(this), "Button1", {37, 175, 170, 25});
     // Enter presses the button with the focus; the default mark decides only without one.
@@ -70,8 +71,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setTabOrder(OKButton, Button1);
 
     // Designed texts, replaced before the box is shown.
-    SetText(QStringLiteral("Name des Produkts"));
-    setWindowTitle(QStringLiteral("Info über"));
+    SetText(FromUtf8(texts::kDesignedProductName));
+    setWindowTitle(FromUtf8(texts::kDesignedAboutTitle));
     OKButton->setFocus();
 }
 

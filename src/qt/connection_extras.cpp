@@ -17,7 +17,7 @@
 #include "qt/texts.h"
 #include "shell/connection_view.h"
 #include "shell/main_shell.h"
-#include "shell/shell_texts.h"
+#include "texts/connection_page.h"
 
 namespace konnexa {
 namespace {
@@ -82,12 +82,12 @@ QWidget* ConnectionExtras::CreateFilterBar(QWidget* parent) {
     bar->setObjectName(QStringLiteral("FilterBar"));
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(2, 2, 2, 2);
-    auto* caption = new QLabel(FromUtf8(std::string(shell_texts::kFilterCaption)), bar);
+    auto* caption = new QLabel(FromUtf8(std::string(texts::kFilterFieldCaption)), bar);
     filterField_ = new QLineEdit(bar);
     filterField_->setObjectName(QStringLiteral("edFilter"));
     filterField_->setClearButtonEnabled(true);
-    filterField_->setPlaceholderText(FromUtf8(std::string(shell_texts::kFilterPlaceholder)));
-    filterField_->setStatusTip(FromUtf8(std::string(shell_texts::kFilterHint)));
+    filterField_->setPlaceholderText(FromUtf8(std::string(texts::kFilterPlaceholder)));
+    filterField_->setStatusTip(FromUtf8(FilterFieldHint()));
     filterField_->setText(FromUtf8(Page().FilterText()));
     caption->setBuddy(filterField_);
     filterField_->installEventFilter(this);

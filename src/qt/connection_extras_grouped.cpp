@@ -15,7 +15,7 @@
 #include "qt/report_model.h"
 #include "shell/connection_view.h"
 #include "shell/main_shell.h"
-#include "shell/shell_texts.h"
+#include "texts/connection_page.h"
 
 namespace konnexa {
 
@@ -203,8 +203,8 @@ bool ConnectionExtras::GroupedClick(const QMouseEvent& click, bool doubleClick) 
     const QFontMetrics metrics(view_.font());
     const int markerWidth =
         metrics.horizontalAdvance(
-            QString::fromUtf8(shell_texts::kClosedGroupMarker.data(),
-                              static_cast<qsizetype>(shell_texts::kClosedGroupMarker.size())) +
+            QString::fromUtf8(texts::kClosedGroupMarker.data(),
+                              static_cast<qsizetype>(texts::kClosedGroupMarker.size())) +
             QLatin1Char(' ')) +
         8;
     const bool onMarker = grouped_->IsGroupLine(index.row()) &&

@@ -9,7 +9,7 @@
 
 #include "qt/dialog_frame.h"
 #include "qt/texts.h"
-#include "shell/shell_texts.h"
+#include "texts/dialogs.h"
 
 namespace konnexa {
 
@@ -27,7 +27,7 @@ Widget* Named(Widget* widget, const char* name) {
 
 TfrmHotKey::TfrmHotKey(QWidget* owner, const std::vector<ShortcutRow>& rows) : QDialog(owner) {
     setObjectName(QStringLiteral("frmHotKey"));
-    setWindowTitle(FromUtf8(shell_texts::kShortcutListTitle));
+    setWindowTitle(FromUtf8(texts::ShortcutListTitle()));
     UseDialogFrame(*this);
     setFixedSize(415, 344);
 
@@ -59,8 +59,8 @@ TfrmHotKey::TfrmHotKey(QWidget* owner, const std::vector<ShortcutRow>& rows) : Q
     auto* listLayout = new QVBoxLayout(panel2);
     listLayout->setContentsMargins(0, 0, 0, 0);
     lv1 = Named(new QTableWidget(static_cast<int>(rows.size()), 2, panel2), "lv1");
-    lv1->setHorizontalHeaderLabels({FromUtf8(shell_texts::kShortcutKeysColumn),
-                                    FromUtf8(shell_texts::kShortcutFunctionColumn)});
+    lv1->setHorizontalHeaderLabels(
+        {FromUtf8(texts::kShortcutKeysColumn), FromUtf8(texts::kShortcutFunctionColumn)});
     lv1->setShowGrid(true);
     lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
     lv1->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -7,6 +7,8 @@
 #include <QThread>
 
 #include "platform/instance_lock.h"
+#include "qt/texts.h"
+#include "texts/system_messages.h"
 
 namespace konnexa {
 
@@ -43,10 +45,8 @@ bool InstanceGuard::IsAlreadyRunning() {
         switch (attempt.outcome) {
             case InstanceLockAttempt::Outcome::Unavailable:
                 folder_.clear();
-                warning_ = QStringLiteral(
-                               "Konnexa: Die Sperre gegen einen zweiten Start ist nicht "
-                               "verfügbar (%1). Das Programm läuft ohne sie.")
-                               .arg(QString::fromStdString(attempt.problem));
+                warning_ =
+                    FromUtf8(texts::kLockUnavailable).arg(QString::fromStdString(attempt.problem));
                 return false;
             case InstanceLockAttempt::Outcome::Acquired:
                 folder_ = QString::fromStdString(attempt.folder);
@@ -63,7 +63,7 @@ bool InstanceGuard::IsAlreadyRunning() {
         // The holder is alive (the system would have let go of its lock otherwise) but not
         // listening: it is starting or ending. Either it answers or the lock comes free.
         if (deadline.hasExpired()) {
-            warning_ = QStringLiteral("Konnexa läuft bereits, antwortet aber nicht.");
+            warning_ = FromUtf8(texts::kRunningInstanceSilent);
             return true;
         }
         QThread::msleep(kRetryMs);
@@ -77,10 +77,8 @@ void InstanceGuard::Listen() {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &InstanceGuard::ReadRequests);
     if (!server_->listen(SocketPath())) {
-        warning_ = QStringLiteral(
-                       "Konnexa: Ein zweiter Start kann dieses Programm nicht "
-                       "erreichen (%1: %2).")
-                       .arg(SocketPath(), server_->errorString());
+        warning_ =
+            FromUtf8(texts::kSecondStartUnreachable).arg(SocketPath(), server_->errorString());
     }
 }
 

@@ -38,9 +38,9 @@
 #include "qt/texts.h"
 #include "qt/throughput_graph_widget.h"
 #include "shell/page_layout.h"
-#include "shell/shell_texts.h"
 #include "shell/window_layout.h"
 #include "tables/statistics_fillers.h"
+#include "texts/options_page.h"
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void InitKonnexaResources() {
@@ -301,16 +301,16 @@ QWidget* TMainForm::CreateOptionsPage() {
     Panel1->setFrameShadow(QFrame::Plain);
     Panel1->resize(kOptionsPanelWidth, kOptionsPanelHeight);
 
-    Label2 = Place(new QLabel(FromUtf8(shell_texts::kIntervalLabel), Panel1), "Label2",
-                   kIntervalLabelPlace);
+    Label2 =
+        Place(new QLabel(FromUtf8(texts::kIntervalLabel), Panel1), "Label2", kIntervalLabelPlace);
     TrackBar1 = new QSlider(Qt::Horizontal, Panel1);
     TrackBar1->setRange(kShortestIntervalSeconds, kLongestIntervalSeconds);
     TrackBar1->setValue(kShortestIntervalSeconds);
-    TrackBar1->setStatusTip(FromUtf8(shell_texts::kIntervalHint));
+    TrackBar1->setStatusTip(FromUtf8(texts::kIntervalHint));
     Place(TrackBar1, "TrackBar1", kTrackBarPlace);
     connect(TrackBar1, &QSlider::valueChanged, this,
             [this] { Guarded([this] { TrackBar1Change(); }); });
-    Label1 = Place(new QLabel(FromUtf8(shell_texts::kDesignedSecondsText), Panel1), "Label1",
+    Label1 = Place(new QLabel(FromUtf8(texts::kDesignedSecondsText), Panel1), "Label1",
                    kSecondsLabelPlace);
     Label1->setMinimumWidth(110);
 
@@ -319,14 +319,14 @@ QWidget* TMainForm::CreateOptionsPage() {
     CheckBox3 = Place(BindCheckBox(new QCheckBox(Panel1), CommandId::Autosave), "CheckBox3",
                       kAutosaveBoxPlace);
 
-    Label3 = Place(new QLabel(FromUtf8(shell_texts::kLogFileLabel), Panel1), "Label3",
-                   kLogFileLabelPlace);
-    Edit1 = new QLineEdit(FromUtf8(shell_texts::kDesignedLogFileText), Panel1);
-    Edit1->setStatusTip(FromUtf8(shell_texts::kLogFileHint));
+    Label3 =
+        Place(new QLabel(FromUtf8(texts::kLogFileLabel), Panel1), "Label3", kLogFileLabelPlace);
+    Edit1 = new QLineEdit(FromUtf8(texts::kDesignedLogFileText), Panel1);
+    Edit1->setStatusTip(FromUtf8(texts::kLogFileHint));
     const WindowRect editPlace = LogFileEditPlace(Label3->geometry().right());
     Place(Edit1, "Edit1", editPlace);
     Edit1->resize(editPlace.width, Edit1->height());
-    Button1 = Place(new QPushButton(FromUtf8(shell_texts::kChooseLogFileButton), Panel1), "Button1",
+    Button1 = Place(new QPushButton(FromUtf8(texts::kChooseLogFileButton), Panel1), "Button1",
                     kLogFileButtonPlace);
     Button1->setFixedSize(kLogFileButtonPlace.width, kLogFileButtonPlace.height);
     CheckBox2 =

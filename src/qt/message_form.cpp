@@ -17,7 +17,7 @@
 #include "qt/texts.h"
 #include "shell/message_layout.h"
 #include "shell/message_text.h"
-#include "shell/shell_texts.h"
+#include "texts/dialogs.h"
 
 namespace konnexa {
 namespace {
@@ -66,8 +66,8 @@ QStyle::StandardPixmap KindIcon(MessageKind kind) {
     return QStyle::SP_MessageBoxWarning;
 }
 
-const QString kWaitCaption = QString::fromUtf8(
-    shell_texts::kWaitCaption.data(), static_cast<qsizetype>(shell_texts::kWaitCaption.size()));
+const QString kWaitCaption = QString::fromUtf8(texts::kWaitCaption.data(),
+                                               static_cast<qsizetype>(texts::kWaitCaption.size()));
 
 void Place(QWidget& widget, const LayoutRect& rect) {
     widget.setGeometry(rect.left, rect.top, rect.width, rect.height);

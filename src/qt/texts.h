@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "shell/shell_texts.h"
+#include "texts/window.h"
 
 namespace konnexa {
 
@@ -17,13 +17,13 @@ inline QString FromUtf8(std::string_view text) {
 
 namespace konnexa::texts {
 
-// The program's own texts that only the Qt window shows; the shell's are in shell_texts.
+// The catalogue's texts (src/texts) that the Qt window asks for often, as it shows them.
 inline QString ApplicationTitle() {
-    return FromUtf8(shell_texts::kApplicationTitle);
+    return FromUtf8(kApplicationTitle);
 }
 // The designed caption; "[x]" becomes the version.
 inline QString DesignedCaption() {
-    return FromUtf8(shell_texts::kDesignedCaption);
+    return FromUtf8(kDesignedCaption);
 }
 
 }  // namespace konnexa::texts

@@ -2,13 +2,14 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <string>
 
 #include "monitor/connection_columns.h"
 #include "monitor/connection_item_data.h"
 #include "monitor/report_list.h"
 #include "platform/connection_closer.h"
 #include "platform/platform_error.h"
-#include "shell/shell_texts.h"
+#include "texts/connection_page.h"
 
 namespace konnexa {
 
@@ -17,15 +18,11 @@ namespace {
 // The closer's answer when no such connection exists (any more).
 constexpr std::uint32_t kNoSuchConnection = ENOENT;
 
-constexpr const char* kCloseConnectionQuestion = "Soll die Verbindung wirklich getrennt werden?";
-// The error display adds the final ".".
-constexpr const char* kConnectionGone = "Die Verbindung besteht nicht mehr";
-
 }  // namespace
 
 bool CloseSelectedConnection(WindowPort& port, ReportList& list, ConnectionCloser& closer,
                              const std::function<std::optional<std::size_t>()>& selectedRow) {
-    if (port.AskMessage(kCloseConnectionQuestion, MessageKind::Confirmation,
+    if (port.AskMessage(std::string(texts::kCloseConnectionQuestion), MessageKind::Confirmation,
                         {MessageButton::Yes, MessageButton::No}) != ResultYes) {
         return false;
     }
@@ -42,7 +39,7 @@ bool CloseSelectedConnection(WindowPort& port, ReportList& list, ConnectionClose
                                                   : closer.SetTcpEntry(record->TcpRow());
     if (result == kNoSuchConnection) {
         // It ended while the question was open; the next refresh takes its row away.
-        throw PlatformError(result, kConnectionGone);
+        throw PlatformError(result, std::string(texts::kConnectionGone));
     }
     CheckPlatformResult(result);
     list.Delete(*index);
@@ -51,12 +48,15 @@ bool CloseSelectedConnection(WindowPort& port, ReportList& list, ConnectionClose
 
 CloseCommandState CloseCommandFor(const ReportList& list, std::optional<std::size_t> row,
                                   const ConnectionCloser& closer) {
-    if (!row || *row >= list.Count() ||
-        list.Text(*row, kStatusColumn) != shell_texts::kEstablishedStateName) {
+    if (!row || *row >= list.Count()) {
         return {};
     }
+    // The state the row stands for, not the text it shows.
     const auto* record = dynamic_cast<const ConnectionItemData*>(list.Record(*row));
-    if (record != nullptr && record->IsIpv6() && !closer.CanCloseIpv6()) {
+    if (record == nullptr || !record->IsTcp() || record->dwState != kTcpStateEstablished) {
+        return {};
+    }
+    if (record->IsIpv6() && !closer.CanCloseIpv6()) {
         return {false, true};
     }
     return {true, false};

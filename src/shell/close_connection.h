@@ -21,11 +21,6 @@ class ReportList;
 bool CloseSelectedConnection(WindowPort& port, ReportList& list, ConnectionCloser& closer,
                              const std::function<std::optional<std::size_t>()>& selectedRow);
 
-// The hint of the close command while the selected connection is one the platform cannot
-// close.
-inline constexpr std::string_view kCannotCloseIpv6Hint =
-    "IPv6-Verbindungen kann das System nicht trennen";
-
 // What the close command is for the selected row: enabled for an established TCP connection
 // that the platform can close. familyRefused tells an established connection that stays
 // closed because the platform has no way to close its address family.

@@ -1,6 +1,9 @@
 #include "shell/command_table.h"
 
+#include <string>
 #include <utility>
+
+#include "texts/commands.h"
 
 namespace konnexa {
 
@@ -10,15 +13,16 @@ namespace {
 struct Definition {
     CommandId id;
     const char* name;
-    const char* category;
-    const char* caption;
-    const char* hint;
+    std::string_view category;
+    std::string_view caption;
+    std::string_view hint;  // before its key where hintNamesKey
     KeyChord shortcut;
     int imageIndex = -1;
     bool checkable = false;
     bool checked = false;
     int group = 0;
     int tag = 0;
+    bool hintNamesKey = false;
 };
 
 constexpr KeyChord Ctrl(char key) {
@@ -31,75 +35,62 @@ constexpr KeyChord F(int number) {
     return {KeyNoModifier, KeyF1 + number - 1};
 }
 
-constexpr const char* kFile = "Datei";
-constexpr const char* kView = "Ansicht";
-constexpr const char* kHelp = "Hilfe";
-constexpr const char* kTray = "TNA";
-constexpr const char* kPages = "Statistik";
+constexpr std::string_view kFile = texts::kFileCategory;
+constexpr std::string_view kView = texts::kViewCategory;
+constexpr std::string_view kHelp = texts::kHelpCategory;
+constexpr std::string_view kTray = texts::kTrayCategory;
+constexpr std::string_view kPages = texts::kPagesCategory;
 
-// In the order of CommandId.
+// In the order of CommandId. A hint that names the command's key gets it from the shortcut.
+constexpr bool kNamesKey = true;
 const Definition kDefinitions[kCommandCount] = {
-    {CommandId::Save, "actSave", kFile, "Verbindungen speichern", "Speichern", Ctrl('S'), 0},
-    {CommandId::SaveAs, "actSaveAs", kFile, "Verbindungen speichern  als...", "Speichern als", {}},
-    {CommandId::Exit, "actExit", kFile, "Beenden", "Programm beenden", Alt(KeyF1 + 3)},
+    {CommandId::Save, "actSave", kFile, texts::kSaveCaption, texts::kSaveHint, Ctrl('S'), 0},
+    {CommandId::SaveAs, "actSaveAs", kFile, texts::kSaveAsCaption, texts::kSaveAsHint, {}},
+    {CommandId::Exit, "actExit", kFile, texts::kExitCaption, texts::kExitHint, Alt(KeyF1 + 3)},
     {CommandId::StatusBar,
      "actStatusBar",
      kView,
-     "Statusbar anzeigen",
-     "Statusbar anzeigen",
+     texts::kStatusBarCaption,
+     texts::kStatusBarHint,
      {},
      -1,
      true,
      true},
-    {CommandId::AutoRefresh, "actAutoRefresh", kView, "Automatisch aktualisieren",
-     "Automatisch Aktualisieren (Strg+R)", Ctrl('R'), -1, true},
-    {CommandId::ByName, "actByName", kView, "Namen auflösen",
-     "IPs auflösen und Namen statt IP anzeigen (Strg+N)", Ctrl('N'), 5, true, true},
-    {CommandId::AllEndpoints, "actAllEndpoints", kView, "Alle Endpunkte",
-     "Zeigt auch die nicht verbundenen Ports (Abhören, Wartend) (Strg+A)", Ctrl('A'), 3, true,
-     true},
-    {CommandId::CloseConnection, "actCloseConnection", kView, "Verbindung trennen", "", Ctrl('K'),
-     4},
-    {CommandId::Refresh, "actRefresh", kView, "Aktualisieren", "Aktualisieren (F5)", F(5), 1},
-    {CommandId::About, "actAbout", kHelp, "Info vom Autor", "Hilfe", F(1)},
-    {CommandId::Open, "actOpen", kTray, "Konnexa öffnen", "", {}, 7},
-    {CommandId::Terminate, "actTerminate", kTray, "Konnexa beenden", "", {}, 8},
-    {CommandId::Connections, "actConnections", kPages, "Verbindungs Tabelle", "Verbindungs Tabelle",
-     Alt('0'), -1, false, false, 1, 0},
-    {CommandId::Arp, "actARP", kPages, "ARP Tabelle", "ARP Tabelle", Alt('1'), -1, false, false, 1,
-     1},
-    {CommandId::IpAddress, "actIPAddress", kPages, "IP Address Tabelle", "IP Address Tabelle",
-     Alt('2'), -1, false, false, 1, 2},
-    {CommandId::Nic, "actNIC", kPages, "NIC Tabelle", "NIC Tabelle", Alt('3'), -1, false, false, 1,
-     3},
-    {CommandId::Route, "actRoute", kPages, "Routing Tabelle", "Routing Tabelle", Alt('4'), -1,
+    {CommandId::AutoRefresh, "actAutoRefresh", kView, texts::kAutoRefreshCaption,
+     texts::kAutoRefreshHint, Ctrl('R'), -1, true, false, 0, 0, kNamesKey},
+    {CommandId::ByName, "actByName", kView, texts::kByNameCaption, texts::kByNameHint, Ctrl('N'), 5,
+     true, true, 0, 0, kNamesKey},
+    {CommandId::AllEndpoints, "actAllEndpoints", kView, texts::kAllEndpointsCaption,
+     texts::kAllEndpointsHint, Ctrl('A'), 3, true, true, 0, 0, kNamesKey},
+    {CommandId::CloseConnection, "actCloseConnection", kView, texts::kCloseConnectionCaption, "",
+     Ctrl('K'), 4},
+    {CommandId::Refresh, "actRefresh", kView, texts::kRefreshCaption, texts::kRefreshHint, F(5), 1,
+     false, false, 0, 0, kNamesKey},
+    {CommandId::About, "actAbout", kHelp, texts::kAboutCaption, texts::kAboutHint, F(1)},
+    {CommandId::Open, "actOpen", kTray, texts::kOpenCaption, "", {}, 7},
+    {CommandId::Terminate, "actTerminate", kTray, texts::kTerminateCaption, "", {}, 8},
+    {CommandId::Connections, "actConnections", kPages, texts::kConnectionsCaption,
+     texts::kConnectionsCaption, Alt('0'), -1, false, false, 1, 0},
+    {CommandId::Arp, "actARP", kPages, texts::kArpCaption, texts::kArpCaption, Alt('1'), -1, false,
+     false, 1, 1},
+    {CommandId::IpAddress, "actIPAddress", kPages, texts::kIpAddressCaption,
+     texts::kIpAddressCaption, Alt('2'), -1, false, false, 1, 2},
+    {CommandId::Nic, "actNIC", kPages, texts::kNicCaption, texts::kNicCaption, Alt('3'), -1, false,
+     false, 1, 3},
+    {CommandId::Route, "actRoute", kPages, texts::kRouteCaption, texts::kRouteCaption, Alt('4'), -1,
      false, false, 1, 4},
-    {CommandId::Interface, "actInterface", kPages, "Interface Statistik", "Interface Statistik",
-     Alt('5'), -1, false, false, 1, 5},
-    {CommandId::ShowUdp, "actShowUDP", kView, "UDP anzeigen",
-     "User Datagram Protocol (UDP) anzeigen (Strg+U)", Ctrl('U'), 6, true, false},
-    {CommandId::Autosave,
-     "actAutosave",
-     kFile,
-     "Protokoll Verbindungen nach \"Automatisch aktualisiern\" speichern",
-     "",
-     {},
-     -1,
-     true},
-    {CommandId::Append,
-     "actAppend",
-     kFile,
-     "Datei immer neu erstellen und nicht ergänzen",
-     "",
-     {},
-     -1,
-     true},
+    {CommandId::Interface, "actInterface", kPages, texts::kInterfaceCaption,
+     texts::kInterfaceCaption, Alt('5'), -1, false, false, 1, 5},
+    {CommandId::ShowUdp, "actShowUDP", kView, texts::kShowUdpCaption, texts::kShowUdpHint,
+     Ctrl('U'), 6, true, false, 0, 0, kNamesKey},
+    {CommandId::Autosave, "actAutosave", kFile, texts::kAutosaveCaption, "", {}, -1, true},
+    {CommandId::Append, "actAppend", kFile, texts::kAppendCaption, "", {}, -1, true},
     // The view menu's two switches check themselves when chosen.
     {CommandId::AutoHint,
      "miAutoHint",
      kView,
-     "Hinweise in der Statusbar",
-     "Hinweise in der Statusbar anzeigen",
+     texts::kAutoHintCaption,
+     texts::kAutoHintHint,
      {},
      -1,
      true,
@@ -107,21 +98,20 @@ const Definition kDefinitions[kCommandCount] = {
     {CommandId::TrayIcon,
      "miTrayIcon",
      kView,
-     "In Infobereich minimieren",
-     "In den Infobereich (TNA) minimieren statt das Programm zu beenden. Ende über Menü im "
-     "Infobereich!",
+     texts::kTrayIconCaption,
+     texts::kTrayIconHint,
      {},
      -1,
      true},
-    {CommandId::ShortcutList, "Tastaturbelegung1", kHelp, "Tastaturbelegung", "", {}},
-    {CommandId::Firewall, "miFirewall", kHelp, "Windows FireWall Einstellungen", "", {}},
-    {CommandId::ProgramFolder, "miProgrammOrdner", kHelp, "Programm Ordner", "", {}},
-    {CommandId::IniFile, "miIniFile", kHelp, "Programm IniFile", "", {}},
+    {CommandId::ShortcutList, "Tastaturbelegung1", kHelp, texts::kShortcutListCaption, "", {}},
+    {CommandId::Firewall, "miFirewall", kHelp, texts::kFirewallCaption, "", {}},
+    {CommandId::ProgramFolder, "miProgrammOrdner", kHelp, texts::kProgramFolderCaption, "", {}},
+    {CommandId::IniFile, "miIniFile", kHelp, texts::kIniFileCaption, "", {}},
     {CommandId::HighlightChanges,
      "actHighlightChanges",
      kView,
-     "Änderungen hervorheben",
-     "Neue Verbindungen grün und geänderte gelb hervorheben",
+     texts::kHighlightChangesCaption,
+     texts::kHighlightChangesHint,
      {},
      -1,
      true,
@@ -129,32 +119,40 @@ const Definition kDefinitions[kCommandCount] = {
     {CommandId::TrafficColumns,
      "actTrafficColumns",
      kView,
-     "Datenverkehr anzeigen",
-     "Gesendete und empfangene Bytes jeder TCP-Verbindung anzeigen",
+     texts::kTrafficColumnsCaption,
+     texts::kTrafficColumnsHint,
      {},
      -1,
      true},
-    {CommandId::Filter, "actFilter", kView, "Verbindungen filtern",
-     "Verbindungen nach Text filtern (Strg+F)", Ctrl('F')},
+    {CommandId::Filter, "actFilter", kView, texts::kFilterCaption, texts::kFilterHint, Ctrl('F'),
+     -1, false, false, 0, 0, kNamesKey},
     {CommandId::ShowIpv6,
      "actShowIPv6",
      kView,
-     "IPv6 anzeigen",
-     "Endpunkte und Verbindungen über IPv6 (TCPv6, UDPv6) anzeigen",
+     texts::kShowIpv6Caption,
+     texts::kShowIpv6Hint,
      {},
      -1,
      true,
      true},
-    {CommandId::GroupByProcess, "actGroupByProcess", kView, "Nach Prozess gruppieren",
-     "Eine Zeile je Prozess zeigen, die sich zu ihren Verbindungen öffnet (Strg+G)", Ctrl('G'), -1,
-     true},
+    {CommandId::GroupByProcess, "actGroupByProcess", kView, texts::kGroupByProcessCaption,
+     texts::kGroupByProcessHint, Ctrl('G'), -1, true, false, 0, 0, kNamesKey},
 };
 
-// The German names of the named keys, in the order of NamedKey.
-constexpr const char* kKeyNames[] = {
-    "Rück", "Tab",   "Eingabe", "Esc",    "Leertaste",  "BildAuf", "BildAb", "Ende",
-    "Pos1", "Links", "Auf",     "Rechts", "Nach unten", "Einfg",   "Entf",
-};
+// The hints as the commands start with them, their keys named where they name one.
+const std::array<std::string, kCommandCount>& DesignedHints() {
+    static const std::array<std::string, kCommandCount> hints = [] {
+        std::array<std::string, kCommandCount> made;
+        for (std::size_t index = 0; index < made.size(); ++index) {
+            const Definition& definition = kDefinitions[index];
+            made[index] = definition.hintNamesKey
+                              ? HintWithKey(definition.hint, definition.shortcut)
+                              : std::string(definition.hint);
+        }
+        return made;
+    }();
+    return hints;
+}
 
 std::string KeyName(int key) {
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
@@ -164,7 +162,7 @@ std::string KeyName(int key) {
         return "F" + std::to_string(key - KeyF1 + 1);
     }
     if (key >= KeyBackspace && key <= KeyDelete) {
-        return kKeyNames[key - KeyBackspace];
+        return std::string(texts::kKeyNames[static_cast<std::size_t>(key - KeyBackspace)]);
     }
     return {};
 }
@@ -178,15 +176,20 @@ std::string ShortcutText(const KeyChord& chord) {
     }
     std::string text;
     if (chord.modifiers & KeyShift) {
-        text += "Umsch+";
+        text += texts::kShiftModifier;
     }
     if (chord.modifiers & KeyCtrl) {
-        text += "Strg+";
+        text += texts::kCtrlModifier;
     }
     if (chord.modifiers & KeyAlt) {
-        text += "Alt+";
+        text += texts::kAltModifier;
     }
     return text + name;
+}
+
+std::string HintWithKey(std::string_view hint, const KeyChord& chord) {
+    return std::string(hint) + std::string(texts::kKeyOpen) + ShortcutText(chord) +
+           std::string(texts::kKeyClose);
 }
 
 CommandTable::CommandTable() {
@@ -197,7 +200,7 @@ CommandTable::CommandTable() {
         info.name = definition.name;
         info.category = definition.category;
         info.caption = definition.caption;
-        info.hint = definition.hint;
+        info.hint = DesignedHints()[index];
         info.shortcut = definition.shortcut;
         info.shortcutText = ShortcutText(definition.shortcut);
         info.menuText =
@@ -211,7 +214,11 @@ CommandTable::CommandTable() {
 }
 
 std::string_view CommandTable::DesignedHint(CommandId id) {
-    return kDefinitions[Index(id)].hint;
+    return DesignedHints()[Index(id)];
+}
+
+KeyChord CommandTable::DesignedShortcut(CommandId id) {
+    return kDefinitions[Index(id)].shortcut;
 }
 
 void CommandTable::Changed(CommandId id) const {

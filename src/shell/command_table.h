@@ -56,6 +56,9 @@ struct KeyChord {
 // shortcut or a key without a name.
 std::string ShortcutText(const KeyChord& chord);
 
+// A hint that names a key: the hint, then the chord's text in brackets ("Aktualisieren (F5)").
+std::string HintWithKey(std::string_view hint, const KeyChord& chord);
+
 // What the command list says of one command; fixed for the program's run except the hint of
 // actSave, which names the log file.
 struct CommandInfo {
@@ -95,6 +98,8 @@ public:
     const CommandInfo& Info(CommandId id) const { return infos_[Index(id)]; }
     // The hint a command starts with, whatever SetHint has made of it since.
     static std::string_view DesignedHint(CommandId id);
+    // The shortcut of a command; shortcuts stay as designed.
+    static KeyChord DesignedShortcut(CommandId id);
     const CommandState& State(CommandId id) const { return states_[Index(id)]; }
     bool Enabled(CommandId id) const { return State(id).enabled; }
     bool Checked(CommandId id) const { return State(id).checked; }

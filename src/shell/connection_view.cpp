@@ -7,6 +7,9 @@
 #include "monitor/connection_monitor.h"
 #include "monitor/connection_sort.h"
 #include "monitor/connection_traffic.h"
+#include "shell/command_table.h"
+#include "texts/commands.h"
+#include "texts/connection_page.h"
 
 namespace konnexa {
 namespace {
@@ -148,8 +151,15 @@ void ConnectionView::BuildLines() {
     lines_.Build(list, [&shown](std::size_t index) { return shown[index]; });
 }
 
+std::string FilterFieldHint() {
+    return std::string(texts::kFilterFieldHint) + std::string(texts::kKeyOpen) +
+           ShortcutText(CommandTable::DesignedShortcut(CommandId::Filter)) + ", " +
+           ShortcutText({KeyNoModifier, KeyEscape}) + " " + std::string(texts::kFilterClears) +
+           std::string(texts::kKeyClose);
+}
+
 std::string ConnectionView::RowCountText(std::size_t shown, std::size_t total) {
-    return std::to_string(shown) + " von " + std::to_string(total) + " Zeilen";
+    return texts::RowCountText(std::to_string(shown), std::to_string(total));
 }
 
 std::string ConnectionView::ShownRowsText(std::size_t flatShown, std::size_t total) const {
@@ -161,9 +171,8 @@ std::string ConnectionView::ChangesText() const {
     if (figures.firstFill) {
         return {};
     }
-    return "Letzte Aktualisierung: " + std::to_string(figures.added) + " neu, " +
-           std::to_string(figures.removed) + " weg, " + std::to_string(figures.stateChanges) +
-           " geändert";
+    return texts::ChangesText(std::to_string(figures.added), std::to_string(figures.removed),
+                              std::to_string(figures.stateChanges));
 }
 
 ChangeMark ConnectionView::MarkAt(const ReportRow& row, std::int64_t at, bool highlight) const {

@@ -40,6 +40,9 @@ struct ExtraColumnLayout {
 // look smooth, slow enough to cost nothing.
 inline constexpr unsigned kFadeStepMilliseconds = 150;
 
+// The filter field's hint, which names the keys that reach it and clear it.
+std::string FilterFieldHint();
+
 // What the connection page shows beyond the list itself, as data that every window draws:
 // the quick filter and the rows it lets through, the change marks with their fade and the
 // rows' colours, the sort marks, the traffic columns, the texts beside the filter field, and

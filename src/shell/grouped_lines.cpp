@@ -6,8 +6,8 @@
 #include "monitor/connection_columns.h"
 #include "monitor/process_groups.h"
 #include "monitor/report_list.h"
-#include "shell/shell_texts.h"
 #include "support/format_rate.h"
+#include "texts/connection_page.h"
 
 namespace konnexa {
 namespace {
@@ -44,7 +44,7 @@ LineGroup GroupFrom(ProcessGroup& group, bool open) {
 }  // namespace
 
 std::string GroupLineText(const LineGroup& group) {
-    using namespace shell_texts;
+    using namespace texts;
     std::string text(group.open ? kOpenGroupMarker : kClosedGroupMarker);
     text += ' ';
     // The column right-aligns the process id; the line needs no room before it.

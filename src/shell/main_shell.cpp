@@ -1,5 +1,7 @@
 #include "shell/main_shell.h"
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "monitor/connection_monitor.h"
@@ -8,29 +10,34 @@
 #include "platform/platform.h"
 #include "shell/connection_view.h"
 #include "shell/statistics_columns.h"
+#include "texts/statistics_page.h"
+#include "texts/tables.h"
 
 namespace konnexa {
 
 namespace {
 
-ReportColumn Column(const char* caption, int width, bool right = false) {
-    return {caption, width, right};
+ReportColumn Column(std::string_view caption, int width, bool right = false) {
+    return {std::string(caption), width, right};
 }
 
 // The columns of the table pages' and the statistics page's lists, in the order of ShellList
 // after the connection list.
 std::vector<std::vector<ReportColumn>> TableColumns() {
     return {
-        {Column("IP Adresse", 140), Column("MAC Adresse", 140), Column("Typ", 90, true),
-         Column("Interface", 140, true)},
-        {Column("IP Adresse", 140), Column("Netzmaske", 140, true), Column("Interface", 90, true)},
-        {Column("Name", 0), Column("MAC Adresse", 140), Column("Übertragungsrate", 110, true),
-         Column("Nummer", 70, true)},
-        {Column("Name", 140), Column("Netzmaske", 140, true), Column("Gateway", 140),
-         Column("Interface", 140), Column("Metrik", 90, true)},
-        {Column("Interface", 0), Column("Empfangen", 100, true), Column("Gesendet", 100, true)},
+        {Column(texts::kArpColumns[0], 140), Column(texts::kArpColumns[1], 140),
+         Column(texts::kArpColumns[2], 90, true), Column(texts::kArpColumns[3], 140, true)},
+        {Column(texts::kIpAddressColumns[0], 140), Column(texts::kIpAddressColumns[1], 140, true),
+         Column(texts::kIpAddressColumns[2], 90, true)},
+        {Column(texts::kNicColumns[0], 0), Column(texts::kNicColumns[1], 140),
+         Column(texts::kNicColumns[2], 110, true), Column(texts::kNicColumns[3], 70, true)},
+        {Column(texts::kRouteColumns[0], 140), Column(texts::kRouteColumns[1], 140, true),
+         Column(texts::kRouteColumns[2], 140), Column(texts::kRouteColumns[3], 140),
+         Column(texts::kRouteColumns[4], 90, true)},
+        {Column(texts::kInterfaceColumn, 0), Column(texts::kReceived, 100, true),
+         Column(texts::kSent, 100, true)},
         IpStatisticsColumns(),
-        {Column("TCP", 0), Column("Anzahl", 100, true)},
+        {Column(texts::kTcpColumn, 0), Column(texts::kCountColumn, 100, true)},
         UdpStatisticsColumns(),
         IcmpStatisticsColumns(),
     };

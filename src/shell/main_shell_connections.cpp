@@ -7,8 +7,8 @@
 #include "shell/close_connection.h"
 #include "shell/connection_view.h"
 #include "shell/main_shell.h"
-#include "shell/shell_texts.h"
 #include "tables/table_fillers.h"
+#include "texts/connection_page.h"
 
 namespace konnexa {
 
@@ -30,11 +30,11 @@ void MainShell::ListViewSelectItem(std::optional<std::size_t> row) {
     const CloseCommandState state = CloseCommandFor(monitor_->List(), row, *platform_.closer);
     commands_.SetEnabled(CommandId::CloseConnection, state.enabled);
     commands_.SetHint(CommandId::CloseConnection,
-                      state.familyRefused ? std::string(kCannotCloseIpv6Hint) : closeHint_);
+                      state.familyRefused ? std::string(texts::kCannotCloseIpv6Hint) : closeHint_);
     // A disabled command shows no hint under the mouse in every toolkit: the status bar says
     // why as soon as such a row is chosen, once, so that refreshes leave other hints alone.
     if (state.familyRefused && !closeFamilyRefused_) {
-        HintShown(kCannotCloseIpv6Hint);
+        HintShown(texts::kCannotCloseIpv6Hint);
     }
     closeFamilyRefused_ = state.familyRefused;
 }

@@ -5,8 +5,8 @@
 
 #include "shell/log_file_names.h"
 #include "shell/main_shell.h"
-#include "shell/shell_texts.h"
 #include "shell/shortcut_list.h"
+#include "texts/dialogs.h"
 
 namespace konnexa {
 
@@ -42,8 +42,8 @@ std::string MainShell::DocumentationFile() const {
 
 void MainShell::actAboutExecute() {
     const std::string documentation = DocumentationFile();
-    const AboutBoxTexts texts{caption_, shell_texts::AboutGreeting(documentation),
-                              std::string(shell_texts::kOpenDocumentation)};
+    const AboutBoxTexts texts{caption_, texts::AboutGreeting(documentation),
+                              std::string(texts::kOpenDocumentation)};
     // The desktop's program for the file shows it; nothing is reported when there is none.
     if (port_.ShowAboutBox(texts) && !documentation.empty()) {
         port_.OpenAddress(documentation);

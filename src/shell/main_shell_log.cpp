@@ -10,7 +10,8 @@
 #include "platform/platform_error.h"
 #include "shell/log_file_names.h"
 #include "shell/main_shell.h"
-#include "shell/shell_texts.h"
+#include "texts/dialogs.h"
+#include "texts/window.h"
 
 namespace konnexa {
 
@@ -30,7 +31,7 @@ void MainShell::WriteConnectionLog(const std::string& fileName, bool append) {
 }
 
 void MainShell::ShowSaveHint() {
-    commands_.SetHint(CommandId::Save, std::string(shell_texts::kSaveHintPrefix) + logFileName_);
+    commands_.SetHint(CommandId::Save, std::string(texts::kSaveHintPrefix) + logFileName_);
 }
 
 void MainShell::SetLogFileName(std::string fileName) {
@@ -58,7 +59,7 @@ void MainShell::actSaveAsExecute(bool written) {
     // A name without a folder leaves nothing to create; other folders that cannot be created
     // are left to the dialog.
     if (folder.empty()) {
-        throw PlatformError(ENOENT, std::string(shell_texts::kCannotCreateFolder));
+        throw PlatformError(ENOENT, std::string(texts::kCannotCreateFolder));
     }
     if (!IsFolder(folder)) {
         std::error_code ignored;
@@ -66,8 +67,8 @@ void MainShell::actSaveAsExecute(bool written) {
     }
 
     const std::optional<std::string> chosen =
-        port_.AskSaveFileName({std::string(shell_texts::kSaveLogTitle),
-                               std::string(shell_texts::kSaveLogFilter), "txt", folder, proposed});
+        port_.AskSaveFileName({std::string(texts::kSaveLogTitle),
+                               std::string(texts::kSaveLogFilter), "txt", folder, proposed});
     if (!chosen) {
         return;
     }

@@ -10,12 +10,13 @@
 #include "shell/connection_view.h"
 #include "shell/log_file_names.h"
 #include "shell/main_shell.h"
-#include "shell/shell_texts.h"
 #include "shell/throughput_graph_settings.h"
 #include "shell/window_settings.h"
 #include "support/ini_file.h"
 #include "support/text_fields.h"
 #include "support/version.h"
+#include "texts/system_messages.h"
+#include "texts/window.h"
 
 namespace konnexa {
 
@@ -35,10 +36,7 @@ std::optional<IniFile> LoadSettingsFile(const std::string& path) {
     std::error_code error;
     std::optional<IniFile> file = IniFile::Load(Utf8Path(path), &error);
     if (!file) {
-        std::fprintf(stderr,
-                     "konnexa: Die Einstellungsdatei \"%s\" kann nicht gelesen werden: %s; sie "
-                     "wird nicht überschrieben.\n",
-                     path.c_str(), error.message().c_str());
+        std::fputs(texts::SettingsUnreadable(path, error.message()).c_str(), stderr);
     }
     return file;
 }
@@ -53,7 +51,7 @@ StartPlacement MainShell::FormCreate(const StartFacts& facts) {
 
     if (!platform_.host->StartSocketLayer()) {
         placement.showMainForm = false;
-        placement.warning = std::string(shell_texts::kSocketLayerFailed);
+        placement.warning = std::string(texts::kSocketLayerFailed);
     }
 
     LoadSettings(facts, placement);
@@ -64,7 +62,7 @@ StartPlacement MainShell::FormCreate(const StartFacts& facts) {
     }
     monitor_->LocalHostName = std::move(hostName);
 
-    caption_ = std::string(shell_texts::kDesignedCaption);
+    caption_ = std::string(texts::kDesignedCaption);
     if (const std::size_t mark = caption_.find("[x]"); mark != std::string::npos) {
         caption_.replace(mark, 3, VersionText(2));
     }
@@ -89,10 +87,7 @@ void MainShell::LoadSettings(const StartFacts& facts, StartPlacement& placement)
     const std::string& path = paths_.settingsFile;
     std::optional<IniFile> file;
     if (path.empty()) {
-        std::fputs(
-            "konnexa: Kein Benutzerordner bekannt; die Einstellungen werden nicht "
-            "gespeichert.\n",
-            stderr);
+        std::fputs(std::string(texts::kNoUserFolder).c_str(), stderr);
     } else {
         MakeFolderOf(path);
         file = LoadSettingsFile(path);
@@ -185,10 +180,7 @@ void MainShell::SaveSettings(const EndFacts& facts) {
     MakeFolderOf(path);
     // A file the user made read-only stays as it is.
     if (IsReadOnlyFile(path)) {
-        std::fprintf(stderr,
-                     "konnexa: Die Einstellungsdatei \"%s\" ist schreibgeschützt; die "
-                     "Einstellungen werden nicht gespeichert.\n",
-                     path.c_str());
+        std::fputs(texts::SettingsReadOnly(path).c_str(), stderr);
         return;
     }
     // The user's other sections are kept only if the file can be read now.
@@ -223,9 +215,7 @@ void MainShell::SaveSettings(const EndFacts& facts) {
     WriteMainFormSettings(*file, s);
     // A file that cannot be written keeps its old content.
     if (const std::error_code error = file->Save(Utf8Path(path))) {
-        std::fprintf(stderr,
-                     "konnexa: Die Einstellungsdatei \"%s\" kann nicht geschrieben werden: %s\n",
-                     path.c_str(), error.message().c_str());
+        std::fputs(texts::SettingsUnwritable(path, error.message()).c_str(), stderr);
     }
 }
 

@@ -4,9 +4,9 @@
 #include "monitor/connection_monitor.h"
 #include "platform/platform.h"
 #include "shell/main_shell.h"
-#include "shell/shell_texts.h"
 #include "shell/throughput_graph_settings.h"
 #include "tables/table_texts.h"
+#include "texts/statistics_page.h"
 
 namespace konnexa {
 namespace {
@@ -14,7 +14,6 @@ namespace {
 constexpr std::uint32_t kShownSamplePeriod = 1000;
 // Hidden, the window needs only the tooltip's rates; a slower pace costs less.
 constexpr std::uint32_t kTraySamplePeriod = 3000;
-constexpr std::string_view kAllAdapters = "Alle Adapter";
 
 }  // namespace
 
@@ -84,7 +83,7 @@ ThroughputGraphLayout MainShell::GraphLayout(int width, int height) const {
 }
 
 std::vector<std::string> MainShell::GraphChoices() const {
-    std::vector<std::string> choices{std::string(kAllAdapters)};
+    std::vector<std::string> choices{std::string(texts::kAllAdapters)};
     for (const auto& [index, name] : graphAdapters_) {
         choices.push_back(name);
     }

@@ -2,26 +2,28 @@
 
 #include <array>
 
+#include "texts/dialogs.h"
+
 namespace konnexa {
 namespace {
 
+static_assert(texts::kMessageButtonCaptions.size() == kMessageButtonCount);
+constexpr const auto& kCaptions = texts::kMessageButtonCaptions;
 constexpr std::array<MessageButtonInfo, kMessageButtonCount> kButtons = {{
-    {"Yes", "&Ja", ResultYes},
-    {"No", "&Nein", ResultNo},
-    {"OK", "&ok", ResultOk},
-    {"Cancel", "&Abbrechen", ResultCancel},
-    {"Abort", "A&bbruch", ResultAbort},
-    {"Retry", "&Wiederholen", ResultRetry},
-    {"Ignore", "&Ignorieren", ResultIgnore},
-    {"All", "Alle", ResultAll},
-    {"NoToAll", "Nicht alle", ResultNoToAll},
-    {"YesToAll", "Ja für alle", ResultYesToAll},
-    {"Help", "Hilfe", ResultNone},
+    {"Yes", kCaptions[0], ResultYes},
+    {"No", kCaptions[1], ResultNo},
+    {"OK", kCaptions[2], ResultOk},
+    {"Cancel", kCaptions[3], ResultCancel},
+    {"Abort", kCaptions[4], ResultAbort},
+    {"Retry", kCaptions[5], ResultRetry},
+    {"Ignore", kCaptions[6], ResultIgnore},
+    {"All", kCaptions[7], ResultAll},
+    {"NoToAll", kCaptions[8], ResultNoToAll},
+    {"YesToAll", kCaptions[9], ResultYesToAll},
+    {"Help", kCaptions[10], ResultNone},
 }};
 
-constexpr std::array<std::string_view, 5> kKindCaptions = {
-    "Warnung !", "Fehler !", "Information", "Bitte bestätigen Sie", "Wichtiger Hinweis!",
-};
+constexpr const auto& kKindCaptions = texts::kMessageKindCaptions;
 
 }  // namespace
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "texts/options_page.h"
+#include "texts/window.h"
+
 namespace konnexa {
 
 RefreshCycle::RefreshCycle(WindowPort& port) : port_(port) {}
@@ -100,15 +103,15 @@ void RefreshCycle::ShowFailure(const std::exception& failure) {
 }
 
 std::string RefreshCountText(std::int32_t count) {
-    return std::to_string(count) + " mal Aktualisiert";
+    return texts::RefreshCountText(std::to_string(count));
 }
 
 std::string SecondsText(int seconds) {
-    return std::to_string(seconds) + " Sekunden";
+    return texts::SecondsText(std::to_string(seconds));
 }
 
 std::string AutoRefreshStatusText(bool on) {
-    return on ? "Automatisch Aktualisieren" : std::string();
+    return on ? std::string(texts::kAutoRefreshRunning) : std::string();
 }
 
 }  // namespace konnexa

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "texts/statistics_page.h"
+
 namespace konnexa {
 
 namespace {
@@ -17,20 +19,21 @@ struct ValueCaptions {
 };
 
 constexpr std::array<ValueCaptions, 2> kOneValue = {{
-    {"Anzahl", "IPv4"},
-    {"IPv6", "IPv6"},
+    {texts::kCountColumn, texts::kIpv4CountColumn},
+    {texts::kIpv6CountColumn, texts::kIpv6CountColumn},
 }};
 
 constexpr std::array<ValueCaptions, 4> kReceivedAndSent = {{
-    {"Empfangen", "IPv4 empfangen"},
-    {"Gesendet", "IPv4 gesendet"},
-    {"IPv6 empfangen", "IPv6 empfangen"},
-    {"IPv6 gesendet", "IPv6 gesendet"},
+    {texts::kReceived, texts::kIpv4ReceivedColumn},
+    {texts::kSent, texts::kIpv4SentColumn},
+    {texts::kIpv6ReceivedColumn, texts::kIpv6ReceivedColumn},
+    {texts::kIpv6SentColumn, texts::kIpv6SentColumn},
 }};
 
 template <std::size_t N>
-std::vector<ReportColumn> Columns(const char* caption, const std::array<ValueCaptions, N>& values) {
-    std::vector<ReportColumn> columns{{.caption = caption}};
+std::vector<ReportColumn> Columns(std::string_view caption,
+                                  const std::array<ValueCaptions, N>& values) {
+    std::vector<ReportColumn> columns{{.caption = std::string(caption)}};
     for (std::size_t i = 0; i < N; ++i) {
         // The second half of the values is IPv6's; it starts hidden, as without IPv6.
         columns.push_back({.caption = std::string(values[i].alone),
@@ -55,15 +58,15 @@ void Show(ReportList& list, const std::array<ValueCaptions, N>& values, bool sho
 }  // namespace
 
 std::vector<ReportColumn> IpStatisticsColumns() {
-    return Columns("IP", kOneValue);
+    return Columns(texts::kIpColumn, kOneValue);
 }
 
 std::vector<ReportColumn> UdpStatisticsColumns() {
-    return Columns("UDP", kOneValue);
+    return Columns(texts::kUdpColumn, kOneValue);
 }
 
 std::vector<ReportColumn> IcmpStatisticsColumns() {
-    return Columns("ICMP", kReceivedAndSent);
+    return Columns(texts::kIcmpColumn, kReceivedAndSent);
 }
 
 void ShowIpv6Columns(ReportList& list, bool shown) {

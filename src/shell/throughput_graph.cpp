@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/shell_texts.h"
 #include "support/format_rate.h"
+#include "texts/statistics_page.h"
+#include "texts/tray.h"
+#include "texts/window.h"
 
 namespace konnexa {
 namespace {
@@ -20,7 +22,7 @@ int XOf(std::int64_t takenAt, std::int64_t now, int width) {
 }
 
 std::string RateLine(std::string_view caption, double current, double peak) {
-    return std::string(caption) + ": " + FormatRate(current) + ", Spitze " + FormatRate(peak);
+    return texts::RateLine(caption, FormatRate(current), FormatRate(peak));
 }
 
 }  // namespace
@@ -77,16 +79,16 @@ ThroughputGraphLayout LayoutThroughputGraph(std::span<const ThroughputSample> sa
     // The current rates are those of a sample of the last moments; after a pause there are none.
     const bool current = previous != nullptr && now - previous->takenAt <= kGraphLineGap;
     layout.receivedText =
-        RateLine("Empfangen", current ? previous->receivedPerSecond : 0.0, peakReceived);
-    layout.sentText = RateLine("Gesendet", current ? previous->sentPerSecond : 0.0, peakSent);
+        RateLine(texts::kReceived, current ? previous->receivedPerSecond : 0.0, peakReceived);
+    layout.sentText = RateLine(texts::kSent, current ? previous->sentPerSecond : 0.0, peakSent);
     return layout;
 }
 
 std::string TrayToolTip(const std::optional<ThroughputSample>& current) {
-    std::string tip(shell_texts::kApplicationTitle);
+    std::string tip(texts::kApplicationTitle);
     if (current) {
-        tip += " – empfangen " + FormatRate(current->receivedPerSecond) + ", gesendet " +
-               FormatRate(current->sentPerSecond);
+        tip += texts::TrayRates(FormatRate(current->receivedPerSecond),
+                                FormatRate(current->sentPerSecond));
     }
     return tip;
 }

@@ -1,15 +1,15 @@
 #include "shell/traffic_hint.h"
 
-#include "shell/shell_texts.h"
+#include "texts/connection_page.h"
 
 namespace konnexa {
 
 std::string_view TrafficHint(TrafficAvailability availability, std::string_view ownHint) {
     switch (availability) {
         case TrafficAvailability::NeedsAdministrator:
-            return shell_texts::kTrafficNeedsAdministrator;
+            return texts::kTrafficNeedsAdministrator;
         case TrafficAvailability::NotSupported:
-            return shell_texts::kTrafficNotSupported;
+            return texts::kTrafficNotSupported;
         case TrafficAvailability::Available:
             break;
     }

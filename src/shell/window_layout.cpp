@@ -5,6 +5,8 @@
 #include "shell/command_table.h"
 #include "shell/page_layout.h"
 #include "shell/refresh_cycle.h"
+#include "texts/commands.h"
+#include "texts/window.h"
 
 namespace konnexa {
 
@@ -26,9 +28,9 @@ constexpr MenuEntry kHelpMenu[] = {
     CommandId::IniFile,
 };
 constexpr MenuLayout kMainMenu[] = {
-    {"&Datei", kFileMenu},
-    {"&Ansicht", kViewMenu},
-    {"&Hilfe", kHelpMenu},
+    {texts::kFileMenuTitle, kFileMenu},
+    {texts::kViewMenuTitle, kViewMenu},
+    {texts::kHelpMenuTitle, kHelpMenu},
 };
 
 constexpr MenuEntry kListPopupMenu[] = {
@@ -44,15 +46,6 @@ constexpr MenuEntry kListPopupMenu[] = {
 constexpr MenuEntry kTrayPopupMenu[] = {CommandId::Open, kSeparator, CommandId::Terminate};
 
 constexpr int kExitImage = 8;
-
-constexpr ToolButtonLayout kToolBar[] = {
-    {CommandId::AllEndpoints, true, {}},
-    {CommandId::ShowUdp, false, {}},
-    {CommandId::ByName, true, {}},
-    {CommandId::CloseConnection, false, "Verbindung trennen (Strg+K)"},
-    {CommandId::Refresh, false, {}},
-    {CommandId::Save, false, {}},
-};
 
 }  // namespace
 
@@ -73,7 +66,16 @@ int MenuImageIndex(const CommandTable& commands, CommandId id) {
 }
 
 std::span<const ToolButtonLayout> ToolBarLayout() {
-    return kToolBar;
+    // The close button's hint names its command's key.
+    static const std::string closeHint =
+        HintWithKey(texts::kCloseConnectionButtonHint,
+                    CommandTable::DesignedShortcut(CommandId::CloseConnection));
+    static const ToolButtonLayout toolBar[] = {
+        {CommandId::AllEndpoints, true, {}}, {CommandId::ShowUdp, false, {}},
+        {CommandId::ByName, true, {}},       {CommandId::CloseConnection, false, closeHint},
+        {CommandId::Refresh, false, {}},     {CommandId::Save, false, {}},
+    };
+    return toolBar;
 }
 
 std::vector<std::string> StatusPanelLongestTexts(int panel, const CommandTable& commands) {

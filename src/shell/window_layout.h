@@ -10,6 +10,7 @@
 #include "shell/command_ids.h"
 #include "shell/window_bounds.h"
 #include "shell/window_port.h"
+#include "texts/window.h"
 
 namespace konnexa {
 
@@ -61,10 +62,8 @@ inline constexpr int kOptionsPanelWidth = 641;
 inline constexpr int kOptionsPanelHeight = 361;
 
 // The pages' tab captions, in the order of WindowPage.
-inline constexpr std::string_view kPageCaptions[kWindowPageCount] = {
-    "Verbindungen",    "ARP Tabelle", "IP Adress Tabelle", "NIC Tabelle",
-    "Routing Tabelle", "Statistiken", "Optionen",
-};
+inline constexpr const auto& kPageCaptions = texts::kPageCaptions;
+static_assert(kPageCaptions.size() == kWindowPageCount);
 
 // A panel of the status bar: the text it shows until the program sets one, its designed width
 // in pixels at 96 dpi, and whether it takes what room the bar has left beside the others.
@@ -76,10 +75,10 @@ struct StatusPanelLayout {
 
 // The status bar's panels, left to right; the last one takes the rest, so that long hints fit.
 inline constexpr StatusPanelLayout kStatusPanels[kStatusPanelCount] = {
-    {"mal Aktualisiert", 120},
-    {"Automatisch aktualisieren", 150},
+    {texts::kRefreshCountPanel, 120},
+    {texts::kAutoRefreshPanel, 150},
     {"", 150},
-    {"Application Hint", 50, true},
+    {texts::kHintPanel, 50, true},
 };
 
 // The texts a panel shows at their longest: its designed text and the longest ones the program

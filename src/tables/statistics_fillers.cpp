@@ -11,64 +11,6 @@
 
 namespace konnexa {
 
-const std::array<std::string_view, 6> InterfaceStatLabels = {
-    "Bytes",
-    "Unicast Pakete",
-    "Nicht-Unicast Pakete",
-    "Pakete verworfen",
-    "Fehlerhafte Pakete",
-    "Mit unbekanntem Protokoll",
-};
-
-const std::array<std::string_view, 17> IpStatLabels = {
-    "Pakete empfangen",
-    "Fehlerhafte Kopfdaten empfangen",
-    "Fehlerhafte Adressen empfangen",
-    "Datagramme",
-    "Unbekanntes Protokoll empfangen",
-    "Empfangene Pakete verworfen",
-    "Empfangene Pakete zugestellt",
-    "Sende-Anforderungen",
-    "Routing verworfen",
-    "Ausgehende Pakete verworfen",
-    "Ausgehende Pakete ohne Route",
-    "Nötige Zusammensetzungen",
-    "Zusammensetzungen erfolgreich",
-    "Fragment-Zusammensetzungsfehler",
-    "Datagramme erfolgreich fragmentiert",
-    "Datagramm-Fragmentierungsfehler",
-    "Erzeugte Fragmente",
-};
-
-const std::array<std::string_view, 13> IcmpStatLabels = {
-    "Nachrichten",
-    "Fehler",
-    "Ziel unerreichbar",
-    "Zeitüberschreitungen",
-    "Parameter Probleme",
-    "Quelldrosselungen",
-    "Umleitungen",
-    "Echos",
-    "Echo Antworten",
-    "Zeitstempel",
-    "Zeitstempel Antworten",
-    "Adressmasken",
-    "Adressmasken Antworten",
-};
-
-const std::array<std::string_view, 8> TcpStatLabels = {
-    "Hergestellte Verbindungen",   "Passive Verbindungen",        "Verbindungsfehler",
-    "Zurückgesetzte Verbindungen", "Aktive Verbindungen",         "Segmente empfangen",
-    "Segmente gesendet",           "Erneut übertragene Segmente",
-};
-
-const std::array<std::string_view, 4> UdpStatLabels = {
-    "Datagramme empfangen",
-    "Keine Ports",
-    "Empfangsfehler",
-    "Datagramme gesendet",
-};
-
 namespace {
 
 // The value cells of one row in column order: a count, the empty text (a counter the machine

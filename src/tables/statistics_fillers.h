@@ -5,15 +5,16 @@
 
 #include "monitor/report_list.h"
 #include "platform/network_tables.h"
+#include "texts/statistics_page.h"
 
 namespace konnexa {
 
 // Row captions of the five counter lists of the statistics page, in row order.
-extern const std::array<std::string_view, 6> InterfaceStatLabels;
-extern const std::array<std::string_view, 17> IpStatLabels;
-extern const std::array<std::string_view, 13> IcmpStatLabels;
-extern const std::array<std::string_view, 8> TcpStatLabels;
-extern const std::array<std::string_view, 4> UdpStatLabels;
+using texts::IcmpStatLabels;
+using texts::InterfaceStatLabels;
+using texts::IpStatLabels;
+using texts::TcpStatLabels;
+using texts::UdpStatLabels;
 // Which rows of the ICMP list have an ICMPv6 counterpart; the others (source quench,
 // timestamps, address masks) have no IPv6 values.
 extern const std::array<bool, 13> IcmpStatHasIpv6;

@@ -5,9 +5,6 @@
 
 namespace konnexa {
 
-const std::array<std::string_view, 5> ArpTypeNames = {"unbekannt", "andere", "ungültig",
-                                                      "dynamisch", "statisch"};
-
 std::string FormatMAC(const std::array<std::uint8_t, 8>& physAddr) {
     char text[18];
     std::snprintf(text, sizeof text, "%2.2X-%2.2X-%2.2X-%2.2X-%2.2X-%2.2X", physAddr[0],

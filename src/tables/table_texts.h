@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/network_table_rows.h"
+#include "texts/tables.h"
 
 namespace konnexa {
 
@@ -17,7 +18,7 @@ std::string FormatMAC(const std::array<std::uint8_t, 8>& physAddr);
 std::string PhysAddrText(std::uint32_t physAddrLen, const std::array<std::uint8_t, 8>& physAddr);
 
 // German names of the ARP entry types, indexed by type value.
-extern const std::array<std::string_view, 5> ArpTypeNames;
+using texts::ArpTypeNames;
 
 // The name of an ARP type; values the platform does not define read as entry 0, "unbekannt".
 std::string_view ArpTypeName(std::uint32_t type);

@@ -11,7 +11,7 @@
 #include "monitor/report_list.h"
 #include "platform/windows/wide_text.h"
 #include "shell/connection_view.h"
-#include "shell/shell_texts.h"
+#include "texts/connection_page.h"
 #include "win32/control_ids.h"
 #include "win32/dialogs/dialog_support.h"
 #include "win32/main_window.h"
@@ -44,14 +44,14 @@ void MainWindow::CreateFilterBar() {
         }
         return control;
     };
-    filterCaption_ = child(WC_STATICW, shell_texts::kFilterCaption, SS_LEFT | SS_CENTERIMAGE,
-                           IdFilterCaption, 0);
+    filterCaption_ =
+        child(WC_STATICW, texts::kFilterFieldCaption, SS_LEFT | SS_CENTERIMAGE, IdFilterCaption, 0);
     filterEdit_ = child(WC_EDITW, "", WS_TABSTOP | ES_AUTOHSCROLL, IdFilterEdit, WS_EX_CLIENTEDGE);
     filterFacts_ = child(WC_STATICW, "", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE | SS_ENDELLIPSIS,
                          IdFilterFacts, 0);
     if (filterEdit_ != nullptr) {
         // Shown while the field is empty.
-        const std::wstring placeholder = WideFromUtf8(shell_texts::kFilterPlaceholder);
+        const std::wstring placeholder = WideFromUtf8(texts::kFilterPlaceholder);
         SendMessageW(filterEdit_, EM_SETCUEBANNER, TRUE,
                      reinterpret_cast<LPARAM>(placeholder.c_str()));
         filterEditHook_.emplace(filterEdit_, &MainWindow::FilterEditProc, this);
@@ -83,7 +83,7 @@ void MainWindow::LayoutFilterBar(const RECT& page, int top) {
     const HGDIOBJ previous = SelectObject(context, Font());
     SIZE caption{};
     // The caption as it shows, without the mark of its access key.
-    std::wstring text = WideFromUtf8(shell_texts::kFilterCaption);
+    std::wstring text = WideFromUtf8(texts::kFilterFieldCaption);
     std::erase(text, L'&');
     GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &caption);
     SelectObject(context, previous);

@@ -13,6 +13,7 @@
 #include "platform/windows/known_folders.h"
 #include "platform/windows/wide_text.h"
 #include "shell/window_layout.h"
+#include "texts/window.h"
 #include "win32/control_ids.h"
 #include "win32/dialogs/dialog_support.h"
 #include "win32/dialogs/dialogs.h"
@@ -147,18 +148,19 @@ MainWindow::MainWindow(Platform& platform, Options options)
     CreateFonts();
     LoadImages();
     if (!RegisterWindowClass(icon_.Get(), smallIcon_.Get())) {
-        throw std::runtime_error("Das Hauptfenster kann nicht angelegt werden");
+        throw std::runtime_error(std::string(texts::kMainWindowFailed));
     }
 
     RECT frame{0, 0, Scale(kDesignedClientWidth), Scale(kDesignedClientHeight)};
     AdjustWindowRectEx(&frame, kWindowStyle, TRUE, 0);
     const int left = options_.offScreen ? -32000 : kDesignedLeft;
     const int top = options_.offScreen ? -32000 : kDesignedTop;
-    window_ = CreateWindowExW(0, kMainWindowClass, L"Konnexa", kWindowStyle, left, top,
+    const std::wstring title = WideFromUtf8(texts::kApplicationTitle);
+    window_ = CreateWindowExW(0, kMainWindowClass, title.c_str(), kWindowStyle, left, top,
                               frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
     if (window_ == nullptr) {
-        throw std::runtime_error("Das Hauptfenster kann nicht angelegt werden");
+        throw std::runtime_error(std::string(texts::kMainWindowFailed));
     }
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MainWindow::WindowProc));

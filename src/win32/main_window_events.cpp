@@ -6,7 +6,6 @@
 
 #include "platform/windows/wide_text.h"
 #include "shell/connection_view.h"
-#include "shell/shell_texts.h"
 #include "win32/control_ids.h"
 #include "win32/main_window.h"
 #include "win32/menus.h"
@@ -61,7 +60,7 @@ void MainWindow::OnCommand(int id, int code) {
             } else if (code == EN_SETFOCUS) {
                 Guarded([this] {
                     shell_->FilterFieldEntered();
-                    shell_->HintShown(shell_texts::kFilterHint);
+                    shell_->HintShown(FilterFieldHint());
                 });
             } else if (code == EN_KILLFOCUS) {
                 Guarded([this] { shell_->FilterFieldLeft(); });

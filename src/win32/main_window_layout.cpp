@@ -14,9 +14,9 @@
 #include "monitor/connection_sort.h"
 #include "platform/windows/wide_text.h"
 #include "shell/page_layout.h"
-#include "shell/shell_texts.h"
 #include "shell/window_layout.h"
 #include "tables/statistics_fillers.h"
+#include "texts/options_page.h"
 #include "win32/control_ids.h"
 #include "win32/dialogs/dialog_support.h"
 #include "win32/divider.h"
@@ -263,7 +263,7 @@ void MainWindow::CreateOptionsPage() {
     }
     HFONT font = Font();
     const CommandTable& commands = shell_->Commands();
-    Label(panel1_, font, shell_texts::kIntervalLabel, Scale(kIntervalLabelPlace.left),
+    Label(panel1_, font, texts::kIntervalLabel, Scale(kIntervalLabelPlace.left),
           Scale(kIntervalLabelPlace.top));
     trackBar_ = Child(panel1_, TRACKBAR_CLASSW, "",
                       WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM, IdTrackBar,
@@ -273,9 +273,9 @@ void MainWindow::CreateOptionsPage() {
     SendMessageW(trackBar_, TBM_SETTICFREQ, 1, 0);
     SendMessageW(trackBar_, TBM_SETPOS, TRUE, kShortestIntervalSeconds);
     // A static control takes no size of its own: room for the longest seconds text.
-    secondsLabel_ = Child(panel1_, WC_STATICW, shell_texts::kDesignedSecondsText,
-                          WS_VISIBLE | SS_LEFT | SS_NOPREFIX, -1,
-                          Place({kSecondsLabelPlace.left, kSecondsLabelPlace.top, 120, 16}), font);
+    secondsLabel_ =
+        Child(panel1_, WC_STATICW, texts::kDesignedSecondsText, WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+              -1, Place({kSecondsLabelPlace.left, kSecondsLabelPlace.top, 120, 16}), font);
 
     const auto box = [&](CommandId command, int id, RECT place) {
         const SIZE needed = TextSize(panel1_, font, commands.Info(command).caption);
@@ -287,19 +287,19 @@ void MainWindow::CreateOptionsPage() {
     autoRefreshBox_ = box(CommandId::AutoRefresh, IdAutoRefreshBox, Place(kAutoRefreshBoxPlace));
     autosaveBox_ = box(CommandId::Autosave, IdAutosaveBox, Place(kAutosaveBoxPlace));
 
-    HWND label3 = Label(panel1_, font, shell_texts::kLogFileLabel, Scale(kLogFileLabelPlace.left),
+    HWND label3 = Label(panel1_, font, texts::kLogFileLabel, Scale(kLogFileLabelPlace.left),
                         Scale(kLogFileLabelPlace.top));
     RECT labelBounds{};
     GetWindowRect(label3, &labelBounds);
     MapWindowPoints(nullptr, panel1_, reinterpret_cast<POINT*>(&labelBounds), 2);
     const WindowRect edit = LogFileEditPlace(labelBounds.right, dpi_);
     logFileEdit_ = CreateWindowExW(
-        WS_EX_CLIENTEDGE, WC_EDITW, WideFromUtf8(shell_texts::kDesignedLogFileText).c_str(),
+        WS_EX_CLIENTEDGE, WC_EDITW, WideFromUtf8(texts::kDesignedLogFileText).c_str(),
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, edit.left, edit.top, edit.width,
         edit.height, panel1_, ChildId(IdLogFileEdit), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(logFileEdit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     logFileEditHook_.emplace(logFileEdit_, &MainWindow::LogFileEditProc, this);
-    logFileButton_ = Child(panel1_, WC_BUTTONW, shell_texts::kChooseLogFileButton,
+    logFileButton_ = Child(panel1_, WC_BUTTONW, texts::kChooseLogFileButton,
                            WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, IdLogFileButton,
                            Place(kLogFileButtonPlace), font);
     appendBox_ = box(CommandId::Append, IdAppendBox, Place(kAppendBoxPlace));

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/windows/wide_text.h"
-#include "shell/shell_texts.h"
+#include "texts/window.h"
 
 namespace konnexa {
 
@@ -29,7 +29,7 @@ TrayIcon::TrayIcon(HWND owner, UINT callbackMessage, HICON icon)
     : owner_(owner),
       callbackMessage_(callbackMessage),
       icon_(icon),
-      tip_(WideFromUtf8(shell_texts::kApplicationTitle)) {}
+      tip_(WideFromUtf8(texts::kApplicationTitle)) {}
 
 void TrayIcon::SetToolTip(std::wstring tip) {
     tip_ = std::move(tip);

@@ -253,6 +253,25 @@ TEST_F(ConnectionListTest, SwitchingAllEndpointsOffKeepsOnlyEstablishedConnectio
     EXPECT_EQ(Cell(1, kStatusColumn), "ABHÖREN");
 }
 
+// What stays is decided by each row's state, not by the text its status column shows.
+TEST_F(ConnectionListTest, SwitchingAllEndpointsOffGoesByTheRowsStateNotItsText) {
+    const auto listener = Tcp(kTcpStateListen, kAny, 22, kAny, 0);
+    const auto web = Tcp(kTcpStateEstablished, kLanHost, 40002, kWebHost, 443);
+    source.tcp = TcpEndpointSnapshot{{listener, web}, true};
+    Refresh();
+    ASSERT_EQ(monitor.List().Count(), 2u);
+    ASSERT_EQ(Record(0).dwState, kTcpStateListen);
+    monitor.List().SetSubItem(0, SubItemOf(kStatusColumn), "HERGESTELLT");
+    monitor.List().SetSubItem(1, SubItemOf(kStatusColumn), "ABHÖREN");
+
+    monitor.switches.allEndpoints = false;
+    monitor.AllEndpointsChanged = true;
+    Refresh();
+    ASSERT_EQ(monitor.List().Count(), 1u);
+    EXPECT_EQ(Record(0).dwState, kTcpStateEstablished);
+    EXPECT_EQ(Record(0).dwLocalPort, web.dwLocalPort);
+}
+
 // Sockets sharing a port (SO_REUSEPORT) have one key: a first fill gives each its own row;
 // afterwards the first of them in list order takes every update.
 TEST_F(ConnectionListTest, SharedKeysUpdateTheFirstRowInListOrder) {

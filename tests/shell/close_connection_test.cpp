@@ -119,6 +119,35 @@ TEST_F(CloseConnectionTest, AFailedCloseIsReportedAndKeepsTheRow) {
     }
 }
 
+// The command follows the state each row stands for: a text that reads like another state (as
+// after a close that failed, which leaves the row's record at 12 until the next refresh) does
+// not change it.
+TEST_F(CloseConnectionTest, TheCommandFollowsTheRowsStateNotItsText) {
+    const auto tcp = RowWhere(true);
+    const auto udp = RowWhere(false);
+    ASSERT_TRUE(tcp && udp);
+    EXPECT_TRUE(CloseCommandFor(List(), tcp, closer_).enabled);
+    EXPECT_FALSE(CloseCommandFor(List(), udp, closer_).enabled);
+    EXPECT_FALSE(CloseCommandFor(List(), std::nullopt, closer_).enabled);
+
+    // The established row shows another state's text: still established.
+    List().SetSubItem(*tcp, SubItemOf(kStatusColumn), "ABHÖREN");
+    EXPECT_TRUE(CloseCommandFor(List(), tcp, closer_).enabled);
+
+    // The UDP row shows the established text: still no TCP connection.
+    List().SetSubItem(*udp, SubItemOf(kStatusColumn), "HERGESTELLT");
+    EXPECT_FALSE(CloseCommandFor(List(), udp, closer_).enabled);
+
+    // A close that failed leaves the row showing "HERGESTELLT" with the state 12: nothing to
+    // close any more until the next refresh tells the real state.
+    List().SetSubItem(*tcp, SubItemOf(kStatusColumn), "HERGESTELLT");
+    closer_.result = EPERM;
+    port_.answers = {ResultYes};
+    EXPECT_THROW(Close(tcp), PlatformError);
+    ASSERT_EQ(List().Text(*tcp, kStatusColumn), "HERGESTELLT");
+    EXPECT_FALSE(CloseCommandFor(List(), tcp, closer_).enabled);
+}
+
 TEST(CloseIpv6Connection, AnIpv6RowIsClosedByItsOwnAddressesAndARefusalKeepsIt) {
     Tcp6EndpointRow connection;
     connection.ucLocalAddr[0] = 0x20;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,45 @@ TEST(CommandTableTest, CaptionsHintsAndStartingStates) {
     EXPECT_EQ(checked,
               (std::vector<std::string>{"actStatusBar", "actByName", "actAllEndpoints",
                                         "miAutoHint", "actHighlightChanges", "actShowIPv6"}));
+}
+
+// A hint that names a key names its command's own shortcut, in brackets at its end, so that
+// the hint and the key cannot part.
+TEST(CommandTableTest, HintsThatNameAKeyNameTheCommandsOwnShortcut) {
+    const CommandTable table;
+    const struct {
+        CommandId id;
+        const char* hint;
+    } naming[] = {
+        {CommandId::AutoRefresh, "Automatisch Aktualisieren (Strg+R)"},
+        {CommandId::ByName, "IPs auflösen und Namen statt IP anzeigen (Strg+N)"},
+        {CommandId::AllEndpoints,
+         "Zeigt auch die nicht verbundenen Ports (Abhören, Wartend) (Strg+A)"},
+        {CommandId::Refresh, "Aktualisieren (F5)"},
+        {CommandId::ShowUdp, "User Datagram Protocol (UDP) anzeigen (Strg+U)"},
+        {CommandId::Filter, "Verbindungen nach Text filtern (Strg+F)"},
+        {CommandId::GroupByProcess,
+         "Eine Zeile je Prozess zeigen, die sich zu ihren Verbindungen öffnet (Strg+G)"},
+    };
+    for (const auto& c : naming) {
+        EXPECT_EQ(table.Info(c.id).hint, c.hint);
+        EXPECT_EQ(CommandTable::DesignedHint(c.id), c.hint);
+    }
+    // No other hint names a key, and none names another command's.
+    const std::regex namedKey(R"( \(((Umsch\+)?(Strg\+)?(Alt\+)?(F[0-9]+|[A-Z0-9]))\)$)");
+    for (int index = 0; index < CommandTable::Count(); ++index) {
+        const CommandInfo& info = table.Info(CommandTable::At(index));
+        std::smatch match;
+        if (std::regex_search(info.hint, match, namedKey)) {
+            EXPECT_EQ(match[1].str(), info.shortcutText) << info.name;
+        }
+    }
+}
+
+TEST(HintWithKeyTest, TheHintThenTheKeyInBrackets) {
+    EXPECT_EQ(HintWithKey("Verbindung trennen", {KeyCtrl, 'K'}), "Verbindung trennen (Strg+K)");
+    EXPECT_EQ(HintWithKey("Aktualisieren", {KeyNoModifier, KeyF1 + 4}), "Aktualisieren (F5)");
+    EXPECT_EQ(HintWithKey("Löschen", {KeyShift, KeyDelete}), "Löschen (Umsch+Entf)");
 }
 
 TEST(CommandTableTest, FindPageActionFindsTheFirstPageCommandOfATag) {

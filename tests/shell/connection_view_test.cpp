@@ -13,6 +13,7 @@
 #include "monitor/connection_monitor.h"
 #include "monitor/connection_sort.h"
 #include "monitor/report_list.h"
+#include "shell/command_table.h"
 #include "shell/connection_view.h"
 #include "shell/row_colours.h"
 #include "shell_harness.h"
@@ -229,6 +230,12 @@ TEST_F(ConnectionViewTest, HighlightingSwitchedOffShowsNoMarksAndStopsTheFade) {
     EXPECT_TRUE(Shell().Execute(CommandId::HighlightChanges));
     EXPECT_EQ(Background(5001), kNewRowColour);
     EXPECT_EQ(Port().fadeTimerInterval, kFadeStepMilliseconds);
+}
+
+// The filter field's hint names the filter command's own key and the key that clears the field.
+TEST(FilterFieldHint, NamesTheKeysThatReachAndClearTheField) {
+    EXPECT_EQ(ShortcutText(CommandTable::DesignedShortcut(CommandId::Filter)), "Strg+F");
+    EXPECT_EQ(FilterFieldHint(), "Zeigt nur Zeilen, die den Text enthalten (Strg+F, Esc leert)");
 }
 
 TEST_F(ConnectionViewTest, TheFilterNamesTheRowsThatContainItsTextInAnyColumn) {

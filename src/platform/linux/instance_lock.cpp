@@ -16,6 +16,7 @@
 #include "platform/linux/owned_fd.h"
 #include "platform/linux/private_folder.h"
 #include "platform/platform_error.h"
+#include "texts/system_messages.h"
 
 namespace konnexa {
 
@@ -93,7 +94,7 @@ InstanceLockAttempt TryInFolder(const std::string& folder, std::string_view name
         struct stat status {};
         if (::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
             status.st_uid != ::geteuid()) {
-            attempt.problem = path + ": keine Datei dieses Benutzers";
+            attempt.problem = path + ": " + std::string(texts::kLockNotUsersFile);
             return attempt;
         }
         if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
@@ -116,7 +117,7 @@ InstanceLockAttempt TryInFolder(const std::string& folder, std::string_view name
         attempt.folder = folder;
         return attempt;
     }
-    attempt.problem = path + ": wird laufend ersetzt";
+    attempt.problem = path + ": " + std::string(texts::kLockKeepsBeingReplaced);
     return attempt;
 }
 
@@ -170,9 +171,10 @@ InstanceLockAttempt TryInstanceLock(std::string_view name) {
     // The session's runtime folder, when it is what it should be: the user's alone.
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime) {
         const std::string folder = AbsoluteEnvironmentPath("XDG_RUNTIME_DIR");
-        InstanceLockAttempt attempt =
-            tryFolder(folder, folder.empty() ? "XDG_RUNTIME_DIR: kein absoluter Pfad"
-                                             : CheckPrivateFolder(folder, true));
+        InstanceLockAttempt attempt = tryFolder(
+            folder, folder.empty()
+                        ? "XDG_RUNTIME_DIR: " + std::string(texts::kRuntimeFolderNotAbsolute)
+                        : CheckPrivateFolder(folder, true));
         if (attempt.outcome != InstanceLockAttempt::Outcome::Unavailable) {
             return attempt;
         }

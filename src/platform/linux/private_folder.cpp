@@ -8,6 +8,7 @@
 
 #include "platform/linux/owned_fd.h"
 #include "platform/platform_error.h"
+#include "texts/system_messages.h"
 
 namespace konnexa {
 
@@ -26,7 +27,7 @@ std::string CheckPrivateFolder(const std::string& path, bool followLink) {
     if (!folder.Valid()) {
         struct stat link {};
         if (!followLink && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-            return Problem(path, "ist eine Verknüpfung");
+            return Problem(path, std::string(texts::kFolderIsLink));
         }
         return Problem(path, SystemErrorText(static_cast<std::uint32_t>(errno)));
     }
@@ -35,10 +36,10 @@ std::string CheckPrivateFolder(const std::string& path, bool followLink) {
         return Problem(path, SystemErrorText(static_cast<std::uint32_t>(errno)));
     }
     if (status.st_uid != ::geteuid()) {
-        return Problem(path, "gehört einem anderen Benutzer");
+        return Problem(path, std::string(texts::kFolderOfOtherUser));
     }
     if ((status.st_mode & 077) != 0) {
-        return Problem(path, "ist auch anderen Benutzern zugänglich");
+        return Problem(path, std::string(texts::kFolderOpenToOthers));
     }
     // Also catches a read-only file system, which the mode does not show.
     if (::faccessat(folder.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/platform_error.h"
+#include "texts/system_messages.h"
 
 namespace konnexa {
 namespace {
@@ -15,7 +16,8 @@ public:
 
     std::string message(int code) const override {
         std::string text = SystemErrorText(static_cast<std::uint32_t>(code));
-        return text.empty() ? "Fehler " + std::to_string(static_cast<std::uint32_t>(code)) : text;
+        return text.empty() ? texts::ErrorNumber(std::to_string(static_cast<std::uint32_t>(code)))
+                            : text;
     }
 };
 

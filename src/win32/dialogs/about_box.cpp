@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "platform/windows/wide_text.h"
-#include "shell/shell_texts.h"
+#include "texts/dialogs.h"
 #include "win32/dialogs/dialog_support.h"
 #include "win32/dialogs/dialogs.h"
 #include "win32/resource_ids.h"
@@ -123,8 +123,8 @@ void TAboutBox::Build(HWND dialog) {
     // The tab order: "ok" first, then the documentation button, which is marked default.
     RECT ok = Scaled(kOkButton, dpi);
     OffsetRect(&ok, wider, 0);
-    OKButton = CreateChild(dialog, L"BUTTON", shell_texts::kAboutOkButton,
-                           WS_TABSTOP | BS_PUSHBUTTON, kOkId, ok);
+    OKButton = CreateChild(dialog, L"BUTTON", texts::kAboutOkButton, WS_TABSTOP | BS_PUSHBUTTON,
+                           kOkId, ok);
     CreateChild(dialog, L"BUTTON", texts_.documentationButton, WS_TABSTOP | BS_DEFPUSHBUTTON,
                 kDocumentationId, Scaled(kDocumentationButton, dpi));
     SendMessageW(dialog, DM_SETDEFID, kDocumentationId, 0);

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "texts/window.h"
+
 #include <windows.h>
 
 #include <string>
 #include <string_view>
 
-#include "shell/shell_texts.h"
-
 namespace konnexa::win32 {
 
 // The title of the program's dialogs.
-using shell_texts::kApplicationTitle;
+using texts::kApplicationTitle;
 
 // The system's message font for a dpi (made for the system's dpi where the system cannot make
 // it for another), or the default font of the interface when it cannot be read. Empty until

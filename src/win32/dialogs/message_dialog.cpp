@@ -5,7 +5,8 @@
 #include "platform/windows/wide_text.h"
 #include "shell/message_layout.h"
 #include "shell/message_text.h"
-#include "shell/shell_texts.h"
+#include "texts/dialogs.h"
+#include "texts/window.h"
 #include "win32/dialogs/dialog_support.h"
 #include "win32/dialogs/dialogs.h"
 
@@ -18,7 +19,7 @@ constexpr int kMessageId = 900;
 constexpr int kBandId = 901;
 constexpr int kIconId = 902;
 constexpr UINT_PTR kCountdownTimer = 1;
-using shell_texts::kWaitCaption;
+using texts::kWaitCaption;
 // How the message is measured: as a left-aligned static control without accelerator marks
 // draws it.
 constexpr UINT kWrapFormat = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;

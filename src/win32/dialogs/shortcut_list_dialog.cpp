@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/windows/wide_text.h"
-#include "shell/shell_texts.h"
+#include "texts/dialogs.h"
 #include "win32/dialogs/dialog_support.h"
 #include "win32/dialogs/dialogs.h"
 
@@ -43,7 +43,7 @@ private:
 };
 
 void TfrmHotKey::Build(HWND dialog) {
-    SetWindowTextW(dialog, WideFromUtf8(shell_texts::kShortcutListTitle).c_str());
+    SetWindowTextW(dialog, WideFromUtf8(texts::ShortcutListTitle()).c_str());
     const int dpi = Dpi();
     font_.Load(dpi);
     const int width = Scaled(kClientWidth, dpi);
@@ -67,8 +67,8 @@ void TfrmHotKey::Build(HWND dialog) {
     ListView_SetTextColor(lv1, GetSysColor(COLOR_INFOTEXT));
     SetFontOfAll(dialog, font_.Handle());
 
-    std::wstring keysTitle = WideFromUtf8(shell_texts::kShortcutKeysColumn);
-    std::wstring functionTitle = WideFromUtf8(shell_texts::kShortcutFunctionColumn);
+    std::wstring keysTitle = WideFromUtf8(texts::kShortcutKeysColumn);
+    std::wstring functionTitle = WideFromUtf8(texts::kShortcutFunctionColumn);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
     column.pszText = keysTitle.data();

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "shell/shell_texts.h"
 #include "shortcut_rows.h"
+#include "texts/dialogs.h"
 #include "win32/dialogs/dialogs.h"
 
 namespace {
@@ -44,8 +44,8 @@ int Show(HWND owner, std::string_view dialog) {
     if (dialog == "about") {
         return ShowAboutBox(owner,
                             {"Konnexa Version 1.0.0.0 - Verbindungen und Netzwerktabellen im Blick",
-                             shell_texts::AboutGreeting("C:\\Program Files\\Konnexa\\README.md"),
-                             std::string(shell_texts::kOpenDocumentation)});
+                             texts::AboutGreeting("C:\\Program Files\\Konnexa\\README.md"),
+                             std::string(texts::kOpenDocumentation)});
     }
     if (dialog == "save") {
         return AskSaveFileName(owner,

@@ -11,8 +11,8 @@
 
 #include "dialog_driver.h"
 #include "platform/windows/wide_text.h"
-#include "shell/shell_texts.h"
 #include "shortcut_rows.h"
+#include "texts/dialogs.h"
 #include "win32/dialogs/dialogs.h"
 
 namespace konnexa::win32 {
@@ -116,9 +116,8 @@ TEST(AboutBox, ShowsTheCaptionInTitleAndNameLineWithTheGreetingAndButtons) {
         focused = TextOf(GetFocus());
         PostKey(dialog, VK_RETURN);
     });
-    const AboutBoxTexts texts{kCaption,
-                              shell_texts::AboutGreeting("C:\\Programme\\Konnexa\\README.md"),
-                              std::string(shell_texts::kOpenDocumentation)};
+    const AboutBoxTexts texts{kCaption, texts::AboutGreeting("C:\\Programme\\Konnexa\\README.md"),
+                              std::string(texts::kOpenDocumentation)};
     EXPECT_EQ(ShowAboutBox(nullptr, texts), kAboutOk);
 
     EXPECT_EQ(title, kCaption);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The logs' words: the text journal of changes and the blocks of processes. The connection
+// blocks' titles are the page commands' hints; their columns are the connection page's.
+namespace konnexa::texts {
+
+// The events of the journal.
+inline constexpr std::string_view kEventPresent = "vorhanden";
+inline constexpr std::string_view kEventOpened = "geöffnet";
+inline constexpr std::string_view kEventChanged = "geändert";
+inline constexpr std::string_view kEventClosed = "geschlossen";
+// A changed endpoint's detail: the state it had; a closed one's: how long it was seen.
+inline std::string EarlierStateText(std::string_view state) {
+    return "vorher " + std::string(state);
+}
+inline std::string SeenForText(std::string_view seconds) {
+    return "nach " + std::string(seconds);
+}
+
+// The columns of a block of processes before the traffic columns: their connections, their
+// listening endpoints and their UDP endpoints.
+inline constexpr std::string_view kProcessConnectionsColumn = "Verbindungen";
+inline constexpr std::string_view kProcessListenersColumn = "Abhörend";
+inline constexpr std::string_view kProcessUdpColumn = "UDP";
+// The title of a block of processes.
+inline constexpr std::string_view kProcessBlockTitle = "Prozess Tabelle";
+
+}  // namespace konnexa::texts

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// konnexa-log's messages and help. Its messages on standard error start with the program's name.
+namespace konnexa::texts {
+
+inline constexpr std::string_view kLogCommandPrefix = "konnexa-log: ";
+
+// The errors of its command line (after the prefix; the usage follows).
+inline std::string OptionNeedsValue(std::string_view option) {
+    return "Die Option " + std::string(option) + " braucht einen Wert.";
+}
+inline std::string OptionTakesNoValue(std::string_view option) {
+    return "Die Option " + std::string(option) + " nimmt keinen Wert.";
+}
+inline std::string OptionGivenTwice(std::string_view option) {
+    return "Die Option " + std::string(option) + " darf nur einmal angegeben werden.";
+}
+inline std::string InvalidInterval(std::string_view value) {
+    return "Ungültiges Intervall \"" + std::string(value) +
+           "\": erwartet wird eine Zahl von Sekunden, mindestens 0.1.";
+}
+inline std::string InvalidCount(std::string_view value) {
+    return "Ungültige Anzahl \"" + std::string(value) + "\": erwartet wird eine ganze Zahl ab 0.";
+}
+inline std::string InvalidResolveWait(std::string_view value) {
+    return "Ungültige Wartezeit \"" + std::string(value) +
+           "\": erwartet wird eine Zahl von Sekunden ab 0.";
+}
+inline constexpr std::string_view kOutputNeedsFileName =
+    "Die Option --output braucht einen Dateinamen.";
+inline std::string UnknownFormat(std::string_view value) {
+    return "Unbekanntes Format \"" + std::string(value) + "\": erwartet wird text, csv oder json.";
+}
+inline std::string InvalidPid(std::string_view value) {
+    return "Ungültige Prozess-ID \"" + std::string(value) +
+           "\": erwartet wird eine ganze Zahl ab 0.";
+}
+inline std::string InvalidPort(std::string_view value) {
+    return "Ungültiger Port \"" + std::string(value) +
+           "\": erwartet wird eine ganze Zahl von 0 bis 65535.";
+}
+inline std::string UnknownState(std::string_view value) {
+    return "Unbekannter Status \"" + std::string(value) +
+           "\": erwartet wird ein TCP-Status wie HERGESTELLT oder ABHÖREN, oder seine Nummer von 1 "
+           "bis 12.";
+}
+inline std::string UnknownOption(std::string_view argument) {
+    return "Unbekannte Option \"" + std::string(argument) + "\".";
+}
+inline constexpr std::string_view kReplaceNeedsOutput =
+    "Die Option --replace gilt nur zusammen mit --output.";
+inline constexpr std::string_view kNoPresentNeedsEvents =
+    "Die Option --no-present gilt nur zusammen mit --events.";
+inline constexpr std::string_view kByProcessExcludesEvents =
+    "Die Optionen --by-process und --events schließen sich aus.";
+
+// What --help writes.
+inline constexpr std::string_view kLogCommandUsage =
+    "Aufruf: konnexa-log [Optionen]\n"
+    "Schreibt die Verbindungsliste nach jeder Aktualisierung als Protokollblock.\n"
+    "\n"
+    "  --interval SEKUNDEN      Zeit zwischen zwei Aktualisierungen (ab 0.1,\n"
+    "                           Vorgabe 1)\n"
+    "  --count N                Anzahl der Aktualisierungen (Vorgabe 1, mit --events\n"
+    "                           0; 0 = bis zum Abbruch)\n"
+    "  --numeric                Adressen und Ports als Zahlen (keine Namen auflösen)\n"
+    "  --established            nur hergestellte TCP-Verbindungen\n"
+    "  --no-udp                 keine UDP-Endpunkte\n"
+    "  --no-ipv6                keine IPv6-Endpunkte (TCPv6, UDPv6)\n"
+    "  --resolve-wait SEKUNDEN  Wartezeit auf Rechnernamen vor jedem Block\n"
+    "                           (Vorgabe 2)\n"
+    "  --output DATEI           Blöcke an DATEI anhängen statt auf die\n"
+    "                           Standardausgabe\n"
+    "  --replace                mit --output: DATEI für jeden Block neu anlegen\n"
+    "  --format FORMAT          text (Vorgabe): Blöcke in festen Spalten; csv: eine\n"
+    "                           Kopfzeile, dann eine Zeile je Endpunkt (RFC 4180);\n"
+    "                           json: ein JSON-Objekt je Endpunkt und Zeile\n"
+    "  --events                 statt ganzer Blöcke ein Eintrag je Änderung (opened,\n"
+    "                           changed, closed; zuerst present je Endpunkt)\n"
+    "  --no-present             mit --events: keine present-Einträge\n"
+    "  --by-process             je Prozess ein Eintrag: Zahl der Verbindungen,\n"
+    "                           abhörenden und UDP-Endpunkte, TCP-Datenverkehr\n"
+    "                           (Bytes, Bytes/s)\n"
+    "  --pid N                  nur Endpunkte des Prozesses N\n"
+    "  --port N                 nur Endpunkte mit lokalem oder entferntem Port N\n"
+    "  --state STATUS           nur TCP-Endpunkte in diesem Status (HERGESTELLT,\n"
+    "                           ABHÖREN, ... oder die Nummer 1 bis 12)\n"
+    "                           --pid, --port und --state dürfen mehrfach stehen;\n"
+    "                           sie wählen nur aus, was geschrieben wird\n"
+    "  --stats                  nach jeder Aktualisierung eine Zeile auf die\n"
+    "                           Standardfehlerausgabe\n"
+    "\n"
+    "  --usage                  statt der Verbindungsliste den gespeicherten\n"
+    "                           Verbrauch je Programm (gesendete und empfangene\n"
+    "                           Bytes); mit --format als text, csv oder json\n"
+    "  --since ZEIT             mit --usage: ab ZEIT (Ortszeit: 2026-12-24,\n"
+    "                           2026-12-24T18:30; oder zurück: -7d Tage ab\n"
+    "                           Mitternacht, -12h Stunden ab der vollen Stunde)\n"
+    "  --until ZEIT             mit --usage: bis vor ZEIT (Form wie bei --since)\n"
+    "  --by ZEITRAUM            mit --usage: Summen je hour, day oder month statt\n"
+    "                           einer Summe je Programm für die ganze Zeit\n"
+    "  --database DATEI         mit --usage: diese Verbrauchsdatenbank statt der im\n"
+    "                           Datenordner des Benutzers\n"
+    "\n"
+    "  --help                   diese Hilfe\n"
+    "  --version                Versionsnummer\n"
+    "\n"
+    "Rückgabewerte: 0 alles geschrieben oder der Leser der Ausgabe gegangen,\n"
+    "1 Ausgabe nicht schreibbar oder Verbrauchsdatenbank nicht lesbar,\n"
+    "2 falscher Aufruf.\n";
+
+// The failures of a run (after the prefix, each a line of its own).
+inline constexpr std::string_view kNetworkLayerFailed =
+    "Die Netzwerkschnittstelle konnte nicht gestartet werden.";
+inline std::string StandardOutputFailed(std::string_view error) {
+    return "Die Standardausgabe kann nicht geschrieben werden: " + std::string(error);
+}
+inline std::string OutputFileFailed(std::string_view file, std::string_view error) {
+    return "Die Datei \"" + std::string(file) +
+           "\" kann nicht geschrieben werden: " + std::string(error);
+}
+
+// The line --stats writes after each refresh.
+inline std::string RefreshStatsLine(std::string_view block, std::string_view milliseconds,
+                                    std::string_view rows, std::string_view added,
+                                    std::string_view removed) {
+    return "Aktualisierung " + std::string(block) + ": " + std::string(milliseconds) + " ms, " +
+           std::string(rows) + " Zeilen, " + std::string(added) + " neu, " + std::string(removed) +
+           " entfernt\n";
+}
+
+}  // namespace konnexa::texts
