@@ -94,19 +94,56 @@ UdpKey KeyOf(const UdpEndpointRow& row) {
 }
 
 template <typename Map, typename Key>
-ConnectionItemData* ConnectionIndex::Find(Map& map, const Key& key, std::uint64_t pass,
-                                          std::uint64_t orderGeneration) {
+ConnectionItemData* ConnectionIndex::Find(Map& map, const Key& key, std::uint64_t socketId,
+                                          std::uint64_t pass, std::uint64_t orderGeneration) {
     const auto found = map.find(key);
     if (found == map.end()) {
         return nullptr;
     }
     Entry& entry = found->second;
-    if (entry.seenPass != pass) {
-        entry.seenPass = pass;
-        CountSeen(pass, entry.rows.ForEach(
-                            [pass](ConnectionItemData* record) { record->seenPass_ = pass; }));
+    if (socketId == 0) {
+        if (entry.seenPass != pass) {
+            entry.seenPass = pass;
+            CountSeen(pass, MarkMembers(entry.rows, pass));
+        }
+        return entry.rows.First(orderGeneration);
     }
-    return entry.rows.First(orderGeneration);
+    ConnectionItemData* record = MemberOfSocket(entry.rows, socketId);
+    if (record == nullptr) {
+        return nullptr;
+    }
+    record->socketId_ = socketId;
+    if (record->seenPass_ != pass) {
+        record->seenPass_ = pass;
+        CountSeen(pass, 1);
+    }
+    return record;
+}
+
+ConnectionItemData* ConnectionIndex::MemberOfSocket(RowGroup& rows, std::uint64_t socketId) {
+    // Almost every group has one member; the sockets that share a key (listeners on one port)
+    // are few.
+    ConnectionItemData* same = nullptr;
+    ConnectionItemData* unidentified = nullptr;
+    rows.ForEach([&same, &unidentified, socketId](ConnectionItemData* member) {
+        if (member->socketId_ == socketId) {
+            same = member;
+        } else if (member->socketId_ == 0 && unidentified == nullptr) {
+            unidentified = member;
+        }
+    });
+    return same != nullptr ? same : unidentified;
+}
+
+std::size_t ConnectionIndex::MarkMembers(RowGroup& rows, std::uint64_t pass) {
+    std::size_t marked = 0;
+    rows.ForEach([pass, &marked](ConnectionItemData* member) {
+        if (member->seenPass_ != pass) {
+            member->seenPass_ = pass;
+            ++marked;
+        }
+    });
+    return marked;
 }
 
 void ConnectionIndex::CountSeen(std::uint64_t pass, std::size_t records) {
@@ -161,14 +198,14 @@ void ConnectionIndex::Insert(ConnectionItemData& record, std::uint64_t pass,
                                            : udp6_[Udp6KeyOfRecord(record)];
     entry.rows.Add(&record, true, orderGeneration);
     ++rows_[Slot(kind)];
-    if (entry.seenPass == pass) {
+    if (entry.seenPass == pass || record.socketId_ != 0) {
+        // A row of a known socket is seen for itself alone.
         record.seenPass_ = pass;
         CountSeen(pass, 1);
     } else {
         // Marking the whole group keeps "every row with a seen key is marked" true.
         entry.seenPass = pass;
-        CountSeen(pass, entry.rows.ForEach(
-                            [pass](ConnectionItemData* member) { member->seenPass_ = pass; }));
+        CountSeen(pass, MarkMembers(entry.rows, pass));
     }
 }
 
@@ -203,24 +240,24 @@ void ConnectionIndex::EraseHandle(ConnectionItemData& record, std::uint64_t orde
     }
 }
 
-ConnectionItemData* ConnectionIndex::FindTcp(const TcpKey& key, std::uint64_t pass,
-                                             std::uint64_t orderGeneration) {
-    return Find(tcp_, key, pass, orderGeneration);
+ConnectionItemData* ConnectionIndex::FindTcp(const TcpKey& key, std::uint64_t socketId,
+                                             std::uint64_t pass, std::uint64_t orderGeneration) {
+    return Find(tcp_, key, socketId, pass, orderGeneration);
 }
 
 ConnectionItemData* ConnectionIndex::FindUdp(const UdpKey& key, std::uint64_t pass,
                                              std::uint64_t orderGeneration) {
-    return Find(udp_, key, pass, orderGeneration);
+    return Find(udp_, key, 0, pass, orderGeneration);
 }
 
-ConnectionItemData* ConnectionIndex::FindTcp(const Tcp6Key& key, std::uint64_t pass,
-                                             std::uint64_t orderGeneration) {
-    return Find(tcp6_, key, pass, orderGeneration);
+ConnectionItemData* ConnectionIndex::FindTcp(const Tcp6Key& key, std::uint64_t socketId,
+                                             std::uint64_t pass, std::uint64_t orderGeneration) {
+    return Find(tcp6_, key, socketId, pass, orderGeneration);
 }
 
 ConnectionItemData* ConnectionIndex::FindUdp(const Udp6Key& key, std::uint64_t pass,
                                              std::uint64_t orderGeneration) {
-    return Find(udp6_, key, pass, orderGeneration);
+    return Find(udp6_, key, 0, pass, orderGeneration);
 }
 
 void ConnectionIndex::InsertHandle(ConnectionItemData& record, std::uint64_t orderGeneration) {

@@ -178,7 +178,7 @@ void ConnectionMonitor::State::TcpPass(const EndpointSnapshot<Row>& snapshot, bo
     for (const Row& row : snapshot.rows) {
         // Looked up also when the row is left out below: its key still keeps its list rows.
         ConnectionItemData* found =
-            rebuild ? nullptr : index.FindTcp(KeyOf(row), pass, OrderGeneration());
+            rebuild ? nullptr : index.FindTcp(KeyOf(row), row.socketId, pass, OrderGeneration());
         if (!allEndpoints && row.dwState != kTcpStateEstablished) {
             continue;
         }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/endpoint_rows.h"
 #include "platform/linux/owned_fd.h"
@@ -25,6 +26,15 @@ inline const std::uint32_t kLoopback3 = AddressFromOctets(127, 0, 0, 3);
 
 // This test program's process id: the owner of every socket it opens.
 inline const std::uint32_t kThisProcess = static_cast<std::uint32_t>(::getpid());
+
+// The rows with their socket identities left out, to compare them with rows made by hand.
+template <typename Row>
+std::vector<Row> WithoutIdentities(std::vector<Row> rows) {
+    for (Row& row : rows) {
+        row.socketId = 0;
+    }
+    return rows;
+}
 
 // A TCP socket listening on address with a port of the kernel's choice.
 OwnedFd ListenTcp(std::uint32_t address);

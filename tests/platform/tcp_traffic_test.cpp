@@ -202,5 +202,35 @@ TEST(TcpTraffic, ALoopbackConnectionShowsTheBytesItSent) {
     EXPECT_FALSE(find()->trafficKnown);
 }
 
+// The kernel counts the peer's FIN as a byte received; the figures count data alone.
+TEST(TcpTraffic, TheBytesReceivedStayTheDataAfterThePeerHasFinished) {
+    const OwnedFd listener = ListenTcp(kLoopback1);
+    const testing::ConnectedPair pair = ConnectTo(listener.Get());
+    Transfer(pair.server.Get(), pair.client.Get(), 4321);
+    ASSERT_EQ(::shutdown(pair.server.Get(), SHUT_WR), 0);
+    const TcpEndpointRow client = testing::ClientRow(pair, kTcpStateCloseWait);
+
+    LinuxEndpointSource source;
+    source.SetTrafficWanted(true);
+    std::optional<TcpEndpointRow> row;
+    EXPECT_TRUE(WaitUntil([&] {
+        row.reset();
+        if (const auto snapshot = source.ReadTcpEndpoints()) {
+            for (const TcpEndpointRow& listed : snapshot->rows) {
+                if (listed.dwLocalPort == client.dwLocalPort &&
+                    listed.dwRemotePort == client.dwRemotePort &&
+                    listed.dwState == kTcpStateCloseWait) {
+                    row = listed;
+                }
+            }
+        }
+        return row.has_value();
+    }));
+    ASSERT_TRUE(row.has_value());
+    EXPECT_TRUE(row->trafficKnown);
+    EXPECT_EQ(row->bytesReceived, 4321u);
+    EXPECT_EQ(row->bytesSent, 0u);
+}
+
 }  // namespace
 }  // namespace konnexa
