@@ -1,0 +1,291 @@
+#include "usage/usage_counter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <type_traits>
+
+namespace konnexa {
+
+namespace {
+
+// A connection not listed for this many refreshes, and not ended, is forgotten: its end, should
+// it still come, arrives by then, as the ends are read continuously and taken at each refresh.
+constexpr std::uint64_t kRefreshesKept = 2;
+
+std::uint64_t Mix(std::uint64_t value) {
+    value ^= value >> 30;
+    value *= 0xBF58476D1CE4E5B9ull;
+    value ^= value >> 27;
+    value *= 0x94D049BB133111EBull;
+    value ^= value >> 31;
+    return value;
+}
+
+std::uint64_t HashBytes(const Ipv6Bytes& bytes, std::uint64_t seed) {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    std::memcpy(&high, bytes.data(), sizeof high);
+    std::memcpy(&low, bytes.data() + sizeof high, sizeof low);
+    return Mix(seed ^ Mix(high ^ Mix(low)));
+}
+
+// The mapped form ::ffff:a.b.c.d of an IPv4 address field, as the ends give IPv4 addresses.
+Ipv6Bytes MappedForm(std::uint32_t address) {
+    Ipv6Bytes bytes{};
+    bytes[10] = 0xFF;
+    bytes[11] = 0xFF;
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[12 + i] = static_cast<std::uint8_t>(address >> (8 * i));
+    }
+    return bytes;
+}
+
+bool PeerHasFinished(std::uint32_t state) {
+    return state == kTcpStateCloseWait || state == kTcpStateLastAck || state == kTcpStateClosing ||
+           state == kTcpStateTimeWait;
+}
+
+Ipv6Bytes LocalAddressOf(const TcpEndpointRow& row) {
+    return MappedForm(row.dwLocalAddr);
+}
+Ipv6Bytes LocalAddressOf(const Tcp6EndpointRow& row) {
+    return row.ucLocalAddr;
+}
+
+}  // namespace
+
+std::size_t UsageCounter::ConnectionKeyHash::operator()(const ConnectionKey& key) const {
+    if (key.socketId != 0) {
+        return static_cast<std::size_t>(Mix(key.socketId));
+    }
+    const std::uint64_t ports = (std::uint64_t{key.localPort} << 32) | key.remotePort;
+    return static_cast<std::size_t>(
+        HashBytes(key.localAddr, HashBytes(key.remoteAddr, Mix(ports ^ Mix(key.pid)))));
+}
+
+std::size_t UsageCounter::ListenerKeyHash::operator()(const ListenerKey& key) const {
+    return static_cast<std::size_t>(HashBytes(key.address, key.port));
+}
+
+UsageCounter::UsageCounter(ProcessSource& processes) : processes_(processes) {}
+
+void UsageCounter::Refresh(const UsageRefresh& refresh) {
+    ++refreshes_;
+    ownersThisRefresh_.clear();
+    const bool complete = refresh.tcp != nullptr && refresh.tcp6 != nullptr;
+    if (complete) {
+        // The listeners of this refresh; a table that was not read keeps those of before.
+        listeners_.clear();
+    }
+    if (refresh.tcp != nullptr) {
+        CountRows(*refresh.tcp);
+    }
+    if (refresh.tcp6 != nullptr) {
+        CountRows(*refresh.tcp6);
+    }
+    // After the tables: a connection listed in them is known by the time its end is counted.
+    for (const ConnectionEnd& end : refresh.ends.ends) {
+        CountEnd(end);
+    }
+    lostEnds_ += refresh.ends.lost;
+    if (complete) {
+        std::erase_if(connections_, [this](const auto& entry) {
+            return entry.second.lastSeen + kRefreshesKept <= refreshes_;
+        });
+    }
+
+    if (lastRefreshAt_ && refresh.now > *lastRefreshAt_) {
+        const double seconds = static_cast<double>(refresh.now - *lastRefreshAt_) / 1000.0;
+        for (ProgramState& program : programs_) {
+            program.sentPerSecond =
+                static_cast<double>(program.sent - program.sentBefore) / seconds;
+            program.receivedPerSecond =
+                static_cast<double>(program.received - program.receivedBefore) / seconds;
+        }
+    }
+    for (ProgramState& program : programs_) {
+        program.sentBefore = program.sent;
+        program.receivedBefore = program.received;
+    }
+    lastRefreshAt_ = refresh.now;
+}
+
+template <typename Row>
+void UsageCounter::CountRows(const EndpointSnapshot<Row>& snapshot) {
+    constexpr bool kIpv6 = std::is_same_v<Row, Tcp6EndpointRow>;
+    for (const Row& row : snapshot.rows) {
+        if (row.dwState == kTcpStateListen) {
+            listeners_[ListenerKey{LocalAddressOf(row), row.dwLocalPort}] =
+                ProgramOfOwner(snapshot.OwnerPidsKnown, row.dwOwningPid);
+            continue;
+        }
+        ConnectionKey key;
+        if (row.socketId != 0) {
+            key.socketId = row.socketId;
+        } else {
+            key.ipv6 = kIpv6;
+            key.localPort = row.dwLocalPort;
+            key.remotePort = row.dwRemotePort;
+            key.pid = row.dwOwningPid;
+            if constexpr (kIpv6) {
+                key.localAddr = row.ucLocalAddr;
+                key.remoteAddr = row.ucRemoteAddr;
+            } else {
+                std::memcpy(key.localAddr.data(), &row.dwLocalAddr, sizeof row.dwLocalAddr);
+                std::memcpy(key.remoteAddr.data(), &row.dwRemoteAddr, sizeof row.dwRemoteAddr);
+            }
+        }
+        const bool ownerKnown = snapshot.OwnerPidsKnown && row.dwOwningPid != 0;
+        auto found = connections_.find(key);
+        if (found == connections_.end()) {
+            if (!row.trafficKnown && !ownerKnown) {
+                continue;  // nothing to count, and no owner to give a later end to
+            }
+            ConnectionState connection;
+            connection.program = ProgramOfOwner(snapshot.OwnerPidsKnown, row.dwOwningPid);
+            connection.ownerKnown = ownerKnown;
+            found = connections_.emplace(key, connection).first;
+        } else if (!found->second.ownerKnown && ownerKnown) {
+            // Its owner shows only now: what it moves from here on is the owner's.
+            found->second.program = ProgramOfOwner(true, row.dwOwningPid);
+            found->second.ownerKnown = true;
+        }
+        ConnectionState& connection = found->second;
+        connection.lastSeen = refreshes_;
+        connection.peerFinished = connection.peerFinished || PeerHasFinished(row.dwState);
+        if (row.trafficKnown && !connection.ended) {
+            CountConnection(connection, row.bytesSent, row.bytesReceived);
+        }
+    }
+}
+
+void UsageCounter::CountEnd(const ConnectionEnd& end) {
+    ConnectionKey key;
+    key.socketId = end.socketId;
+    auto found = connections_.find(key);
+    if (found == connections_.end()) {
+        ConnectionState connection;
+        connection.program = ListenerProgram(end);
+        found = connections_.emplace(key, connection).first;
+    }
+    ConnectionState& connection = found->second;
+    if (connection.ended) {
+        return;
+    }
+    std::uint64_t received = end.bytesReceived;
+    if (connection.peerFinished && received > 0) {
+        --received;
+    }
+    CountConnection(connection, end.bytesSent, received);
+    connection.ended = true;
+    connection.lastSeen = refreshes_;
+}
+
+void UsageCounter::CountConnection(ConnectionState& connection, std::uint64_t sent,
+                                   std::uint64_t received) {
+    const std::uint64_t moreSent = sent > connection.sent ? sent - connection.sent : 0;
+    const std::uint64_t moreReceived =
+        received > connection.received ? received - connection.received : 0;
+    if (moreSent == 0 && moreReceived == 0) {
+        return;
+    }
+    connection.sent += moreSent;
+    connection.received += moreReceived;
+    AddToProgram(connection.program, moreSent, moreReceived);
+}
+
+void UsageCounter::AddToProgram(std::uint32_t program, std::uint64_t sent, std::uint64_t received) {
+    ProgramState& state = programs_[program];
+    state.sent += sent;
+    state.received += received;
+    state.untakenSent += sent;
+    state.untakenReceived += received;
+}
+
+std::uint32_t UsageCounter::ProgramOfOwner(bool ownerPidsKnown, std::uint32_t pid) {
+    if (!ownerPidsKnown || pid == 0) {
+        return ProgramIndex(kUsageProgramSystem);
+    }
+    if (const auto known = ownersThisRefresh_.find(pid); known != ownersThisRefresh_.end()) {
+        return known->second;
+    }
+    std::uint32_t program = 0;
+    const std::optional<ProcessImage> image = processes_.ProcessImageOf(pid);
+    if (image && !image->fullPath.empty()) {
+        program = ProgramIndex(image->fullPath);
+    } else if (image && !image->fileName.empty()) {
+        program = ProgramIndex(image->fileName);
+    } else {
+        program = ProgramIndex(kUsageProgramSystem);  // the process is gone already
+    }
+    ownersThisRefresh_.emplace(pid, program);
+    return program;
+}
+
+std::uint32_t UsageCounter::ProgramIndex(std::string_view key) {
+    const auto found = programIndex_.find(std::string(key));
+    if (found != programIndex_.end()) {
+        return found->second;
+    }
+    const auto index = static_cast<std::uint32_t>(programs_.size());
+    programs_.push_back(ProgramState{std::string(key)});
+    programIndex_.emplace(std::string(key), index);
+    return index;
+}
+
+std::uint32_t UsageCounter::ListenerProgram(const ConnectionEnd& end) {
+    // The listener on the connection's own address, else one on every address of its family.
+    const Ipv6Bytes ipv4Any = MappedForm(0);
+    const bool ipv4 = std::equal(ipv4Any.begin(), ipv4Any.begin() + 12, end.localAddr.begin());
+    for (const Ipv6Bytes& address : {end.localAddr, ipv4 ? ipv4Any : Ipv6Bytes{}, Ipv6Bytes{}}) {
+        const auto found = listeners_.find(ListenerKey{address, end.localPort});
+        if (found != listeners_.end()) {
+            return found->second;
+        }
+    }
+    return ProgramIndex(kUsageProgramUnassigned);
+}
+
+ProgramUsage UsageCounter::UsageOf(const ProgramState& program) const {
+    return {program.key, program.sent, program.received, program.sentPerSecond,
+            program.receivedPerSecond};
+}
+
+std::vector<ProgramUsage> UsageCounter::Programs() const {
+    std::vector<ProgramUsage> usage;
+    for (const ProgramState& program : programs_) {
+        if (program.sent != 0 || program.received != 0) {
+            usage.push_back(UsageOf(program));
+        }
+    }
+    std::sort(usage.begin(), usage.end(),
+              [](const ProgramUsage& a, const ProgramUsage& b) { return a.program < b.program; });
+    return usage;
+}
+
+std::optional<ProgramUsage> UsageCounter::Program(std::string_view program) const {
+    const auto found = programIndex_.find(std::string(program));
+    if (found == programIndex_.end()) {
+        return std::nullopt;
+    }
+    const ProgramState& state = programs_[found->second];
+    if (state.sent == 0 && state.received == 0) {
+        return std::nullopt;
+    }
+    return UsageOf(state);
+}
+
+std::vector<UsageDelta> UsageCounter::TakeDeltas() {
+    std::vector<UsageDelta> deltas;
+    for (ProgramState& program : programs_) {
+        if (program.untakenSent != 0 || program.untakenReceived != 0) {
+            deltas.push_back({program.key, program.untakenSent, program.untakenReceived});
+            program.untakenSent = 0;
+            program.untakenReceived = 0;
+        }
+    }
+    return deltas;
+}
+
+}  // namespace konnexa

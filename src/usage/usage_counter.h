@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/connection_end_source.h"
+#include "platform/endpoint_rows.h"
+#include "platform/process_source.h"
+#include "usage/usage_delta.h"
+
+namespace konnexa {
+
+// What one program moved over TCP since the counting began, and how fast between the last two
+// refreshes. UDP is not in it: the system keeps no byte counts of UDP endpoints.
+struct ProgramUsage {
+    std::string program;
+    std::uint64_t bytesSent = 0;
+    std::uint64_t bytesReceived = 0;
+    double sentPerSecond = 0;
+    double receivedPerSecond = 0;
+};
+
+// What one refresh read: the TCP tables (null for a table that was not read) and the ends of
+// connections since the last refresh, at a time in milliseconds of a steady clock.
+struct UsageRefresh {
+    std::int64_t now = 0;
+    const TcpEndpointSnapshot* tcp = nullptr;
+    const Tcp6EndpointSnapshot* tcp6 = nullptr;
+    ConnectionEnds ends;
+};
+
+// Counts the TCP payload of every program from the connections' own figures. A program is its
+// executable's full path (its file name where the path cannot be read); endpoints whose owner
+// the system does not tell count under kUsageProgramSystem. The totals only grow: a connection
+// counts what it moved beyond what was counted of it before, a closed connection's final
+// figures are added, and one that leaves the tables keeps what was counted. A connection is
+// known by its socket's identity where the system gives one, else by its addresses, ports and
+// owner. A connection that opened and closed between two refreshes counts from its end: under
+// the program of the listener that accepted it, else under kUsageProgramUnassigned.
+class UsageCounter {
+public:
+    explicit UsageCounter(ProcessSource& processes);
+
+    void Refresh(const UsageRefresh& refresh);
+
+    // Every program that moved anything, in the order of their keys.
+    std::vector<ProgramUsage> Programs() const;
+    // One program's figures; nothing while it has moved nothing.
+    std::optional<ProgramUsage> Program(std::string_view program) const;
+    // Ends the system dropped since the counting began; those connections count with the
+    // figures of their last listing.
+    std::uint64_t LostEnds() const { return lostEnds_; }
+    // What each program moved since the last call, for programs that moved anything.
+    std::vector<UsageDelta> TakeDeltas();
+
+    // How many connections the counter remembers (figures for benchmarks and tests).
+    std::size_t KnownConnections() const { return connections_.size(); }
+
+private:
+    struct ProgramState {
+        std::string key;
+        std::uint64_t sent = 0;
+        std::uint64_t received = 0;
+        std::uint64_t untakenSent = 0;
+        std::uint64_t untakenReceived = 0;
+        std::uint64_t sentBefore = 0;
+        std::uint64_t receivedBefore = 0;
+        double sentPerSecond = 0;
+        double receivedPerSecond = 0;
+    };
+    struct ConnectionState {
+        std::uint32_t program = 0;
+        bool ownerKnown = false;
+        // The peer's FIN has arrived (a state after it was listed): the system's final figure
+        // of bytes received holds it as one byte.
+        bool peerFinished = false;
+        bool ended = false;
+        std::uint64_t sent = 0;
+        std::uint64_t received = 0;
+        std::uint64_t lastSeen = 0;
+    };
+    // A connection's identity: the socket's where the system gives one, else its endpoints
+    // and owner.
+    struct ConnectionKey {
+        std::uint64_t socketId = 0;
+        Ipv6Bytes localAddr{};
+        Ipv6Bytes remoteAddr{};
+        std::uint32_t localPort = 0;
+        std::uint32_t remotePort = 0;
+        std::uint32_t pid = 0;
+        bool ipv6 = false;
+
+        friend bool operator==(const ConnectionKey&, const ConnectionKey&) = default;
+    };
+    struct ConnectionKeyHash {
+        std::size_t operator()(const ConnectionKey& key) const;
+    };
+    // A listener's local endpoint (an IPv4 address in its mapped form).
+    struct ListenerKey {
+        Ipv6Bytes address{};
+        std::uint32_t port = 0;
+
+        friend bool operator==(const ListenerKey&, const ListenerKey&) = default;
+    };
+    struct ListenerKeyHash {
+        std::size_t operator()(const ListenerKey& key) const;
+    };
+
+    template <typename Row>
+    void CountRows(const EndpointSnapshot<Row>& snapshot);
+    void CountEnd(const ConnectionEnd& end);
+    // Adds what a connection moved beyond what was counted of it.
+    void CountConnection(ConnectionState& connection, std::uint64_t sent, std::uint64_t received);
+    void AddToProgram(std::uint32_t program, std::uint64_t sent, std::uint64_t received);
+    // The program of an owner as a table tells it.
+    std::uint32_t ProgramOfOwner(bool ownerPidsKnown, std::uint32_t pid);
+    std::uint32_t ProgramIndex(std::string_view key);
+    std::uint32_t ListenerProgram(const ConnectionEnd& end);
+    ProgramUsage UsageOf(const ProgramState& program) const;
+
+    ProcessSource& processes_;
+    std::vector<ProgramState> programs_;
+    std::unordered_map<std::string, std::uint32_t> programIndex_;
+    std::unordered_map<ConnectionKey, ConnectionState, ConnectionKeyHash> connections_;
+    std::unordered_map<ListenerKey, std::uint32_t, ListenerKeyHash> listeners_;
+    // The programs of the owners seen in the running refresh: one process lookup each.
+    std::unordered_map<std::uint32_t, std::uint32_t> ownersThisRefresh_;
+    std::uint64_t refreshes_ = 0;
+    std::optional<std::int64_t> lastRefreshAt_;
+    std::uint64_t lostEnds_ = 0;
+};
+
+}  // namespace konnexa
