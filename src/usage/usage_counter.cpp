@@ -12,6 +12,10 @@ namespace {
 // A connection not listed for this many refreshes, and not ended, is forgotten: its end, should
 // it still come, arrives by then, as the ends are read continuously and taken at each refresh.
 constexpr std::uint64_t kRefreshesKept = 2;
+// A connection listed without its owner (one just accepted, or opened since the system's owners
+// were last looked up) waits this many refreshes for its owner before it counts as the
+// system's.
+constexpr std::uint64_t kRefreshesWithoutOwner = 2;
 
 std::uint64_t Mix(std::uint64_t value) {
     value ^= value >> 30;
@@ -39,6 +43,11 @@ Ipv6Bytes MappedForm(std::uint32_t address) {
         bytes[12 + i] = static_cast<std::uint8_t>(address >> (8 * i));
     }
     return bytes;
+}
+
+bool IsMapped(const Ipv6Bytes& address) {
+    static constexpr std::uint8_t kPrefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+    return std::equal(std::begin(kPrefix), std::end(kPrefix), address.begin());
 }
 
 bool PeerHasFinished(std::uint32_t state) {
@@ -73,11 +82,14 @@ UsageCounter::UsageCounter(ProcessSource& processes) : processes_(processes) {}
 void UsageCounter::Refresh(const UsageRefresh& refresh) {
     ++refreshes_;
     ownersThisRefresh_.clear();
-    const bool complete = refresh.tcp != nullptr && refresh.tcp6 != nullptr;
-    if (complete) {
-        // The listeners of this refresh; a table that was not read keeps those of before.
-        listeners_.clear();
-    }
+    // What a table shows stands for its family; a table that was not read keeps what its
+    // family had.
+    const auto familyRead = [&refresh](bool ipv6) {
+        return ipv6 ? refresh.tcp6 != nullptr : refresh.tcp != nullptr;
+    };
+    std::erase_if(listeners_, [&familyRead](const auto& entry) {
+        return familyRead(!IsMapped(entry.first.address));
+    });
     if (refresh.tcp != nullptr) {
         CountRows(*refresh.tcp);
     }
@@ -89,11 +101,10 @@ void UsageCounter::Refresh(const UsageRefresh& refresh) {
         CountEnd(end);
     }
     lostEnds_ += refresh.ends.lost;
-    if (complete) {
-        std::erase_if(connections_, [this](const auto& entry) {
-            return entry.second.lastSeen + kRefreshesKept <= refreshes_;
-        });
-    }
+    std::erase_if(connections_, [this, &familyRead](const auto& entry) {
+        return entry.second.lastSeen + kRefreshesKept <= refreshes_ &&
+               familyRead(entry.second.ipv6);
+    });
 
     if (lastRefreshAt_ && refresh.now > *lastRefreshAt_) {
         const double seconds = static_cast<double>(refresh.now - *lastRefreshAt_) / 1000.0;
@@ -145,6 +156,8 @@ void UsageCounter::CountRows(const EndpointSnapshot<Row>& snapshot) {
             ConnectionState connection;
             connection.program = ProgramOfOwner(snapshot.OwnerPidsKnown, row.dwOwningPid);
             connection.ownerKnown = ownerKnown;
+            connection.ipv6 = kIpv6;
+            connection.firstSeen = refreshes_;
             found = connections_.emplace(key, connection).first;
         } else if (!found->second.ownerKnown && ownerKnown) {
             // Its owner shows only now: what it moves from here on is the owner's.
@@ -154,7 +167,9 @@ void UsageCounter::CountRows(const EndpointSnapshot<Row>& snapshot) {
         ConnectionState& connection = found->second;
         connection.lastSeen = refreshes_;
         connection.peerFinished = connection.peerFinished || PeerHasFinished(row.dwState);
-        if (row.trafficKnown && !connection.ended) {
+        if (row.trafficKnown && !connection.ended &&
+            (connection.ownerKnown ||
+             refreshes_ >= connection.firstSeen + kRefreshesWithoutOwner)) {
             CountConnection(connection, row.bytesSent, row.bytesReceived);
         }
     }
@@ -167,11 +182,16 @@ void UsageCounter::CountEnd(const ConnectionEnd& end) {
     if (found == connections_.end()) {
         ConnectionState connection;
         connection.program = ListenerProgram(end);
+        connection.ipv6 = !IsMapped(end.localAddr);
         found = connections_.emplace(key, connection).first;
     }
     ConnectionState& connection = found->second;
     if (connection.ended) {
         return;
+    }
+    if (!connection.ownerKnown && connection.sent == 0 && connection.received == 0) {
+        // Ended before its owner was seen: like a connection never listed.
+        connection.program = ListenerProgram(end);
     }
     std::uint64_t received = end.bytesReceived;
     if (connection.peerFinished && received > 0) {
@@ -237,7 +257,7 @@ std::uint32_t UsageCounter::ProgramIndex(std::string_view key) {
 std::uint32_t UsageCounter::ListenerProgram(const ConnectionEnd& end) {
     // The listener on the connection's own address, else one on every address of its family.
     const Ipv6Bytes ipv4Any = MappedForm(0);
-    const bool ipv4 = std::equal(ipv4Any.begin(), ipv4Any.begin() + 12, end.localAddr.begin());
+    const bool ipv4 = IsMapped(end.localAddr);
     for (const Ipv6Bytes& address : {end.localAddr, ipv4 ? ipv4Any : Ipv6Bytes{}, Ipv6Bytes{}}) {
         const auto found = listeners_.find(ListenerKey{address, end.localPort});
         if (found != listeners_.end()) {

@@ -79,8 +79,10 @@ private:
         // of bytes received holds it as one byte.
         bool peerFinished = false;
         bool ended = false;
+        bool ipv6 = false;
         std::uint64_t sent = 0;
         std::uint64_t received = 0;
+        std::uint64_t firstSeen = 0;
         std::uint64_t lastSeen = 0;
     };
     // A connection's identity: the socket's where the system gives one, else its endpoints

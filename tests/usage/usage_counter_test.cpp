@@ -194,23 +194,49 @@ TEST_F(UsageCounting, AConnectionBetweenTwoRefreshesCountsUnderTheListenerThatAc
     EXPECT_EQ(TotalsOf(kCurlPath), Figures(1, 2));
 }
 
-TEST_F(UsageCounting, EndpointsWithoutAKnownOwnerCountUnderTheSystem) {
-    Refresh({Row(1, 0, 10, 1), Row(2, kGone, 20, 2, kTcpStateEstablished, 40001)});
-    EXPECT_EQ(TotalsOf(kUsageProgramSystem), Figures(30, 3));
+TEST_F(UsageCounting, EndpointsWithoutAKnownOwnerCountUnderTheSystemOnceTheirOwnerFailsToShow) {
+    const auto unowned = [](std::uint64_t sent) {
+        return std::vector<TcpEndpointRow>{Row(1, 0, sent, 1),
+                                           Row(2, kGone, 20, 2, kTcpStateEstablished, 40001)};
+    };
+    // An owner may show a refresh late (a connection waiting to be accepted, or opened since
+    // the owners were looked up): the figures wait for it.
+    // The process that is gone before it could be looked up counts at once.
+    Refresh(unowned(10));
+    Refresh(unowned(12));
+    EXPECT_EQ(TotalsOf(kUsageProgramSystem), Figures(20, 2));
+    Refresh(unowned(12));
+    EXPECT_EQ(TotalsOf(kUsageProgramSystem), Figures(32, 3));
+
+    // An owner that shows after that takes what the connection moves from then on.
+    Refresh({Row(1, kFirefox, 15, 1)});
+    Refresh({Row(1, kFirefox, 40, 4)});
+    EXPECT_EQ(TotalsOf(kUsageProgramSystem), Figures(32, 3));
+    EXPECT_EQ(TotalsOf("firefox"), Figures(28, 3));
+
+    // One that shows in time takes all.
+    Refresh({Row(4, 0, 50, 5, kTcpStateEstablished, 40004)});
+    Refresh({Row(4, kCurl, 60, 6, kTcpStateEstablished, 40004)});
+    EXPECT_EQ(TotalsOf(kCurlPath), Figures(60, 6));
 
     // A table that tells no owners at all.
     const TcpEndpointSnapshot tcp{{Row(3, kCurl, 5, 5, kTcpStateEstablished, 40002)}, false};
     const Tcp6EndpointSnapshot tcp6{{}, true};
-    counter.Refresh({now += 1000, &tcp, &tcp6, {}});
-    EXPECT_EQ(TotalsOf(kUsageProgramSystem), Figures(35, 8));
+    for (int i = 0; i < 3; ++i) {
+        counter.Refresh({now += 1000, &tcp, &tcp6, {}});
+    }
+    EXPECT_EQ(TotalsOf(kUsageProgramSystem), Figures(37, 8));
+    EXPECT_EQ(TotalsOf(kCurlPath), Figures(60, 6));
+}
 
-    // An owner that shows later takes what the connection moves from then on.
-    Refresh({Row(1, kFirefox, 15, 1), Row(2, kGone, 20, 2, kTcpStateEstablished, 40001),
-             Row(3, kCurl, 5, 5, kTcpStateEstablished, 40002)});
-    Refresh({Row(1, kFirefox, 40, 4)});
-    EXPECT_EQ(TotalsOf(kUsageProgramSystem), Figures(35, 8));
-    EXPECT_EQ(TotalsOf("firefox"), Figures(30, 3));
-    EXPECT_EQ(TotalsOf(kCurlPath), Figures(0, 0));
+TEST_F(UsageCounting, AConnectionThatEndsBeforeItsOwnerShowsCountsAsOneNeverListed) {
+    const std::uint32_t loopback = AddressFromOctets(127, 0, 0, 1);
+    Refresh({Listener(loopback, 8080, kCurl), Row(5, 0, 0, 40, kTcpStateEstablished, 8080),
+             Row(6, 0, 0, 70, kTcpStateEstablished, 40006)});
+    Refresh({Listener(loopback, 8080, kCurl)}, {End(5, 9, 41, 8080), End(6, 3, 70, 40006)});
+    EXPECT_EQ(TotalsOf(kCurlPath), Figures(9, 41));
+    EXPECT_EQ(TotalsOf(kUsageProgramUnassigned), Figures(3, 70));
+    EXPECT_EQ(TotalsOf(kUsageProgramSystem), Figures(0, 0));
 }
 
 TEST_F(UsageCounting, ANewSocketOnTheAddressesOfAnEndedOneCountsApart) {
@@ -283,6 +309,28 @@ TEST_F(UsageCounting, ConnectionsAreRememberedUntilTheirEndCanNoLongerCome) {
     Refresh({});
     Refresh({});
     EXPECT_EQ(counter.KnownConnections(), 0u);
+
+    // A family whose table is not read (IPv6 switched off) keeps its connections.
+    Tcp6EndpointRow row6;
+    row6.dwState = kTcpStateEstablished;
+    row6.ucLocalAddr[15] = 1;
+    row6.dwLocalPort = PortField(45000);
+    row6.dwOwningPid = kFirefox;
+    row6.trafficKnown = true;
+    row6.bytesSent = 64;
+    row6.socketId = 77;
+    const TcpEndpointSnapshot none{{}, true};
+    const Tcp6EndpointSnapshot tcp6{{row6}, true};
+    counter.Refresh({now += 1000, &none, &tcp6, {}});
+    for (int i = 0; i < 3; ++i) {
+        counter.Refresh({now += 1000, &none, nullptr, {}});
+    }
+    ConnectionEnd end6;
+    end6.socketId = 77;
+    end6.localAddr = row6.ucLocalAddr;
+    end6.bytesSent = 80;
+    counter.Refresh({now += 1000, &none, nullptr, {{end6}, 0}});
+    EXPECT_EQ(TotalsOf("firefox"), Figures(80, 0));
 }
 
 }  // namespace
