@@ -12,10 +12,14 @@ namespace {
 // A connection not listed for this many refreshes, and not ended, is forgotten: its end, should
 // it still come, arrives by then, as the ends are read continuously and taken at each refresh.
 constexpr std::uint64_t kRefreshesKept = 2;
+// Forgetting looks at every connection, so it is done every few refreshes only.
+constexpr std::uint64_t kRefreshesBetweenForgetting = 4;
 // A connection listed without its owner (one just accepted, or opened since the system's owners
 // were last looked up) waits this many refreshes for its owner before it counts as the
 // system's.
 constexpr std::uint64_t kRefreshesWithoutOwner = 2;
+
+constexpr std::uint32_t kNoState = ~std::uint32_t{0};
 
 std::uint64_t Mix(std::uint64_t value) {
     value ^= value >> 30;
@@ -64,20 +68,21 @@ Ipv6Bytes LocalAddressOf(const Tcp6EndpointRow& row) {
 
 }  // namespace
 
-std::size_t UsageCounter::ConnectionKeyHash::operator()(const ConnectionKey& key) const {
-    if (key.socketId != 0) {
-        return static_cast<std::size_t>(Mix(key.socketId));
-    }
+std::size_t UsageCounter::EndpointKeyHash::operator()(const EndpointKey& key) const {
     const std::uint64_t ports = (std::uint64_t{key.localPort} << 32) | key.remotePort;
     return static_cast<std::size_t>(
-        HashBytes(key.localAddr, HashBytes(key.remoteAddr, Mix(ports ^ Mix(key.pid)))));
+        HashBytes(key.localAddr,
+                  HashBytes(key.remoteAddr, Mix(ports ^ Mix(key.pid + (key.ipv6 ? 1u : 0u))))));
 }
 
 std::size_t UsageCounter::ListenerKeyHash::operator()(const ListenerKey& key) const {
     return static_cast<std::size_t>(HashBytes(key.address, key.port));
 }
 
-UsageCounter::UsageCounter(ProcessSource& processes) : processes_(processes) {}
+UsageCounter::UsageCounter(ProcessSource& processes)
+    : processes_(processes),
+      systemProgram_(ProgramIndex(kUsageProgramSystem)),
+      unassignedProgram_(ProgramIndex(kUsageProgramUnassigned)) {}
 
 void UsageCounter::Refresh(const UsageRefresh& refresh) {
     ++refreshes_;
@@ -101,10 +106,9 @@ void UsageCounter::Refresh(const UsageRefresh& refresh) {
         CountEnd(end);
     }
     lostEnds_ += refresh.ends.lost;
-    std::erase_if(connections_, [this, &familyRead](const auto& entry) {
-        return entry.second.lastSeen + kRefreshesKept <= refreshes_ &&
-               familyRead(entry.second.ipv6);
-    });
+    if (refreshes_ % kRefreshesBetweenForgetting == 0) {
+        ForgetGone(familyRead);
+    }
 
     if (lastRefreshAt_ && refresh.now > *lastRefreshAt_) {
         const double seconds = static_cast<double>(refresh.now - *lastRefreshAt_) / 1000.0;
@@ -123,48 +127,81 @@ void UsageCounter::Refresh(const UsageRefresh& refresh) {
 }
 
 template <typename Row>
+UsageCounter::EndpointKey UsageCounter::EndpointKeyOf(const Row& row) {
+    EndpointKey key;
+    key.localPort = row.dwLocalPort;
+    key.remotePort = row.dwRemotePort;
+    key.pid = row.dwOwningPid;
+    if constexpr (std::is_same_v<Row, Tcp6EndpointRow>) {
+        key.ipv6 = true;
+        key.localAddr = row.ucLocalAddr;
+        key.remoteAddr = row.ucRemoteAddr;
+    } else {
+        std::memcpy(key.localAddr.data(), &row.dwLocalAddr, sizeof row.dwLocalAddr);
+        std::memcpy(key.remoteAddr.data(), &row.dwRemoteAddr, sizeof row.dwRemoteAddr);
+    }
+    return key;
+}
+
+template <typename Row>
+std::uint32_t UsageCounter::FindListed(const Row& row, const std::vector<std::uint32_t>& before,
+                                       std::size_t& cursor) const {
+    if (row.socketId == 0) {
+        const auto found = byEndpoints_.find(EndpointKeyOf(row));
+        return found != byEndpoints_.end() ? found->second : kNoState;
+    }
+    // A table lists its connections in the order of the read before, give or take a few:
+    // following that order finds most of them without a lookup.
+    for (std::size_t next = cursor; next < std::min(before.size(), cursor + 2); ++next) {
+        const ConnectionState& listed = states_[before[next]];
+        if (listed.live && listed.socketId == row.socketId) {
+            cursor = next + 1;
+            return before[next];
+        }
+    }
+    const auto found = bySocket_.find(row.socketId);
+    return found != bySocket_.end() ? found->second : kNoState;
+}
+
+template <typename Row>
 void UsageCounter::CountRows(const EndpointSnapshot<Row>& snapshot) {
     constexpr bool kIpv6 = std::is_same_v<Row, Tcp6EndpointRow>;
+    std::vector<std::uint32_t>& before = listedOrder_[kIpv6 ? 1 : 0];
+    nextOrder_.clear();
+    nextOrder_.reserve(snapshot.rows.size());
+    std::size_t cursor = 0;
     for (const Row& row : snapshot.rows) {
         if (row.dwState == kTcpStateListen) {
             listeners_[ListenerKey{LocalAddressOf(row), row.dwLocalPort}] =
                 ProgramOfOwner(snapshot.OwnerPidsKnown, row.dwOwningPid);
             continue;
         }
-        ConnectionKey key;
-        if (row.socketId != 0) {
-            key.socketId = row.socketId;
-        } else {
-            key.ipv6 = kIpv6;
-            key.localPort = row.dwLocalPort;
-            key.remotePort = row.dwRemotePort;
-            key.pid = row.dwOwningPid;
-            if constexpr (kIpv6) {
-                key.localAddr = row.ucLocalAddr;
-                key.remoteAddr = row.ucRemoteAddr;
-            } else {
-                std::memcpy(key.localAddr.data(), &row.dwLocalAddr, sizeof row.dwLocalAddr);
-                std::memcpy(key.remoteAddr.data(), &row.dwRemoteAddr, sizeof row.dwRemoteAddr);
-            }
-        }
         const bool ownerKnown = snapshot.OwnerPidsKnown && row.dwOwningPid != 0;
-        auto found = connections_.find(key);
-        if (found == connections_.end()) {
+        std::uint32_t index = FindListed(row, before, cursor);
+        if (index == kNoState) {
             if (!row.trafficKnown && !ownerKnown) {
                 continue;  // nothing to count, and no owner to give a later end to
             }
             ConnectionState connection;
+            connection.socketId = row.socketId;
             connection.program = ProgramOfOwner(snapshot.OwnerPidsKnown, row.dwOwningPid);
             connection.ownerKnown = ownerKnown;
             connection.ipv6 = kIpv6;
             connection.firstSeen = refreshes_;
-            found = connections_.emplace(key, connection).first;
-        } else if (!found->second.ownerKnown && ownerKnown) {
-            // Its owner shows only now: what it moves from here on is the owner's.
-            found->second.program = ProgramOfOwner(true, row.dwOwningPid);
-            found->second.ownerKnown = true;
+            index = AddState(connection);
+            if (row.socketId != 0) {
+                bySocket_.emplace(row.socketId, index);
+            } else {
+                byEndpoints_.emplace(EndpointKeyOf(row), index);
+            }
         }
-        ConnectionState& connection = found->second;
+        ConnectionState& connection = states_[index];
+        if (!connection.ownerKnown && ownerKnown) {
+            // Its owner shows only now: what it moves from here on is the owner's.
+            connection.program = ProgramOfOwner(true, row.dwOwningPid);
+            connection.ownerKnown = true;
+        }
+        nextOrder_.push_back(index);
         connection.lastSeen = refreshes_;
         connection.peerFinished = connection.peerFinished || PeerHasFinished(row.dwState);
         if (row.trafficKnown && !connection.ended &&
@@ -173,19 +210,60 @@ void UsageCounter::CountRows(const EndpointSnapshot<Row>& snapshot) {
             CountConnection(connection, row.bytesSent, row.bytesReceived);
         }
     }
+    before.swap(nextOrder_);
+}
+
+std::uint32_t UsageCounter::AddState(const ConnectionState& state) {
+    ++liveStates_;
+    if (!freeStates_.empty()) {
+        const std::uint32_t index = freeStates_.back();
+        freeStates_.pop_back();
+        states_[index] = state;
+        return index;
+    }
+    states_.push_back(state);
+    return static_cast<std::uint32_t>(states_.size() - 1);
+}
+
+template <typename FamilyRead>
+void UsageCounter::ForgetGone(FamilyRead familyRead) {
+    bool endpointsForgotten = false;
+    for (std::size_t index = 0; index < states_.size(); ++index) {
+        ConnectionState& state = states_[index];
+        if (!state.live || state.lastSeen + kRefreshesKept > refreshes_ ||
+            !familyRead(state.ipv6)) {
+            continue;
+        }
+        state.live = false;
+        --liveStates_;
+        freeStates_.push_back(static_cast<std::uint32_t>(index));
+        if (state.socketId != 0) {
+            bySocket_.erase(state.socketId);
+        } else {
+            endpointsForgotten = true;
+        }
+    }
+    if (endpointsForgotten) {
+        std::erase_if(byEndpoints_,
+                      [this](const auto& entry) { return !states_[entry.second].live; });
+    }
 }
 
 void UsageCounter::CountEnd(const ConnectionEnd& end) {
-    ConnectionKey key;
-    key.socketId = end.socketId;
-    auto found = connections_.find(key);
-    if (found == connections_.end()) {
+    const auto found = bySocket_.find(end.socketId);
+    std::uint32_t index = kNoState;
+    if (found != bySocket_.end()) {
+        index = found->second;
+    } else {
         ConnectionState connection;
+        connection.socketId = end.socketId;
         connection.program = ListenerProgram(end);
         connection.ipv6 = !IsMapped(end.localAddr);
-        found = connections_.emplace(key, connection).first;
+        connection.firstSeen = refreshes_;
+        index = AddState(connection);
+        bySocket_.emplace(end.socketId, index);
     }
-    ConnectionState& connection = found->second;
+    ConnectionState& connection = states_[index];
     if (connection.ended) {
         return;
     }
@@ -225,7 +303,7 @@ void UsageCounter::AddToProgram(std::uint32_t program, std::uint64_t sent, std::
 
 std::uint32_t UsageCounter::ProgramOfOwner(bool ownerPidsKnown, std::uint32_t pid) {
     if (!ownerPidsKnown || pid == 0) {
-        return ProgramIndex(kUsageProgramSystem);
+        return systemProgram_;
     }
     if (const auto known = ownersThisRefresh_.find(pid); known != ownersThisRefresh_.end()) {
         return known->second;
@@ -237,7 +315,7 @@ std::uint32_t UsageCounter::ProgramOfOwner(bool ownerPidsKnown, std::uint32_t pi
     } else if (image && !image->fileName.empty()) {
         program = ProgramIndex(image->fileName);
     } else {
-        program = ProgramIndex(kUsageProgramSystem);  // the process is gone already
+        program = systemProgram_;  // the process is gone already
     }
     ownersThisRefresh_.emplace(pid, program);
     return program;
@@ -264,7 +342,7 @@ std::uint32_t UsageCounter::ListenerProgram(const ConnectionEnd& end) {
             return found->second;
         }
     }
-    return ProgramIndex(kUsageProgramUnassigned);
+    return unassignedProgram_;
 }
 
 ProgramUsage UsageCounter::UsageOf(const ProgramState& program) const {

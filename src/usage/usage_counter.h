@@ -58,7 +58,7 @@ public:
     std::vector<UsageDelta> TakeDeltas();
 
     // How many connections the counter remembers (figures for benchmarks and tests).
-    std::size_t KnownConnections() const { return connections_.size(); }
+    std::size_t KnownConnections() const { return liveStates_; }
 
 private:
     struct ProgramState {
@@ -73,22 +73,23 @@ private:
         double receivedPerSecond = 0;
     };
     struct ConnectionState {
+        // The socket's identity; 0 for a connection known by its endpoints and owner.
+        std::uint64_t socketId = 0;
+        std::uint64_t sent = 0;
+        std::uint64_t received = 0;
+        std::uint64_t firstSeen = 0;
+        std::uint64_t lastSeen = 0;
         std::uint32_t program = 0;
+        bool live = true;
         bool ownerKnown = false;
         // The peer's FIN has arrived (a state after it was listed): the system's final figure
         // of bytes received holds it as one byte.
         bool peerFinished = false;
         bool ended = false;
         bool ipv6 = false;
-        std::uint64_t sent = 0;
-        std::uint64_t received = 0;
-        std::uint64_t firstSeen = 0;
-        std::uint64_t lastSeen = 0;
     };
-    // A connection's identity: the socket's where the system gives one, else its endpoints
-    // and owner.
-    struct ConnectionKey {
-        std::uint64_t socketId = 0;
+    // What tells a connection apart where the system gives no socket identity.
+    struct EndpointKey {
         Ipv6Bytes localAddr{};
         Ipv6Bytes remoteAddr{};
         std::uint32_t localPort = 0;
@@ -96,10 +97,10 @@ private:
         std::uint32_t pid = 0;
         bool ipv6 = false;
 
-        friend bool operator==(const ConnectionKey&, const ConnectionKey&) = default;
+        friend bool operator==(const EndpointKey&, const EndpointKey&) = default;
     };
-    struct ConnectionKeyHash {
-        std::size_t operator()(const ConnectionKey& key) const;
+    struct EndpointKeyHash {
+        std::size_t operator()(const EndpointKey& key) const;
     };
     // A listener's local endpoint (an IPv4 address in its mapped form).
     struct ListenerKey {
@@ -114,6 +115,16 @@ private:
 
     template <typename Row>
     void CountRows(const EndpointSnapshot<Row>& snapshot);
+    // The state of a listed connection, found by its identity, or kNoState.
+    template <typename Row>
+    std::uint32_t FindListed(const Row& row, const std::vector<std::uint32_t>& before,
+                             std::size_t& cursor) const;
+    template <typename Row>
+    static EndpointKey EndpointKeyOf(const Row& row);
+    std::uint32_t AddState(const ConnectionState& state);
+    // Forgets the connections not listed for a while in a table that was read.
+    template <typename FamilyRead>
+    void ForgetGone(FamilyRead familyRead);
     void CountEnd(const ConnectionEnd& end);
     // Adds what a connection moved beyond what was counted of it.
     void CountConnection(ConnectionState& connection, std::uint64_t sent, std::uint64_t received);
@@ -127,7 +138,19 @@ private:
     ProcessSource& processes_;
     std::vector<ProgramState> programs_;
     std::unordered_map<std::string, std::uint32_t> programIndex_;
-    std::unordered_map<ConnectionKey, ConnectionState, ConnectionKeyHash> connections_;
+    // The programs that stand for no executable.
+    std::uint32_t systemProgram_ = 0;
+    std::uint32_t unassignedProgram_ = 0;
+    // The connections, by socket identity or by endpoints; the states of forgotten ones are
+    // used again.
+    std::vector<ConnectionState> states_;
+    std::vector<std::uint32_t> freeStates_;
+    std::size_t liveStates_ = 0;
+    std::unordered_map<std::uint64_t, std::uint32_t> bySocket_;
+    std::unordered_map<EndpointKey, std::uint32_t, EndpointKeyHash> byEndpoints_;
+    // The connections of the last read of each family's table (IPv4, IPv6), in its order.
+    std::vector<std::uint32_t> listedOrder_[2];
+    std::vector<std::uint32_t> nextOrder_;
     std::unordered_map<ListenerKey, std::uint32_t, ListenerKeyHash> listeners_;
     // The programs of the owners seen in the running refresh: one process lookup each.
     std::unordered_map<std::uint32_t, std::uint32_t> ownersThisRefresh_;
