@@ -17,9 +17,12 @@ struct ConnectionEnd {
     // arrived, and its final figures do not tell whether it did: that byte may be in here.
     std::uint64_t bytesReceived = 0;
     // The local endpoint (an IPv4 address in its mapped form, the port in the encoding of the
-    // endpoint rows), which tells the listener that accepted the connection.
+    // endpoint rows), which tells the listener that accepted the connection, and the remote one,
+    // which on this machine's own connections tells the other side.
     Ipv6Bytes localAddr{};
     std::uint32_t localPort = 0;
+    Ipv6Bytes remoteAddr{};
+    std::uint32_t remotePort = 0;
 
     friend bool operator==(const ConnectionEnd&, const ConnectionEnd&) = default;
 };

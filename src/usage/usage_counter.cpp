@@ -54,6 +54,12 @@ bool IsMapped(const Ipv6Bytes& address) {
     return std::equal(std::begin(kPrefix), std::end(kPrefix), address.begin());
 }
 
+// 127.0.0.0/8 in its mapped form, or ::1: the other side is this machine's too.
+bool IsLoopback(const Ipv6Bytes& address) {
+    static constexpr Ipv6Bytes kIpv6Loopback = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    return (IsMapped(address) && address[12] == 127) || address == kIpv6Loopback;
+}
+
 bool PeerHasFinished(std::uint32_t state) {
     return state == kTcpStateCloseWait || state == kTcpStateLastAck || state == kTcpStateClosing ||
            state == kTcpStateTimeWait;
@@ -73,6 +79,12 @@ std::size_t UsageCounter::EndpointKeyHash::operator()(const EndpointKey& key) co
     return static_cast<std::size_t>(
         HashBytes(key.localAddr,
                   HashBytes(key.remoteAddr, Mix(ports ^ Mix(key.pid + (key.ipv6 ? 1u : 0u))))));
+}
+
+std::size_t UsageCounter::EndEndpointsHash::operator()(const EndEndpoints& key) const {
+    return static_cast<std::size_t>(HashBytes(
+        key.local,
+        HashBytes(key.remote, Mix((std::uint64_t{key.localPort} << 32) | key.remotePort))));
 }
 
 std::size_t UsageCounter::ListenerKeyHash::operator()(const ListenerKey& key) const {
@@ -102,9 +114,7 @@ void UsageCounter::Refresh(const UsageRefresh& refresh) {
         CountRows(*refresh.tcp6);
     }
     // After the tables: a connection listed in them is known by the time its end is counted.
-    for (const ConnectionEnd& end : refresh.ends.ends) {
-        CountEnd(end);
-    }
+    CountEnds(refresh.ends.ends);
     lostEnds_ += refresh.ends.lost;
     if (refreshes_ % kRefreshesBetweenForgetting == 0) {
         ForgetGone(familyRead);
@@ -249,7 +259,44 @@ void UsageCounter::ForgetGone(FamilyRead familyRead) {
     }
 }
 
-void UsageCounter::CountEnd(const ConnectionEnd& end) {
+void UsageCounter::CountEnds(const std::vector<ConnectionEnd>& ends) {
+    sentByEnd_[1].swap(sentByEnd_[0]);
+    sentByEnd_[0].clear();
+    for (const ConnectionEnd& end : ends) {
+        sentByEnd_[0][{end.localAddr, end.remoteAddr, end.localPort, end.remotePort}] =
+            end.bytesSent;
+    }
+    for (const ConnectionEnd& end : ends) {
+        const std::uint32_t state = EndedConnection(end);
+        if (state == kNoState) {
+            continue;
+        }
+        // The final figure of data received holds the peer's FIN unless a listing showed it
+        // arrived; on this machine's own connections the other side tells the data it sent.
+        if (!states_[state].peerFinished && IsLoopback(end.remoteAddr)) {
+            heldEnds_.push_back({end, state, refreshes_});
+        } else {
+            CountEnd(state, end, std::nullopt);
+        }
+    }
+    std::erase_if(heldEnds_, [this](const HeldEnd& held) {
+        const EndEndpoints otherSide{held.end.remoteAddr, held.end.localAddr, held.end.remotePort,
+                                     held.end.localPort};
+        for (const auto& sent : sentByEnd_) {
+            if (const auto found = sent.find(otherSide); found != sent.end()) {
+                CountEnd(held.state, held.end, found->second);
+                return true;
+            }
+        }
+        if (held.since < refreshes_) {
+            CountEnd(held.state, held.end, std::nullopt);  // the other side is not this machine's
+            return true;
+        }
+        return false;
+    });
+}
+
+std::uint32_t UsageCounter::EndedConnection(const ConnectionEnd& end) {
     const auto found = bySocket_.find(end.socketId);
     std::uint32_t index = kNoState;
     if (found != bySocket_.end()) {
@@ -257,7 +304,6 @@ void UsageCounter::CountEnd(const ConnectionEnd& end) {
     } else {
         ConnectionState connection;
         connection.socketId = end.socketId;
-        connection.program = ListenerProgram(end);
         connection.ipv6 = !IsMapped(end.localAddr);
         connection.firstSeen = refreshes_;
         index = AddState(connection);
@@ -265,19 +311,28 @@ void UsageCounter::CountEnd(const ConnectionEnd& end) {
     }
     ConnectionState& connection = states_[index];
     if (connection.ended) {
-        return;
+        return kNoState;
     }
     if (!connection.ownerKnown && connection.sent == 0 && connection.received == 0) {
         // Ended before its owner was seen: like a connection never listed.
         connection.program = ListenerProgram(end);
     }
+    // Later listings (its TIME_WAIT) add nothing; it is forgotten when they stop.
+    connection.ended = true;
+    connection.lastSeen = refreshes_;
+    return index;
+}
+
+void UsageCounter::CountEnd(std::uint32_t state, const ConnectionEnd& end,
+                            std::optional<std::uint64_t> otherSideSent) {
+    ConnectionState& connection = states_[state];
     std::uint64_t received = end.bytesReceived;
-    if (connection.peerFinished && received > 0) {
+    if (otherSideSent) {
+        received = std::min(received, *otherSideSent);
+    } else if (connection.peerFinished && received > 0) {
         --received;
     }
     CountConnection(connection, end.bytesSent, received);
-    connection.ended = true;
-    connection.lastSeen = refreshes_;
 }
 
 void UsageCounter::CountConnection(ConnectionState& connection, std::uint64_t sent,

@@ -102,6 +102,24 @@ private:
     struct EndpointKeyHash {
         std::size_t operator()(const EndpointKey& key) const;
     };
+    // The endpoints of an end, as its side sees them.
+    struct EndEndpoints {
+        Ipv6Bytes local{};
+        Ipv6Bytes remote{};
+        std::uint32_t localPort = 0;
+        std::uint32_t remotePort = 0;
+
+        friend bool operator==(const EndEndpoints&, const EndEndpoints&) = default;
+    };
+    struct EndEndpointsHash {
+        std::size_t operator()(const EndEndpoints& key) const;
+    };
+    // An end of this machine's own connection, waiting for the other side's.
+    struct HeldEnd {
+        ConnectionEnd end;
+        std::uint32_t state = 0;
+        std::uint64_t since = 0;
+    };
     // A listener's local endpoint (an IPv4 address in its mapped form).
     struct ListenerKey {
         Ipv6Bytes address{};
@@ -125,7 +143,13 @@ private:
     // Forgets the connections not listed for a while in a table that was read.
     template <typename FamilyRead>
     void ForgetGone(FamilyRead familyRead);
-    void CountEnd(const ConnectionEnd& end);
+    void CountEnds(const std::vector<ConnectionEnd>& ends);
+    // The state of an end's connection; kNoState when it was counted before.
+    std::uint32_t EndedConnection(const ConnectionEnd& end);
+    // Counts an end's final figures; the other side's data sent, where it is known, is what
+    // this side received.
+    void CountEnd(std::uint32_t state, const ConnectionEnd& end,
+                  std::optional<std::uint64_t> otherSideSent);
     // Adds what a connection moved beyond what was counted of it.
     void CountConnection(ConnectionState& connection, std::uint64_t sent, std::uint64_t received);
     void AddToProgram(std::uint32_t program, std::uint64_t sent, std::uint64_t received);
@@ -152,6 +176,10 @@ private:
     std::vector<std::uint32_t> listedOrder_[2];
     std::vector<std::uint32_t> nextOrder_;
     std::unordered_map<ListenerKey, std::uint32_t, ListenerKeyHash> listeners_;
+    // The data sent by the ends of this refresh and the one before, by their endpoints; and the
+    // ends that wait for their other side's for up to a refresh.
+    std::unordered_map<EndEndpoints, std::uint64_t, EndEndpointsHash> sentByEnd_[2];
+    std::vector<HeldEnd> heldEnds_;
     // The programs of the owners seen in the running refresh: one process lookup each.
     std::unordered_map<std::uint32_t, std::uint32_t> ownersThisRefresh_;
     std::uint64_t refreshes_ = 0;

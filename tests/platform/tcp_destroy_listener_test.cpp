@@ -215,7 +215,9 @@ TEST(TcpDestroyListener, ReadsTheIdentityFiguresAndLocalEndpointOfANotification)
     message.id.idiag_cookie[0] = 0x89ABCDEF;
     message.id.idiag_cookie[1] = 0x1234567;
     message.id.idiag_sport = htons(8080);
+    message.id.idiag_dport = htons(50123);
     AddressFieldToBytes(kLoopback1, &message.id.idiag_src[0]);
+    AddressFieldToBytes(testing::kLoopback2, &message.id.idiag_dst[0]);
     tcp_info info{};
     info.tcpi_bytes_sent = 5000;
     info.tcpi_bytes_retrans = 600;
@@ -229,6 +231,8 @@ TEST(TcpDestroyListener, ReadsTheIdentityFiguresAndLocalEndpointOfANotification)
     EXPECT_EQ(end->bytesReceived, 301u);
     EXPECT_EQ(end->localPort, PortField(8080));
     EXPECT_EQ(end->localAddr, MappedAddressBytes(kLoopback1));
+    EXPECT_EQ(end->remotePort, PortField(50123));
+    EXPECT_EQ(end->remoteAddr, MappedAddressBytes(testing::kLoopback2));
 
     message.idiag_family = AF_INET6;
     const Ipv6Bytes loopback6 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};

@@ -153,6 +153,34 @@ TEST_F(UsageCounting, ThePeersFinLeavesTheEndWhereAStateShowedIt) {
     EXPECT_EQ(TotalsOf("firefox"), Figures(10, 21));
 }
 
+TEST_F(UsageCounting, BothSidesOfThisMachinesOwnConnectionTellTheDataWithoutTheFin) {
+    const std::uint32_t loopback = AddressFromOctets(127, 0, 0, 1);
+    // The client on port 40000 sent 300 bytes, the server on 8080 sent 5000; each received the
+    // other's data and its FIN.
+    auto client = End(70, 300, 5001, 40000);
+    auto server = End(71, 5000, 301, 8080);
+    client.remoteAddr = server.localAddr;
+    client.remotePort = server.localPort;
+    server.remoteAddr = client.localAddr;
+    server.remotePort = client.localPort;
+    Refresh({Listener(loopback, 8080, kCurl), Row(70, kFirefox, 300, 5000)});
+    Refresh({Listener(loopback, 8080, kCurl)}, {client});
+    EXPECT_EQ(TotalsOf("firefox"), Figures(300, 5000)) << "its end waits for the other side's";
+    Refresh({Listener(loopback, 8080, kCurl)}, {server});
+    EXPECT_EQ(TotalsOf("firefox"), Figures(300, 5000));
+    EXPECT_EQ(TotalsOf(kCurlPath), Figures(5000, 300));
+
+    // An end whose other side never shows counts its own figures a refresh later.
+    auto lonely = End(72, 10, 21, 40001);
+    lonely.remoteAddr = server.localAddr;
+    lonely.remotePort = PortField(9999);
+    Refresh({Row(72, kFirefox, 10, 20, kTcpStateEstablished, 40001)});
+    Refresh({}, {lonely});
+    EXPECT_EQ(TotalsOf("firefox"), Figures(310, 5020));
+    Refresh({});
+    EXPECT_EQ(TotalsOf("firefox"), Figures(310, 5021));
+}
+
 TEST_F(UsageCounting, AConnectionBetweenTwoRefreshesCountsUnderTheListenerThatAcceptedIt) {
     const std::uint32_t loopback = AddressFromOctets(127, 0, 0, 1);
     struct Case {

@@ -162,9 +162,7 @@ TEST_F(UsageExactness, AProgramsTotalsAreTheBytesItMovedOverLongAndShortConnecti
     }));
     ASSERT_TRUE(server.has_value());
     EXPECT_EQ(server->bytesSent, peerSent);
-    // Each connection's final figures may hold the client's FIN as one byte received.
-    EXPECT_GE(server->bytesReceived, peerReceived);
-    EXPECT_LE(server->bytesReceived, peerReceived + kShort + 1);
+    EXPECT_EQ(server->bytesReceived, peerReceived);
     EXPECT_EQ(counting.Counter().LostEnds(), 0u);
 
     // This test's own side of the long connection, which the refreshes saw it own. Its short
@@ -175,13 +173,21 @@ TEST_F(UsageExactness, AProgramsTotalsAreTheBytesItMovedOverLongAndShortConnecti
         client = ProgramEndingIn("/usage_exactness_tests");
         return client && client->bytesReceived >= kLongAnswer;
     }));
+    // Ends held for their other side's are counted a refresh later at the latest.
+    Refresh();
+    Refresh();
+    server = ProgramEndingIn(kPeerName);
+    client = ProgramEndingIn("/usage_exactness_tests");
+    ASSERT_TRUE(server.has_value());
+    EXPECT_EQ(server->bytesSent, peerSent);
+    EXPECT_EQ(server->bytesReceived, peerReceived);
     ASSERT_TRUE(client.has_value());
     EXPECT_EQ(client->bytesSent, 16 + kLongRequest);
-    EXPECT_GE(client->bytesReceived, kLongAnswer);
-    EXPECT_LE(client->bytesReceived, kLongAnswer + 1);
+    EXPECT_EQ(client->bytesReceived, kLongAnswer);
     const auto unassigned = counting.Counter().Program(kUsageProgramUnassigned);
     ASSERT_TRUE(unassigned.has_value());
     EXPECT_GE(unassigned->bytesSent, shortRequests);
+    EXPECT_GE(unassigned->bytesReceived, shortAnswers);
 }
 
 }  // namespace

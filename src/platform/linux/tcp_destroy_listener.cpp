@@ -44,13 +44,16 @@ std::optional<ConnectionEnd> ConnectionEndOf(const inet_diag_msg& message,
     ConnectionEnd end;
     if (message.idiag_family == AF_INET) {
         end.localAddr = MappedAddressBytes(AddressFieldFromBytes(&message.id.idiag_src[0]));
+        end.remoteAddr = MappedAddressBytes(AddressFieldFromBytes(&message.id.idiag_dst[0]));
     } else if (message.idiag_family == AF_INET6) {
         std::memcpy(end.localAddr.data(), message.id.idiag_src, end.localAddr.size());
+        std::memcpy(end.remoteAddr.data(), message.id.idiag_dst, end.remoteAddr.size());
     } else {
         return std::nullopt;
     }
     end.socketId = CookieOf(message);
     end.localPort = PortField(ntohs(message.id.idiag_sport));
+    end.remotePort = PortField(ntohs(message.id.idiag_dport));
     end.bytesSent = traffic->bytesSent;
     end.bytesReceived = traffic->bytesReceived;
     return end;
