@@ -1,16 +1,9 @@
 #include "monitor/connection_index.h"
 
+#include "support/hash_mix.h"
+
 namespace konnexa {
 namespace {
-
-std::uint64_t Mix(std::uint64_t value) {
-    value ^= value >> 30;
-    value *= 0xBF58476D1CE4E5B9ull;
-    value ^= value >> 27;
-    value *= 0x94D049BB133111EBull;
-    value ^= value >> 31;
-    return value;
-}
 
 std::uint64_t Pair(std::uint32_t high, std::uint32_t low) {
     return (std::uint64_t{high} << 32) | low;
@@ -40,7 +33,7 @@ std::uint64_t HashOf(const Ipv6Address& address, std::uint32_t port) {
         high = (high << 8) | address.bytes[i];
         low = (low << 8) | address.bytes[i + 8];
     }
-    return Mix(high ^ Mix(low ^ Mix(Pair(address.scopeId, port))));
+    return MixBits(high ^ MixBits(low ^ MixBits(Pair(address.scopeId, port))));
 }
 
 std::size_t Slot(RowKind kind) {
@@ -50,17 +43,17 @@ std::size_t Slot(RowKind kind) {
 }  // namespace
 
 std::size_t TcpKeyHash::operator()(const TcpKey& key) const {
-    return static_cast<std::size_t>(
-        Mix(Pair(key.localAddr, key.localPort) ^ Mix(Pair(key.remoteAddr, key.remotePort))));
+    return static_cast<std::size_t>(MixBits(Pair(key.localAddr, key.localPort) ^
+                                            MixBits(Pair(key.remoteAddr, key.remotePort))));
 }
 
 std::size_t UdpKeyHash::operator()(const UdpKey& key) const {
-    return static_cast<std::size_t>(Mix(Pair(key.localAddr, key.localPort)));
+    return static_cast<std::size_t>(MixBits(Pair(key.localAddr, key.localPort)));
 }
 
 std::size_t Tcp6KeyHash::operator()(const Tcp6Key& key) const {
     return static_cast<std::size_t>(HashOf(key.local, key.localPort) ^
-                                    Mix(HashOf(key.remote, key.remotePort)));
+                                    MixBits(HashOf(key.remote, key.remotePort)));
 }
 
 std::size_t Udp6KeyHash::operator()(const Udp6Key& key) const {

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <type_traits>
 
+#include "support/hash_mix.h"
+
 namespace konnexa {
 
 namespace {
@@ -21,21 +23,12 @@ constexpr std::uint64_t kRefreshesWithoutOwner = 2;
 
 constexpr std::uint32_t kNoState = ~std::uint32_t{0};
 
-std::uint64_t Mix(std::uint64_t value) {
-    value ^= value >> 30;
-    value *= 0xBF58476D1CE4E5B9ull;
-    value ^= value >> 27;
-    value *= 0x94D049BB133111EBull;
-    value ^= value >> 31;
-    return value;
-}
-
 std::uint64_t HashBytes(const Ipv6Bytes& bytes, std::uint64_t seed) {
     std::uint64_t high = 0;
     std::uint64_t low = 0;
     std::memcpy(&high, bytes.data(), sizeof high);
     std::memcpy(&low, bytes.data() + sizeof high, sizeof low);
-    return Mix(seed ^ Mix(high ^ Mix(low)));
+    return MixBits(seed ^ MixBits(high ^ MixBits(low)));
 }
 
 // The mapped form ::ffff:a.b.c.d of an IPv4 address field, as the ends give IPv4 addresses.
@@ -76,15 +69,15 @@ Ipv6Bytes LocalAddressOf(const Tcp6EndpointRow& row) {
 
 std::size_t UsageCounter::EndpointKeyHash::operator()(const EndpointKey& key) const {
     const std::uint64_t ports = (std::uint64_t{key.localPort} << 32) | key.remotePort;
-    return static_cast<std::size_t>(
-        HashBytes(key.localAddr,
-                  HashBytes(key.remoteAddr, Mix(ports ^ Mix(key.pid + (key.ipv6 ? 1u : 0u))))));
+    return static_cast<std::size_t>(HashBytes(
+        key.localAddr,
+        HashBytes(key.remoteAddr, MixBits(ports ^ MixBits(key.pid + (key.ipv6 ? 1u : 0u))))));
 }
 
 std::size_t UsageCounter::EndEndpointsHash::operator()(const EndEndpoints& key) const {
     return static_cast<std::size_t>(HashBytes(
         key.local,
-        HashBytes(key.remote, Mix((std::uint64_t{key.localPort} << 32) | key.remotePort))));
+        HashBytes(key.remote, MixBits((std::uint64_t{key.localPort} << 32) | key.remotePort))));
 }
 
 std::size_t UsageCounter::ListenerKeyHash::operator()(const ListenerKey& key) const {

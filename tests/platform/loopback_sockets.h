@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -75,6 +76,9 @@ Tcp6EndpointRow ServerRow6(const ConnectedPair& pair, std::uint32_t state);
 // The key of the client's side of a connection: its state and four fields, pid left 0.
 TcpEndpointRow ClientRow(const ConnectedPair& pair, std::uint32_t state);
 TcpEndpointRow ServerRow(const ConnectedPair& pair, std::uint32_t state);
+
+// Sends all of size bytes from one end of a connection and reads them at the other.
+void Transfer(int from, int to, std::size_t size);
 
 // The errno of a receive on fd, waiting until one arrives; 0 when it returned data or the end
 // of the stream, -1 when the deadline passed with nothing.

@@ -30,27 +30,8 @@ using testing::kLoopback1;
 using testing::ListenTcp;
 using testing::ListenTcp6;
 using testing::LocalEndpoint;
+using testing::Transfer;
 using testing::WaitUntil;
-
-// Writes size bytes to one end and reads them all at the other.
-void Move(int from, int to, std::size_t size) {
-    const std::vector<char> data(size, 'u');
-    std::vector<char> in(65536);
-    std::size_t sent = 0;
-    std::size_t received = 0;
-    while (sent < size || received < size) {
-        if (sent < size) {
-            const ssize_t n = ::send(from, data.data() + sent, size - sent, MSG_DONTWAIT);
-            if (n > 0) {
-                sent += static_cast<std::size_t>(n);
-            }
-        }
-        const ssize_t r = ::recv(to, in.data(), in.size(), MSG_DONTWAIT);
-        if (r > 0) {
-            received += static_cast<std::size_t>(r);
-        }
-    }
-}
 
 // Reads the end of the stream so that both sides close in order.
 void ReadToEnd(int fd) {
@@ -105,8 +86,8 @@ TEST(TcpDestroyListener, TellsTheFinalFiguresOfBothSidesOfAClosedConnection) {
     ASSERT_NE(serverId, 0u);
     const std::uint32_t listenerPort = LocalEndpoint(server.Get()).port;
 
-    Move(pair.client.Get(), pair.server.Get(), 250'000);
-    Move(pair.server.Get(), pair.client.Get(), 7'777);
+    Transfer(pair.client.Get(), pair.server.Get(), 250'000);
+    Transfer(pair.server.Get(), pair.client.Get(), 7'777);
     ::shutdown(pair.client.Get(), SHUT_WR);
     ReadToEnd(pair.server.Get());
     pair.server.Reset();
@@ -143,7 +124,7 @@ TEST(TcpDestroyListener, TellsTheEndsOfIpv6Connections) {
     const OwnedFd server = ListenTcp6("::1", true);
     ConnectedPair pair = ConnectTo6(server.Get());
     const std::uint32_t port = LocalEndpoint(server.Get()).port;
-    Move(pair.client.Get(), pair.server.Get(), 1'234);
+    Transfer(pair.client.Get(), pair.server.Get(), 1'234);
     pair.client.Reset();
     pair.server.Reset();
 
@@ -172,7 +153,7 @@ TEST(TcpDestroyListener, EndsBeyondTheLimitCountAsLost) {
     const std::uint32_t port = LocalEndpoint(server.Get()).port;
     for (int i = 0; i < 5; ++i) {
         ConnectedPair pair = ConnectTo(server.Get());
-        Move(pair.client.Get(), pair.server.Get(), 10);
+        Transfer(pair.client.Get(), pair.server.Get(), 10);
     }
     // The witness sees the five server sides end; the limited listener has had them too by
     // the time its reader caught up.

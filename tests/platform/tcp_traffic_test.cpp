@@ -24,6 +24,7 @@ using testing::ConnectTo;
 using testing::kLoopback1;
 using testing::ListenTcp;
 using testing::LocalEndpoint;
+using testing::Transfer;
 using testing::WaitUntil;
 
 std::vector<std::byte> ReadFixture(const char* name) {
@@ -135,26 +136,6 @@ TEST(TcpTraffic, AShortOrMissingTcpInfoGivesNoFigures) {
     std::vector<std::byte> cut = full;
     cut.resize(full.size() / 2);
     EXPECT_FALSE(TcpTrafficOf(cut).has_value());
-}
-
-// Sends all of size bytes from one end and reads them at the other.
-void Transfer(int from, int to, std::size_t size) {
-    const std::vector<char> data(size, 'k');
-    std::vector<char> in(65536);
-    std::size_t sent = 0;
-    std::size_t received = 0;
-    while (sent < size || received < size) {
-        if (sent < size) {
-            const ssize_t n = ::send(from, data.data() + sent, size - sent, MSG_DONTWAIT);
-            if (n > 0) {
-                sent += static_cast<std::size_t>(n);
-            }
-        }
-        const ssize_t r = ::recv(to, in.data(), in.size(), MSG_DONTWAIT);
-        if (r > 0) {
-            received += static_cast<std::size_t>(r);
-        }
-    }
 }
 
 TEST(TcpTraffic, ALoopbackConnectionShowsTheBytesItSent) {
