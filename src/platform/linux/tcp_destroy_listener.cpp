@@ -128,7 +128,12 @@ void TcpDestroyListener::Run() {
                 overruns_.fetch_add(1, std::memory_order_relaxed);
                 continue;
             }
-            break;  // EAGAIN: drained
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                break;  // drained
+            }
+            // A socket that fails otherwise would wake the loop for ever: the listening ends.
+            Keep(batch);
+            return;
         }
         Keep(batch);
     }
