@@ -97,9 +97,6 @@ void UsageCounter::Refresh(const UsageRefresh& refresh) {
     const auto familyRead = [&refresh](bool ipv6) {
         return ipv6 ? refresh.tcp6 != nullptr : refresh.tcp != nullptr;
     };
-    std::erase_if(listeners_, [&familyRead](const auto& entry) {
-        return familyRead(!IsMapped(entry.first.address));
-    });
     if (refresh.tcp != nullptr) {
         CountRows(*refresh.tcp);
     }
@@ -111,6 +108,10 @@ void UsageCounter::Refresh(const UsageRefresh& refresh) {
     lostEnds_ += refresh.ends.lost;
     if (refreshes_ % kRefreshesBetweenForgetting == 0) {
         ForgetGone(familyRead);
+        std::erase_if(listeners_, [this, &familyRead](const auto& entry) {
+            return entry.second.lastSeen + kRefreshesKept <= refreshes_ &&
+                   familyRead(!IsMapped(entry.first.address));
+        });
     }
 
     if (lastRefreshAt_ && refresh.now > *lastRefreshAt_) {
@@ -175,8 +176,8 @@ void UsageCounter::CountRows(const EndpointSnapshot<Row>& snapshot) {
     std::size_t cursor = 0;
     for (const Row& row : snapshot.rows) {
         if (row.dwState == kTcpStateListen) {
-            listeners_[ListenerKey{LocalAddressOf(row), row.dwLocalPort}] =
-                ProgramOfOwner(snapshot.OwnerPidsKnown, row.dwOwningPid);
+            listeners_[ListenerKey{LocalAddressOf(row), row.dwLocalPort}] = {
+                ProgramOfOwner(snapshot.OwnerPidsKnown, row.dwOwningPid), refreshes_};
             continue;
         }
         const bool ownerKnown = snapshot.OwnerPidsKnown && row.dwOwningPid != 0;
@@ -256,8 +257,11 @@ void UsageCounter::CountEnds(const std::vector<ConnectionEnd>& ends) {
     sentByEnd_[1].swap(sentByEnd_[0]);
     sentByEnd_[0].clear();
     for (const ConnectionEnd& end : ends) {
-        sentByEnd_[0][{end.localAddr, end.remoteAddr, end.localPort, end.remotePort}] =
-            end.bytesSent;
+        // Only an end of this machine's own connection looks for its other side.
+        if (IsLoopback(end.remoteAddr)) {
+            sentByEnd_[0][{end.localAddr, end.remoteAddr, end.localPort, end.remotePort}] =
+                end.bytesSent;
+        }
     }
     for (const ConnectionEnd& end : ends) {
         const std::uint32_t state = EndedConnection(end);
@@ -387,7 +391,7 @@ std::uint32_t UsageCounter::ListenerProgram(const ConnectionEnd& end) {
     for (const Ipv6Bytes& address : {end.localAddr, ipv4 ? ipv4Any : Ipv6Bytes{}, Ipv6Bytes{}}) {
         const auto found = listeners_.find(ListenerKey{address, end.localPort});
         if (found != listeners_.end()) {
-            return found->second;
+            return found->second.program;
         }
     }
     return unassignedProgram_;

@@ -175,7 +175,13 @@ private:
     // The connections of the last read of each family's table (IPv4, IPv6), in its order.
     std::vector<std::uint32_t> listedOrder_[2];
     std::vector<std::uint32_t> nextOrder_;
-    std::unordered_map<ListenerKey, std::uint32_t, ListenerKeyHash> listeners_;
+    // The listeners by their local endpoint: their program, and the refresh that last listed
+    // them.
+    struct ListenerState {
+        std::uint32_t program = 0;
+        std::uint64_t lastSeen = 0;
+    };
+    std::unordered_map<ListenerKey, ListenerState, ListenerKeyHash> listeners_;
     // The data sent by the ends of this refresh and the one before, by their endpoints; and the
     // ends that wait for their other side's for up to a refresh.
     std::unordered_map<EndEndpoints, std::uint64_t, EndEndpointsHash> sentByEnd_[2];
