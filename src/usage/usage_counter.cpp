@@ -11,15 +11,21 @@ namespace konnexa {
 
 namespace {
 
-// A connection not listed for this many refreshes, and not ended, is forgotten: its end, should
-// it still come, arrives by then, as the ends are read continuously and taken at each refresh.
+// A connection not listed for this many refreshes and this long is forgotten: its end, should it
+// still come, has arrived by then, as the ends are read as they come and taken at each refresh.
+// Forgotten earlier, its end would count it once more.
 constexpr std::uint64_t kRefreshesKept = 2;
+constexpr std::int64_t kKeptMilliseconds = 5000;
 // Forgetting looks at every connection, so it is done every few refreshes only.
 constexpr std::uint64_t kRefreshesBetweenForgetting = 4;
 // A connection listed without its owner (one just accepted, or opened since the system's owners
 // were last looked up) waits this many refreshes for its owner before it counts as the
 // system's.
 constexpr std::uint64_t kRefreshesWithoutOwner = 2;
+
+// How long the end of this machine's own connection waits for its other side's, which the
+// kernel tells within moments.
+constexpr std::int64_t kHoldMilliseconds = 1000;
 
 constexpr std::uint32_t kNoState = ~std::uint32_t{0};
 
@@ -91,6 +97,7 @@ UsageCounter::UsageCounter(ProcessSource& processes)
 
 void UsageCounter::Refresh(const UsageRefresh& refresh) {
     ++refreshes_;
+    now_ = refresh.now;
     ownersThisRefresh_.clear();
     // What a table shows stands for its family; a table that was not read keeps what its
     // family had.
@@ -104,7 +111,7 @@ void UsageCounter::Refresh(const UsageRefresh& refresh) {
         CountRows(*refresh.tcp6);
     }
     // After the tables: a connection listed in them is known by the time its end is counted.
-    CountEnds(refresh.ends.ends);
+    CountEnds(refresh.ends.ends, refresh.now);
     lostEnds_ += refresh.ends.lost;
     if (refreshes_ % kRefreshesBetweenForgetting == 0) {
         ForgetGone(familyRead);
@@ -207,6 +214,8 @@ void UsageCounter::CountRows(const EndpointSnapshot<Row>& snapshot) {
         }
         nextOrder_.push_back(index);
         connection.lastSeen = refreshes_;
+        connection.lastSeenAt = now_;
+        connection.lastSeenAt = now_;
         connection.peerFinished = connection.peerFinished || PeerHasFinished(row.dwState);
         if (row.trafficKnown && !connection.ended &&
             (connection.ownerKnown ||
@@ -235,7 +244,7 @@ void UsageCounter::ForgetGone(FamilyRead familyRead) {
     for (std::size_t index = 0; index < states_.size(); ++index) {
         ConnectionState& state = states_[index];
         if (!state.live || state.lastSeen + kRefreshesKept > refreshes_ ||
-            !familyRead(state.ipv6)) {
+            now_ - state.lastSeenAt < kKeptMilliseconds || !familyRead(state.ipv6)) {
             continue;
         }
         state.live = false;
@@ -253,14 +262,14 @@ void UsageCounter::ForgetGone(FamilyRead familyRead) {
     }
 }
 
-void UsageCounter::CountEnds(const std::vector<ConnectionEnd>& ends) {
-    sentByEnd_[1].swap(sentByEnd_[0]);
-    sentByEnd_[0].clear();
+void UsageCounter::CountEnds(const std::vector<ConnectionEnd>& ends, std::int64_t now) {
+    std::erase_if(sentByEnd_,
+                  [now](const auto& entry) { return now - entry.second.at > kHoldMilliseconds; });
     for (const ConnectionEnd& end : ends) {
         // Only an end of this machine's own connection looks for its other side.
         if (IsLoopback(end.remoteAddr)) {
-            sentByEnd_[0][{end.localAddr, end.remoteAddr, end.localPort, end.remotePort}] =
-                end.bytesSent;
+            sentByEnd_[{end.localAddr, end.remoteAddr, end.localPort, end.remotePort}] = {
+                end.bytesSent, now};
         }
     }
     for (const ConnectionEnd& end : ends) {
@@ -271,24 +280,25 @@ void UsageCounter::CountEnds(const std::vector<ConnectionEnd>& ends) {
         // The final figure of data received holds the peer's FIN unless a listing showed it
         // arrived; on this machine's own connections the other side tells the data it sent.
         if (!states_[state].peerFinished && IsLoopback(end.remoteAddr)) {
-            heldEnds_.push_back({end, state, refreshes_});
+            heldEnds_.push_back({end, state, now});
         } else {
             CountEnd(state, end, std::nullopt);
         }
     }
-    std::erase_if(heldEnds_, [this](const HeldEnd& held) {
+    std::erase_if(heldEnds_, [this, now](const HeldEnd& held) {
         const EndEndpoints otherSide{held.end.remoteAddr, held.end.localAddr, held.end.remotePort,
                                      held.end.localPort};
-        for (const auto& sent : sentByEnd_) {
-            if (const auto found = sent.find(otherSide); found != sent.end()) {
-                CountEnd(held.state, held.end, found->second);
-                return true;
-            }
+        if (const auto found = sentByEnd_.find(otherSide); found != sentByEnd_.end()) {
+            CountEnd(held.state, held.end, found->second.sent);
+            return true;
         }
-        if (held.since < refreshes_) {
+        if (now - held.heldAt >= kHoldMilliseconds) {
             CountEnd(held.state, held.end, std::nullopt);  // the other side is not this machine's
             return true;
         }
+        // Kept while it waits.
+        states_[held.state].lastSeen = refreshes_;
+        states_[held.state].lastSeenAt = now_;
         return false;
     });
 }
@@ -317,6 +327,7 @@ std::uint32_t UsageCounter::EndedConnection(const ConnectionEnd& end) {
     // Later listings (its TIME_WAIT) add nothing; it is forgotten when they stop.
     connection.ended = true;
     connection.lastSeen = refreshes_;
+    connection.lastSeenAt = now_;
     return index;
 }
 

@@ -79,6 +79,7 @@ private:
         std::uint64_t received = 0;
         std::uint64_t firstSeen = 0;
         std::uint64_t lastSeen = 0;
+        std::int64_t lastSeenAt = 0;
         std::uint32_t program = 0;
         bool live = true;
         bool ownerKnown = false;
@@ -118,7 +119,7 @@ private:
     struct HeldEnd {
         ConnectionEnd end;
         std::uint32_t state = 0;
-        std::uint64_t since = 0;
+        std::int64_t heldAt = 0;
     };
     // A listener's local endpoint (an IPv4 address in its mapped form).
     struct ListenerKey {
@@ -143,7 +144,7 @@ private:
     // Forgets the connections not listed for a while in a table that was read.
     template <typename FamilyRead>
     void ForgetGone(FamilyRead familyRead);
-    void CountEnds(const std::vector<ConnectionEnd>& ends);
+    void CountEnds(const std::vector<ConnectionEnd>& ends, std::int64_t now);
     // The state of an end's connection; kNoState when it was counted before.
     std::uint32_t EndedConnection(const ConnectionEnd& end);
     // Counts an end's final figures; the other side's data sent, where it is known, is what
@@ -182,13 +183,18 @@ private:
         std::uint64_t lastSeen = 0;
     };
     std::unordered_map<ListenerKey, ListenerState, ListenerKeyHash> listeners_;
-    // The data sent by the ends of this refresh and the one before, by their endpoints; and the
-    // ends that wait for their other side's for up to a refresh.
-    std::unordered_map<EndEndpoints, std::uint64_t, EndEndpointsHash> sentByEnd_[2];
+    // The data sent by the ends of this machine's own connections of the last second, by their
+    // endpoints; and the ends that wait up to a second for their other side's.
+    struct SentByEnd {
+        std::uint64_t sent = 0;
+        std::int64_t at = 0;
+    };
+    std::unordered_map<EndEndpoints, SentByEnd, EndEndpointsHash> sentByEnd_;
     std::vector<HeldEnd> heldEnds_;
     // The programs of the owners seen in the running refresh: one process lookup each.
     std::unordered_map<std::uint32_t, std::uint32_t> ownersThisRefresh_;
     std::uint64_t refreshes_ = 0;
+    std::int64_t now_ = 0;
     std::optional<std::int64_t> lastRefreshAt_;
     std::uint64_t lostEnds_ = 0;
 };

@@ -170,7 +170,7 @@ TEST_F(UsageCounting, BothSidesOfThisMachinesOwnConnectionTellTheDataWithoutTheF
     EXPECT_EQ(TotalsOf("firefox"), Figures(300, 5000));
     EXPECT_EQ(TotalsOf(kCurlPath), Figures(5000, 300));
 
-    // An end whose other side never shows counts its own figures a refresh later.
+    // An end whose other side never shows counts its own figures a second later.
     auto lonely = End(72, 10, 21, 40001);
     lonely.remoteAddr = server.localAddr;
     lonely.remotePort = PortField(9999);
@@ -331,10 +331,18 @@ TEST_F(UsageCounting, ConnectionsAreRememberedUntilTheirEndCanNoLongerCome) {
     Refresh({}, {End(1, 200, 20)});
     EXPECT_EQ(TotalsOf(kCurlPath), Figures(200, 20));
 
-    // Connections that left the tables are forgotten some refreshes later.
+    // Connections that left the tables are forgotten some seconds later, not before: an end
+    // that comes late still finds its connection.
     Refresh({Row(2, kCurl, 1, 1), Row(3, kCurl, 1, 1, kTcpStateEstablished, 40001)});
     EXPECT_GE(counter.KnownConnections(), 2u);
-    for (int i = 0; i < 6; ++i) {
+    const TcpEndpointSnapshot noTcp{{}, true};
+    const Tcp6EndpointSnapshot noTcp6{{}, true};
+    for (int i = 0; i < 4; ++i) {
+        counter.Refresh({now += 100, &noTcp, &noTcp6, {}});
+    }
+    Refresh({}, {End(2, 5, 5, 40000)});
+    EXPECT_EQ(TotalsOf(kCurlPath), Figures(206, 26)) << "counted once";
+    for (int i = 0; i < 10; ++i) {
         Refresh({});
     }
     EXPECT_EQ(counter.KnownConnections(), 0u);

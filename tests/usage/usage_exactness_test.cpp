@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fakes/fake_platform.h"
@@ -173,8 +174,8 @@ TEST_F(UsageExactness, AProgramsTotalsAreTheBytesItMovedOverLongAndShortConnecti
         client = ProgramEndingIn("/usage_exactness_tests");
         return client && client->bytesReceived >= kLongAnswer;
     }));
-    // Ends held for their other side's are counted a refresh later at the latest.
-    Refresh();
+    // Ends that wait for their other side's are counted a second later at the latest.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     Refresh();
     server = ProgramEndingIn(kPeerName);
     client = ProgramEndingIn("/usage_exactness_tests");
