@@ -1,16 +1,9 @@
 #include "monitor/connection_index.h"
 
+#include "support/hash_mix.h"
+
 namespace konnexa {
 namespace {
-
-std::uint64_t Mix(std::uint64_t value) {
-    value ^= value >> 30;
-    value *= 0xBF58476D1CE4E5B9ull;
-    value ^= value >> 27;
-    value *= 0x94D049BB133111EBull;
-    value ^= value >> 31;
-    return value;
-}
 
 std::uint64_t Pair(std::uint32_t high, std::uint32_t low) {
     return (std::uint64_t{high} << 32) | low;
@@ -40,7 +33,7 @@ std::uint64_t HashOf(const Ipv6Address& address, std::uint32_t port) {
         high = (high << 8) | address.bytes[i];
         low = (low << 8) | address.bytes[i + 8];
     }
-    return Mix(high ^ Mix(low ^ Mix(Pair(address.scopeId, port))));
+    return MixBits(high ^ MixBits(low ^ MixBits(Pair(address.scopeId, port))));
 }
 
 std::size_t Slot(RowKind kind) {
@@ -50,17 +43,17 @@ std::size_t Slot(RowKind kind) {
 }  // namespace
 
 std::size_t TcpKeyHash::operator()(const TcpKey& key) const {
-    return static_cast<std::size_t>(
-        Mix(Pair(key.localAddr, key.localPort) ^ Mix(Pair(key.remoteAddr, key.remotePort))));
+    return static_cast<std::size_t>(MixBits(Pair(key.localAddr, key.localPort) ^
+                                            MixBits(Pair(key.remoteAddr, key.remotePort))));
 }
 
 std::size_t UdpKeyHash::operator()(const UdpKey& key) const {
-    return static_cast<std::size_t>(Mix(Pair(key.localAddr, key.localPort)));
+    return static_cast<std::size_t>(MixBits(Pair(key.localAddr, key.localPort)));
 }
 
 std::size_t Tcp6KeyHash::operator()(const Tcp6Key& key) const {
     return static_cast<std::size_t>(HashOf(key.local, key.localPort) ^
-                                    Mix(HashOf(key.remote, key.remotePort)));
+                                    MixBits(HashOf(key.remote, key.remotePort)));
 }
 
 std::size_t Udp6KeyHash::operator()(const Udp6Key& key) const {
@@ -94,19 +87,56 @@ UdpKey KeyOf(const UdpEndpointRow& row) {
 }
 
 template <typename Map, typename Key>
-ConnectionItemData* ConnectionIndex::Find(Map& map, const Key& key, std::uint64_t pass,
-                                          std::uint64_t orderGeneration) {
+ConnectionItemData* ConnectionIndex::Find(Map& map, const Key& key, std::uint64_t socketId,
+                                          std::uint64_t pass, std::uint64_t orderGeneration) {
     const auto found = map.find(key);
     if (found == map.end()) {
         return nullptr;
     }
     Entry& entry = found->second;
-    if (entry.seenPass != pass) {
-        entry.seenPass = pass;
-        CountSeen(pass, entry.rows.ForEach(
-                            [pass](ConnectionItemData* record) { record->seenPass_ = pass; }));
+    if (socketId == 0) {
+        if (entry.seenPass != pass) {
+            entry.seenPass = pass;
+            CountSeen(pass, MarkMembers(entry.rows, pass));
+        }
+        return entry.rows.First(orderGeneration);
     }
-    return entry.rows.First(orderGeneration);
+    ConnectionItemData* record = MemberOfSocket(entry.rows, socketId);
+    if (record == nullptr) {
+        return nullptr;
+    }
+    record->socketId_ = socketId;
+    if (record->seenPass_ != pass) {
+        record->seenPass_ = pass;
+        CountSeen(pass, 1);
+    }
+    return record;
+}
+
+ConnectionItemData* ConnectionIndex::MemberOfSocket(RowGroup& rows, std::uint64_t socketId) {
+    // Almost every group has one member; the sockets that share a key (listeners on one port)
+    // are few.
+    ConnectionItemData* same = nullptr;
+    ConnectionItemData* unidentified = nullptr;
+    rows.ForEach([&same, &unidentified, socketId](ConnectionItemData* member) {
+        if (member->socketId_ == socketId) {
+            same = member;
+        } else if (member->socketId_ == 0 && unidentified == nullptr) {
+            unidentified = member;
+        }
+    });
+    return same != nullptr ? same : unidentified;
+}
+
+std::size_t ConnectionIndex::MarkMembers(RowGroup& rows, std::uint64_t pass) {
+    std::size_t marked = 0;
+    rows.ForEach([pass, &marked](ConnectionItemData* member) {
+        if (member->seenPass_ != pass) {
+            member->seenPass_ = pass;
+            ++marked;
+        }
+    });
+    return marked;
 }
 
 void ConnectionIndex::CountSeen(std::uint64_t pass, std::size_t records) {
@@ -161,14 +191,14 @@ void ConnectionIndex::Insert(ConnectionItemData& record, std::uint64_t pass,
                                            : udp6_[Udp6KeyOfRecord(record)];
     entry.rows.Add(&record, true, orderGeneration);
     ++rows_[Slot(kind)];
-    if (entry.seenPass == pass) {
+    if (entry.seenPass == pass || record.socketId_ != 0) {
+        // A row of a known socket is seen for itself alone.
         record.seenPass_ = pass;
         CountSeen(pass, 1);
     } else {
         // Marking the whole group keeps "every row with a seen key is marked" true.
         entry.seenPass = pass;
-        CountSeen(pass, entry.rows.ForEach(
-                            [pass](ConnectionItemData* member) { member->seenPass_ = pass; }));
+        CountSeen(pass, MarkMembers(entry.rows, pass));
     }
 }
 
@@ -203,24 +233,24 @@ void ConnectionIndex::EraseHandle(ConnectionItemData& record, std::uint64_t orde
     }
 }
 
-ConnectionItemData* ConnectionIndex::FindTcp(const TcpKey& key, std::uint64_t pass,
-                                             std::uint64_t orderGeneration) {
-    return Find(tcp_, key, pass, orderGeneration);
+ConnectionItemData* ConnectionIndex::FindTcp(const TcpKey& key, std::uint64_t socketId,
+                                             std::uint64_t pass, std::uint64_t orderGeneration) {
+    return Find(tcp_, key, socketId, pass, orderGeneration);
 }
 
 ConnectionItemData* ConnectionIndex::FindUdp(const UdpKey& key, std::uint64_t pass,
                                              std::uint64_t orderGeneration) {
-    return Find(udp_, key, pass, orderGeneration);
+    return Find(udp_, key, 0, pass, orderGeneration);
 }
 
-ConnectionItemData* ConnectionIndex::FindTcp(const Tcp6Key& key, std::uint64_t pass,
-                                             std::uint64_t orderGeneration) {
-    return Find(tcp6_, key, pass, orderGeneration);
+ConnectionItemData* ConnectionIndex::FindTcp(const Tcp6Key& key, std::uint64_t socketId,
+                                             std::uint64_t pass, std::uint64_t orderGeneration) {
+    return Find(tcp6_, key, socketId, pass, orderGeneration);
 }
 
 ConnectionItemData* ConnectionIndex::FindUdp(const Udp6Key& key, std::uint64_t pass,
                                              std::uint64_t orderGeneration) {
-    return Find(udp6_, key, pass, orderGeneration);
+    return Find(udp6_, key, 0, pass, orderGeneration);
 }
 
 void ConnectionIndex::InsertHandle(ConnectionItemData& record, std::uint64_t orderGeneration) {

@@ -78,11 +78,15 @@ public:
 
     // The record of the first row in list order with this key, or null. Marks every row with
     // the key as seen in pass.
-    ConnectionItemData* FindTcp(const TcpKey& key, std::uint64_t pass,
-                                std::uint64_t orderGeneration);
     ConnectionItemData* FindUdp(const UdpKey& key, std::uint64_t pass,
                                 std::uint64_t orderGeneration);
-    ConnectionItemData* FindTcp(const Tcp6Key& key, std::uint64_t pass,
+    // The same for a TCP row with a socket identity other than 0: only a row of that socket
+    // answers, or else one whose socket had no identity yet, which takes this one; and only
+    // that row is marked as seen. A row of another socket with the same key is another
+    // connection, which ended. With identity 0 they work as FindUdp.
+    ConnectionItemData* FindTcp(const TcpKey& key, std::uint64_t socketId, std::uint64_t pass,
+                                std::uint64_t orderGeneration);
+    ConnectionItemData* FindTcp(const Tcp6Key& key, std::uint64_t socketId, std::uint64_t pass,
                                 std::uint64_t orderGeneration);
     ConnectionItemData* FindUdp(const Udp6Key& key, std::uint64_t pass,
                                 std::uint64_t orderGeneration);
@@ -105,8 +109,12 @@ private:
     };
 
     template <typename Map, typename Key>
-    ConnectionItemData* Find(Map& map, const Key& key, std::uint64_t pass,
+    ConnectionItemData* Find(Map& map, const Key& key, std::uint64_t socketId, std::uint64_t pass,
                              std::uint64_t orderGeneration);
+    // The member of the socket, else one without identity, else null.
+    static ConnectionItemData* MemberOfSocket(RowGroup& rows, std::uint64_t socketId);
+    // Marks the members not yet marked in pass; how many those were.
+    static std::size_t MarkMembers(RowGroup& rows, std::uint64_t pass);
     template <typename Map, typename Key>
     static bool EraseFrom(Map& map, const Key& key, ConnectionItemData& record,
                           std::uint64_t orderGeneration);

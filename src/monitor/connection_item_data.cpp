@@ -11,7 +11,8 @@ ConnectionItemData::ConnectionItemData(const TcpEndpointRow& row)
       dwLocalPort(row.dwLocalPort),
       dwRemoteAddr(row.dwRemoteAddr),
       dwRemotePort(row.dwRemotePort),
-      protocol_(ConnectionProtocol::Tcp) {}
+      protocol_(ConnectionProtocol::Tcp),
+      socketId_(row.socketId) {}
 
 ConnectionItemData::ConnectionItemData(const UdpEndpointRow& row)
     : dwLocalAddr(row.dwLocalAddr),
@@ -28,6 +29,7 @@ ConnectionItemData::ConnectionItemData(const Tcp6EndpointRow& row,
       dwRemoteAddr(0),
       dwRemotePort(row.dwRemotePort),
       protocol_(ConnectionProtocol::Tcp),
+      socketId_(row.socketId),
       ipv6_(std::move(addresses)) {}
 
 ConnectionItemData::ConnectionItemData(const Udp6EndpointRow& row,

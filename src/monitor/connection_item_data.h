@@ -63,12 +63,17 @@ public:
 
 private:
     ConnectionProtocol protocol_;
+    // The kernel's identity of a TCP row's socket (TcpEndpointRow::socketId); 0 while the
+    // system has given none.
+    std::uint64_t socketId_ = 0;
     // The last pass of the monitor whose snapshot held the record's key.
     std::uint64_t seenPass_ = 0;
 
 public:
     // Bytes and rates of a TCP row, known only while the source delivers them.
     ConnectionTraffic traffic;
+
+    std::uint64_t SocketId() const { return socketId_; }
 
     // State and key as the platform's connection-closing call takes them.
     MibTcpRow TcpRow() const {

@@ -89,17 +89,23 @@ void ConnectionMonitor::UpdateConnectionList(bool rebuild) {
         state.figures.removed += state.DeleteIpv6Rows();
     }
     bool complete = true;
-    if (const auto tcp = state.seams.endpoints.ReadTcpEndpoints()) {
+    const auto tcp = state.seams.endpoints.ReadTcpEndpoints();
+    if (tcp) {
         state.TcpPass(*tcp, rebuild);
     } else {
         complete = false;
     }
+    std::optional<Tcp6EndpointSnapshot> tcp6;
     if (switches.showIpv6) {
-        if (const auto tcp6 = state.seams.endpoints.ReadTcp6Endpoints()) {
+        tcp6 = state.seams.endpoints.ReadTcp6Endpoints();
+        if (tcp6) {
             state.TcpPass(*tcp6, rebuild);
         } else {
             complete = false;
         }
+    }
+    if (TcpTablesRead) {
+        TcpTablesRead(tcp ? &*tcp : nullptr, tcp6 ? &*tcp6 : nullptr);
     }
     if (switches.showUdp) {
         if (const auto udp = state.seams.endpoints.ReadUdpEndpoints()) {
@@ -178,7 +184,7 @@ void ConnectionMonitor::State::TcpPass(const EndpointSnapshot<Row>& snapshot, bo
     for (const Row& row : snapshot.rows) {
         // Looked up also when the row is left out below: its key still keeps its list rows.
         ConnectionItemData* found =
-            rebuild ? nullptr : index.FindTcp(KeyOf(row), pass, OrderGeneration());
+            rebuild ? nullptr : index.FindTcp(KeyOf(row), row.socketId, pass, OrderGeneration());
         if (!allEndpoints && row.dwState != kTcpStateEstablished) {
             continue;
         }

@@ -85,6 +85,13 @@ public:
     // Where the monitor takes the time of its change marks and traffic rates.
     MonitorClock clock = SteadyMilliseconds;
 
+    // Told of the TCP tables of each refresh, as read (null for a table it did not read), for
+    // a count of what all connections moved: the list's rows follow its switches, this does
+    // not.
+    using TcpTablesObserver =
+        std::function<void(const TcpEndpointSnapshot*, const Tcp6EndpointSnapshot*)>;
+    TcpTablesObserver TcpTablesRead;
+
     // One reconciliation pass; rebuild is true when the list is empty before the call.
     void UpdateConnectionList(bool rebuild);
     RefreshFigures LastRefresh() const;

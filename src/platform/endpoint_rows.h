@@ -41,6 +41,10 @@ struct TcpEndpointRow {
     std::uint64_t bytesSent = 0;
     std::uint64_t bytesReceived = 0;
     bool trafficKnown = false;
+    // The kernel's identity of the socket, which tells a new connection from an earlier one
+    // with the same addresses and ports; 0 where the system gives none, and then the addresses,
+    // ports and owner are all there is to tell connections apart.
+    std::uint64_t socketId = 0;
 
     friend bool operator==(const TcpEndpointRow&, const TcpEndpointRow&) = default;
 };
@@ -68,6 +72,7 @@ struct Tcp6EndpointRow {
     std::uint64_t bytesSent = 0;
     std::uint64_t bytesReceived = 0;
     bool trafficKnown = false;
+    std::uint64_t socketId = 0;
 
     friend bool operator==(const Tcp6EndpointRow&, const Tcp6EndpointRow&) = default;
 };

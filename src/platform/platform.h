@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/connection_closer.h"
+#include "platform/connection_end_source.h"
 #include "platform/endpoint_table_source.h"
 #include "platform/host_system.h"
 #include "platform/network_tables.h"
@@ -22,6 +23,8 @@ struct Platform {
     std::unique_ptr<HostSystem> host;
     std::unique_ptr<NetworkTableSource> tables;
     std::unique_ptr<NetworkStatisticsSource> statistics;
+    // Listens only once started: only the usage counting needs it.
+    std::unique_ptr<ConnectionEndSource> connectionEnds;
 };
 
 // The seams of the system the program was built for.

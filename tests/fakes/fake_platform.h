@@ -169,6 +169,25 @@ private:
     std::map<std::pair<std::uint16_t, std::string>, std::string> names_;
 };
 
+// Hands out the ends pushed since the last take.
+class FakeConnectionEndSource : public ConnectionEndSource {
+public:
+    void Push(ConnectionEnd end) { waiting_.ends.push_back(end); }
+    void Lose(std::uint64_t count) { waiting_.lost += count; }
+
+    bool Start() override {
+        ++starts;
+        return startable;
+    }
+    ConnectionEnds TakeEnds() override { return std::exchange(waiting_, {}); }
+
+    bool startable = true;
+    int starts = 0;
+
+private:
+    ConnectionEnds waiting_;
+};
+
 class FakeProcessSource : public ProcessSource {
 public:
     void Add(std::uint32_t pid, ProcessImage image) { images_[pid] = std::move(image); }

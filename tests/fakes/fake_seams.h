@@ -39,6 +39,7 @@ struct FakeSeams {
     FakeHostSystem* host = nullptr;
     FakeNetworkTables* tables = nullptr;
     FakeNetworkStatistics* statistics = nullptr;
+    FakeConnectionEndSource* connectionEnds = nullptr;
 };
 
 // Puts a fake into every seam of platform. The endpoint source and the resolver may be fakes
@@ -51,14 +52,16 @@ inline FakeSeams InstallFakeSeams(
     auto host = std::make_unique<FakeHostSystem>();
     auto tables = std::make_unique<FakeNetworkTables>();
     auto statistics = std::make_unique<FakeNetworkStatistics>();
-    const FakeSeams seams{endpoints.get(), resolver.get(), closer.get(),
-                          host.get(),      tables.get(),   statistics.get()};
+    auto connectionEnds = std::make_unique<FakeConnectionEndSource>();
+    const FakeSeams seams{endpoints.get(), resolver.get(),   closer.get(),        host.get(),
+                          tables.get(),    statistics.get(), connectionEnds.get()};
     platform.endpoints = std::move(endpoints);
     platform.resolver = std::move(resolver);
     platform.closer = std::move(closer);
     platform.host = std::move(host);
     platform.tables = std::move(tables);
     platform.statistics = std::move(statistics);
+    platform.connectionEnds = std::move(connectionEnds);
     platform.services = std::make_unique<FakeServiceNames>();
     platform.processes = std::make_unique<FakeProcessSource>();
     return seams;

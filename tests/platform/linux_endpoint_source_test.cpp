@@ -38,7 +38,7 @@ std::vector<TcpEndpointRow> RowsLike(const TcpEndpointSnapshot& snapshot,
                             row.dwRemoteAddr == key.dwRemoteAddr &&
                             row.dwRemotePort == key.dwRemotePort;
                  });
-    return found;
+    return testing::WithoutIdentities(std::move(found));
 }
 
 // The rows like key in a fresh read, read again for up to 5 s until there is exactly one: a

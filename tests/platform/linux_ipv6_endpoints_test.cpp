@@ -62,6 +62,9 @@ std::vector<Row> RowsOnPorts(const std::vector<Row>& rows, const std::set<std::u
             return ports.contains(row.dwLocalPort);
         }
     });
+    if constexpr (std::is_same_v<Row, Tcp6EndpointRow>) {
+        return testing::WithoutIdentities(std::move(found));
+    }
     return found;
 }
 

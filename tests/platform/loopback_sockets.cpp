@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "platform/linux/kernel_socket.h"
 
@@ -211,6 +212,25 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void Transfer(int from, int to, std::size_t size) {
+    const std::vector<char> data(size, 'k');
+    std::vector<char> in(65536);
+    std::size_t sent = 0;
+    std::size_t received = 0;
+    while (sent < size || received < size) {
+        if (sent < size) {
+            const ssize_t n = ::send(from, data.data() + sent, size - sent, MSG_DONTWAIT);
+            if (n > 0) {
+                sent += static_cast<std::size_t>(n);
+            }
+        }
+        const ssize_t r = ::recv(to, in.data(), in.size(), MSG_DONTWAIT);
+        if (r > 0) {
+            received += static_cast<std::size_t>(r);
+        }
     }
 }
 

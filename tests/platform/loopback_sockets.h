@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/endpoint_rows.h"
 #include "platform/linux/owned_fd.h"
@@ -25,6 +27,15 @@ inline const std::uint32_t kLoopback3 = AddressFromOctets(127, 0, 0, 3);
 
 // This test program's process id: the owner of every socket it opens.
 inline const std::uint32_t kThisProcess = static_cast<std::uint32_t>(::getpid());
+
+// The rows with their socket identities left out, to compare them with rows made by hand.
+template <typename Row>
+std::vector<Row> WithoutIdentities(std::vector<Row> rows) {
+    for (Row& row : rows) {
+        row.socketId = 0;
+    }
+    return rows;
+}
 
 // A TCP socket listening on address with a port of the kernel's choice.
 OwnedFd ListenTcp(std::uint32_t address);
@@ -65,6 +76,9 @@ Tcp6EndpointRow ServerRow6(const ConnectedPair& pair, std::uint32_t state);
 // The key of the client's side of a connection: its state and four fields, pid left 0.
 TcpEndpointRow ClientRow(const ConnectedPair& pair, std::uint32_t state);
 TcpEndpointRow ServerRow(const ConnectedPair& pair, std::uint32_t state);
+
+// Sends all of size bytes from one end of a connection and reads them at the other.
+void Transfer(int from, int to, std::size_t size);
 
 // The errno of a receive on fd, waiting until one arrives; 0 when it returned data or the end
 // of the stream, -1 when the deadline passed with nothing.

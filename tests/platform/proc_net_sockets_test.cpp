@@ -226,7 +226,20 @@ TEST(LinuxEndpointSource, ReadsTheProcFilesWhenToldToWithSortedRowsAndOwners) {
         row(kTcpStateFinWait1, kFar, 54323, kLocal, 8080, 0),
         row(kTcpStateClosing, kFar, 54325, kLocal, 8080, 0),
     };
-    EXPECT_EQ(tcp->rows, expected);
+    EXPECT_EQ(testing::WithoutIdentities(tcp->rows), expected);
+    // Without the netlink dump a socket is known by its inode; TIME_WAIT has none.
+    const auto identityOf = [&tcp](std::uint16_t localPort, std::uint16_t remotePort) {
+        for (const TcpEndpointRow& listed : tcp->rows) {
+            if (listed.dwLocalPort == PortField(localPort) &&
+                listed.dwRemotePort == PortField(remotePort)) {
+                return listed.socketId;
+            }
+        }
+        return ~std::uint64_t{0};
+    };
+    EXPECT_EQ(identityOf(8080, 0), 38414u);
+    EXPECT_EQ(identityOf(8080, 51166), 38421u);
+    EXPECT_EQ(identityOf(51156, 8080), 0u);
 
     const auto udp = source.ReadUdpEndpoints();
     ASSERT_TRUE(udp.has_value());

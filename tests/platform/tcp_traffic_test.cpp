@@ -24,6 +24,7 @@ using testing::ConnectTo;
 using testing::kLoopback1;
 using testing::ListenTcp;
 using testing::LocalEndpoint;
+using testing::Transfer;
 using testing::WaitUntil;
 
 std::vector<std::byte> ReadFixture(const char* name) {
@@ -137,26 +138,6 @@ TEST(TcpTraffic, AShortOrMissingTcpInfoGivesNoFigures) {
     EXPECT_FALSE(TcpTrafficOf(cut).has_value());
 }
 
-// Sends all of size bytes from one end and reads them at the other.
-void Transfer(int from, int to, std::size_t size) {
-    const std::vector<char> data(size, 'k');
-    std::vector<char> in(65536);
-    std::size_t sent = 0;
-    std::size_t received = 0;
-    while (sent < size || received < size) {
-        if (sent < size) {
-            const ssize_t n = ::send(from, data.data() + sent, size - sent, MSG_DONTWAIT);
-            if (n > 0) {
-                sent += static_cast<std::size_t>(n);
-            }
-        }
-        const ssize_t r = ::recv(to, in.data(), in.size(), MSG_DONTWAIT);
-        if (r > 0) {
-            received += static_cast<std::size_t>(r);
-        }
-    }
-}
-
 TEST(TcpTraffic, ALoopbackConnectionShowsTheBytesItSent) {
     const OwnedFd listener = ListenTcp(kLoopback1);
     const testing::ConnectedPair pair = ConnectTo(listener.Get());
@@ -200,6 +181,36 @@ TEST(TcpTraffic, ALoopbackConnectionShowsTheBytesItSent) {
 
     source.SetTrafficWanted(false);
     EXPECT_FALSE(find()->trafficKnown);
+}
+
+// The kernel counts the peer's FIN as a byte received; the figures count data alone.
+TEST(TcpTraffic, TheBytesReceivedStayTheDataAfterThePeerHasFinished) {
+    const OwnedFd listener = ListenTcp(kLoopback1);
+    const testing::ConnectedPair pair = ConnectTo(listener.Get());
+    Transfer(pair.server.Get(), pair.client.Get(), 4321);
+    ASSERT_EQ(::shutdown(pair.server.Get(), SHUT_WR), 0);
+    const TcpEndpointRow client = testing::ClientRow(pair, kTcpStateCloseWait);
+
+    LinuxEndpointSource source;
+    source.SetTrafficWanted(true);
+    std::optional<TcpEndpointRow> row;
+    EXPECT_TRUE(WaitUntil([&] {
+        row.reset();
+        if (const auto snapshot = source.ReadTcpEndpoints()) {
+            for (const TcpEndpointRow& listed : snapshot->rows) {
+                if (listed.dwLocalPort == client.dwLocalPort &&
+                    listed.dwRemotePort == client.dwRemotePort &&
+                    listed.dwState == kTcpStateCloseWait) {
+                    row = listed;
+                }
+            }
+        }
+        return row.has_value();
+    }));
+    ASSERT_TRUE(row.has_value());
+    EXPECT_TRUE(row->trafficKnown);
+    EXPECT_EQ(row->bytesReceived, 4321u);
+    EXPECT_EQ(row->bytesSent, 0u);
 }
 
 }  // namespace

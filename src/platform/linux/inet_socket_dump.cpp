@@ -29,7 +29,7 @@ void TakeTraffic(Socket& socket, std::span<const std::byte> attributes) {
     if (const auto traffic = TcpTrafficOf(attributes)) {
         socket.trafficKnown = true;
         socket.bytesSent = traffic->bytesSent;
-        socket.bytesReceived = traffic->bytesReceived;
+        socket.bytesReceived = DataBytesReceived(traffic->bytesReceived, socket.linuxState);
     }
 }
 
@@ -40,6 +40,7 @@ KernelSocket FromDiagMessage(const inet_diag_msg& message) {
     socket.remoteAddr = AddressFieldFromBytes(&message.id.idiag_dst[0]);
     socket.remotePort = PortField(ntohs(message.id.idiag_dport));
     socket.inode = message.idiag_inode;
+    socket.cookie = CookieOf(message);
     socket.linuxState = message.idiag_state;
     return socket;
 }
@@ -61,6 +62,7 @@ Inet6Socket FromDiag6Message(const inet_diag_msg& message, std::span<const std::
     std::memcpy(socket.remoteAddr.data(), message.id.idiag_dst, socket.remoteAddr.size());
     socket.remotePort = PortField(ntohs(message.id.idiag_dport));
     socket.inode = message.idiag_inode;
+    socket.cookie = CookieOf(message);
     socket.linuxState = message.idiag_state;
     socket.interfaceIndex = message.id.idiag_if;
     socket.takesIpv4 = Ipv6OnlyAttribute(attributes) == false;
@@ -79,6 +81,11 @@ int SendDump(SockDiagSocket& netlink, int family, InetProtocol protocol, bool wi
 }
 
 }  // namespace
+
+std::uint64_t CookieOf(const inet_diag_msg& message) {
+    return std::uint64_t{message.id.idiag_cookie[0]} |
+           (std::uint64_t{message.id.idiag_cookie[1]} << 32);
+}
 
 KernelSocket KernelSocketOf(const inet_diag_msg& message, std::span<const std::byte> attributes) {
     KernelSocket socket = FromDiagMessage(message);

@@ -37,6 +37,9 @@ struct InetSocketTables {
 std::optional<InetSocketTables> DumpInetSocketTables(InetProtocol protocol, bool withTraffic,
                                                      bool withIpv4);
 
+// The socket's cookie, the kernel's identity of it for as long as it exists.
+std::uint64_t CookieOf(const inet_diag_msg& message);
+
 // The IPv6 socket of one message of an IPv6 dump, with its traffic as above.
 Inet6Socket Inet6SocketOf(const inet_diag_msg& message, std::span<const std::byte> attributes);
 

@@ -44,6 +44,25 @@ std::uint32_t MibTcpState(std::uint8_t linuxState) {
     }
 }
 
+std::uint64_t SocketIdentity(std::uint64_t cookie, std::uint64_t inode, std::uint8_t linuxState) {
+    if (linuxState == kLinuxTcpNewSynRecv) {
+        return 0;
+    }
+    return cookie != 0 ? cookie : inode;
+}
+
+std::uint64_t DataBytesReceived(std::uint64_t bytesReceived, std::uint8_t linuxState) {
+    switch (linuxState) {
+        case TCP_CLOSE_WAIT:
+        case TCP_LAST_ACK:
+        case TCP_CLOSING:
+        case TCP_TIME_WAIT:
+            return bytesReceived > 0 ? bytesReceived - 1 : 0;
+        default:
+            return bytesReceived;
+    }
+}
+
 std::uint32_t AddressFieldFromBytes(const void* networkOrderBytes) {
     std::uint8_t octets[4];
     std::memcpy(octets, networkOrderBytes, sizeof octets);

@@ -20,12 +20,23 @@ struct KernelSocket {
     bool trafficKnown = false;
     std::uint64_t bytesSent = 0;
     std::uint64_t bytesReceived = 0;
+    // The socket's cookie in the socket-diagnostics dump; 0 where it was read from /proc.
+    std::uint64_t cookie = 0;
 
     friend bool operator==(const KernelSocket&, const KernelSocket&) = default;
 };
 
 // The MIB state number of a Linux TCP state; 0 for a state the MIB numbering has no name for.
 std::uint32_t MibTcpState(std::uint8_t linuxState);
+
+// The identity of a TCP endpoint row: the cookie, else the inode. A request socket's (a
+// connection the listener has not yet accepted) is 0: the connection gets a socket of its own
+// when it is established, and is still the same connection.
+std::uint64_t SocketIdentity(std::uint64_t cookie, std::uint64_t inode, std::uint8_t linuxState);
+
+// A TCP connection's bytes of data received: the kernel counts the peer's FIN as one more byte
+// once it has arrived, which the states after it show.
+std::uint64_t DataBytesReceived(std::uint64_t bytesReceived, std::uint8_t linuxState);
 
 // The address field of four address bytes in network order (as the kernel stores them).
 std::uint32_t AddressFieldFromBytes(const void* networkOrderBytes);

@@ -137,7 +137,8 @@ std::optional<TcpEndpointSnapshot> LinuxEndpointSource::ReadTcpEndpoints() {
                                   pid,
                                   socket.bytesSent,
                                   socket.bytesReceived,
-                                  socket.trafficKnown};
+                                  socket.trafficKnown,
+                                  SocketIdentity(socket.cookie, socket.inode, socket.linuxState)};
         },
         TcpRowBefore);
 }
@@ -179,6 +180,7 @@ std::optional<Tcp6EndpointSnapshot> LinuxEndpointSource::ReadTcp6Endpoints() {
             row.bytesSent = socket.bytesSent;
             row.bytesReceived = socket.bytesReceived;
             row.trafficKnown = socket.trafficKnown;
+            row.socketId = SocketIdentity(socket.cookie, socket.inode, socket.linuxState);
             return row;
         },
         Tcp6RowBefore);

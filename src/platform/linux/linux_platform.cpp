@@ -8,6 +8,7 @@
 #include "platform/linux/proc_net_snmp.h"
 #include "platform/linux/procfs_process_source.h"
 #include "platform/linux/services_database.h"
+#include "platform/linux/tcp_destroy_listener.h"
 #include "platform/platform.h"
 
 namespace konnexa {
@@ -26,6 +27,7 @@ Platform MakeSystemPlatform() {
     platform.host = std::make_unique<LinuxHostSystem>();
     platform.tables = std::make_unique<LinuxNetworkTables>();
     platform.statistics = std::make_unique<LinuxNetworkStatistics>();
+    platform.connectionEnds = std::make_unique<TcpDestroyListener>();
     return platform;
 }
 

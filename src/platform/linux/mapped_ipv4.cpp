@@ -43,6 +43,7 @@ std::optional<KernelSocket> Ipv4EndpointOf(const Inet6Socket& socket) {
     ipv4.remoteAddr = remoteAny ? 0 : AddressFieldFromBytes(&socket.remoteAddr[12]);
     ipv4.remotePort = socket.remotePort;
     ipv4.inode = socket.inode;
+    ipv4.cookie = socket.cookie;
     ipv4.linuxState = socket.linuxState;
     return ipv4;
 }

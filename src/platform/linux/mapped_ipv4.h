@@ -27,6 +27,7 @@ struct Inet6Socket {
     // The socket takes IPv4 traffic (it is not IPv6-only). Only looked at for a socket whose
     // addresses are both ::, which without it would be an IPv6 endpoint alone.
     bool takesIpv4 = false;
+    std::uint64_t cookie = 0;
 };
 
 // The IPv4 endpoint an IPv6 socket stands for: addresses in the mapped form become the IPv4

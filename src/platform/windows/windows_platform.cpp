@@ -24,6 +24,8 @@ Platform MakeSystemPlatform() {
     platform.host = std::make_unique<WinsockHostSystem>();
     platform.tables = std::make_unique<IpHelperNetworkTables>();
     platform.statistics = std::make_unique<IpHelperNetworkStatistics>();
+    // Windows tells nothing of a connection's end: its last read figures stand.
+    platform.connectionEnds = std::make_unique<ConnectionEndSource>();
     return platform;
 }
 
