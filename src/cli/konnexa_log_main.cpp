@@ -36,9 +36,8 @@ int main(int argc, char** argv) {
     const auto& options = std::get<LogCommandOptions>(parsed);
     // Started with its standard output closed (">&-"): what is meant for it would go nowhere.
     if (missing.output && (options.help || options.version || options.outputFile.empty())) {
-        WriteMessage(stderr,
-                     "konnexa-log: Die Standardausgabe kann nicht geschrieben werden: sie ist "
-                     "geschlossen\n");
+        WriteMessage(stderr, std::string(texts::kLogCommandPrefix) +
+                                 texts::StandardOutputFailed(texts::kStandardOutputClosed) + "\n");
         return 1;
     }
     if (options.help) {

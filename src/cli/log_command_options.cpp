@@ -223,10 +223,7 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
         } else if (name == "--since" || name == "--until") {
             const auto time = ParseUsageTime(value);
             if (!time) {
-                return LogCommandError{
-                    "Ungültige Zeit \"" + std::string(value) +
-                    "\": erwartet wird ein Datum wie 2026-12-24, eine Ortszeit wie "
-                    "2026-12-24T18:30 oder eine Zahl von Tagen oder Stunden zurück wie -7d, -12h."};
+                return LogCommandError{texts::InvalidUsageTime(value)};
             }
             (name == "--since" ? options.since : options.until) = *time;
         } else if (name == "--by") {
@@ -237,12 +234,11 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
             } else if (value == "month") {
                 options.usageGrouping = UsageGrouping::Month;
             } else {
-                return LogCommandError{"Unbekannter Zeitraum \"" + std::string(value) +
-                                       "\": erwartet wird hour, day oder month."};
+                return LogCommandError{texts::UnknownUsagePeriod(value)};
             }
         } else if (name == "--database") {
             if (value.empty()) {
-                return LogCommandError{"Die Option --database braucht einen Dateinamen."};
+                return LogCommandError{std::string(texts::kDatabaseNeedsFileName)};
             }
             options.databaseFile = std::string(value);
         } else if (name == "--usage") {
@@ -276,15 +272,13 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
     }
 
     if (options.usage && listOption) {
-        return LogCommandError{"Die Option " + std::string(*listOption) +
-                               " gilt nicht zusammen mit --usage."};
+        return LogCommandError{texts::OptionNotWithUsage(*listOption)};
     }
     if (!options.usage && usageOption) {
-        return LogCommandError{"Die Option " + std::string(*usageOption) +
-                               " gilt nur zusammen mit --usage."};
+        return LogCommandError{texts::OptionOnlyWithUsage(*usageOption)};
     }
     if (!options.usage && !options.databaseFile.empty()) {
-        return LogCommandError{"Die Option --database gilt nur zusammen mit --usage."};
+        return LogCommandError{texts::OptionOnlyWithUsage("--database")};
     }
     if (replaceGiven && options.outputFile.empty()) {
         return LogCommandError{std::string(texts::kReplaceNeedsOutput)};

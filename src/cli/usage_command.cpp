@@ -7,6 +7,7 @@
 #include "log/csv_log.h"
 #include "log/usage_log.h"
 #include "platform/standard_streams.h"
+#include "texts/log_command.h"
 #include "usage/usage_store.h"
 
 namespace konnexa {
@@ -22,7 +23,8 @@ int RunUsageCommand(const LogCommandOptions& options, std::FILE* out, std::FILE*
     }
     report.grouping = options.usageGrouping;
     if (report.since && report.until && *report.since >= *report.until) {
-        WriteMessage(err, "konnexa-log: Die Zeit von --since muss vor der von --until liegen.\n");
+        WriteMessage(err, std::string(texts::kLogCommandPrefix) +
+                              std::string(texts::kSinceNotBeforeUntil) + "\n");
         return 2;
     }
 
@@ -31,9 +33,8 @@ int RunUsageCommand(const LogCommandOptions& options, std::FILE* out, std::FILE*
         options.databaseFile.empty() ? DefaultUsageDatabasePath() : options.databaseFile;
     storeOptions.readOnly = true;
     if (storeOptions.path.empty()) {
-        WriteMessage(err,
-                     "konnexa-log: Der Datenordner des Benutzers ist unbekannt; --database nennt "
-                     "die Verbrauchsdatenbank.\n");
+        WriteMessage(err, std::string(texts::kLogCommandPrefix) +
+                              std::string(texts::kNoUserDataFolder) + "\n");
         return 1;
     }
     UsageStore store(storeOptions);
@@ -41,7 +42,7 @@ int RunUsageCommand(const LogCommandOptions& options, std::FILE* out, std::FILE*
                                      report.until.value_or(std::numeric_limits<UsageMoment>::max()),
                                      report.grouping);
     if (!totals) {
-        WriteMessage(err, "konnexa-log: " + store.Message() + "\n");
+        WriteMessage(err, std::string(texts::kLogCommandPrefix) + store.Message() + "\n");
         return 1;
     }
 
@@ -67,8 +68,8 @@ int RunUsageCommand(const LogCommandOptions& options, std::FILE* out, std::FILE*
     if (const std::error_code error = WriteWhole(
             out, text,
             options.format == LogFormat::Json ? StreamEncoding::Utf8 : StreamEncoding::FileText)) {
-        WriteMessage(err, "konnexa-log: Die Standardausgabe kann nicht geschrieben werden: " +
-                              error.message() + "\n");
+        WriteMessage(err, std::string(texts::kLogCommandPrefix) +
+                              texts::StandardOutputFailed(error.message()) + "\n");
         return 1;
     }
     return 0;

@@ -14,6 +14,7 @@
 #include "platform/local_time.h"
 #include "support/format_count.h"
 #include "support/utf8_text.h"
+#include "texts/log.h"
 
 namespace konnexa {
 namespace {
@@ -22,10 +23,6 @@ constexpr std::array<std::string_view, 5> kUsageFieldNames = {
     "start", "end", "program", "bytes_sent", "bytes_received",
 };
 
-constexpr std::string_view kPeriodCaption = "Zeitraum";
-constexpr std::string_view kSentCaption = "Gesendet (Byte)";
-constexpr std::string_view kReceivedCaption = "Empfangen (Byte)";
-constexpr std::string_view kProgramCaption = "Programm";
 constexpr std::size_t kPeriodWidth = 16;  // "24.12.2026 18:00"
 constexpr std::size_t kBytesWidth = 26;   // the largest count with its dots
 
@@ -49,17 +46,9 @@ std::string PeriodText(UsageMoment start, UsageGrouping grouping) {
 }
 
 std::string TitleLine(const UsageReport& report) {
-    std::string title = "Verbrauch";
-    if (report.since) {
-        title += " seit " + LocalLogDateTime(static_cast<std::time_t>(*report.since));
-    }
-    if (report.until) {
-        title += " bis vor " + LocalLogDateTime(static_cast<std::time_t>(*report.until));
-    }
-    if (!report.since && !report.until) {
-        title += " insgesamt";
-    }
-    return title;
+    return texts::UsageReportTitle(
+        report.since ? LocalLogDateTime(static_cast<std::time_t>(*report.since)) : std::string(),
+        report.until ? LocalLogDateTime(static_cast<std::time_t>(*report.until)) : std::string());
 }
 
 void AppendUsageLine(std::string& block, const UsageReport& report, std::string_view period,
@@ -111,7 +100,8 @@ void ForEachUsageField(const UsageTotal& total, const UsageReport& report, Visit
 std::string UsageLogBlock(std::span<const UsageTotal> totals, const UsageReport& report) {
     std::string block = TitleLine(report);
     block.append(kLogLineEnd);
-    AppendUsageLine(block, report, kPeriodCaption, kSentCaption, kReceivedCaption, kProgramCaption);
+    AppendUsageLine(block, report, texts::kUsagePeriodColumn, texts::kUsageSentColumn,
+                    texts::kUsageReceivedColumn, texts::kUsageProgramColumn);
     const std::string ruler(kLogRulerWidth, '-');
     AppendUsageLine(block, report, std::string_view(ruler).substr(0, kPeriodWidth),
                     std::string_view(ruler).substr(0, kBytesWidth),

@@ -28,4 +28,24 @@ inline constexpr std::string_view kProcessUdpColumn = "UDP";
 // The title of a block of processes.
 inline constexpr std::string_view kProcessBlockTitle = "Prozess Tabelle";
 
+// The report of the kept usage: its title names the span asked for (local times, each empty
+// when not given); its columns are the period, the bytes each way and the program.
+inline std::string UsageReportTitle(std::string_view since, std::string_view until) {
+    std::string title = "Verbrauch";
+    if (!since.empty()) {
+        title += " seit " + std::string(since);
+    }
+    if (!until.empty()) {
+        title += " bis vor " + std::string(until);
+    }
+    if (since.empty() && until.empty()) {
+        title += " insgesamt";
+    }
+    return title;
+}
+inline constexpr std::string_view kUsagePeriodColumn = "Zeitraum";
+inline constexpr std::string_view kUsageSentColumn = "Gesendet (Byte)";
+inline constexpr std::string_view kUsageReceivedColumn = "Empfangen (Byte)";
+inline constexpr std::string_view kUsageProgramColumn = "Programm";
+
 }  // namespace konnexa::texts

@@ -56,6 +56,23 @@ inline constexpr std::string_view kNoPresentNeedsEvents =
     "Die Option --no-present gilt nur zusammen mit --events.";
 inline constexpr std::string_view kByProcessExcludesEvents =
     "Die Optionen --by-process und --events schließen sich aus.";
+inline std::string InvalidUsageTime(std::string_view value) {
+    return "Ungültige Zeit \"" + std::string(value) +
+           "\": erwartet wird ein Datum wie 2026-12-24, eine Ortszeit wie 2026-12-24T18:30 oder "
+           "eine Zahl von Tagen oder Stunden zurück wie -7d, -12h.";
+}
+inline std::string UnknownUsagePeriod(std::string_view value) {
+    return "Unbekannter Zeitraum \"" + std::string(value) +
+           "\": erwartet wird hour, day oder month.";
+}
+inline constexpr std::string_view kDatabaseNeedsFileName =
+    "Die Option --database braucht einen Dateinamen.";
+inline std::string OptionNotWithUsage(std::string_view option) {
+    return "Die Option " + std::string(option) + " gilt nicht zusammen mit --usage.";
+}
+inline std::string OptionOnlyWithUsage(std::string_view option) {
+    return "Die Option " + std::string(option) + " gilt nur zusammen mit --usage.";
+}
 
 // What --help writes.
 inline constexpr std::string_view kLogCommandUsage =
@@ -118,6 +135,13 @@ inline constexpr std::string_view kNetworkLayerFailed =
 inline std::string StandardOutputFailed(std::string_view error) {
     return "Die Standardausgabe kann nicht geschrieben werden: " + std::string(error);
 }
+// Why standard output cannot be written when the program was started with it closed.
+inline constexpr std::string_view kStandardOutputClosed = "sie ist geschlossen";
+// The report of the kept usage.
+inline constexpr std::string_view kSinceNotBeforeUntil =
+    "Die Zeit von --since muss vor der von --until liegen.";
+inline constexpr std::string_view kNoUserDataFolder =
+    "Der Datenordner des Benutzers ist unbekannt; --database nennt die Verbrauchsdatenbank.";
 inline std::string OutputFileFailed(std::string_view file, std::string_view error) {
     return "Die Datei \"" + std::string(file) +
            "\" kann nicht geschrieben werden: " + std::string(error);

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "texts/usage.h"
+
 namespace konnexa {
 
 UsageRecorder::UsageRecorder(UsageStore& store, std::chrono::seconds writeEvery)
@@ -61,10 +63,10 @@ std::optional<std::string> UsageRecorder::NewMessage() {
     if (!message.empty()) {
         switch (store_.State()) {
             case UsageStoreState::Unavailable:
-                message += " Die Zahlen werden behalten und später geschrieben.";
+                message += texts::kUsageKeptForLater;
                 break;
             case UsageStoreState::Closed:
-                message += " Der Verbrauch wird bis zum Ende des Programms nicht gespeichert.";
+                message += texts::kUsageNotKeptUntilEnd;
                 break;
             case UsageStoreState::Open:
                 break;

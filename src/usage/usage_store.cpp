@@ -12,6 +12,7 @@
 #include "platform/local_time.h"
 #include "platform/user_folders.h"
 #include "support/file_names.h"
+#include "texts/usage.h"
 #include "usage/sqlite_database.h"
 
 namespace konnexa {
@@ -111,10 +112,7 @@ bool UsageStore::Open() {
         std::filesystem::create_directories(path.parent_path(), error);
         if (error) {
             state_ = UsageStoreState::Closed;
-            message_ =
-                "Der Ordner \"" + Utf8Path(path.parent_path()) +
-                "\" für die Verbrauchsdatenbank kann nicht angelegt werden: " + error.message() +
-                ".";
+            message_ = texts::UsageFolderNotCreated(Utf8Path(path.parent_path()), error.message());
             return false;
         }
     }
@@ -134,10 +132,8 @@ bool UsageStore::Open() {
     } catch (const NewerSchema& newer) {
         database_.reset();
         state_ = UsageStoreState::Closed;
-        message_ = "Die Verbrauchsdatenbank \"" + options_.path +
-                   "\" stammt von einer neueren Version von Konnexa (Schema " +
-                   std::to_string(newer.version) + ", diese Version kennt Schema " +
-                   std::to_string(kSchemaVersion) + ") und bleibt unverändert.";
+        message_ = texts::UsageDatabaseNewer(options_.path, std::to_string(newer.version),
+                                             std::to_string(kSchemaVersion));
         return false;
     } catch (const SqliteError& failure) {
         database_.reset();
@@ -207,9 +203,7 @@ bool UsageStore::MoveDamagedAside() {
     std::filesystem::rename(path, NativePath(aside), error);
     if (error) {
         state_ = UsageStoreState::Closed;
-        message_ = "Die Verbrauchsdatenbank \"" + options_.path +
-                   "\" ist beschädigt und kann nicht beiseitegelegt werden: " + error.message() +
-                   ".";
+        message_ = texts::UsageDatabaseNotMovedAside(options_.path, error.message());
         return false;
     }
     // The log and journal belong to the damaged file's contents and go with it.
@@ -219,30 +213,26 @@ bool UsageStore::MoveDamagedAside() {
             std::filesystem::rename(companion, NativePath(aside + suffix), error);
         }
     }
-    message_ = "Die Verbrauchsdatenbank \"" + options_.path +
-               "\" war beschädigt und liegt jetzt unter \"" + aside +
-               "\". Der Verbrauch wird in einer neuen Datenbank gezählt.";
+    message_ = texts::UsageDatabaseMovedAside(options_.path, aside);
     return true;
 }
 
 bool UsageStore::Fail(const std::string& what, int primaryCode, bool writing) {
-    const std::string file = "Die Verbrauchsdatenbank \"" + options_.path + "\" ";
     if (primaryCode == SQLITE_BUSY || primaryCode == SQLITE_LOCKED) {
         state_ = UsageStoreState::Unavailable;
-        message_ = file + "ist von einem anderen Programm gesperrt.";
+        message_ = texts::UsageDatabaseLocked(options_.path);
     } else if (IsDamage(primaryCode)) {
         // Moved aside when it is next opened for writing, never while it is in use.
         state_ = UsageStoreState::Closed;
         database_.reset();
-        message_ = file + "ist beschädigt: " + what + ".";
+        message_ = texts::UsageDatabaseDamaged(options_.path, what);
     } else if (primaryCode == SQLITE_FULL) {
         state_ = UsageStoreState::Unavailable;
-        message_ = file + "kann nicht geschrieben werden: Der Datenträger ist voll.";
+        message_ = texts::UsageDatabaseDiskFull(options_.path);
     } else {
         state_ = UsageStoreState::Unavailable;
-        message_ = file +
-                   (writing ? "kann nicht geschrieben werden: " : "kann nicht gelesen werden: ") +
-                   what + ".";
+        message_ = writing ? texts::UsageDatabaseUnwritable(options_.path, what)
+                           : texts::UsageDatabaseUnreadable(options_.path, what);
     }
     return false;
 }

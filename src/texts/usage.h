@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The usage counting's words: the captions of what has no program, and what the usage
+// database says of itself. Its messages stand alone; the window shows them, konnexa-log writes
+// them after its prefix.
+namespace konnexa::texts {
+
+// How the program keys without a program read: the endpoints the system tells no owner of,
+// and the traffic no endpoint could take.
+inline constexpr std::string_view kUsageProgramSystemCaption = "System / unbekannt";
+inline constexpr std::string_view kUsageProgramUnassignedCaption = "nicht zugeordnet";
+
+// The usage database's failures, each a sentence or two.
+inline std::string UsageFolderNotCreated(std::string_view folder, std::string_view error) {
+    return "Der Ordner \"" + std::string(folder) +
+           "\" für die Verbrauchsdatenbank kann nicht angelegt werden: " + std::string(error) + ".";
+}
+inline std::string UsageDatabaseNewer(std::string_view file, std::string_view fileSchema,
+                                      std::string_view knownSchema) {
+    return "Die Verbrauchsdatenbank \"" + std::string(file) +
+           "\" stammt von einer neueren Version von Konnexa (Schema " + std::string(fileSchema) +
+           ", diese Version kennt Schema " + std::string(knownSchema) + ") und bleibt unverändert.";
+}
+inline std::string UsageDatabaseNotMovedAside(std::string_view file, std::string_view error) {
+    return "Die Verbrauchsdatenbank \"" + std::string(file) +
+           "\" ist beschädigt und kann nicht beiseitegelegt werden: " + std::string(error) + ".";
+}
+inline std::string UsageDatabaseMovedAside(std::string_view file, std::string_view aside) {
+    return "Die Verbrauchsdatenbank \"" + std::string(file) +
+           "\" war beschädigt und liegt jetzt unter \"" + std::string(aside) +
+           "\". Der Verbrauch wird in einer neuen Datenbank gezählt.";
+}
+inline std::string UsageDatabaseLocked(std::string_view file) {
+    return "Die Verbrauchsdatenbank \"" + std::string(file) +
+           "\" ist von einem anderen Programm gesperrt.";
+}
+inline std::string UsageDatabaseDamaged(std::string_view file, std::string_view error) {
+    return "Die Verbrauchsdatenbank \"" + std::string(file) +
+           "\" ist beschädigt: " + std::string(error) + ".";
+}
+inline std::string UsageDatabaseDiskFull(std::string_view file) {
+    return "Die Verbrauchsdatenbank \"" + std::string(file) +
+           "\" kann nicht geschrieben werden: Der Datenträger ist voll.";
+}
+inline std::string UsageDatabaseUnwritable(std::string_view file, std::string_view error) {
+    return "Die Verbrauchsdatenbank \"" + std::string(file) +
+           "\" kann nicht geschrieben werden: " + std::string(error) + ".";
+}
+inline std::string UsageDatabaseUnreadable(std::string_view file, std::string_view error) {
+    return "Die Verbrauchsdatenbank \"" + std::string(file) +
+           "\" kann nicht gelesen werden: " + std::string(error) + ".";
+}
+
+// What follows a failure of the running count: the numbers wait for the database to come
+// back, or the database is given up until the program ends.
+inline constexpr std::string_view kUsageKeptForLater =
+    " Die Zahlen werden behalten und später geschrieben.";
+inline constexpr std::string_view kUsageNotKeptUntilEnd =
+    " Der Verbrauch wird bis zum Ende des Programms nicht gespeichert.";
+
+}  // namespace konnexa::texts
