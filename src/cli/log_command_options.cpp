@@ -55,6 +55,7 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
     LogCommandOptions options;
     bool replaceGiven = false;
     bool countGiven = false;
+    bool intervalGiven = false;
     // Options that hold one value: given twice, one of the two would be dropped unseen.
     std::set<std::string_view> singleValuesGiven;
 
@@ -100,6 +101,7 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
                                        "\": erwartet wird eine Zahl von Sekunden, mindestens 0.1."};
             }
             options.intervalSeconds = *seconds;
+            intervalGiven = true;
         } else if (name == "--count") {
             const auto count = ParseCount(value);
             if (!count) {
@@ -191,8 +193,8 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
     if (options.byProcess && options.events) {
         return LogCommandError{"Die Optionen --by-process und --events schließen sich aus."};
     }
-    if (options.events && !countGiven) {
-        // A journal of changes is watched until it is stopped.
+    if ((options.events || intervalGiven) && !countGiven) {
+        // A journal of changes, and a log at a chosen interval, go on until they are stopped.
         options.count = 0;
     }
     return options;
@@ -202,10 +204,10 @@ std::string LogCommandUsage() {
     return "Aufruf: konnexa-log [Optionen]\n"
            "Schreibt die Verbindungsliste nach jeder Aktualisierung als Protokollblock.\n"
            "\n"
-           "  --interval SEKUNDEN      Zeit zwischen zwei Aktualisierungen (ab 0.1,\n"
-           "                           Vorgabe 1)\n"
-           "  --count N                Anzahl der Aktualisierungen (Vorgabe 1, mit --events\n"
-           "                           0; 0 = bis zum Abbruch)\n"
+           "  --interval SEKUNDEN      Zeit vom Beginn einer Aktualisierung bis zum Beginn\n"
+           "                           der nächsten (ab 0.1, Vorgabe 1)\n"
+           "  --count N                Anzahl der Aktualisierungen (Vorgabe 1, mit\n"
+           "                           --interval oder --events 0; 0 = bis zum Abbruch)\n"
            "  --numeric                Adressen und Ports als Zahlen (keine Namen auflösen)\n"
            "  --established            nur hergestellte TCP-Verbindungen\n"
            "  --no-udp                 keine UDP-Endpunkte\n"
