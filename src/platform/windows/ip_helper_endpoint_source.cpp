@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "platform/mapped_ipv4_rows.h"
 #include "platform/windows/ipv6_bytes.h"
 
 namespace konnexa {
@@ -125,8 +127,45 @@ void IpHelperEndpointSource::SetTrafficWanted(bool wanted) {
 
 std::optional<TcpEndpointSnapshot> IpHelperEndpointSource::ReadTcpEndpoints() {
     auto snapshot = ReadTcpTable();
+    pendingTcp6_ = ReadTcp6Table();
+    if (snapshot && pendingTcp6_) {
+        MoveMappedRows(pendingTcp6_->rows, snapshot->rows);
+    }
     if (snapshot && trafficWanted_) {
         traffic_.Fill(snapshot->rows);
+    }
+    return snapshot;
+}
+
+std::optional<UdpEndpointSnapshot> IpHelperEndpointSource::ReadUdpEndpoints() {
+    auto snapshot = ReadUdpTable();
+    pendingUdp6_ = ReadUdp6Table();
+    if (snapshot && pendingUdp6_) {
+        MoveMappedRows(pendingUdp6_->rows, snapshot->rows);
+    }
+    return snapshot;
+}
+
+std::optional<Tcp6EndpointSnapshot> IpHelperEndpointSource::ReadTcp6Endpoints() {
+    if (auto pending = std::exchange(pendingTcp6_, std::nullopt)) {
+        return pending;
+    }
+    auto snapshot = ReadTcp6Table();
+    if (snapshot) {
+        std::vector<TcpEndpointRow> unused;
+        MoveMappedRows(snapshot->rows, unused);
+    }
+    return snapshot;
+}
+
+std::optional<Udp6EndpointSnapshot> IpHelperEndpointSource::ReadUdp6Endpoints() {
+    if (auto pending = std::exchange(pendingUdp6_, std::nullopt)) {
+        return pending;
+    }
+    auto snapshot = ReadUdp6Table();
+    if (snapshot) {
+        std::vector<UdpEndpointRow> unused;
+        MoveMappedRows(snapshot->rows, unused);
     }
     return snapshot;
 }
@@ -155,7 +194,7 @@ std::optional<TcpEndpointSnapshot> IpHelperEndpointSource::ReadTcpTable() {
     return std::nullopt;
 }
 
-std::optional<UdpEndpointSnapshot> IpHelperEndpointSource::ReadUdpEndpoints() {
+std::optional<UdpEndpointSnapshot> IpHelperEndpointSource::ReadUdpTable() {
     if (const auto extended = functions_.GetExtendedUdpTable) {
         const auto buffer = ReadTable(kExtendedFirstBytes, [extended](void* data, DWORD* size) {
             return extended(data, size, TRUE, AF_INET, UDP_TABLE_OWNER_MODULE, 0);
@@ -177,7 +216,7 @@ std::optional<UdpEndpointSnapshot> IpHelperEndpointSource::ReadUdpEndpoints() {
     return std::nullopt;
 }
 
-std::optional<Tcp6EndpointSnapshot> IpHelperEndpointSource::ReadTcp6Endpoints() {
+std::optional<Tcp6EndpointSnapshot> IpHelperEndpointSource::ReadTcp6Table() {
     if (const auto extended = functions_.GetExtendedTcpTable) {
         const auto buffer = ReadTable(kExtended6FirstBytes, [extended](void* data, DWORD* size) {
             return extended(data, size, TRUE, AF_INET6, TCP_TABLE_OWNER_PID_ALL, 0);
@@ -218,7 +257,7 @@ std::optional<Tcp6EndpointSnapshot> IpHelperEndpointSource::ReadTcp6Endpoints() 
     return std::nullopt;
 }
 
-std::optional<Udp6EndpointSnapshot> IpHelperEndpointSource::ReadUdp6Endpoints() {
+std::optional<Udp6EndpointSnapshot> IpHelperEndpointSource::ReadUdp6Table() {
     if (const auto extended = functions_.GetExtendedUdpTable) {
         const auto buffer = ReadTable(kExtended6FirstBytes, [extended](void* data, DWORD* size) {
             return extended(data, size, TRUE, AF_INET6, UDP_TABLE_OWNER_PID, 0);
