@@ -612,5 +612,54 @@ TEST(IpHelperIpv6, AnIpv4ClientOfADualStackListenerIsAnIpv4Row) {
     }
 }
 
+// A UDP socket of the IPv6 family bound to a mapped address is an IPv4 row.
+TEST(IpHelperIpv6, AUdpSocketOnAMappedAddressIsAnIpv4Row) {
+    WSADATA data{};
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+    const SOCKET udp = socket(AF_INET6, SOCK_DGRAM, IPPROTO_UDP);
+    const DWORD v6Only = 0;
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    const std::uint8_t mapped[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 127, 0, 0, 1};
+    std::memcpy(&address.sin6_addr, mapped, sizeof mapped);
+    int length = sizeof address;
+    const bool bound =
+        udp != INVALID_SOCKET &&
+        setsockopt(udp, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&v6Only),
+                   sizeof v6Only) == 0 &&
+        bind(udp, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(udp, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    const std::uint16_t port = ntohs(address.sin6_port);
+
+    IpHelperEndpointSource source;
+    std::optional<UdpEndpointSnapshot> ipv4;
+    std::optional<Udp6EndpointSnapshot> ipv6;
+    const auto listed = [&] {
+        return std::any_of(ipv4->rows.begin(), ipv4->rows.end(), [&](const UdpEndpointRow& row) {
+            return row.dwLocalAddr == kLoopbackAddress && row.dwLocalPort == PortField(port);
+        });
+    };
+    for (int attempt = 0; bound && attempt < 20; ++attempt) {
+        ipv4 = source.ReadUdpEndpoints();
+        ipv6 = source.ReadUdp6Endpoints();
+        ASSERT_TRUE(ipv4 && ipv6);
+        if (listed()) {
+            break;
+        }
+        Sleep(50);
+    }
+    if (udp != INVALID_SOCKET) {
+        closesocket(udp);
+    }
+    WSACleanup();
+    if (!bound) {
+        GTEST_SKIP() << "this system has no dual-stack sockets";
+    }
+    EXPECT_TRUE(listed());
+    for (const Udp6EndpointRow& row : ipv6->rows) {
+        EXPECT_FALSE(IsIpv4Mapped(row.ucLocalAddr)) << FormatIPv6(row.ucLocalAddr);
+    }
+}
+
 }  // namespace
 }  // namespace konnexa
