@@ -106,6 +106,32 @@ std::optional<Snapshot> SnapshotOf(const std::optional<TableBuffer>& buffer, boo
     return snapshot;
 }
 
+// The IPv4 rows of a read with the mapped rows of the IPv6 table read with them; the rest of
+// the IPv6 rows is kept for the IPv6 read that follows.
+template <typename Snapshot, typename Snapshot6>
+std::optional<Snapshot> WithMappedRows(std::optional<Snapshot> ipv4, std::optional<Snapshot6> ipv6,
+                                       std::optional<Snapshot6>& pending) {
+    if (ipv4 && ipv6) {
+        MoveMappedRows(ipv6->rows, ipv4->rows);
+    }
+    pending = std::move(ipv6);
+    return ipv4;
+}
+
+// The IPv6 rows kept by the last IPv4 read, or else a read of its own less the mapped rows.
+template <typename Snapshot, typename Snapshot6, typename Read>
+std::optional<Snapshot6> WithoutMappedRows(std::optional<Snapshot6>& pending, Read read) {
+    if (auto kept = std::exchange(pending, std::nullopt)) {
+        return kept;
+    }
+    auto snapshot = read();
+    if (snapshot) {
+        Snapshot unused;
+        MoveMappedRows(snapshot->rows, unused.rows);
+    }
+    return snapshot;
+}
+
 }  // namespace
 
 IpHelperEndpointSource::IpHelperEndpointSource()
@@ -126,11 +152,7 @@ void IpHelperEndpointSource::SetTrafficWanted(bool wanted) {
 }
 
 std::optional<TcpEndpointSnapshot> IpHelperEndpointSource::ReadTcpEndpoints() {
-    auto snapshot = ReadTcpTable();
-    pendingTcp6_ = ReadTcp6Table();
-    if (snapshot && pendingTcp6_) {
-        MoveMappedRows(pendingTcp6_->rows, snapshot->rows);
-    }
+    auto snapshot = WithMappedRows(ReadTcpTable(), ReadTcp6Table(), pendingTcp6_);
     if (snapshot && trafficWanted_) {
         traffic_.Fill(snapshot->rows);
     }
@@ -138,36 +160,15 @@ std::optional<TcpEndpointSnapshot> IpHelperEndpointSource::ReadTcpEndpoints() {
 }
 
 std::optional<UdpEndpointSnapshot> IpHelperEndpointSource::ReadUdpEndpoints() {
-    auto snapshot = ReadUdpTable();
-    pendingUdp6_ = ReadUdp6Table();
-    if (snapshot && pendingUdp6_) {
-        MoveMappedRows(pendingUdp6_->rows, snapshot->rows);
-    }
-    return snapshot;
+    return WithMappedRows(ReadUdpTable(), ReadUdp6Table(), pendingUdp6_);
 }
 
 std::optional<Tcp6EndpointSnapshot> IpHelperEndpointSource::ReadTcp6Endpoints() {
-    if (auto pending = std::exchange(pendingTcp6_, std::nullopt)) {
-        return pending;
-    }
-    auto snapshot = ReadTcp6Table();
-    if (snapshot) {
-        std::vector<TcpEndpointRow> unused;
-        MoveMappedRows(snapshot->rows, unused);
-    }
-    return snapshot;
+    return WithoutMappedRows<TcpEndpointSnapshot>(pendingTcp6_, [this] { return ReadTcp6Table(); });
 }
 
 std::optional<Udp6EndpointSnapshot> IpHelperEndpointSource::ReadUdp6Endpoints() {
-    if (auto pending = std::exchange(pendingUdp6_, std::nullopt)) {
-        return pending;
-    }
-    auto snapshot = ReadUdp6Table();
-    if (snapshot) {
-        std::vector<UdpEndpointRow> unused;
-        MoveMappedRows(snapshot->rows, unused);
-    }
-    return snapshot;
+    return WithoutMappedRows<UdpEndpointSnapshot>(pendingUdp6_, [this] { return ReadUdp6Table(); });
 }
 
 std::optional<TcpEndpointSnapshot> IpHelperEndpointSource::ReadTcpTable() {
