@@ -44,21 +44,21 @@ constexpr std::string_view kProcessStatusText = texts::kProcessBlockTitle;
 // Waits until the deadline, handing host-name answers to the monitor as they arrive. Returns
 // false when the stop notification was raised. With untilResolved, returns early once no
 // lookup is pending.
-bool WaitAndResolve(ConnectionMonitor& monitor, ReverseResolver& resolver, const Notification* stop,
-                    Clock::time_point deadline, bool untilResolved) {
+bool WaitAndResolve(const LogTiming& timing, ConnectionMonitor& monitor, ReverseResolver& resolver,
+                    const Notification* stop, Clock::time_point deadline, bool untilResolved) {
     for (;;) {
         monitor.DrainLookupAnswers();
         if (untilResolved && monitor.PendingLookups() == 0) {
             return true;
         }
-        const auto now = Clock::now();
+        const auto now = timing.now();
         if (now >= deadline) {
             return true;
         }
         const Notification* const watched[] = {stop, resolver.Notifier()};
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
         const auto ready =
-            WaitForNotification(watched, std::min<std::chrono::milliseconds>(left, 60'000ms));
+            timing.wait(watched, std::min<std::chrono::milliseconds>(left, 60'000ms));
         if (ready == 0u) {
             return false;
         }
@@ -75,9 +75,17 @@ std::string FormatMilliseconds(double milliseconds) {
 // what the clock can count (a larger one would overflow and the wait would end at once).
 constexpr double kLongestWaitSeconds = 1e9;
 
-Clock::time_point After(double seconds) {
-    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                              std::min(seconds, kLongestWaitSeconds)));
+Clock::duration Seconds(double seconds) {
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(std::min(seconds, kLongestWaitSeconds)));
+}
+
+// The start of the next refresh: one interval after the planned start of the last one, so that
+// late wake-ups do not add up; but never in the past, so that after a refresh that took longer
+// than the interval the next one follows at once and the missed ones are not made up.
+Clock::time_point NextRefreshStart(Clock::time_point planned, Clock::duration interval,
+                                   Clock::time_point now) {
+    return std::max(planned + interval, now);
 }
 
 // How the output of a refresh went.
@@ -269,9 +277,17 @@ private:
 
 }  // namespace
 
+LogTiming SystemLogTiming() {
+    return {
+        [] { return Clock::now(); },
+        [](std::span<const Notification* const> notifications, std::chrono::milliseconds timeout) {
+            return WaitForNotification(notifications, timeout);
+        }};
+}
+
 int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
                   ReverseResolver& resolver, HostSystem& host, std::FILE* out, std::FILE* err,
-                  const Notification* stop) {
+                  const Notification* stop, const LogTiming& timing) {
     monitor.switches.allEndpoints = !options.established;
     monitor.switches.showUdp = !options.noUdp;
     monitor.switches.showIpv6 = !options.noIpv6;
@@ -290,17 +306,21 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
         RemoveStaleReplacements(options.outputFile);
     }
 
+    const Clock::duration interval = Seconds(options.intervalSeconds);
+    Clock::time_point planned = timing.now();
     bool stopping = false;
     for (long block = 1; options.count == 0 || block <= options.count; ++block) {
-        if (block > 1 &&
-            !WaitAndResolve(monitor, resolver, stop, After(options.intervalSeconds), false)) {
-            break;
+        if (block > 1) {
+            planned = NextRefreshStart(planned, interval, timing.now());
+            if (!WaitAndResolve(timing, monitor, resolver, stop, planned, false)) {
+                break;
+            }
         }
 
-        const auto started = Clock::now();
+        const auto started = timing.now();
         const auto refreshTime = std::chrono::system_clock::now();
         monitor.UpdateConnectionList(monitor.List().Empty());
-        const std::chrono::duration<double, std::milli> took = Clock::now() - started;
+        const std::chrono::duration<double, std::milli> took = timing.now() - started;
 
         if (options.stats) {
             const RefreshFigures figures = monitor.LastRefresh();
@@ -314,8 +334,8 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
         }
 
         if (options.resolveWaitSeconds > 0 && monitor.switches.byName) {
-            stopping =
-                !WaitAndResolve(monitor, resolver, stop, After(options.resolveWaitSeconds), true);
+            stopping = !WaitAndResolve(timing, monitor, resolver, stop,
+                                       timing.now() + Seconds(options.resolveWaitSeconds), true);
         }
 
         switch (output.WriteRefresh(monitor, journal ? &*journal : nullptr, started, refreshTime,

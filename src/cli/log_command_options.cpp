@@ -117,6 +117,7 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
     LogCommandOptions options;
     bool replaceGiven = false;
     bool countGiven = false;
+    bool intervalGiven = false;
     // Options that hold one value: given twice, one of the two would be dropped unseen.
     std::set<std::string_view> singleValuesGiven;
     // The options of the live connection list, which a report of the kept usage does not take.
@@ -174,6 +175,7 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
                 return LogCommandError{texts::InvalidInterval(value)};
             }
             options.intervalSeconds = *seconds;
+            intervalGiven = true;
         } else if (name == "--count") {
             const auto count = ParseCount(value);
             if (!count) {
@@ -289,8 +291,8 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
     if (options.byProcess && options.events) {
         return LogCommandError{std::string(texts::kByProcessExcludesEvents)};
     }
-    if (options.events && !countGiven) {
-        // A journal of changes is watched until it is stopped.
+    if ((options.events || intervalGiven) && !countGiven) {
+        // A journal of changes, and a log at a chosen interval, go on until they are stopped.
         options.count = 0;
     }
     return options;

@@ -29,7 +29,7 @@ UsageMoment ResolveUsageTime(const UsageTimeArgument& argument, UsageMoment now)
 // What konnexa-log was asked to do.
 struct LogCommandOptions {
     double intervalSeconds = 1.0;
-    long count = 1;  // refreshes; 0 = until interrupted (the default with events)
+    long count = 1;  // refreshes; 0 = until interrupted (the default with events or an interval)
     bool numeric = false;
     bool established = false;
     bool noUdp = false;

@@ -16,6 +16,9 @@ struct MibIfRow {
     std::uint32_t dwType = 0;  // IANA ifType: 6 Ethernet, 24 loopback, 1 other ...
     std::uint32_t dwMtu = 0;
     std::uint32_t dwSpeed = 0;  // bits per second; saturates at 2^32 - 1
+    // The same in full (faster adapters pass 4.29 Gbit/s); 0 when unknown. What the adapter
+    // table shows.
+    std::uint64_t linkSpeed = 0;
     std::uint32_t dwPhysAddrLen = 0;
     std::array<std::uint8_t, 8> bPhysAddr{};
     std::uint32_t dwAdminStatus = 0;  // 1 up, 2 down

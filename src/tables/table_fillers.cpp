@@ -1,7 +1,9 @@
 #include "tables/table_fillers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -125,8 +127,10 @@ private:
 
 constexpr auto kKeepRow = [](std::size_t, const auto&) {};
 
-std::string CountText(std::uint32_t value) {
-    return FormatCount(std::int64_t{value});
+// Unsigned values, 32-bit ones and the full link speed, shown in the program's grouping.
+std::string CountText(std::uint64_t value) {
+    return FormatCount(static_cast<std::int64_t>(
+        std::min<std::uint64_t>(value, std::numeric_limits<std::int64_t>::max())));
 }
 
 // An address as the table pages show it: with the interface's name as its zone where it needs
@@ -175,7 +179,7 @@ void FillNicTable(ReportList& list, NetworkTableSource& source) {
             [&list](std::size_t index, const MibIfRow& row) {
                 list.SetCaption(index, AdapterDescription(row));
                 list.SetSubItem(index, 0, PhysAddrText(row.dwPhysAddrLen, row.bPhysAddr));
-                list.SetSubItem(index, 1, CountText(row.dwSpeed));
+                list.SetSubItem(index, 1, CountText(row.linkSpeed));
                 list.SetSubItem(index, 2, CountText(row.dwIndex));
                 list.SetImageIndex(index, 1);
             },

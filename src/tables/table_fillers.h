@@ -51,7 +51,7 @@ public:
 // PlatformError before any row has changed. With showIpv6 the ARP, address and route lists
 // also hold the IPv6 rows, after the IPv4 ones of the same read; without it they hold none.
 
-// Adapters, keyed by index: name, MAC address, speed, number.
+// Adapters, keyed by index: name, MAC address, speed (the full link speed), number.
 void FillNicTable(ReportList& list, NetworkTableSource& source);
 // ARP cache and IPv6 neighbours, keyed by address (with zone): address, link-layer address,
 // type, interface.

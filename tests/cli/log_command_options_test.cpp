@@ -36,6 +36,31 @@ TEST(LogCommandLine, DefaultsWithoutArguments) {
     EXPECT_TRUE(options.outputFile.empty());
 }
 
+// One block by default; an interval or events without a count log until stopped; a count given
+// is kept, in whichever order the options stand.
+TEST(LogCommandLine, CountDefaultsToUntilStoppedWithAnIntervalOrEvents) {
+    const struct {
+        std::vector<std::string_view> arguments;
+        long count;
+    } cases[] = {
+        {{}, 1},
+        {{"--numeric"}, 1},
+        {{"--interval", "2"}, 0},
+        {{"--interval=0,5", "--numeric"}, 0},
+        {{"--events"}, 0},
+        {{"--interval", "2", "--count", "1"}, 1},
+        {{"--count", "5", "--interval", "2"}, 5},
+        {{"--interval", "2", "--count", "0"}, 0},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const auto argument : c.arguments) {
+            line += std::string(argument) + " ";
+        }
+        EXPECT_EQ(ParseOk(c.arguments).count, c.count) << line;
+    }
+}
+
 TEST(LogCommandLine, ReadsEveryOption) {
     const auto options =
         ParseOk({"--interval", "0.5", "--count=0", "--numeric", "--established", "--no-udp",

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "fakes/temporary_folder.h"
 #include "loopback_sockets.h"
 #include "netlink_datagram.h"
 #include "platform/endpoint_rows.h"
@@ -40,6 +43,7 @@ TEST(LinuxNetworkTablesFixture, AdaptersFromProcNetDevAndSys) {
     EXPECT_EQ(lo.dwType, 24u);
     EXPECT_EQ(lo.dwMtu, 65536u);
     EXPECT_EQ(lo.dwSpeed, 0u);
+    EXPECT_EQ(lo.linkSpeed, 0u);      // no speed file: unknown
     EXPECT_EQ(lo.dwPhysAddrLen, 0u);  // the loopback adapter has no physical address
     EXPECT_EQ(lo.dwAdminStatus, 1u);
     EXPECT_EQ(lo.dwOperStatus, 1u);
@@ -53,6 +57,7 @@ TEST(LinuxNetworkTablesFixture, AdaptersFromProcNetDevAndSys) {
     EXPECT_EQ(eth0.dwIndex, 2u);
     EXPECT_EQ(eth0.dwType, 6u);
     EXPECT_EQ(eth0.dwSpeed, 0xFFFFFFFFu);  // 10 Gbit/s saturates the 32-bit gauge
+    EXPECT_EQ(eth0.linkSpeed, 10000000000u);
     EXPECT_EQ(eth0.dwPhysAddrLen, 6u);
     EXPECT_EQ(eth0.bPhysAddr, (std::array<std::uint8_t, 8>{0x02, 0xFC, 0, 0, 0, 1, 0, 0}));
     EXPECT_EQ(eth0.dwInOctets, static_cast<std::uint32_t>(6000000000u - 4294967296u));
@@ -70,8 +75,55 @@ TEST(LinuxNetworkTablesFixture, AdaptersFromProcNetDevAndSys) {
     EXPECT_EQ(tun0.dwIndex, 4u);
     EXPECT_EQ(tun0.dwType, 1u);
     EXPECT_EQ(tun0.dwSpeed, 0xFFFFFFFFu);  // an absurd speed saturates too, never wraps
+    EXPECT_EQ(tun0.linkSpeed, 0u);         // and is no speed the kernel can report
     EXPECT_EQ(tun0.dwPhysAddrLen, 0u);
     EXPECT_EQ(tun0.dwOutOctets, 20u);
+}
+
+// The speed file in Mbit/s, read in full: past the 32-bit gauge, and unknown (-1, the
+// kernel's all-ones "unknown", unreadable) as 0.
+TEST(LinuxNetworkTablesFixture, AdaptersHaveTheirFullLinkSpeed) {
+    const struct {
+        const char* speed;  // null: no speed file
+        std::uint64_t linkSpeed;
+    } cases[] = {
+        {"10\n", 10000000u},
+        {"1000\n", 1000000000u},
+        {"4295\n", 4295000000u},
+        {"10000\n", 10000000000u},
+        {"400000\n", 400000000000u},
+        {"4294967294\n", 4294967294000000u},
+        {"4294967295\n", 0},
+        {"-1\n", 0},
+        {"0\n", 0},
+        {"fast\n", 0},
+        {nullptr, 0},
+    };
+    const testing::TemporaryFolder root;
+    const auto write = [](const std::filesystem::path& path, const std::string& text) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    };
+    std::string dev = "Inter-|   Receive\n face |bytes\n";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "eth" + std::to_string(i);
+        dev += "  " + name + ": 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+        const auto folder = root.Path() / "sys/class/net" / name;
+        write(folder / "ifindex", std::to_string(i + 1) + "\n");
+        if (cases[i].speed != nullptr) {
+            write(folder / "speed", cases[i].speed);
+        }
+    }
+    write(root.Path() / "proc/net/dev", dev);
+
+    LinuxNetworkTables tables(root.Path().string());
+    std::vector<MibIfRow> rows;
+    ASSERT_EQ(tables.GetIfTable(rows), 0u);
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].linkSpeed, cases[i].linkSpeed)
+            << (cases[i].speed != nullptr ? cases[i].speed : "no file");
+    }
 }
 
 TEST(LinuxNetworkTablesFixture, ArpCacheWithTypesFromTheFlags) {

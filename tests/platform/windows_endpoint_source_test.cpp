@@ -102,6 +102,10 @@ DWORD Fill(void* buffer, DWORD* size, std::size_t headerBytes, const std::vector
 
 DWORD WINAPI FakeExtendedTcp(void* buffer, DWORD* size, BOOL order, ULONG family, int tableClass,
                              ULONG) {
+    // The IPv6 table, read along with the IPv4 one, is not what these fakes count.
+    if (family == AF_INET6) {
+        return ERROR_NOT_SUPPORTED;
+    }
     ++fake.extendedCalls;
     if (!order || family != AF_INET || tableClass != TCP_TABLE_OWNER_MODULE_ALL) {
         return ERROR_INVALID_PARAMETER;
@@ -444,6 +448,217 @@ TEST(IpHelperIpv6, TheSystemsTablesReadAndClosingAnIpv6ConnectionIsRefused) {
     EXPECT_EQ(closer.SetTcp6Entry(row), static_cast<std::uint32_t>(ERROR_NOT_SUPPORTED));
     // ... and says so beforehand, so that the window can disable its command.
     EXPECT_FALSE(closer.CanCloseIpv6());
+}
+
+// An IPv4 client of a dual-stack listener: the system lists the client's socket in the IPv4
+// table and the accepted one in the IPv6 table with mapped addresses. Both are IPv4 rows; the
+// listener stays on :: alone.
+TEST_F(IpHelperIpv6Test, MappedRowsOfTheIpv6TablesAreIpv4Rows) {
+    const Ipv6Bytes mapped = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 127, 0, 0, 1};
+    fake = {};
+    MIB_TCPROW client{};
+    client.dwState = MIB_TCP_STATE_ESTAB;
+    client.dwLocalAddr = kLoopbackAddress;
+    client.dwLocalPort = PortField(50000);
+    client.dwRemoteAddr = kLoopbackAddress;
+    client.dwRemotePort = PortField(8080);
+    fake.plainTcp = {client};
+    fake.plainUdp = {MIB_UDPROW{kLoopbackAddress, PortField(53)}};
+
+    MIB_TCP6ROW_OWNER_PID listener{};
+    listener.dwLocalPort = PortField(8080);
+    listener.dwState = MIB_TCP_STATE_LISTEN;
+    listener.dwOwningPid = 10;
+    MIB_TCP6ROW_OWNER_PID accepted = listener;
+    std::memcpy(accepted.ucLocalAddr, mapped.data(), 16);
+    std::memcpy(accepted.ucRemoteAddr, mapped.data(), 16);
+    accepted.dwRemotePort = PortField(50000);
+    accepted.dwState = MIB_TCP_STATE_ESTAB;
+    fake6.extendedTcp.insert(fake6.extendedTcp.begin(), {listener, accepted});
+    MIB_UDP6ROW_OWNER_PID mappedUdp{};
+    std::memcpy(mappedUdp.ucLocalAddr, mapped.data(), 16);
+    mappedUdp.dwLocalPort = PortField(5353);
+    mappedUdp.dwOwningPid = 9;
+    fake6.extendedUdp.push_back(mappedUdp);
+
+    EndpointTableFunctions functions = Functions(true, true);
+    functions.GetTcpTable = FakePlainTcp;
+    functions.GetUdpTable = FakePlainUdp;
+    const std::vector<TcpEndpointRow> ipv4Tcp = {
+        {kTcpStateEstablished, kLoopbackAddress, PortField(8080), kLoopbackAddress,
+         PortField(50000), 10},
+        {kTcpStateEstablished, kLoopbackAddress, PortField(50000), kLoopbackAddress,
+         PortField(8080), 0},
+    };
+    const std::vector<UdpEndpointRow> ipv4Udp = {{kLoopbackAddress, PortField(53), 0},
+                                                 {kLoopbackAddress, PortField(5353), 9}};
+    const auto checkIpv6 = [&](const Tcp6EndpointSnapshot& tcp6, const Udp6EndpointSnapshot& udp6) {
+        ASSERT_EQ(tcp6.rows.size(), 2u);
+        EXPECT_TRUE(IsUnspecified(tcp6.rows[0].ucLocalAddr));
+        EXPECT_EQ(tcp6.rows[0].dwState, kTcpStateListen);
+        EXPECT_EQ(tcp6.rows[1].ucLocalAddr, LinkLocal());
+        EXPECT_EQ(udp6.rows, (std::vector<Udp6EndpointRow>{{{}, 0, PortField(5353), 17}}));
+    };
+
+    // As the monitor reads: each IPv4 table, then its IPv6 one.
+    IpHelperEndpointSource source(functions);
+    const auto tcp = source.ReadTcpEndpoints();
+    const auto tcp6 = source.ReadTcp6Endpoints();
+    const auto udp = source.ReadUdpEndpoints();
+    const auto udp6 = source.ReadUdp6Endpoints();
+    ASSERT_TRUE(tcp && tcp6 && udp && udp6);
+    EXPECT_EQ(tcp->rows, ipv4Tcp);
+    EXPECT_EQ(udp->rows, ipv4Udp);
+    checkIpv6(*tcp6, *udp6);
+
+    // The IPv6 tables read on their own never show the mapped rows either.
+    IpHelperEndpointSource alone(functions);
+    const auto aloneTcp6 = alone.ReadTcp6Endpoints();
+    const auto aloneUdp6 = alone.ReadUdp6Endpoints();
+    ASSERT_TRUE(aloneTcp6 && aloneUdp6);
+    checkIpv6(*aloneTcp6, *aloneUdp6);
+
+    // An IPv6 table that cannot be read leaves the IPv4 rows as the IPv4 table has them.
+    fake6.extendedFailure = ERROR_NOT_SUPPORTED;
+    functions.GetTcp6Table = nullptr;
+    IpHelperEndpointSource failing(functions);
+    const auto partial = failing.ReadTcpEndpoints();
+    ASSERT_TRUE(partial.has_value());
+    EXPECT_EQ(partial->rows, std::vector<TcpEndpointRow>{ipv4Tcp[1]});
+    EXPECT_FALSE(failing.ReadTcp6Endpoints().has_value());
+}
+
+// The same with the system's own sockets: an IPv4 client of a listener on :: that takes IPv4.
+TEST(IpHelperIpv6, AnIpv4ClientOfADualStackListenerIsAnIpv4Row) {
+    WSADATA data{};
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+    struct Cleanup {
+        std::vector<SOCKET> sockets;
+        ~Cleanup() {
+            for (const SOCKET socket : sockets) {
+                if (socket != INVALID_SOCKET) {
+                    closesocket(socket);
+                }
+            }
+            WSACleanup();
+        }
+    } cleanup;
+    const SOCKET listener = socket(AF_INET6, SOCK_STREAM, IPPROTO_TCP);
+    cleanup.sockets.push_back(listener);
+    const DWORD v6Only = 0;
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_any;
+    int length = sizeof address;
+    if (listener == INVALID_SOCKET ||
+        setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&v6Only),
+                   sizeof v6Only) != 0 ||
+        bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener, 4) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        GTEST_SKIP() << "this system has no dual-stack sockets";
+    }
+    const std::uint16_t port = ntohs(address.sin6_port);
+    const SOCKET client = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    cleanup.sockets.push_back(client);
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_addr.s_addr = kLoopbackAddress;
+    target.sin_port = htons(port);
+    ASSERT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&target), sizeof target), 0);
+    const SOCKET accepted = accept(listener, nullptr, nullptr);
+    cleanup.sockets.push_back(accepted);
+    ASSERT_NE(accepted, INVALID_SOCKET);
+    sockaddr_in clientAddress{};
+    int clientLength = sizeof clientAddress;
+    ASSERT_EQ(getsockname(client, reinterpret_cast<sockaddr*>(&clientAddress), &clientLength), 0);
+    const std::uint16_t clientPort = ntohs(clientAddress.sin_port);
+
+    IpHelperEndpointSource source;
+    std::optional<TcpEndpointSnapshot> tcp;
+    std::optional<Tcp6EndpointSnapshot> tcp6;
+    const auto hasIpv4 = [&](std::uint16_t localPort, std::uint16_t remotePort) {
+        return std::any_of(tcp->rows.begin(), tcp->rows.end(), [&](const TcpEndpointRow& row) {
+            return row.dwState == kTcpStateEstablished && row.dwLocalAddr == kLoopbackAddress &&
+                   row.dwLocalPort == PortField(localPort) &&
+                   row.dwRemoteAddr == kLoopbackAddress &&
+                   row.dwRemotePort == PortField(remotePort);
+        });
+    };
+    const auto listed = [&] {
+        return hasIpv4(port, clientPort) && hasIpv4(clientPort, port) &&
+               std::any_of(tcp6->rows.begin(), tcp6->rows.end(), [&](const Tcp6EndpointRow& row) {
+                   return row.dwState == kTcpStateListen && row.dwLocalPort == PortField(port) &&
+                          IsUnspecified(row.ucLocalAddr);
+               });
+    };
+    // Wine builds the tables from the host's socket list, which other programs change while it
+    // is read; a few reads give this test's rows whole.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        tcp = source.ReadTcpEndpoints();
+        tcp6 = source.ReadTcp6Endpoints();
+        ASSERT_TRUE(tcp && tcp6);
+        if (listed()) {
+            break;
+        }
+        Sleep(50);
+    }
+    EXPECT_TRUE(hasIpv4(port, clientPort)) << "the accepted socket, as an IPv4 row";
+    EXPECT_TRUE(hasIpv4(clientPort, port)) << "the client";
+    EXPECT_TRUE(listed()) << "the listener on ::";
+    for (const Tcp6EndpointRow& row : tcp6->rows) {
+        EXPECT_FALSE(IsIpv4Mapped(row.ucLocalAddr) || IsIpv4Mapped(row.ucRemoteAddr))
+            << FormatIPv6(row.ucLocalAddr) << " " << FormatIPv6(row.ucRemoteAddr);
+    }
+}
+
+// A UDP socket of the IPv6 family bound to a mapped address is an IPv4 row.
+TEST(IpHelperIpv6, AUdpSocketOnAMappedAddressIsAnIpv4Row) {
+    WSADATA data{};
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+    const SOCKET udp = socket(AF_INET6, SOCK_DGRAM, IPPROTO_UDP);
+    const DWORD v6Only = 0;
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    const std::uint8_t mapped[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 127, 0, 0, 1};
+    std::memcpy(&address.sin6_addr, mapped, sizeof mapped);
+    int length = sizeof address;
+    const bool bound =
+        udp != INVALID_SOCKET &&
+        setsockopt(udp, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&v6Only),
+                   sizeof v6Only) == 0 &&
+        bind(udp, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(udp, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    const std::uint16_t port = ntohs(address.sin6_port);
+
+    IpHelperEndpointSource source;
+    std::optional<UdpEndpointSnapshot> ipv4;
+    std::optional<Udp6EndpointSnapshot> ipv6;
+    const auto listed = [&] {
+        return std::any_of(ipv4->rows.begin(), ipv4->rows.end(), [&](const UdpEndpointRow& row) {
+            return row.dwLocalAddr == kLoopbackAddress && row.dwLocalPort == PortField(port);
+        });
+    };
+    for (int attempt = 0; bound && attempt < 20; ++attempt) {
+        ipv4 = source.ReadUdpEndpoints();
+        ipv6 = source.ReadUdp6Endpoints();
+        ASSERT_TRUE(ipv4 && ipv6);
+        if (listed()) {
+            break;
+        }
+        Sleep(50);
+    }
+    if (udp != INVALID_SOCKET) {
+        closesocket(udp);
+    }
+    WSACleanup();
+    if (!bound) {
+        GTEST_SKIP() << "this system has no dual-stack sockets";
+    }
+    EXPECT_TRUE(listed());
+    for (const Udp6EndpointRow& row : ipv6->rows) {
+        EXPECT_FALSE(IsIpv4Mapped(row.ucLocalAddr)) << FormatIPv6(row.ucLocalAddr);
+    }
 }
 
 }  // namespace

@@ -4,16 +4,21 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <iphlpapi.h>
+#include <netioapi.h>
 // clang-format on
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <vector>
 
+#include "monitor/report_list.h"
 #include "platform/endpoint_rows.h"
+#include "platform/windows/ip_helper_ipv6_tables.h"
 #include "platform/windows/ip_helper_network_tables.h"
+#include "tables/table_fillers.h"
 #include "winsock_loopback.h"
 
 namespace konnexa {
@@ -43,6 +48,99 @@ TEST(IpHelperNetworkTables, AdaptersAndAddressesAreConsistent) {
     EXPECT_TRUE(std::any_of(addresses.begin(), addresses.end(), [](const MibIpAddrRow& row) {
         return row.dwAddr == kLoopbackAddress;
     }));
+}
+
+// A GetIfEntry2 of the test's own: every adapter has the speeds set here, or the call fails.
+struct IfEntryStandIn {
+    static inline ULONG64 receive = 0;
+    static inline ULONG64 transmit = 0;
+    static inline DWORD result = NO_ERROR;
+    static inline std::set<NET_IFINDEX> asked;
+
+    static DWORD WINAPI GetIfEntry2(void* memory) {
+        auto* row = static_cast<MIB_IF_ROW2*>(memory);
+        asked.insert(row->InterfaceIndex);
+        if (result != NO_ERROR) {
+            return result;
+        }
+        row->ReceiveLinkSpeed = receive;
+        row->TransmitLinkSpeed = transmit;
+        return NO_ERROR;
+    }
+
+    static Ipv6TableFunctions Functions() {
+        Ipv6TableFunctions functions;
+        functions.GetIfEntry2 = &GetIfEntry2;
+        return functions;
+    }
+};
+
+// The full link speed comes from the newer entry: the larger of the two directions, the old
+// table's 32-bit speed where the entry has none.
+TEST(IpHelperNetworkTables, AdaptersHaveTheirFullLinkSpeed) {
+    constexpr ULONG64 kUnknown = ~ULONG64{0};
+    const struct {
+        ULONG64 receive;
+        ULONG64 transmit;
+        DWORD result;
+        std::optional<std::uint64_t> speed;  // nothing: the old table's speed
+    } cases[] = {
+        {10000000000u, 10000000000u, NO_ERROR, 10000000000u},
+        {1000000000u, 25000000000u, NO_ERROR, 25000000000u},
+        {400000000000u, 100000000u, NO_ERROR, 400000000000u},
+        {1000000000u, 1000000000u, NO_ERROR, 1000000000u},
+        {kUnknown, 40000000000u, NO_ERROR, 40000000000u},
+        {kUnknown, kUnknown, NO_ERROR, std::nullopt},
+        {0, 0, NO_ERROR, std::nullopt},
+        {10000000000u, 10000000000u, ERROR_FILE_NOT_FOUND, std::nullopt},
+    };
+    IpHelperNetworkTables plain(Ipv6TableFunctions{});
+    std::vector<MibIfRow> old;
+    ASSERT_EQ(plain.GetIfTable(old), 0u);
+    ASSERT_FALSE(old.empty());
+    for (const MibIfRow& adapter : old) {
+        EXPECT_EQ(adapter.linkSpeed, adapter.dwSpeed) << "without GetIfEntry2";
+    }
+
+    for (const auto& c : cases) {
+        IfEntryStandIn::receive = c.receive;
+        IfEntryStandIn::transmit = c.transmit;
+        IfEntryStandIn::result = c.result;
+        IfEntryStandIn::asked.clear();
+        IpHelperNetworkTables tables(IfEntryStandIn::Functions());
+        std::vector<MibIfRow> adapters;
+        ASSERT_EQ(tables.GetIfTable(adapters), 0u);
+        ASSERT_FALSE(adapters.empty());
+        for (const MibIfRow& adapter : adapters) {
+            EXPECT_EQ(IfEntryStandIn::asked.count(adapter.dwIndex), 1u) << adapter.dwIndex;
+            EXPECT_EQ(adapter.linkSpeed, c.speed.value_or(adapter.dwSpeed))
+                << c.receive << " " << c.transmit << " " << c.result;
+        }
+    }
+}
+
+// A 10 Gbit/s adapter shows its speed on the adapter page, not the 32-bit gauge's end.
+TEST(IpHelperNetworkTables, TheAdapterPageShowsTenGigabits) {
+    IfEntryStandIn::receive = 10000000000u;
+    IfEntryStandIn::transmit = 10000000000u;
+    IfEntryStandIn::result = NO_ERROR;
+    IpHelperNetworkTables tables(IfEntryStandIn::Functions());
+    ReportList page(std::vector<ReportColumn>(4, ReportColumn{"c", 100}));
+    FillNicTable(page, tables);
+    ASSERT_GT(page.Count(), 0u);
+    for (std::size_t row = 0; row < page.Count(); ++row) {
+        EXPECT_EQ(page.Row(row).subItems.at(1), "10.000.000.000");
+    }
+}
+
+// The system's own entry, where it has one: never below the old table's speed.
+TEST(IpHelperNetworkTables, TheSystemsLinkSpeedsCanBeRead) {
+    IpHelperNetworkTables tables;
+    std::vector<MibIfRow> adapters;
+    ASSERT_EQ(tables.GetIfTable(adapters), 0u);
+    for (const MibIfRow& adapter : adapters) {
+        EXPECT_GE(adapter.linkSpeed, adapter.dwSpeed) << adapter.dwIndex;
+    }
 }
 
 TEST(IpHelperNetworkTables, RoutesAndTheArpCacheCanBeRead) {

@@ -61,6 +61,7 @@ MibIfRow Adapter(const char* name, std::uint32_t index, std::uint32_t inOctets) 
     MibIfRow row;
     row.dwIndex = index;
     row.dwSpeed = 1000000000;
+    row.linkSpeed = 1000000000;
     row.dwInOctets = inOctets;
     const std::string text(name);
     std::copy(text.begin(), text.end(), row.bDescr.begin());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,11 +49,13 @@ MibIpForwardRow Route(std::uint32_t dest, std::uint32_t mask, std::uint32_t gate
     return row;
 }
 
-MibIfRow Adapter(const std::string& name, std::uint32_t index, std::uint32_t speed,
+// An adapter as a source reads it: the full speed, and the 32-bit gauge saturated.
+MibIfRow Adapter(const std::string& name, std::uint32_t index, std::uint64_t speed,
                  std::uint32_t macLength) {
     MibIfRow row;
     row.dwIndex = index;
-    row.dwSpeed = speed;
+    row.dwSpeed = static_cast<std::uint32_t>(std::min<std::uint64_t>(speed, 0xFFFFFFFFu));
+    row.linkSpeed = speed;
     row.dwPhysAddrLen = macLength;
     row.bPhysAddr = {0x52, 0x54, 0x00, 0xAB, 0xCD, 0xEF, 0, 0};
     std::copy(name.begin(), name.end(), row.bDescr.begin());
@@ -250,6 +253,28 @@ TEST(FillNicTable, ShowsNameMacSpeedAndNumberWithTheAdapterImage) {
     tables.ifTable.rows[1].dwSpeed = 10;
     FillNicTable(list, tables);
     EXPECT_EQ(ListTexts(list), expected);
+}
+
+// Adapters past the 32-bit gauge show their full speed, grouped like every number.
+TEST(FillNicTable, ShowsSpeedsPastFourGigabitsInFull) {
+    const struct {
+        std::uint64_t speed;
+        const char* text;
+    } cases[] = {
+        {4294967295u, "4.294.967.295"},
+        {4294967296u, "4.294.967.296"},
+        {10000000000u, "10.000.000.000"},
+        {400000000000u, "400.000.000.000"},
+        {4294967294000000u, "4.294.967.294.000.000"},
+    };
+    for (const auto& c : cases) {
+        FakeNetworkTables tables;
+        tables.ifTable.rows = {Adapter("eth0", 2, c.speed, 6)};
+        ReportList list(PlainColumns(4));
+        FillNicTable(list, tables);
+        ASSERT_EQ(list.Count(), 1u);
+        EXPECT_EQ(ListTexts(list)[0][2], c.text) << c.speed;
+    }
 }
 
 TEST(FillRouteTable, TheInterfaceColumnShowsTheFirstAddressOfTheInterface) {

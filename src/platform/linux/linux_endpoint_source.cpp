@@ -6,27 +6,11 @@
 
 #include "platform/linux/interface_names.h"
 #include "platform/linux/proc_net_sockets.h"
+#include "platform/mapped_ipv4_rows.h"
 
 namespace konnexa {
 
 namespace {
-
-// Address and port as one number that orders like the pair in host byte order.
-std::uint64_t EndpointOrderKey(std::uint32_t address, std::uint32_t port) {
-    return (std::uint64_t{AddressOrderValue(address)} << 16) | PortNumber(port);
-}
-
-bool TcpRowBefore(const TcpEndpointRow& a, const TcpEndpointRow& b) {
-    return std::tuple(EndpointOrderKey(a.dwLocalAddr, a.dwLocalPort),
-                      EndpointOrderKey(a.dwRemoteAddr, a.dwRemotePort), a.dwState, a.dwOwningPid) <
-           std::tuple(EndpointOrderKey(b.dwLocalAddr, b.dwLocalPort),
-                      EndpointOrderKey(b.dwRemoteAddr, b.dwRemotePort), b.dwState, b.dwOwningPid);
-}
-
-bool UdpRowBefore(const UdpEndpointRow& a, const UdpEndpointRow& b) {
-    return std::pair(EndpointOrderKey(a.dwLocalAddr, a.dwLocalPort), a.dwOwningPid) <
-           std::pair(EndpointOrderKey(b.dwLocalAddr, b.dwLocalPort), b.dwOwningPid);
-}
 
 // An IPv6 address and port as one sortable value: the bytes, then the zone, then the port.
 std::tuple<const Ipv6Bytes&, std::uint32_t, std::uint16_t> Endpoint6OrderKey(

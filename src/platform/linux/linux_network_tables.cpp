@@ -39,6 +39,15 @@ std::uint32_t SpeedBits(std::int64_t megabits) {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(bits, 0xFFFFFFFFu));
 }
 
+// The kernel reports a speed in Mbit/s as a 32-bit number in which all bits set stands for
+// "unknown"; -1 and anything larger than the kernel can report are unknown too.
+std::uint64_t LinkSpeedBits(std::int64_t megabits) {
+    if (megabits <= 0 || megabits >= 0xFFFFFFFF) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(megabits) * 1000000u;
+}
+
 std::uint32_t ArpType(std::uint32_t flags) {
     if ((flags & kAtfPermanent) != 0) {
         return kArpTypeStatic;
@@ -88,6 +97,7 @@ std::uint32_t LinuxNetworkTables::GetIfTable(std::vector<MibIfRow>& table) {
         row.dwType = IfTypeOfArpHardware(facts.arpHardwareType);
         row.dwMtu = facts.mtu;
         row.dwSpeed = SpeedBits(facts.speedMbits);
+        row.linkSpeed = LinkSpeedBits(facts.speedMbits);
         if (facts.arpHardwareType != kArphrdLoopback) {
             row.dwPhysAddrLen = facts.addressLength;
             row.bPhysAddr = facts.address;

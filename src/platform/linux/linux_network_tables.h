@@ -9,9 +9,10 @@ namespace konnexa {
 // The adapter, ARP, address and route tables of the running kernel:
 // - adapters from /proc/net/dev with /sys/class/net/<name>/ (index, type, MTU, speed, address,
 //   state); the description is the adapter's name; the counters are the low 32 bits of the
-//   kernel's 64-bit counters, as a wrapping MIB counter shows them; the speed saturates at
-//   2^32 - 1 bits per second and is 0 where the kernel knows none (loopback, virtual
-//   adapters); the loopback adapter has no physical address;
+//   kernel's 64-bit counters, as a wrapping MIB counter shows them; the 32-bit speed
+//   saturates at 2^32 - 1 bits per second, the full one does not; both are 0 where the kernel
+//   knows none (loopback, virtual adapters), and the full one also where the value is past
+//   what the kernel reports; the loopback adapter has no physical address;
 // - the ARP cache from /proc/net/arp: permanent entries are static, complete ones dynamic,
 //   incomplete ones (no answer yet) invalid and without physical address, any other other;
 // - the IPv4 addresses from a netlink address dump;

@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "platform/mapped_ipv4_rows.h"
 #include "platform/windows/ipv6_bytes.h"
 
 namespace konnexa {
@@ -104,6 +106,32 @@ std::optional<Snapshot> SnapshotOf(const std::optional<TableBuffer>& buffer, boo
     return snapshot;
 }
 
+// The IPv4 rows of a read with the mapped rows of the IPv6 table read with them; the rest of
+// the IPv6 rows is kept for the IPv6 read that follows.
+template <typename Snapshot, typename Snapshot6>
+std::optional<Snapshot> WithMappedRows(std::optional<Snapshot> ipv4, std::optional<Snapshot6> ipv6,
+                                       std::optional<Snapshot6>& pending) {
+    if (ipv4 && ipv6) {
+        MoveMappedRows(ipv6->rows, ipv4->rows);
+    }
+    pending = std::move(ipv6);
+    return ipv4;
+}
+
+// The IPv6 rows kept by the last IPv4 read, or else a read of its own less the mapped rows.
+template <typename Snapshot, typename Snapshot6, typename Read>
+std::optional<Snapshot6> WithoutMappedRows(std::optional<Snapshot6>& pending, Read read) {
+    if (auto kept = std::exchange(pending, std::nullopt)) {
+        return kept;
+    }
+    auto snapshot = read();
+    if (snapshot) {
+        Snapshot unused;
+        MoveMappedRows(snapshot->rows, unused.rows);
+    }
+    return snapshot;
+}
+
 }  // namespace
 
 IpHelperEndpointSource::IpHelperEndpointSource()
@@ -124,11 +152,23 @@ void IpHelperEndpointSource::SetTrafficWanted(bool wanted) {
 }
 
 std::optional<TcpEndpointSnapshot> IpHelperEndpointSource::ReadTcpEndpoints() {
-    auto snapshot = ReadTcpTable();
+    auto snapshot = WithMappedRows(ReadTcpTable(), ReadTcp6Table(), pendingTcp6_);
     if (snapshot && trafficWanted_) {
         traffic_.Fill(snapshot->rows);
     }
     return snapshot;
+}
+
+std::optional<UdpEndpointSnapshot> IpHelperEndpointSource::ReadUdpEndpoints() {
+    return WithMappedRows(ReadUdpTable(), ReadUdp6Table(), pendingUdp6_);
+}
+
+std::optional<Tcp6EndpointSnapshot> IpHelperEndpointSource::ReadTcp6Endpoints() {
+    return WithoutMappedRows<TcpEndpointSnapshot>(pendingTcp6_, [this] { return ReadTcp6Table(); });
+}
+
+std::optional<Udp6EndpointSnapshot> IpHelperEndpointSource::ReadUdp6Endpoints() {
+    return WithoutMappedRows<UdpEndpointSnapshot>(pendingUdp6_, [this] { return ReadUdp6Table(); });
 }
 
 std::optional<TcpEndpointSnapshot> IpHelperEndpointSource::ReadTcpTable() {
@@ -155,7 +195,7 @@ std::optional<TcpEndpointSnapshot> IpHelperEndpointSource::ReadTcpTable() {
     return std::nullopt;
 }
 
-std::optional<UdpEndpointSnapshot> IpHelperEndpointSource::ReadUdpEndpoints() {
+std::optional<UdpEndpointSnapshot> IpHelperEndpointSource::ReadUdpTable() {
     if (const auto extended = functions_.GetExtendedUdpTable) {
         const auto buffer = ReadTable(kExtendedFirstBytes, [extended](void* data, DWORD* size) {
             return extended(data, size, TRUE, AF_INET, UDP_TABLE_OWNER_MODULE, 0);
@@ -177,7 +217,7 @@ std::optional<UdpEndpointSnapshot> IpHelperEndpointSource::ReadUdpEndpoints() {
     return std::nullopt;
 }
 
-std::optional<Tcp6EndpointSnapshot> IpHelperEndpointSource::ReadTcp6Endpoints() {
+std::optional<Tcp6EndpointSnapshot> IpHelperEndpointSource::ReadTcp6Table() {
     if (const auto extended = functions_.GetExtendedTcpTable) {
         const auto buffer = ReadTable(kExtended6FirstBytes, [extended](void* data, DWORD* size) {
             return extended(data, size, TRUE, AF_INET6, TCP_TABLE_OWNER_PID_ALL, 0);
@@ -218,7 +258,7 @@ std::optional<Tcp6EndpointSnapshot> IpHelperEndpointSource::ReadTcp6Endpoints() 
     return std::nullopt;
 }
 
-std::optional<Udp6EndpointSnapshot> IpHelperEndpointSource::ReadUdp6Endpoints() {
+std::optional<Udp6EndpointSnapshot> IpHelperEndpointSource::ReadUdp6Table() {
     if (const auto extended = functions_.GetExtendedUdpTable) {
         const auto buffer = ReadTable(kExtended6FirstBytes, [extended](void* data, DWORD* size) {
             return extended(data, size, TRUE, AF_INET6, UDP_TABLE_OWNER_PID, 0);

@@ -15,6 +15,10 @@ namespace konnexa {
 // read fall back to the plain one, and the plain one fail. Rows come in the system's order.
 // While traffic is wanted, the IPv4 TCP rows carry the figures of the system's per-connection
 // statistics where it keeps them (see TcpConnectionTraffic).
+// A socket of the IPv6 family that talks IPv4 (an IPv4 client of a dual-stack listener) is
+// listed by the system in its IPv6 table with addresses of the mapped form ::ffff:a.b.c.d; it is
+// read as the IPv4 endpoint it stands for. The tables do not tell whether a socket on :: is
+// IPv6-only, which is the system's default, so such a socket is listed on :: alone.
 class IpHelperEndpointSource : public EndpointTableSource {
 public:
     // Binds the system's library.
@@ -32,12 +36,20 @@ public:
     TrafficAvailability Traffic() const override { return traffic_.Availability(); }
 
 private:
+    // The tables as the system lists them.
     std::optional<TcpEndpointSnapshot> ReadTcpTable();
+    std::optional<UdpEndpointSnapshot> ReadUdpTable();
+    std::optional<Tcp6EndpointSnapshot> ReadTcp6Table();
+    std::optional<Udp6EndpointSnapshot> ReadUdp6Table();
 
     std::optional<IpHelperBinding> binding_;
     EndpointTableFunctions functions_;
     TcpConnectionTraffic traffic_;
     bool trafficWanted_ = false;
+    // The IPv6 rows read together with the IPv4 ones, less those moved there, until the IPv6
+    // read that follows takes them.
+    std::optional<Tcp6EndpointSnapshot> pendingTcp6_;
+    std::optional<Udp6EndpointSnapshot> pendingUdp6_;
 };
 
 }  // namespace konnexa

@@ -77,6 +77,7 @@ Ipv6TableBinding::Ipv6TableBinding() : library_(LoadLibraryA("iphlpapi.dll")) {
     functions_.GetUnicastIpAddressTable = BindFunction<Get>(library, "GetUnicastIpAddressTable");
     functions_.GetIpForwardTable2 = BindFunction<Get>(library, "GetIpForwardTable2");
     functions_.FreeMibTable = BindFunction<Ipv6TableFunctions::FreeTable>(library, "FreeMibTable");
+    functions_.GetIfEntry2 = BindFunction<Ipv6TableFunctions::GetEntry>(library, "GetIfEntry2");
 }
 
 std::uint32_t ReadIpv6NetTable(const Ipv6TableFunctions& functions,
@@ -143,6 +144,27 @@ std::uint32_t ReadIpv6ForwardTable(const Ipv6TableFunctions& functions,
         return std::tie(a.DestinationPrefix, a.PrefixLength, a.Metric) <
                std::tie(b.DestinationPrefix, b.PrefixLength, b.Metric);
     });
+}
+
+std::optional<std::uint64_t> ReadLinkSpeed(const Ipv6TableFunctions& functions,
+                                           std::uint32_t interfaceIndex) {
+    if (functions.GetIfEntry2 == nullptr) {
+        return std::nullopt;
+    }
+    MIB_IF_ROW2 row{};
+    row.InterfaceIndex = interfaceIndex;
+    if (functions.GetIfEntry2(&row) != NO_ERROR) {
+        return std::nullopt;
+    }
+    // All bits set stands for a speed the adapter does not know.
+    constexpr ULONG64 kUnknown = ~ULONG64{0};
+    const ULONG64 receive = row.ReceiveLinkSpeed == kUnknown ? 0 : row.ReceiveLinkSpeed;
+    const ULONG64 transmit = row.TransmitLinkSpeed == kUnknown ? 0 : row.TransmitLinkSpeed;
+    const ULONG64 speed = std::max(receive, transmit);
+    if (speed == 0) {
+        return std::nullopt;
+    }
+    return speed;
 }
 
 }  // namespace konnexa

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/network_table_rows.h"
@@ -12,18 +13,20 @@ namespace konnexa {
 
 // The IPv6 table functions of the IP Helper library, looked up by name because older systems
 // lack them. Each pointer is null when the function is absent; the tables need FreeMibTable
-// too.
+// too. GetIfEntry2, of the same generation, gives an adapter's speeds in 64 bits.
 struct Ipv6TableFunctions {
     using GetTable = DWORD(WINAPI*)(USHORT family, void** table);
     using FreeTable = void(WINAPI*)(void* memory);
+    using GetEntry = DWORD(WINAPI*)(void* row);  // row: a MIB_IF_ROW2
 
     GetTable GetIpNetTable2 = nullptr;
     GetTable GetUnicastIpAddressTable = nullptr;
     GetTable GetIpForwardTable2 = nullptr;
     FreeTable FreeMibTable = nullptr;
+    GetEntry GetIfEntry2 = nullptr;
 };
 
-// Loads "iphlpapi.dll" and binds the four functions by name at construction; frees the library
+// Loads "iphlpapi.dll" and binds the five functions by name at construction; frees the library
 // when destroyed. What is not found stays absent, silently.
 class Ipv6TableBinding {
 public:
@@ -46,5 +49,11 @@ std::uint32_t ReadIpv6AddrTable(const Ipv6TableFunctions& functions,
                                 std::vector<MibUnicastIpAddressRow>& table);
 std::uint32_t ReadIpv6ForwardTable(const Ipv6TableFunctions& functions,
                                    std::vector<MibIpForwardRow2>& table);
+
+// The full link speed of the adapter with the index, in bits per second: the larger of its
+// receive and transmit speeds as GetIfEntry2 gives them. Nothing when the function is absent
+// or fails, or the speed is unknown.
+std::optional<std::uint64_t> ReadLinkSpeed(const Ipv6TableFunctions& functions,
+                                           std::uint32_t interfaceIndex);
 
 }  // namespace konnexa

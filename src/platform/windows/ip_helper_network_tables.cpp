@@ -59,12 +59,14 @@ std::uint32_t IpHelperNetworkTables::GetIfTable(std::vector<MibIfRow>& table) {
     table.clear();
     const auto result = ReadTable<MIB_IFTABLE>(
         [](MIB_IFTABLE* buffer, ULONG* size) { return ::GetIfTable(buffer, size, TRUE); },
-        [&table](const MIB_IFROW& row) {
+        [this, &table](const MIB_IFROW& row) {
             MibIfRow& copy = table.emplace_back();
             copy.dwIndex = row.dwIndex;
             copy.dwType = row.dwType;
             copy.dwMtu = row.dwMtu;
             copy.dwSpeed = row.dwSpeed;
+            // The old table's 32-bit speed stops at 4.29 Gbit/s; the newer entry has it whole.
+            copy.linkSpeed = ReadLinkSpeed(ipv6_, row.dwIndex).value_or(row.dwSpeed);
             copy.dwPhysAddrLen = row.dwPhysAddrLen;
             CopyBytes(copy.bPhysAddr, row.bPhysAddr, sizeof row.bPhysAddr);
             copy.dwAdminStatus = row.dwAdminStatus;

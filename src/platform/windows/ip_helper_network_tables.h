@@ -9,7 +9,8 @@ namespace konnexa {
 
 // The adapter, ARP, address and route tables of the IP Helper library. Each read asks for the
 // size with no buffer, takes an empty size as an empty table, and fills a buffer of that size
-// once; a table that grew in between fails with the system's code.
+// once; a table that grew in between fails with the system's code. An adapter's full speed
+// comes from GetIfEntry2 where the system has it, else from the old table's 32-bit speed.
 // The IPv6 tables come from the newer functions bound by name; where they are missing the
 // pages show the IPv4 rows alone. Zones are shown as interface numbers, as the system writes
 // them.
