@@ -307,7 +307,9 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
     }
 
     const Clock::duration interval = Seconds(options.intervalSeconds);
-    Clock::time_point planned = timing.now();
+    // The period counts from the first refresh's own start, so that no refresh starts sooner
+    // than an interval after the one before.
+    Clock::time_point planned;
     bool stopping = false;
     for (long block = 1; options.count == 0 || block <= options.count; ++block) {
         if (block > 1) {
@@ -318,6 +320,9 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
         }
 
         const auto started = timing.now();
+        if (block == 1) {
+            planned = started;
+        }
         const auto refreshTime = std::chrono::system_clock::now();
         monitor.UpdateConnectionList(monitor.List().Empty());
         const std::chrono::duration<double, std::milli> took = timing.now() - started;
