@@ -26,6 +26,20 @@ LogCommandOptions ParseOk(std::vector<std::string_view> arguments) {
     return std::get<LogCommandOptions>(result);
 }
 
+// The message of a command line that must be refused; empty, with a failure, for one taken.
+std::string ErrorOf(std::vector<std::string_view> arguments) {
+    const auto result = Parse(arguments);
+    if (const auto* error = std::get_if<LogCommandError>(&result)) {
+        return error->message;
+    }
+    std::string line;
+    for (const std::string_view argument : arguments) {
+        line += std::string(argument) + " ";
+    }
+    ADD_FAILURE() << "taken: " << line;
+    return {};
+}
+
 TEST(LogCommandLine, DefaultsWithoutArguments) {
     const auto options = ParseOk({});
     EXPECT_DOUBLE_EQ(options.intervalSeconds, 1.0);
@@ -119,10 +133,8 @@ TEST(LogCommandLine, RefusesBadArgumentsWithAGermanMessage) {
         {{"--resolve-wait", "0", "--resolve-wait", "0"}, "--resolve-wait darf nur einmal"},
     };
     for (const auto& c : cases) {
-        const auto result = Parse(c.arguments);
-        const auto* error = std::get_if<LogCommandError>(&result);
-        ASSERT_NE(error, nullptr) << c.arguments.front();
-        EXPECT_NE(error->message.find(c.messagePart), std::string::npos) << error->message;
+        const std::string message = ErrorOf(c.arguments);
+        EXPECT_NE(message.find(c.messagePart), std::string::npos) << message;
     }
 }
 
@@ -138,11 +150,8 @@ TEST(LogCommandLine, AnOptionWithoutItsValueIsNamed) {
         for (const auto& follower : followers) {
             std::vector<std::string_view> arguments{option};
             arguments.insert(arguments.end(), follower.begin(), follower.end());
-            const auto result = Parse(arguments);
-            const auto* error = std::get_if<LogCommandError>(&result);
-            ASSERT_NE(error, nullptr) << option << " before " << follower.size() << " words";
-            EXPECT_EQ(error->message, "Die Option " + std::string(option) + " braucht einen Wert.")
-                << option;
+            EXPECT_EQ(ErrorOf(arguments),
+                      "Die Option " + std::string(option) + " braucht einen Wert.");
         }
     }
 }
@@ -159,10 +168,7 @@ TEST(LogCommandLine, AValueThatLooksLikeANumberOrADashIsStillTheValue) {
         {{"--format", "-"}, "Unbekanntes Format \"-\": erwartet wird text, csv oder json."},
     };
     for (const auto& c : refused) {
-        const auto result = Parse(c.arguments);
-        const auto* error = std::get_if<LogCommandError>(&result);
-        ASSERT_NE(error, nullptr) << c.arguments.front();
-        EXPECT_EQ(error->message, c.message);
+        EXPECT_EQ(ErrorOf(c.arguments), c.message);
     }
     EXPECT_EQ(ParseOk({"--output", "-", "--numeric"}).outputFile, "-");
     EXPECT_EQ(ParseOk({"--output=--log", "--numeric"}).outputFile, "--log");
