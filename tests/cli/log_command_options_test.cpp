@@ -141,9 +141,9 @@ TEST(LogCommandLine, RefusesBadArgumentsWithAGermanMessage) {
 // Every option that takes a value says so by name when the value is missing: at the end of the
 // line, or where the next word is another option, which is never taken as the value.
 TEST(LogCommandLine, AnOptionWithoutItsValueIsNamed) {
-    const std::string_view optionsWithValues[] = {"--interval", "--count",  "--resolve-wait",
-                                                  "--output",   "--format", "--pid",
-                                                  "--port",     "--state"};
+    const std::string_view optionsWithValues[] = {
+        "--interval", "--count", "--resolve-wait", "--output", "--format", "--pid",
+        "--port",     "--state", "--since",        "--until",  "--by",     "--database"};
     const std::vector<std::string_view> followers[] = {
         {}, {"--numeric"}, {"--count", "3"}, {"--help"}, {"-h"}, {"--output=a.log"}};
     for (const std::string_view option : optionsWithValues) {
