@@ -289,7 +289,8 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
                   ReverseResolver& resolver, HostSystem& host, std::FILE* out, std::FILE* err,
                   const Notification* stop, const LogTiming& timing) {
     monitor.switches.allEndpoints = !options.established;
-    monitor.switches.showUdp = !options.noUdp;
+    // Established connections are TCP connections: UDP endpoints have no state to be in.
+    monitor.switches.showUdp = !options.noUdp && !options.established;
     monitor.switches.showIpv6 = !options.noIpv6;
     monitor.switches.byName = !options.numeric;
     monitor.LocalHostName = host.HostName();

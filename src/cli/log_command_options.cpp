@@ -98,6 +98,13 @@ std::optional<UsageTimeArgument> ParseUsageTime(std::string_view text) {
     return UsageTimeArgument{Kind::Moment, *moment};
 }
 
+// The word after an option that takes a value is that value, unless it is an option itself:
+// "--interval --count 3" lacks an interval rather than asking for one of "--count". A value
+// that begins with two dashes can still be given as --output=--name.
+bool LooksLikeOption(std::string_view argument) {
+    return argument.starts_with("--") || argument == "-h";
+}
+
 }  // namespace
 
 UsageMoment ResolveUsageTime(const UsageTimeArgument& argument, UsageMoment now) {
@@ -145,7 +152,7 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
         if (takesValue) {
             if (inlineValue) {
                 value = *inlineValue;
-            } else if (i + 1 < arguments.size()) {
+            } else if (i + 1 < arguments.size() && !LooksLikeOption(arguments[i + 1])) {
                 value = arguments[++i];
             } else {
                 return LogCommandError{texts::OptionNeedsValue(name)};
@@ -268,8 +275,10 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
             options.help = true;
         } else if (name == "--version") {
             options.version = true;
-        } else {
+        } else if (argument.size() > 1 && argument.starts_with('-')) {
             return LogCommandError{texts::UnknownOption(argument)};
+        } else {
+            return LogCommandError{texts::UnexpectedArgument(argument)};
         }
     }
 

@@ -50,6 +50,10 @@ inline std::string UnknownState(std::string_view value) {
 inline std::string UnknownOption(std::string_view argument) {
     return "Unbekannte Option \"" + std::string(argument) + "\".";
 }
+inline std::string UnexpectedArgument(std::string_view argument) {
+    return "Unerwartetes Argument \"" + std::string(argument) +
+           "\": konnexa-log erwartet nur Optionen.";
+}
 inline constexpr std::string_view kReplaceNeedsOutput =
     "Die Option --replace gilt nur zusammen mit --output.";
 inline constexpr std::string_view kNoPresentNeedsEvents =

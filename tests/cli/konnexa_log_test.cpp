@@ -574,6 +574,81 @@ TEST_F(KonnexaLog, CsvHasOneHeaderAndARowPerEndpoint) {
     EXPECT_EQ(rows[5].at("refresh"), "2");
 }
 
+// An established TCP connection over ::1, with its listener; none where the machine has no IPv6.
+struct Ipv6Connection {
+    Fd listener;
+    Fd client;
+    Fd server;
+    std::uint16_t clientPort = 0;
+};
+
+std::optional<Ipv6Connection> ConnectOverIpv6Loopback() {
+    Ipv6Connection connection{Fd(socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0)),
+                              Fd(socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0)), Fd()};
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    socklen_t length = sizeof address;
+    auto* raw = reinterpret_cast<sockaddr*>(&address);
+    if (bind(connection.listener.get(), raw, length) != 0 ||
+        listen(connection.listener.get(), 4) != 0 ||
+        getsockname(connection.listener.get(), raw, &length) != 0 ||
+        connect(connection.client.get(), raw, length) != 0) {
+        return std::nullopt;
+    }
+    connection.server = Fd(accept4(connection.listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (getsockname(connection.client.get(), raw, &length) != 0) {
+        return std::nullopt;
+    }
+    connection.clientPort = ntohs(address.sin6_port);
+    return connection;
+}
+
+TEST_F(KonnexaLog, EstablishedWritesOnlyEstablishedTcpConnectionsOfBothFamilies) {
+    const Fd listener = Listen();
+    const Connection connection = Connect(listener);
+    const std::uint16_t clientPort = LocalPort(connection.client.get());
+    // A UDP socket bound and one connected to it: neither is a connection to be written.
+    const Fd udp(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    const sockaddr_in udpAddress = Loopback();
+    ASSERT_EQ(bind(udp.get(), reinterpret_cast<const sockaddr*>(&udpAddress), sizeof udpAddress),
+              0);
+    const Fd udpPeer(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    const sockaddr_in udpTarget = Loopback(LocalPort(udp.get()));
+    ASSERT_EQ(
+        connect(udpPeer.get(), reinterpret_cast<const sockaddr*>(&udpTarget), sizeof udpTarget), 0);
+    const auto ipv6 = ConnectOverIpv6Loopback();
+
+    for (const auto& format : {"csv", "json"}) {
+        Child child(
+            {"--numeric", "--established", "--format", format, "--pid", std::to_string(getpid())});
+        const int status = child.Wait();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.Err();
+        const auto rows = std::string(format) == "csv" ? testing::ParseCsv(child.Out())
+                                                       : testing::ParseJsonLines(child.Out());
+        ASSERT_FALSE(rows.empty()) << child.Out();
+        // CSV holds every field as text, JSON numbers as numbers.
+        const auto text = [](const nlohmann::json& field) {
+            return field.is_string() ? field.get<std::string>() : field.dump();
+        };
+        bool clientSeen = false;
+        bool ipv6ClientSeen = false;
+        for (const auto& row : rows) {
+            EXPECT_EQ(text(row.at("protocol")), "TCP") << format << ": " << row.dump();
+            EXPECT_EQ(text(row.at("state")), "HERGESTELLT") << format << ": " << row.dump();
+            const std::string version = text(row.at("ip_version"));
+            const std::string localPort = text(row.at("local_port"));
+            clientSeen = clientSeen || (version == "4" && localPort == std::to_string(clientPort));
+            ipv6ClientSeen = ipv6ClientSeen || (ipv6 && version == "6" &&
+                                                localPort == std::to_string(ipv6->clientPort));
+        }
+        EXPECT_TRUE(clientSeen) << format << ": " << child.Out();
+        if (ipv6) {
+            EXPECT_TRUE(ipv6ClientSeen) << format << ": " << child.Out();
+        }
+    }
+}
+
 // A reader that has gone asked for nothing more ("| head -1"): the run ends quietly, with
 // success.
 TEST_F(KonnexaLog, AReaderThatHasGoneEndsTheRunQuietly) {

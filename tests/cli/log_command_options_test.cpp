@@ -26,6 +26,20 @@ LogCommandOptions ParseOk(std::vector<std::string_view> arguments) {
     return std::get<LogCommandOptions>(result);
 }
 
+// The message of a command line that must be refused; empty, with a failure, for one taken.
+std::string ErrorOf(std::vector<std::string_view> arguments) {
+    const auto result = Parse(arguments);
+    if (const auto* error = std::get_if<LogCommandError>(&result)) {
+        return error->message;
+    }
+    std::string line;
+    for (const std::string_view argument : arguments) {
+        line += std::string(argument) + " ";
+    }
+    ADD_FAILURE() << "taken: " << line;
+    return {};
+}
+
 TEST(LogCommandLine, DefaultsWithoutArguments) {
     const auto options = ParseOk({});
     EXPECT_DOUBLE_EQ(options.intervalSeconds, 1.0);
@@ -108,7 +122,10 @@ TEST(LogCommandLine, RefusesBadArgumentsWithAGermanMessage) {
         {{"--by-process", "--events"}, "schließen sich aus"},
         {{"--events=1"}, "keinen Wert"},
         {{"--frobnicate"}, "Unbekannte Option"},
-        {{"datei.txt"}, "Unbekannte Option"},
+        {{"-x"}, "Unbekannte Option"},
+        {{"datei.txt"}, "Unerwartetes Argument \"datei.txt\""},
+        {{"--numeric", "-"}, "Unerwartetes Argument \"-\""},
+        {{"--count", "2", "3"}, "Unerwartetes Argument \"3\""},
         {{"--format", "csv", "--format=json"}, "--format darf nur einmal"},
         {{"--output", "a.log", "--numeric", "--output", "b.log"}, "--output darf nur einmal"},
         {{"--count=1", "--count", "1"}, "--count darf nur einmal"},
@@ -116,11 +133,49 @@ TEST(LogCommandLine, RefusesBadArgumentsWithAGermanMessage) {
         {{"--resolve-wait", "0", "--resolve-wait", "0"}, "--resolve-wait darf nur einmal"},
     };
     for (const auto& c : cases) {
-        const auto result = Parse(c.arguments);
-        const auto* error = std::get_if<LogCommandError>(&result);
-        ASSERT_NE(error, nullptr) << c.arguments.front();
-        EXPECT_NE(error->message.find(c.messagePart), std::string::npos) << error->message;
+        const std::string message = ErrorOf(c.arguments);
+        EXPECT_NE(message.find(c.messagePart), std::string::npos) << message;
     }
+}
+
+// Every option that takes a value says so by name when the value is missing: at the end of the
+// line, or where the next word is another option, which is never taken as the value.
+TEST(LogCommandLine, AnOptionWithoutItsValueIsNamed) {
+    const std::string_view optionsWithValues[] = {
+        "--interval", "--count", "--resolve-wait", "--output", "--format", "--pid",
+        "--port",     "--state", "--since",        "--until",  "--by",     "--database"};
+    const std::vector<std::string_view> followers[] = {
+        {}, {"--numeric"}, {"--count", "3"}, {"--help"}, {"-h"}, {"--output=a.log"}};
+    for (const std::string_view option : optionsWithValues) {
+        for (const auto& follower : followers) {
+            std::vector<std::string_view> arguments{option};
+            arguments.insert(arguments.end(), follower.begin(), follower.end());
+            EXPECT_EQ(ErrorOf(arguments),
+                      "Die Option " + std::string(option) + " braucht einen Wert.");
+        }
+    }
+}
+
+TEST(LogCommandLine, AValueThatLooksLikeANumberOrADashIsStillTheValue) {
+    // A single dash does not make a word an option: the value is read and judged as a value.
+    const struct {
+        std::vector<std::string_view> arguments;
+        std::string_view message;
+    } refused[] = {
+        {{"--count", "-1"}, "Ungültige Anzahl \"-1\": erwartet wird eine ganze Zahl ab 0."},
+        {{"--interval", "-2"},
+         "Ungültiges Intervall \"-2\": erwartet wird eine Zahl von Sekunden, mindestens 0.1."},
+        {{"--format", "-"}, "Unbekanntes Format \"-\": erwartet wird text, csv oder json."},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(ErrorOf(c.arguments), c.message);
+    }
+    EXPECT_EQ(ParseOk({"--output", "-", "--numeric"}).outputFile, "-");
+    EXPECT_EQ(ParseOk({"--output=--log", "--numeric"}).outputFile, "--log");
+    const auto options = ParseOk({"--interval", "2", "--count", "0", "--numeric"});
+    EXPECT_DOUBLE_EQ(options.intervalSeconds, 2.0);
+    EXPECT_EQ(options.count, 0);
+    EXPECT_TRUE(options.numeric);
 }
 
 TEST(LogCommandLine, ReadsFormatsEventsAndFilters) {

@@ -2,9 +2,15 @@
 # Checks an installed tree (below ROOT/usr) for what a user's system needs: the programs, the
 # manual pages, the menu entry with its icon in every size, the metadata, the README, the user
 # guide, the licence and the service unit; the menu entry and the metadata must name files that
-# the tree holds.
-# Usage: check_installed_tree.sh ROOT
+# the tree holds. With --licence-from-package the tree is a build's that leaves the licence to
+# its package's own copyright file: it must then hold no licence of its own.
+# Usage: check_installed_tree.sh [--licence-from-package] ROOT
 set -euo pipefail
+licence_from_package=0
+if [[ ${1:-} == --licence-from-package ]]; then
+    licence_from_package=1
+    shift
+fi
 root=$(cd "$1" && pwd)
 cd "$root"
 
@@ -28,8 +34,13 @@ done
 compgen -G 'usr/share/doc/*/README.md' >/dev/null || fail "missing: the README"
 compgen -G 'usr/share/doc/*/Handbuch.txt' >/dev/null || fail "missing: the user guide"
 # The licence: Debian's copyright file or the LICENSE of a plain installation.
-grep -qs 'Permission is hereby granted' usr/share/doc/*/copyright usr/share/doc/*/LICENSE ||
-    fail "missing: the licence"
+if ((licence_from_package)); then
+    ! compgen -G 'usr/share/doc/*/LICENSE' >/dev/null ||
+        fail "a LICENSE beside the package's copyright file"
+else
+    grep -qs 'Permission is hereby granted' usr/share/doc/*/copyright usr/share/doc/*/LICENSE ||
+        fail "missing: the licence"
+fi
 
 # The icon as PNGs in the sizes that desktops look for before the SVG.
 for size in 16 32 48 256; do

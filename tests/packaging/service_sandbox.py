@@ -11,6 +11,9 @@ the unit's ExecStart= for one refresh, and must show a loopback listener of anot
 that user's process id; without the capabilities the same run must show none, so that the
 check cannot pass for a reason other than the capabilities.
 
+The service's user runs copies of this script and of the program in a folder of its own, so
+that the check works where the build folder is readable by root only (as in a package build).
+
 Usage: service_sandbox.py UNIT-FILE KONNEXA-LOG
 Needs root (to switch users); exits with 77 (skipped) otherwise.
 """
@@ -20,6 +23,7 @@ import json
 import os
 import re
 import shlex
+import shutil
 import signal
 import socket
 import subprocess
@@ -161,7 +165,7 @@ def listener_of_another_user():
     return pid, port
 
 
-def run_as_service(settings, program, calls_file, families, with_capabilities):
+def run_as_service(settings, program, script, calls_file, families, with_capabilities):
     arguments = shlex.split(settings["ExecStart"][0])[1:]
     # One refresh, every endpoint in it: the unit leaves out those present at its start.
     arguments = [a for a in arguments if a != "--no-present"] + ["--count", "1"]
@@ -172,8 +176,8 @@ def run_as_service(settings, program, calls_file, families, with_capabilities):
                "--inh-caps=-all" + ("," + granted if granted else ""),
                "--ambient-caps=-all" + ("," + granted if granted else ""),
                "--bounding-set=-all," + ",".join("+" + name for name in bounding),
-               "--no-new-privs", "--", sys.executable, os.path.abspath(__file__), "--filtered",
-               calls_file, families, "--", program] + arguments
+               "--no-new-privs", "--", sys.executable, script, "--filtered", calls_file,
+               families, "--", program] + arguments
     return subprocess.run(command, capture_output=True, text=True, timeout=RUN_SECONDS,
                           env={"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8"})
 
@@ -200,24 +204,32 @@ def main():
 
     folder = f"/tmp/konnexa-service-sandbox-{os.getpid()}"
     os.mkdir(folder, 0o755)
+    os.chmod(folder, 0o755)
     calls_file = os.path.join(folder, "calls")
     with open(calls_file, "w", encoding="ascii") as out:
         out.write("\n".join(sorted(calls)))
     os.chmod(calls_file, 0o644)
+    # The service's user may not reach into the build folder; it runs copies that it can read.
+    script = os.path.join(folder, "service_sandbox.py")
+    shutil.copyfile(os.path.abspath(__file__), script)
+    os.chmod(script, 0o644)
+    program = shutil.copy(program, os.path.join(folder, "konnexa-log"))
+    os.chmod(program, 0o755)
     pid, port = listener_of_another_user()
     failures = []
     try:
         # The filter is in force: a call it leaves out ends the program.
         denied = subprocess.run(["setpriv", f"--reuid={SERVICE_UID}", f"--regid={SERVICE_UID}",
                                  "--clear-groups", "--no-new-privs", "--", sys.executable,
-                                 os.path.abspath(__file__), "--filtered", calls_file, families,
-                                 "--", "/usr/bin/nice", "-n", "5", "/bin/true"],
+                                 script, "--filtered", calls_file, families, "--",
+                                 "/usr/bin/nice", "-n", "5", "/bin/true"],
                                 capture_output=True, timeout=RUN_SECONDS)
         if "setpriority" in calls or denied.returncode != -signal.SIGSYS:
             failures.append(f"a call outside the filter was not stopped ({denied.returncode})")
 
         for with_capabilities in (True, False):
-            run = run_as_service(settings, program, calls_file, families, with_capabilities)
+            run = run_as_service(settings, program, script, calls_file, families,
+                                 with_capabilities)
             what = "with" if with_capabilities else "without"
             if run.returncode != 0:
                 failures.append(f"{what} the capabilities the program failed "
@@ -240,8 +252,7 @@ def main():
     finally:
         os.kill(pid, signal.SIGKILL)
         os.waitpid(pid, 0)
-        os.remove(calls_file)
-        os.rmdir(folder)
+        shutil.rmtree(folder)
     for failure in failures:
         print("FAILED:", failure)
     return 1 if failures else 0
