@@ -2,11 +2,11 @@
 
 namespace konnexa {
 
-std::string FormatCount(std::int64_t value) {
-    const std::string plain = std::to_string(value);
-    const std::size_t signLength = (value < 0) ? 1 : 0;
-    const std::size_t digits = plain.size() - signLength;
+namespace {
 
+// The digits of plain after its first signLength characters, grouped by three.
+std::string Grouped(const std::string& plain, std::size_t signLength) {
+    const std::size_t digits = plain.size() - signLength;
     std::string grouped = plain.substr(0, signLength);
     for (std::size_t i = 0; i < digits; ++i) {
         if (i != 0 && (digits - i) % 3 == 0) {
@@ -15,6 +15,16 @@ std::string FormatCount(std::int64_t value) {
         grouped += plain[signLength + i];
     }
     return grouped;
+}
+
+}  // namespace
+
+std::string FormatCount(std::int64_t value) {
+    return Grouped(std::to_string(value), value < 0 ? 1 : 0);
+}
+
+std::string FormatUnsignedCount(std::uint64_t value) {
+    return Grouped(std::to_string(value), 0);
 }
 
 }  // namespace konnexa

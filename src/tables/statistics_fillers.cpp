@@ -19,12 +19,8 @@ namespace {
 using Cell = std::optional<std::string>;
 using CellRow = std::vector<Cell>;
 
-std::string CountText(std::uint64_t value) {
-    return FormatCount(static_cast<std::int64_t>(value));
-}
-
 Cell Count(std::uint64_t value) {
-    return CountText(value);
+    return FormatUnsignedCount(value);
 }
 
 void FillCounterRows(ReportList& list, std::span<const std::string_view> labels,

@@ -127,12 +127,6 @@ private:
 
 constexpr auto kKeepRow = [](std::size_t, const auto&) {};
 
-// Unsigned values, 32-bit ones and the full link speed, shown in the program's grouping.
-std::string CountText(std::uint64_t value) {
-    return FormatCount(static_cast<std::int64_t>(
-        std::min<std::uint64_t>(value, std::numeric_limits<std::int64_t>::max())));
-}
-
 // An address as the table pages show it: with the interface's name as its zone where it needs
 // one.
 std::string Ipv6Text(NetworkTableSource& source, const Ipv6Bytes& address,
@@ -179,8 +173,8 @@ void FillNicTable(ReportList& list, NetworkTableSource& source) {
             [&list](std::size_t index, const MibIfRow& row) {
                 list.SetCaption(index, AdapterDescription(row));
                 list.SetSubItem(index, 0, PhysAddrText(row.dwPhysAddrLen, row.bPhysAddr));
-                list.SetSubItem(index, 1, CountText(row.linkSpeed));
-                list.SetSubItem(index, 2, CountText(row.dwIndex));
+                list.SetSubItem(index, 1, FormatUnsignedCount(row.linkSpeed));
+                list.SetSubItem(index, 2, FormatUnsignedCount(row.dwIndex));
                 list.SetImageIndex(index, 1);
             },
             kKeepRow);
@@ -198,7 +192,7 @@ void FillArpTable(ReportList& list, NetworkTableSource& source, bool showIpv6) {
                 list.SetCaption(index, FormatIPv4(row.dwAddr));
                 list.SetSubItem(index, 0, PhysAddrText(row.dwPhysAddrLen, row.bPhysAddr));
                 list.SetSubItem(index, 1, std::string(ArpTypeName(row.dwType)));
-                list.SetSubItem(index, 2, CountText(row.dwIndex));
+                list.SetSubItem(index, 2, FormatUnsignedCount(row.dwIndex));
             },
             kKeepRow);
         reconciler.Take(
@@ -210,7 +204,7 @@ void FillArpTable(ReportList& list, NetworkTableSource& source, bool showIpv6) {
                                 PhysAddrText(row.PhysicalAddressLength, row.PhysicalAddress));
                 list.SetSubItem(index, 1,
                                 std::string(ArpTypeName(ArpTypeOfNeighborState(row.State))));
-                list.SetSubItem(index, 2, CountText(row.InterfaceIndex));
+                list.SetSubItem(index, 2, FormatUnsignedCount(row.InterfaceIndex));
             },
             kKeepRow);
     });
@@ -226,7 +220,7 @@ void FillAddressTable(ReportList& list, NetworkTableSource& source, bool showIpv
             [&list](std::size_t index, const MibIpAddrRow& row) {
                 list.SetCaption(index, FormatIPv4(row.dwAddr));
                 list.SetSubItem(index, 0, FormatIPv4(row.dwMask));
-                list.SetSubItem(index, 1, CountText(row.dwIndex));
+                list.SetSubItem(index, 1, FormatUnsignedCount(row.dwIndex));
             },
             [&list](std::size_t index, const MibIpAddrRow& row) {
                 MibIpAddrRow& stored = MutableCopyAt<MibIpAddrRow>(list, index);
@@ -243,7 +237,7 @@ void FillAddressTable(ReportList& list, NetworkTableSource& source, bool showIpv
             [&list, &source](std::size_t index, const MibUnicastIpAddressRow& row) {
                 list.SetCaption(index, Ipv6Text(source, row.Address, row.InterfaceIndex));
                 list.SetSubItem(index, 0, PrefixLengthText(row.OnLinkPrefixLength));
-                list.SetSubItem(index, 1, CountText(row.InterfaceIndex));
+                list.SetSubItem(index, 1, FormatUnsignedCount(row.InterfaceIndex));
             },
             [&list](std::size_t index, const MibUnicastIpAddressRow& row) {
                 auto& stored = MutableCopyAt<MibUnicastIpAddressRow>(list, index);
@@ -304,13 +298,13 @@ void FillRouteTable(ReportList& list, NetworkTableSource& source, bool showIpv6)
                 list.SetSubItem(index, 0, FormatIPv4(row.dwForwardMask));
                 list.SetSubItem(index, 1, FormatIPv4(row.dwForwardNextHop));
                 list.SetSubItem(index, 2, FormatIPv4(row.dwForwardIfIndex));
-                list.SetSubItem(index, 3, CountText(row.dwForwardMetric1));
+                list.SetSubItem(index, 3, FormatUnsignedCount(row.dwForwardMetric1));
             },
             [&list](std::size_t index, const MibIpForwardRow& row) {
                 MibIpForwardRow& stored = MutableCopyAt<MibIpForwardRow>(list, index);
                 if (stored.dwForwardMetric1 != row.dwForwardMetric1) {
                     stored.dwForwardMetric1 = row.dwForwardMetric1;
-                    list.SetSubItem(index, 3, CountText(row.dwForwardMetric1));
+                    list.SetSubItem(index, 3, FormatUnsignedCount(row.dwForwardMetric1));
                 }
             });
         reconciler.Take(
@@ -331,16 +325,17 @@ void FillRouteTable(ReportList& list, NetworkTableSource& source, bool showIpv6)
                 list.SetSubItem(index, 0, PrefixLengthText(row.PrefixLength));
                 list.SetSubItem(index, 1, Ipv6Text(source, row.NextHop, row.InterfaceIndex));
                 const auto found = interfaceText6.find(row.InterfaceIndex);
-                list.SetSubItem(
-                    index, 2,
-                    found != interfaceText6.end() ? found->second : CountText(row.InterfaceIndex));
-                list.SetSubItem(index, 3, CountText(row.Metric));
+                list.SetSubItem(index, 2,
+                                found != interfaceText6.end()
+                                    ? found->second
+                                    : FormatUnsignedCount(row.InterfaceIndex));
+                list.SetSubItem(index, 3, FormatUnsignedCount(row.Metric));
             },
             [&list](std::size_t index, const MibIpForwardRow2& row) {
                 MibIpForwardRow2& stored = MutableCopyAt<MibIpForwardRow2>(list, index);
                 if (stored.Metric != row.Metric) {
                     stored.Metric = row.Metric;
-                    list.SetSubItem(index, 3, CountText(row.Metric));
+                    list.SetSubItem(index, 3, FormatUnsignedCount(row.Metric));
                 }
             });
     });

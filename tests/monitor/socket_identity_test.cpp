@@ -34,7 +34,7 @@ Tcp6EndpointRow WithId(Tcp6EndpointRow row, std::uint64_t socketId) {
 }
 
 // "kind state process" of each event.
-std::vector<std::string> Summaries(const std::vector<ConnectionEvent>& events) {
+std::vector<std::string> OwnerSummaries(const std::vector<ConnectionEvent>& events) {
     std::vector<std::string> summaries;
     for (const ConnectionEvent& event : events) {
         static constexpr const char* kKinds[] = {"present", "opened", "changed", "closed"};
@@ -47,7 +47,7 @@ std::vector<std::string> Summaries(const std::vector<ConnectionEvent>& events) {
 
 class SocketIdentity : public MonitorFixture, public ::testing::Test {
 protected:
-    std::vector<std::string> Collect() { return Summaries(journal.Collect(now += 1s)); }
+    std::vector<std::string> Collect() { return OwnerSummaries(journal.Collect(now += 1s)); }
 
     ConnectionJournal journal{monitor.List()};
     ConnectionJournal::Clock::time_point now{};

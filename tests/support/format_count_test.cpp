@@ -31,5 +31,12 @@ TEST(FormatCount, GroupsDigitsByThreeWithDots) {
     }
 }
 
+TEST(FormatUnsignedCount, GroupsEveryUnsignedValueWhole) {
+    EXPECT_EQ(FormatUnsignedCount(0), "0");
+    EXPECT_EQ(FormatUnsignedCount(10'000'000'000u), "10.000.000.000");
+    EXPECT_EQ(FormatUnsignedCount(std::numeric_limits<std::uint64_t>::max()),
+              "18.446.744.073.709.551.615");
+}
+
 }  // namespace
 }  // namespace konnexa

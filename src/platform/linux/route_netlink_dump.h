@@ -10,15 +10,12 @@
 #include <span>
 
 #include "platform/linux/netlink_addresses.h"
+#include "platform/linux/netlink_align.h"
 #include "platform/linux/netlink_error.h"
 
 namespace konnexa {
 
 // The messages and attributes of route netlink dumps, read without trusting a length.
-
-constexpr std::size_t NetlinkAlign(std::size_t length) {
-    return (length + NLMSG_ALIGNTO - 1) & ~std::size_t{NLMSG_ALIGNTO - 1};
-}
 
 constexpr std::size_t AttributeAlign(std::size_t length) {
     return (length + RTA_ALIGNTO - 1) & ~std::size_t{RTA_ALIGNTO - 1};

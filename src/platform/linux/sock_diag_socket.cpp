@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/linux/netlink_align.h"
 #include "platform/linux/netlink_error.h"
 
 namespace konnexa {
@@ -20,10 +21,6 @@ constexpr std::size_t kReceiveBufferBytes = 256 * 1024;
 constexpr int kSocketReceiveBufferBytes = 4 * 1024 * 1024;
 // The kernel always answers; the limit only keeps a broken kernel from hanging the program.
 constexpr time_t kReceiveTimeoutSeconds = 10;
-
-std::size_t AlignedLength(std::size_t length) {
-    return (length + NLMSG_ALIGNTO - 1) & ~std::size_t{NLMSG_ALIGNTO - 1};
-}
 
 }  // namespace
 
@@ -120,7 +117,7 @@ SockDiagMessage DecodeSockDiagMessage(std::span<const std::byte> datagram, std::
     }
     const std::byte* payload = datagram.data() + offset + sizeof header;
     const std::size_t payloadLength = header.nlmsg_len - sizeof header;
-    offset += AlignedLength(header.nlmsg_len);
+    offset += NetlinkAlign(header.nlmsg_len);
     if (offset > datagram.size()) {
         offset = datagram.size();
     }

@@ -14,6 +14,7 @@
 #include "platform/linux/diag_attributes.h"
 #include "platform/linux/inet_socket_dump.h"
 #include "platform/linux/kernel_socket.h"
+#include "platform/linux/netlink_align.h"
 
 namespace konnexa {
 
@@ -23,14 +24,10 @@ namespace {
 constexpr std::size_t kDatagramBytes = 64 * 1024;
 // The socket's buffer bridges the moments the reader is not running; the forced size needs
 // CAP_NET_ADMIN, without it the system's limit applies.
-constexpr int kSocketReceiveBufferBytes = 8 * 1024 * 1024;
+constexpr int kListenerBufferBytes = 8 * 1024 * 1024;
 
 constexpr std::uint32_t GroupBit(unsigned group) {
     return 1u << (group - 1);
-}
-
-std::size_t AlignedLength(std::size_t length) {
-    return (length + NLMSG_ALIGNTO - 1) & ~std::size_t{NLMSG_ALIGNTO - 1};
 }
 
 }  // namespace
@@ -81,10 +78,10 @@ bool TcpDestroyListener::Start() {
         startError_ = errno;
         return false;
     }
-    if (::setsockopt(fd.Get(), SOL_SOCKET, SO_RCVBUFFORCE, &kSocketReceiveBufferBytes,
-                     sizeof kSocketReceiveBufferBytes) != 0) {
-        ::setsockopt(fd.Get(), SOL_SOCKET, SO_RCVBUF, &kSocketReceiveBufferBytes,
-                     sizeof kSocketReceiveBufferBytes);
+    if (::setsockopt(fd.Get(), SOL_SOCKET, SO_RCVBUFFORCE, &kListenerBufferBytes,
+                     sizeof kListenerBufferBytes) != 0) {
+        ::setsockopt(fd.Get(), SOL_SOCKET, SO_RCVBUF, &kListenerBufferBytes,
+                     sizeof kListenerBufferBytes);
     }
     sockaddr_nl local{};
     local.nl_family = AF_NETLINK;
@@ -150,7 +147,7 @@ void TcpDestroyListener::Decode(std::span<const std::byte> datagram,
         }
         const std::byte* payload = datagram.data() + offset + sizeof header;
         const std::size_t payloadLength = header.nlmsg_len - sizeof header;
-        offset = std::min(datagram.size(), offset + AlignedLength(header.nlmsg_len));
+        offset = std::min(datagram.size(), offset + NetlinkAlign(header.nlmsg_len));
         if (header.nlmsg_type != SOCK_DIAG_BY_FAMILY || payloadLength < sizeof(inet_diag_msg)) {
             continue;
         }
