@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "parsed_records.h"
+#include "peer_client.h"
 #include "usage/sqlite_database.h"
 #include "usage/usage_delta.h"
 #include "usage/usage_store.h"
@@ -1182,48 +1183,6 @@ private:
     std::uint16_t port_ = 0;
 };
 
-void SendAll(int fd, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = send(fd, bytes, size, MSG_NOSIGNAL);
-        ASSERT_GT(n, 0);
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
-
-void ReceiveAll(int fd, std::size_t size) {
-    std::vector<char> buffer(65536);
-    while (size > 0) {
-        const ssize_t n = recv(fd, buffer.data(), std::min(size, buffer.size()), 0);
-        ASSERT_GT(n, 0);
-        size -= static_cast<std::size_t>(n);
-    }
-}
-
-Fd ConnectTo(std::uint16_t port) {
-    Fd fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    const sockaddr_in address = Loopback(port);
-    EXPECT_EQ(connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    return fd;
-}
-
-// Asks the peer for an answer of answerSize bytes after a request of requestSize bytes; the
-// request's header of two sizes counts as data too.
-void Ask(int fd, std::uint64_t requestSize, std::uint64_t answerSize) {
-    const std::uint64_t sizes[2] = {answerSize, requestSize};
-    SendAll(fd, sizes, sizeof sizes);
-}
-
-// Ends an exchange as the peer expects: the client finishes, reads the peer's end, closes.
-void Finish(Fd& fd) {
-    shutdown(fd.get(), SHUT_WR);
-    char byte;
-    while (recv(fd.get(), &byte, 1, 0) > 0) {
-    }
-    fd = Fd();
-}
-
 // The JSON records of --usage whose program is path.
 std::vector<nlohmann::json> UsageRecordsOf(const std::string& database, const std::string& path) {
     Child report({"--usage", "--database", database, "--format", "json"});
@@ -1248,18 +1207,18 @@ TEST_F(KonnexaLogUsage, RecordingKeepsTheBytesAProgramMovedOverLongAndShortConne
     // One long connection, sent in parts with refreshes in between.
     constexpr std::uint64_t kLongRequest = 2 * 1024 * 1024 + 17;
     constexpr std::uint64_t kLongAnswer = 256 * 1024 + 3;
-    Fd longConnection = ConnectTo(peer.Port());
-    Ask(longConnection.get(), kLongRequest, kLongAnswer);
+    OwnedFd longConnection = testing::ConnectToPeer(peer.Port());
+    testing::AskPeer(longConnection.Get(), kLongRequest, kLongAnswer);
     const std::vector<char> chunk(512 * 1024, 'r');
     for (std::uint64_t left = kLongRequest; left > 0;) {
         const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
-        SendAll(longConnection.get(), chunk.data(), part);
+        testing::SendAll(longConnection.Get(), chunk.data(), part);
         left -= part;
         std::this_thread::sleep_for(300ms);
     }
-    ReceiveAll(longConnection.get(), kLongAnswer);
+    testing::ReceiveAll(longConnection.Get(), kLongAnswer);
     std::this_thread::sleep_for(300ms);
-    Finish(longConnection);
+    testing::FinishWithPeer(longConnection);
 
     // Short connections in quick succession, far more than refreshes pass meanwhile.
     constexpr int kShort = 40;
@@ -1268,13 +1227,13 @@ TEST_F(KonnexaLogUsage, RecordingKeepsTheBytesAProgramMovedOverLongAndShortConne
     for (int i = 0; i < kShort; ++i) {
         const std::uint64_t request = 1000 + 37 * static_cast<std::uint64_t>(i);
         const std::uint64_t answer = 20000 + 101 * static_cast<std::uint64_t>(i);
-        Fd connection = ConnectTo(peer.Port());
-        Ask(connection.get(), request, answer);
+        OwnedFd connection = testing::ConnectToPeer(peer.Port());
+        testing::AskPeer(connection.Get(), request, answer);
         const std::vector<char> data(request, 's');
-        SendAll(connection.get(), data.data(), data.size());
-        ReceiveAll(connection.get(), answer);
-        Finish(connection);
-        shortRequests += 16 + request;
+        testing::SendAll(connection.Get(), data.data(), data.size());
+        testing::ReceiveAll(connection.Get(), answer);
+        testing::FinishWithPeer(connection);
+        shortRequests += testing::kPeerHeader + request;
         shortAnswers += answer;
     }
 
@@ -1291,7 +1250,8 @@ TEST_F(KonnexaLogUsage, RecordingKeepsTheBytesAProgramMovedOverLongAndShortConne
     const auto records = UsageRecordsOf(database_, LoopbackPeer::kPath);
     ASSERT_EQ(records.size(), 1u) << "no total of " << LoopbackPeer::kPath;
     EXPECT_EQ(records[0]["bytes_sent"].get<std::uint64_t>(), kLongAnswer + shortAnswers);
-    EXPECT_EQ(records[0]["bytes_received"].get<std::uint64_t>(), 16 + kLongRequest + shortRequests);
+    EXPECT_EQ(records[0]["bytes_received"].get<std::uint64_t>(),
+              testing::kPeerHeader + kLongRequest + shortRequests);
 }
 
 // A database that cannot be used is told once; the log is written all the same.
@@ -1319,7 +1279,7 @@ TEST_F(KonnexaLogUsage, ADatabaseThatCannotBeUsedIsToldAndTheLogRunsOn) {
         // Traffic while it runs, so that there is something to keep.
         const Fd listener = Listen();
         const Connection connection = Connect(listener);
-        SendAll(connection.client.get(), "hallo", 5);
+        testing::SendAll(connection.client.get(), "hallo", 5);
         Child log({"--record", "--database", c.path, "--interval", "0.2", "--count", "3",
                    "--numeric", "--no-udp"});
         const int status = log.Wait();
