@@ -1254,6 +1254,36 @@ TEST_F(KonnexaLogUsage, RecordingKeepsTheBytesAProgramMovedOverLongAndShortConne
               testing::kPeerHeader + kLongRequest + shortRequests);
 }
 
+// A run that ends after its count keeps what it counted, whatever it logs and in which format.
+TEST_F(KonnexaLogUsage, ARunThatEndsByItsCountKeepsWhatItCounted) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const Fd listener = Listen();
+    const Connection connection = Connect(listener);
+    testing::SendAll(connection.client.get(), "hallo", 5);
+    testing::ReceiveAll(connection.server.get(), 5);
+
+    const std::vector<std::vector<std::string>> runs = {
+        {"--format", "csv", "--output", (folder_ / "liste.csv").string()},
+        {"--by-process", "--format", "json"},
+        {"--events", "--format", "text"},
+    };
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        std::vector<std::string> arguments = {"--record", "--database", database_, "--count",
+                                              "2",        "--interval", "0.2",     "--numeric"};
+        arguments.insert(arguments.end(), runs[i].begin(), runs[i].end());
+        Child log(arguments);
+        const int status = log.Wait();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log.Err();
+        EXPECT_EQ(log.Err(), "");
+
+        // Each run counts the connection's bytes anew: it has not seen them before.
+        const auto records = UsageRecordsOf(database_, self);
+        ASSERT_EQ(records.size(), 1u) << runs[i][0];
+        EXPECT_EQ(records[0]["bytes_sent"].get<std::uint64_t>(), 5 * (i + 1)) << runs[i][0];
+        EXPECT_EQ(records[0]["bytes_received"].get<std::uint64_t>(), 5 * (i + 1)) << runs[i][0];
+    }
+}
+
 // A database that cannot be used is told once; the log is written all the same.
 TEST_F(KonnexaLogUsage, ADatabaseThatCannotBeUsedIsToldAndTheLogRunsOn) {
     const std::string folder = (folder_ / "ordner.sqlite").string();
