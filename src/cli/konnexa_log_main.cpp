@@ -72,15 +72,25 @@ int main(int argc, char** argv) {
             stderr);
         return 1;
     }
-    // The sums per process carry the traffic of the TCP connections where the system gives it.
-    if (options.byProcess) {
+    // The sums per process, and the usage counting, carry the traffic of the TCP connections
+    // where the system gives it.
+    if (options.byProcess || options.record) {
         platform.endpoints->SetTrafficWanted(true);
     }
     const auto monitor = std::make_unique<ConnectionMonitor>(MonitorSeams{
         *platform.endpoints, *platform.resolver, *platform.services, *platform.processes});
-    const int result = RunLogCommand(options, *monitor, *platform.resolver, *platform.host, stdout,
-                                     stderr, stopRequests->Notifier());
+    std::unique_ptr<UsageRecording> recording;
+    if (options.record) {
+        recording = std::make_unique<UsageRecording>(
+            *monitor, *platform.endpoints, *platform.connectionEnds, *platform.processes,
+            options.databaseFile, options.keepDays, stderr);
+    }
+    const int result =
+        RunLogCommand(options, *monitor, *platform.resolver, *platform.host, stdout, stderr,
+                      stopRequests->Notifier(), SystemLogTiming(), recording.get());
 
+    // The database is closed properly, so that no journal of it stays beside the file.
+    recording.reset();
     // The process ends right after its last block: tearing down a list of a hundred thousand
     // rows and the resolver's threads would only delay that.
     std::fflush(stdout);

@@ -275,19 +275,10 @@ private:
     bool headerWritten_ = false;
 };
 
-}  // namespace
-
-LogTiming SystemLogTiming() {
-    return {
-        [] { return Clock::now(); },
-        [](std::span<const Notification* const> notifications, std::chrono::milliseconds timeout) {
-            return WaitForNotification(notifications, timeout);
-        }};
-}
-
-int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
-                  ReverseResolver& resolver, HostSystem& host, std::FILE* out, std::FILE* err,
-                  const Notification* stop, const LogTiming& timing) {
+// The refreshes and their blocks, as RunLogCommand says.
+int LogBlocks(const LogCommandOptions& options, ConnectionMonitor& monitor,
+              ReverseResolver& resolver, HostSystem& host, std::FILE* out, std::FILE* err,
+              const Notification* stop, const LogTiming& timing, UsageRecording* recording) {
     monitor.switches.allEndpoints = !options.established;
     // Established connections are TCP connections: UDP endpoints have no state to be in.
     monitor.switches.showUdp = !options.noUdp && !options.established;
@@ -327,6 +318,9 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
         const auto refreshTime = std::chrono::system_clock::now();
         monitor.UpdateConnectionList(monitor.List().Empty());
         const std::chrono::duration<double, std::milli> took = timing.now() - started;
+        if (recording) {
+            recording->Refreshed(refreshTime);
+        }
 
         if (options.stats) {
             const RefreshFigures figures = monitor.LastRefresh();
@@ -359,6 +353,27 @@ int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
         }
     }
     return 0;
+}
+
+}  // namespace
+
+LogTiming SystemLogTiming() {
+    return {
+        [] { return Clock::now(); },
+        [](std::span<const Notification* const> notifications, std::chrono::milliseconds timeout) {
+            return WaitForNotification(notifications, timeout);
+        }};
+}
+
+int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
+                  ReverseResolver& resolver, HostSystem& host, std::FILE* out, std::FILE* err,
+                  const Notification* stop, const LogTiming& timing, UsageRecording* recording) {
+    const int result =
+        LogBlocks(options, monitor, resolver, host, out, err, stop, timing, recording);
+    if (recording) {
+        recording->Finish(std::chrono::system_clock::now());
+    }
+    return result;
 }
 
 }  // namespace konnexa

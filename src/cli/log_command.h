@@ -8,6 +8,7 @@
 #include <span>
 
 #include "cli/log_command_options.h"
+#include "cli/usage_recording.h"
 #include "monitor/connection_monitor.h"
 #include "platform/host_system.h"
 #include "platform/notification.h"
@@ -35,8 +36,11 @@ LogTiming SystemLogTiming();
 // after "| head -1": the run ends quietly), 1 when the output could not be written.
 // Refreshes start on a fixed period, one interval after the start of the one before; one that
 // took longer than the interval is followed at once, without catching up on those it missed.
+// A recording (null for none) is told of each refresh and finished when the run ends, however
+// it ends.
 int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
                   ReverseResolver& resolver, HostSystem& host, std::FILE* out, std::FILE* err,
-                  const Notification* stop, const LogTiming& timing = SystemLogTiming());
+                  const Notification* stop, const LogTiming& timing = SystemLogTiming(),
+                  UsageRecording* recording = nullptr);
 
 }  // namespace konnexa

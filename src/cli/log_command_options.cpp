@@ -12,6 +12,9 @@ namespace konnexa {
 
 namespace {
 
+// A hundred years: more is surely a slip of the keyboard.
+constexpr int kMaxUsageKeepDays = 36500;
+
 // A decimal number of seconds; a comma is accepted for the decimal point as Germans write it.
 std::optional<double> ParseSeconds(std::string_view text) {
     std::string normalized(text);
@@ -125,6 +128,7 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
     bool replaceGiven = false;
     bool countGiven = false;
     bool intervalGiven = false;
+    bool keepDaysGiven = false;
     // Options that hold one value: given twice, one of the two would be dropped unseen.
     std::set<std::string_view> singleValuesGiven;
     // The options of the live connection list, which a report of the kept usage does not take.
@@ -147,7 +151,7 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
                                 name == "--resolve-wait" || name == "--output" ||
                                 name == "--format" || name == "--pid" || name == "--port" ||
                                 name == "--state" || name == "--since" || name == "--until" ||
-                                name == "--by" || name == "--database";
+                                name == "--by" || name == "--database" || name == "--keep-days";
         std::string_view value;
         if (takesValue) {
             if (inlineValue) {
@@ -163,7 +167,7 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
         const bool singleValue = name == "--interval" || name == "--count" ||
                                  name == "--resolve-wait" || name == "--output" ||
                                  name == "--format" || name == "--since" || name == "--until" ||
-                                 name == "--by" || name == "--database";
+                                 name == "--by" || name == "--database" || name == "--keep-days";
         if (singleValue && !singleValuesGiven.insert(name).second) {
             return LogCommandError{texts::OptionGivenTwice(name)};
         }
@@ -171,8 +175,8 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
         if (name == "--since" || name == "--until" || name == "--by") {
             usageOption = usageOption.value_or(name);
         } else if (name != "--usage" && name != "--format" && name != "--database" &&
-                   name != "--help" && name != "-h" && name != "--version" &&
-                   name.starts_with("--")) {
+                   name != "--keep-days" && name != "--help" && name != "-h" &&
+                   name != "--version" && name.starts_with("--")) {
             listOption = listOption.value_or(name);
         }
 
@@ -250,6 +254,15 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
                 return LogCommandError{std::string(texts::kDatabaseNeedsFileName)};
             }
             options.databaseFile = std::string(value);
+        } else if (name == "--keep-days") {
+            const auto days = ParseNumber<int>(value);
+            if (!days || *days < 1 || *days > kMaxUsageKeepDays) {
+                return LogCommandError{texts::InvalidKeepDays(value)};
+            }
+            options.keepDays = *days;
+            keepDaysGiven = true;
+        } else if (name == "--record") {
+            options.record = true;
         } else if (name == "--usage") {
             options.usage = true;
         } else if (name == "--events") {
@@ -288,8 +301,12 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
     if (!options.usage && usageOption) {
         return LogCommandError{texts::OptionOnlyWithUsage(*usageOption)};
     }
-    if (!options.usage && !options.databaseFile.empty()) {
-        return LogCommandError{texts::OptionOnlyWithUsage("--database")};
+    // The database is read by --usage and written by --record.
+    if (!options.usage && !options.record && !options.databaseFile.empty()) {
+        return LogCommandError{std::string(texts::kDatabaseNeedsUsageOrRecord)};
+    }
+    if (keepDaysGiven && !options.record) {
+        return LogCommandError{std::string(texts::kKeepDaysNeedsRecord)};
     }
     if (replaceGiven && options.outputFile.empty()) {
         return LogCommandError{std::string(texts::kReplaceNeedsOutput)};

@@ -8,6 +8,7 @@
 
 #include "cli/endpoint_filter.h"
 #include "usage/usage_periods.h"
+#include "usage/usage_store.h"
 
 namespace konnexa {
 
@@ -49,6 +50,9 @@ struct LogCommandOptions {
     std::optional<UsageTimeArgument> until;
     std::optional<UsageGrouping> usageGrouping;  // none: one total per program
     std::string databaseFile;                    // empty: the one in the user's data folder
+    // Counts the usage per program while logging and keeps it in the database.
+    bool record = false;
+    int keepDays = kDefaultUsageKeepDays;  // with record: how long the database keeps it
     bool help = false;
     bool version = false;
 };

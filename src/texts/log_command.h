@@ -71,6 +71,14 @@ inline std::string UnknownUsagePeriod(std::string_view value) {
 }
 inline constexpr std::string_view kDatabaseNeedsFileName =
     "Die Option --database braucht einen Dateinamen.";
+inline std::string InvalidKeepDays(std::string_view value) {
+    return "Ungültige Anzahl von Tagen \"" + std::string(value) +
+           "\": erwartet wird eine ganze Zahl von 1 bis 36500.";
+}
+inline constexpr std::string_view kDatabaseNeedsUsageOrRecord =
+    "Die Option --database gilt nur zusammen mit --usage oder --record.";
+inline constexpr std::string_view kKeepDaysNeedsRecord =
+    "Die Option --keep-days gilt nur zusammen mit --record.";
 inline std::string OptionNotWithUsage(std::string_view option) {
     return "Die Option " + std::string(option) + " gilt nicht zusammen mit --usage.";
 }
@@ -113,6 +121,12 @@ inline constexpr std::string_view kLogCommandUsage =
     "                           sie wählen nur aus, was geschrieben wird\n"
     "  --stats                  nach jeder Aktualisierung eine Zeile auf die\n"
     "                           Standardfehlerausgabe\n"
+    "  --record                 beim Protokollieren den TCP-Verbrauch je Programm\n"
+    "                           zählen und einmal je Minute und am Ende in die\n"
+    "                           Verbrauchsdatenbank schreiben (UDP hat keine\n"
+    "                           Bytezahlen)\n"
+    "  --keep-days N            mit --record: Verbrauch N Tage aufbewahren\n"
+    "                           (Vorgabe 400)\n"
     "\n"
     "  --usage                  statt der Verbindungsliste den gespeicherten\n"
     "                           Verbrauch je Programm (gesendete und empfangene\n"
@@ -123,8 +137,9 @@ inline constexpr std::string_view kLogCommandUsage =
     "  --until ZEIT             mit --usage: bis vor ZEIT (Form wie bei --since)\n"
     "  --by ZEITRAUM            mit --usage: Summen je hour, day oder month statt\n"
     "                           einer Summe je Programm für die ganze Zeit\n"
-    "  --database DATEI         mit --usage: diese Verbrauchsdatenbank statt der im\n"
-    "                           Datenordner des Benutzers\n"
+    "  --database DATEI         mit --usage oder --record: diese\n"
+    "                           Verbrauchsdatenbank statt der im Datenordner des\n"
+    "                           Benutzers\n"
     "\n"
     "  --help                   diese Hilfe\n"
     "  --version                Versionsnummer\n"

@@ -365,14 +365,14 @@ std::optional<std::vector<UsageTotal>> UsageStore::Totals(UsageMoment since, Usa
     return totals;
 }
 
-std::optional<std::vector<ProgramCalendarUsage>> UsageStore::Summary(UsageMoment now) {
+std::optional<std::vector<ProgramPeriodUsage>> UsageStore::Summary(UsageMoment now) {
     if (state_ == UsageStoreState::Closed) {
         return std::nullopt;
     }
     if (!missing_ && database_ == nullptr && !Open()) {
         return std::nullopt;
     }
-    std::vector<ProgramCalendarUsage> programs;
+    std::vector<ProgramPeriodUsage> programs;
     if (missing_) {
         return programs;
     }
@@ -404,7 +404,7 @@ std::optional<std::vector<ProgramCalendarUsage>> UsageStore::Summary(UsageMoment
         return std::nullopt;
     }
     std::stable_sort(programs.begin(), programs.end(),
-                     [](const ProgramCalendarUsage& a, const ProgramCalendarUsage& b) {
+                     [](const ProgramPeriodUsage& a, const ProgramPeriodUsage& b) {
                          return a.month.bytesSent + a.month.bytesReceived >
                                 b.month.bytesSent + b.month.bytesReceived;
                      });

@@ -78,7 +78,7 @@ public:
 
     // Each program's bytes today, this week and this month, as the local calendar has them at
     // now; ordered by this month's bytes, most first.
-    std::optional<std::vector<ProgramCalendarUsage>> Summary(UsageMoment now);
+    std::optional<std::vector<ProgramPeriodUsage>> Summary(UsageMoment now);
 
 private:
     bool Open();

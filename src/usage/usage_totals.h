@@ -25,13 +25,13 @@ struct UsageTotal {
 };
 
 // A program's bytes in today's, this week's and this month's local calendar.
-struct ProgramCalendarUsage {
+struct ProgramPeriodUsage {
     std::string program;
     UsageAmount today;
     UsageAmount week;
     UsageAmount month;
 
-    friend bool operator==(const ProgramCalendarUsage&, const ProgramCalendarUsage&) = default;
+    friend bool operator==(const ProgramPeriodUsage&, const ProgramPeriodUsage&) = default;
 };
 
 // How a program key reads for the user: the path itself, or the German name of what has no

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "parsed_records.h"
+#include "peer_client.h"
 #include "usage/sqlite_database.h"
 #include "usage/usage_delta.h"
 #include "usage/usage_store.h"
@@ -1214,6 +1215,190 @@ TEST_F(KonnexaLogUsage, ASpanThatEndsBeforeItStartsIsAWrongCall) {
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_EQ(child.Err(), "konnexa-log: Die Zeit von --since muss vor der von --until liegen.\n");
     EXPECT_FALSE(std::filesystem::exists(database_)) << "a report makes no database";
+}
+
+// The server of the usage counting's tests, a program of its own so that its connections have
+// an owner to name; it tells its port on its standard output.
+class LoopbackPeer {
+public:
+    LoopbackPeer() {
+        int report[2];
+        if (pipe2(report, O_CLOEXEC) != 0) {
+            throw std::runtime_error("pipe");
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, report[1], STDOUT_FILENO);
+        char* const argv[] = {const_cast<char*>(kPath.c_str()), nullptr};
+        if (posix_spawn(&pid_, kPath.c_str(), &actions, nullptr, argv, environ) != 0) {
+            throw std::runtime_error("spawn " + kPath);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(report[1]);
+        const Fd reader(report[0]);
+        std::uint32_t port = 0;
+        if (read(reader.get(), &port, sizeof port) != sizeof port) {
+            throw std::runtime_error("no port from " + kPath);
+        }
+        port_ = static_cast<std::uint16_t>(port);
+    }
+    ~LoopbackPeer() {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    LoopbackPeer(const LoopbackPeer&) = delete;
+    LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+
+    std::uint16_t Port() const { return port_; }
+
+    static inline const std::string kPath = std::string(KONNEXA_BIN_DIR) + "/usage_loopback_peer";
+
+private:
+    pid_t pid_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+// The JSON records of --usage whose program is path.
+std::vector<nlohmann::json> UsageRecordsOf(const std::string& database, const std::string& path) {
+    Child report({"--usage", "--database", database, "--format", "json"});
+    EXPECT_EQ(report.Wait(), 0) << report.Err();
+    std::vector<nlohmann::json> found;
+    for (const auto& record : testing::ParseJsonLines(report.Out())) {
+        if (record["program"] == path) {
+            found.push_back(record);
+        }
+    }
+    return found;
+}
+
+// A recording run counts the bytes of a program's long connection and of its short ones, each
+// opened and closed between two refreshes, and keeps them when it is asked to end.
+TEST_F(KonnexaLogUsage, RecordingKeepsTheBytesAProgramMovedOverLongAndShortConnections) {
+    const LoopbackPeer peer;
+    Child log({"--record", "--database", database_, "--interval", "0.2", "--count", "0",
+               "--numeric", "--stats", "--output", "/dev/null"});
+    ASSERT_TRUE(log.WaitForError("Aktualisierung 1:")) << log.Err();
+
+    // One long connection, sent in parts with refreshes in between.
+    constexpr std::uint64_t kLongRequest = 2 * 1024 * 1024 + 17;
+    constexpr std::uint64_t kLongAnswer = 256 * 1024 + 3;
+    OwnedFd longConnection = testing::ConnectToPeer(peer.Port());
+    testing::AskPeer(longConnection.Get(), kLongRequest, kLongAnswer);
+    const std::vector<char> chunk(512 * 1024, 'r');
+    for (std::uint64_t left = kLongRequest; left > 0;) {
+        const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
+        testing::SendAll(longConnection.Get(), chunk.data(), part);
+        left -= part;
+        std::this_thread::sleep_for(300ms);
+    }
+    testing::ReceiveAll(longConnection.Get(), kLongAnswer);
+    std::this_thread::sleep_for(300ms);
+    testing::FinishWithPeer(longConnection);
+
+    // Short connections in quick succession, far more than refreshes pass meanwhile.
+    constexpr int kShort = 40;
+    std::uint64_t shortRequests = 0;
+    std::uint64_t shortAnswers = 0;
+    for (int i = 0; i < kShort; ++i) {
+        const std::uint64_t request = 1000 + 37 * static_cast<std::uint64_t>(i);
+        const std::uint64_t answer = 20000 + 101 * static_cast<std::uint64_t>(i);
+        OwnedFd connection = testing::ConnectToPeer(peer.Port());
+        testing::AskPeer(connection.Get(), request, answer);
+        const std::vector<char> data(request, 's');
+        testing::SendAll(connection.Get(), data.data(), data.size());
+        testing::ReceiveAll(connection.Get(), answer);
+        testing::FinishWithPeer(connection);
+        shortRequests += testing::kPeerHeader + request;
+        shortAnswers += answer;
+    }
+
+    // Ends that wait for their other side's are counted a second later at the latest.
+    std::this_thread::sleep_for(1500ms);
+    kill(log.Pid(), SIGTERM);
+    const int status = log.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by a signal instead of ending";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log.Err();
+    EXPECT_EQ(log.Err().find("Verbrauchsdatenbank"), std::string::npos) << log.Err();
+    // Closed at the end: everything is in the file itself.
+    EXPECT_FALSE(std::filesystem::exists(database_ + "-wal")) << "the database was not closed";
+
+    const auto records = UsageRecordsOf(database_, LoopbackPeer::kPath);
+    ASSERT_EQ(records.size(), 1u) << "no total of " << LoopbackPeer::kPath;
+    EXPECT_EQ(records[0]["bytes_sent"].get<std::uint64_t>(), kLongAnswer + shortAnswers);
+    EXPECT_EQ(records[0]["bytes_received"].get<std::uint64_t>(),
+              testing::kPeerHeader + kLongRequest + shortRequests);
+}
+
+// A run that ends after its count keeps what it counted, whatever it logs and in which format.
+TEST_F(KonnexaLogUsage, ARunThatEndsByItsCountKeepsWhatItCounted) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const Fd listener = Listen();
+    const Connection connection = Connect(listener);
+    testing::SendAll(connection.client.get(), "hallo", 5);
+    testing::ReceiveAll(connection.server.get(), 5);
+
+    const std::vector<std::vector<std::string>> runs = {
+        {"--format", "csv", "--output", (folder_ / "liste.csv").string()},
+        {"--by-process", "--format", "json"},
+        {"--events", "--format", "text"},
+    };
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        std::vector<std::string> arguments = {"--record", "--database", database_, "--count",
+                                              "2",        "--interval", "0.2",     "--numeric"};
+        arguments.insert(arguments.end(), runs[i].begin(), runs[i].end());
+        Child log(arguments);
+        const int status = log.Wait();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log.Err();
+        EXPECT_EQ(log.Err(), "");
+
+        // Each run counts the connection's bytes anew: it has not seen them before.
+        const auto records = UsageRecordsOf(database_, self);
+        ASSERT_EQ(records.size(), 1u) << runs[i][0];
+        EXPECT_EQ(records[0]["bytes_sent"].get<std::uint64_t>(), 5 * (i + 1)) << runs[i][0];
+        EXPECT_EQ(records[0]["bytes_received"].get<std::uint64_t>(), 5 * (i + 1)) << runs[i][0];
+    }
+}
+
+// A database that cannot be used is told once; the log is written all the same.
+TEST_F(KonnexaLogUsage, ADatabaseThatCannotBeUsedIsToldAndTheLogRunsOn) {
+    const std::string folder = (folder_ / "ordner.sqlite").string();
+    std::filesystem::create_directories(folder);
+    {
+        SqliteDatabase newer(database_, false, true);
+        newer.Execute("PRAGMA user_version = 5");
+    }
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {folder,
+         "konnexa-log: Die Verbrauchsdatenbank \"" + folder + "\" kann nicht geschrieben werden: "},
+        {database_, "konnexa-log: Die Verbrauchsdatenbank \"" + database_ +
+                        "\" stammt von einer neueren Version von Konnexa (Schema 5, diese Version "
+                        "kennt Schema 1) und bleibt unverändert. Der Verbrauch wird bis zum Ende "
+                        "des Programms nicht gespeichert.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string before = std::filesystem::is_regular_file(c.path) ? ReadFile(c.path) : "";
+        // Traffic while it runs, so that there is something to keep.
+        const Fd listener = Listen();
+        const Connection connection = Connect(listener);
+        testing::SendAll(connection.client.get(), "hallo", 5);
+        Child log({"--record", "--database", c.path, "--interval", "0.2", "--count", "3",
+                   "--numeric", "--no-udp"});
+        const int status = log.Wait();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(Blocks(log.Out()).size(), 3u) << log.Out();
+        EXPECT_EQ(log.Err().rfind(c.message, 0), 0u) << log.Err();
+        EXPECT_EQ(std::count(log.Err().begin(), log.Err().end(), '\n'), 1) << log.Err();
+        if (!before.empty()) {
+            EXPECT_EQ(ReadFile(c.path), before);
+        } else {
+            EXPECT_TRUE(std::filesystem::is_directory(c.path));
+        }
+    }
 }
 
 }  // namespace

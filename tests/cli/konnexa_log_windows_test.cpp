@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -248,6 +249,42 @@ TEST(KonnexaLogWindows, ReportsTheKeptUsageOfADatabaseTheStoreWrote) {
     EXPECT_EQ(json.output,
               "{\"start\":null,\"end\":null,\"program\":\"C:\\\\Programme\\\\Gr\xC3\xBC\xC3\x9F"
               "e\\\\app.exe\",\"bytes_sent\":1234567,\"bytes_received\":89}\n");
+    std::filesystem::remove_all(folder);
+}
+
+// Recording into a database in a folder that does not exist yet and whose name the ANSI code
+// page lacks: the log is written as without, and the database is made where it was named.
+TEST(KonnexaLogWindows, RecordsIntoTheNamedDatabaseWhileItLogs) {
+    std::random_device random;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         (L"konnexa-record-\u65E5-" + std::to_wstring(random()));
+    const std::filesystem::path file = folder / L"neu" / L"verbrauch.sqlite";
+    const Listener listener;
+    ASSERT_NE(listener.port, 0);
+
+    const RunResult run =
+        RunKonnexaLog(L"--record --numeric --no-udp --count 2 --interval 0.2 --database \"" +
+                      file.wstring() + L"\"");
+    EXPECT_EQ(run.exitCode, 0u);
+    // The listener in each of the two blocks.
+    const std::string line = ListenerLineStart(listener.port);
+    std::size_t lines = 0;
+    for (auto at = run.output.find(line); at != std::string::npos;
+         at = run.output.find(line, at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 2u) << run.output;
+    ASSERT_TRUE(std::filesystem::is_regular_file(file));
+
+    {
+        UsageStoreOptions options;
+        const std::u8string path = file.u8string();
+        options.path.assign(path.begin(), path.end());
+        options.readOnly = true;
+        UsageStore store(options);
+        EXPECT_TRUE(store.Totals(0, std::numeric_limits<UsageMoment>::max(), std::nullopt))
+            << store.Message();
+    }
     std::filesystem::remove_all(folder);
 }
 

@@ -243,6 +243,45 @@ TEST(LogCommandLine, ReadsTheOptionsOfTheUsageReport) {
     }
 }
 
+// Recording goes with every kind of log and format, into the default database or a named one.
+TEST(LogCommandLine, ReadsTheOptionsOfRecording) {
+    const auto plain = ParseOk({"--numeric"});
+    EXPECT_FALSE(plain.record);
+    EXPECT_EQ(plain.keepDays, kDefaultUsageKeepDays);
+
+    const auto options =
+        ParseOk({"--record", "--database", "v.sqlite", "--keep-days=30", "--interval", "60"});
+    EXPECT_TRUE(options.record);
+    EXPECT_FALSE(options.usage);
+    EXPECT_EQ(options.databaseFile, "v.sqlite");
+    EXPECT_EQ(options.keepDays, 30);
+    EXPECT_EQ(options.count, 0);
+
+    const auto byDefault = ParseOk({"--record"});
+    EXPECT_TRUE(byDefault.record);
+    EXPECT_TRUE(byDefault.databaseFile.empty());
+    EXPECT_EQ(byDefault.keepDays, kDefaultUsageKeepDays);
+
+    const std::vector<std::vector<std::string_view>> combined = {
+        {"--record", "--format", "csv"},
+        {"--record", "--format", "json", "--by-process"},
+        {"--events", "--no-present", "--record"},
+        {"--record", "--output", "a.log", "--replace", "--state", "HERGESTELLT"},
+        {"--record", "--keep-days", "36500"},
+    };
+    for (const auto& arguments : combined) {
+        EXPECT_TRUE(ParseOk(arguments).record) << arguments.front();
+    }
+
+    for (const std::string_view days : {"0", "-1", "36501", "x", "", "1.5", "2147483648"}) {
+        const auto result = Parse({"--record", "--keep-days", days});
+        const auto* error = std::get_if<LogCommandError>(&result);
+        ASSERT_NE(error, nullptr) << days;
+        EXPECT_EQ(error->message, "Ungültige Anzahl von Tagen \"" + std::string(days) +
+                                      "\": erwartet wird eine ganze Zahl von 1 bis 36500.");
+    }
+}
+
 TEST(LogCommandLine, TimesBackCountFromLocalMidnightOrTheFullHour) {
     const UsageMoment now = 1797422400 + 1234;  // 2026-12-16 12:20:34 UTC
     EXPECT_EQ(ResolveUsageTime({UsageTimeArgument::Kind::DaysBack, 0}, now), LocalDayStart(now));
@@ -260,7 +299,19 @@ TEST(LogCommandLine, RefusesUsageOptionsOutOfPlace) {
     } cases[] = {
         {{"--since", "2026-12-01"}, "Die Option --since gilt nur zusammen mit --usage."},
         {{"--by", "day", "--numeric"}, "Die Option --by gilt nur zusammen mit --usage."},
-        {{"--database", "v.sqlite"}, "Die Option --database gilt nur zusammen mit --usage."},
+        {{"--database", "v.sqlite"},
+         "Die Option --database gilt nur zusammen mit --usage oder --record."},
+        {{"--usage", "--record"}, "Die Option --record gilt nicht zusammen mit --usage."},
+        {{"--record", "--usage", "--database", "v.sqlite"},
+         "Die Option --record gilt nicht zusammen mit --usage."},
+        {{"--keep-days", "30"}, "Die Option --keep-days gilt nur zusammen mit --record."},
+        {{"--usage", "--keep-days", "30"},
+         "Die Option --keep-days gilt nur zusammen mit --record."},
+        {{"--record", "--since", "-7d"}, "Die Option --since gilt nur zusammen mit --usage."},
+        {{"--record", "--keep-days", "1", "--keep-days", "2"},
+         "Die Option --keep-days darf nur einmal"},
+        {{"--record", "--keep-days"}, "Die Option --keep-days braucht einen Wert."},
+        {{"--record", "--database", ""}, "Die Option --database braucht einen Dateinamen."},
         {{"--usage", "--count", "2"}, "Die Option --count gilt nicht zusammen mit --usage."},
         {{"--usage", "--events"}, "Die Option --events gilt nicht zusammen mit --usage."},
         {{"--output", "a.log", "--usage"}, "Die Option --output gilt nicht zusammen mit --usage."},
@@ -292,11 +343,11 @@ TEST(LogCommandLine, RefusesUsageOptionsOutOfPlace) {
 TEST(LogCommandLine, UsageNamesEveryOption) {
     const std::string usage = LogCommandUsage();
     for (const char* option :
-         {"--interval",     "--count",  "--numeric", "--established", "--no-udp",
-          "--resolve-wait", "--output", "--replace", "--stats",       "--help",
-          "--version",      "--format", "--events",  "--no-present",  "--by-process",
-          "--pid",          "--port",   "--state",   "--usage",       "--since",
-          "--until",        "--by",     "--database"}) {
+         {"--interval",     "--count",  "--numeric",  "--established", "--no-udp",
+          "--resolve-wait", "--output", "--replace",  "--stats",       "--help",
+          "--version",      "--format", "--events",   "--no-present",  "--by-process",
+          "--pid",          "--port",   "--state",    "--usage",       "--since",
+          "--until",        "--by",     "--database", "--record",      "--keep-days"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');

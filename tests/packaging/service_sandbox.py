@@ -9,7 +9,10 @@ then a seccomp filter of the unit's SystemCallFilter=, SystemCallArchitectures=n
 RestrictAddressFamilies= (libseccomp, the library the service manager uses). The program runs
 the unit's ExecStart= for one refresh, and must show a loopback listener of another user with
 that user's process id; without the capabilities the same run must show none, so that the
-check cannot pass for a reason other than the capabilities.
+check cannot pass for a reason other than the capabilities. The unit's state folder (%S) is one
+of the check's own, owned by the service's user as the service manager makes it; the usage
+database the run records must be there afterwards, readable, and the run must have said nothing
+about it.
 
 The service's user runs copies of this script and of the program in a folder of its own, so
 that the check works where the build folder is readable by root only (as in a package build).
@@ -165,8 +168,9 @@ def listener_of_another_user():
     return pid, port
 
 
-def run_as_service(settings, program, script, calls_file, families, with_capabilities):
-    arguments = shlex.split(settings["ExecStart"][0])[1:]
+def run_as_service(settings, program, script, calls_file, families, with_capabilities,
+                   state_root):
+    arguments = [a.replace("%S", state_root) for a in shlex.split(settings["ExecStart"][0])[1:]]
     # One refresh, every endpoint in it: the unit leaves out those present at its start.
     arguments = [a for a in arguments if a != "--no-present"] + ["--count", "1"]
     capabilities = capability_names(settings.get("AmbientCapabilities", []))
@@ -215,6 +219,14 @@ def main():
     os.chmod(script, 0o644)
     program = shutil.copy(program, os.path.join(folder, "konnexa-log"))
     os.chmod(program, 0o755)
+    # The unit's StateDirectory= below a state root of the check's own.
+    state_root = os.path.join(folder, "state")
+    state_names = [name for value in settings.get("StateDirectory", []) for name in value.split()]
+    for name in state_names:
+        os.makedirs(os.path.join(state_root, name), 0o700)
+        os.chown(os.path.join(state_root, name), SERVICE_UID, SERVICE_UID)
+    databases = [a.replace("%S", state_root) for a in shlex.split(settings["ExecStart"][0])
+                 if a.startswith("%S/")]
     pid, port = listener_of_another_user()
     failures = []
     try:
@@ -229,12 +241,14 @@ def main():
 
         for with_capabilities in (True, False):
             run = run_as_service(settings, program, script, calls_file, families,
-                                 with_capabilities)
+                                 with_capabilities, state_root)
             what = "with" if with_capabilities else "without"
             if run.returncode != 0:
                 failures.append(f"{what} the capabilities the program failed "
                                 f"({run.returncode}): {run.stderr}")
                 continue
+            if run.stderr:
+                failures.append(f"{what} the capabilities the program said: {run.stderr}")
             records = [json.loads(line) for line in run.stdout.splitlines() if line]
             listening = [r for r in records if r["protocol"] == "TCP" and
                          r["local_address"] == "127.0.0.1" and r["local_port"] == port]
@@ -249,6 +263,19 @@ def main():
             if listening[0]["pid"] != expected:
                 failures.append(f"{what} the capabilities the owner is "
                                 f"{listening[0]['pid']}, not {expected}")
+        # What the service recorded is where the unit names it, and reads back.
+        for database in databases:
+            if not os.path.isfile(database):
+                failures.append(f"no usage database at {database}")
+                continue
+            report = subprocess.run([program, "--usage", "--database", database, "--format",
+                                     "json"], capture_output=True, text=True,
+                                    timeout=RUN_SECONDS)
+            if report.returncode != 0:
+                failures.append(f"the recorded database cannot be read: {report.stderr}")
+            else:
+                print(f"usage database recorded in the state folder, "
+                      f"{len(report.stdout.splitlines())} programs in it")
     finally:
         os.kill(pid, signal.SIGKILL)
         os.waitpid(pid, 0)

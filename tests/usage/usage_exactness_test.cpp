@@ -16,6 +16,7 @@
 
 #include "fakes/fake_platform.h"
 #include "monitor/connection_monitor.h"
+#include "peer_client.h"
 #include "platform/linux/linux_endpoint_source.h"
 #include "platform/linux/owned_fd.h"
 #include "platform/linux/procfs_process_source.h"
@@ -26,54 +27,15 @@
 namespace konnexa {
 namespace {
 
+using testing::AskPeer;
 using testing::ChildProcess;
+using testing::ConnectToPeer;
+using testing::FinishWithPeer;
+using testing::ReceiveAll;
+using testing::SendAll;
 using testing::WaitUntil;
 
 const std::string kPeerName = "/usage_loopback_peer";
-
-void SendAll(int fd, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::send(fd, bytes, size, MSG_NOSIGNAL);
-        ASSERT_GT(n, 0);
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
-
-void ReceiveAll(int fd, std::size_t size) {
-    std::vector<char> buffer(65536);
-    while (size > 0) {
-        const ssize_t n = ::recv(fd, buffer.data(), std::min(size, buffer.size()), 0);
-        ASSERT_GT(n, 0);
-        size -= static_cast<std::size_t>(n);
-    }
-}
-
-OwnedFd Connect(std::uint16_t port) {
-    OwnedFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    return fd;
-}
-
-// Asks the peer for an answer of answerSize bytes; the request's header counts as data too.
-void Ask(int fd, std::uint64_t requestSize, std::uint64_t answerSize) {
-    const std::uint64_t sizes[2] = {answerSize, requestSize};
-    SendAll(fd, sizes, sizeof sizes);
-}
-
-// Ends the exchange as the peer expects: the client finishes, reads the peer's end, closes.
-void Finish(OwnedFd& fd) {
-    ::shutdown(fd.Get(), SHUT_WR);
-    char byte;
-    while (::recv(fd.Get(), &byte, 1, 0) > 0) {
-    }
-    fd.Reset();
-}
 
 class UsageExactness : public ::testing::Test {
 protected:
@@ -119,8 +81,8 @@ TEST_F(UsageExactness, AProgramsTotalsAreTheBytesItMovedOverLongAndShortConnecti
     // One long connection, refreshed while it sends.
     constexpr std::uint64_t kLongRequest = 3 * 1024 * 1024 + 17;
     constexpr std::uint64_t kLongAnswer = 512 * 1024 + 3;
-    OwnedFd longConnection = Connect(port);
-    Ask(longConnection.Get(), kLongRequest, kLongAnswer);
+    OwnedFd longConnection = ConnectToPeer(port);
+    AskPeer(longConnection.Get(), kLongRequest, kLongAnswer);
     const std::vector<char> chunk(256 * 1024, 'r');
     for (std::uint64_t left = kLongRequest; left > 0;) {
         const std::size_t part =
@@ -131,7 +93,7 @@ TEST_F(UsageExactness, AProgramsTotalsAreTheBytesItMovedOverLongAndShortConnecti
     }
     ReceiveAll(longConnection.Get(), kLongAnswer);
     Refresh();
-    Finish(longConnection);
+    FinishWithPeer(longConnection);
 
     // Short connections, ten of them between one refresh and the next.
     constexpr int kShort = 60;
@@ -140,12 +102,12 @@ TEST_F(UsageExactness, AProgramsTotalsAreTheBytesItMovedOverLongAndShortConnecti
     for (int i = 0; i < kShort; ++i) {
         const std::uint64_t request = 1000 + 37 * static_cast<std::uint64_t>(i);
         const std::uint64_t answer = 20000 + 101 * static_cast<std::uint64_t>(i);
-        OwnedFd connection = Connect(port);
-        Ask(connection.Get(), request, answer);
+        OwnedFd connection = ConnectToPeer(port);
+        AskPeer(connection.Get(), request, answer);
         const std::vector<char> data(request, 's');
         SendAll(connection.Get(), data.data(), data.size());
         ReceiveAll(connection.Get(), answer);
-        Finish(connection);
+        FinishWithPeer(connection);
         shortRequests += 16 + request;
         shortAnswers += answer;
         if (i % 10 == 9) {

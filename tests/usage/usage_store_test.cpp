@@ -160,7 +160,7 @@ TEST_F(UsageStoreTest, SummaryHasTodayThisWeekAndThisMonthPerProgram) {
 
     const auto summary = store.Summary(kNow);
     ASSERT_TRUE(summary) << store.Message();
-    const std::vector<ProgramCalendarUsage> expected = {
+    const std::vector<ProgramPeriodUsage> expected = {
         {"/bin/a", {1, 10}, {101, 1010}, {10101, 1010}},
         {"/bin/b", {0, 0}, {7, 7}, {7, 7}},
     };
