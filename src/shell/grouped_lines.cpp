@@ -52,12 +52,14 @@ std::string GroupLineText(const LineGroup& group) {
     const std::string_view process = first == std::string::npos
                                          ? std::string_view()
                                          : std::string_view(group.process).substr(first);
-    text += process.empty() || process == "-" ? std::string(kNoProcessGroup) : std::string(process);
+    text += process.empty() || process == kNoProcessText ? std::string(kNoProcessGroup)
+                                                         : std::string(process);
     std::string counts;
     const ProcessGroup& share = group.share;
     AddCount(counts, share.connections, kGroupConnection, kGroupConnections);
     AddCount(counts, share.listeners, kGroupListener, kGroupListeners);
     AddCount(counts, share.udpEndpoints, kGroupUdpEndpoint, kGroupUdpEndpoints);
+    AddCount(counts, share.timeWait, kGroupTimeWait, kGroupTimeWaits);
     text += std::string(kGroupCountsSeparator) + counts;
     if (share.trafficKnown) {
         text += std::string(kGroupTrafficSeparator) + std::string(kGroupSent) + ' ' +
