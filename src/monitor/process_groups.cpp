@@ -161,6 +161,15 @@ RowTag ProcessTagOf(const ConnectionItemData& record) {
     return {record.processText.get(), bits};
 }
 
+std::string_view GroupTextOf(const ReportList& list, std::size_t index) {
+    const RowTag tag = TagOf(list, index);
+    if (tag.bits == 0) {
+        return {};
+    }
+    return (tag.bits & kKindBits) == kTcpTimeWait ? kNoProcessText
+                                                  : list.Text(index, kProcessColumn);
+}
+
 std::vector<ProcessGroup> GroupByProcess(const ReportList& list,
                                          const std::function<bool(std::size_t)>& selected) {
     std::vector<ProcessGroup> groups;

@@ -51,6 +51,10 @@ RowTag ProcessTagOf(const ConnectionItemData& record);
 // was first seen. Rows without a connection record
 // are left out; with a selection, so is every row it does not pick. A row's record is read only
 // for its traffic, or where the row has no tag.
+// The process text of the group a row of the list belongs to: kNoProcessText for an endpoint
+// waiting out a closed connection, else its process column; empty for a row without a record.
+std::string_view GroupTextOf(const ReportList& list, std::size_t index);
+
 std::vector<ProcessGroup> GroupByProcess(const ReportList& list,
                                          const std::function<bool(std::size_t)>& selected = {});
 

@@ -101,7 +101,7 @@ void GroupedLines::ForgetGoneProcesses(const ReportList& list,
     // An open process without a group shown may still have rows that the filter hides. The
     // search ends once each is found, mostly within the first rows.
     for (std::size_t index = 0; filtered && !missing.empty() && index < list.Count(); ++index) {
-        missing.erase(list.Text(index, kProcessColumn));
+        missing.erase(GroupTextOf(list, index));
     }
     for (const std::string_view process : missing) {
         open_.erase(open_.find(process));

@@ -165,6 +165,17 @@ TEST_F(GroupedLinesTest, WaitingEndpointsAreCountedInTheGroupWithoutAProcess) {
         }
     }
     EXPECT_NE(closedProcess.find("812 /usr/sbin/sshd"), std::string::npos) << closedProcess;
+
+    // Without the UDP row no row shows "-": the open group is still known by its waiting rows
+    // while the filter hides them.
+    ASSERT_TRUE(Shell().Execute(CommandId::ShowUdp));
+    Refresh(rows);
+    ASSERT_TRUE(Lines().GroupOf(GroupLine("-")).open);
+    Shell().FilterEdited("5001");
+    Page().BuildLines();
+    Shell().FilterEdited("");
+    Page().BuildLines();
+    EXPECT_EQ(Lines().Text(GroupLine("-")), "▼ ohne Prozess – 2 wartend");
 }
 
 TEST_F(GroupedLinesTest, ActionsOpenCloseAndMoveAsInATree) {
