@@ -16,18 +16,22 @@
 namespace konnexa {
 namespace {
 
-constexpr std::array<std::string_view, 11> kFieldNames = {
+constexpr std::array<std::string_view, 12> kFieldNames = {
     "time",       "refresh",        "pid",       "process",       "connections", "listeners", "udp",
-    "bytes_sent", "bytes_received", "sent_rate", "received_rate",
+    "bytes_sent", "bytes_received", "sent_rate", "received_rate", "time_wait",
 };
 
-// The columns of a block: five padded ones, then the process column to the end of the line.
-constexpr std::array<std::string_view, 6> kBlockCaptions = {
-    texts::kProcessConnectionsColumn, texts::kProcessListenersColumn,
-    texts::kProcessUdpColumn,         kTrafficColumnCaptions[0],
-    kTrafficColumnCaptions[1],        kConnectionColumnCaptions[kProcessColumn],
+// The columns of a block: six padded ones, then the process column to the end of the line.
+constexpr std::array<std::string_view, 7> kBlockCaptions = {
+    texts::kProcessConnectionsColumn,
+    texts::kProcessListenersColumn,
+    texts::kProcessUdpColumn,
+    texts::kProcessTimeWaitColumn,
+    kTrafficColumnCaptions[0],
+    kTrafficColumnCaptions[1],
+    kConnectionColumnCaptions[kProcessColumn],
 };
-constexpr std::array<std::size_t, 5> kBlockWidths = {12, 10, 8, 30, 30};
+constexpr std::array<std::size_t, 6> kBlockWidths = {12, 10, 8, 8, 30, 30};
 
 template <typename FieldText>
 void AppendBlockLine(std::string& block, FieldText field) {
@@ -73,6 +77,7 @@ void ForEachProcessField(const ProcessGroup& group, std::string_view time, std::
     number(kFieldNames[8], traffic(group.bytesReceived));
     number(kFieldNames[9], traffic(group.sentRate));
     number(kFieldNames[10], traffic(group.receivedRate));
+    number(kFieldNames[11], group.timeWait);
 }
 
 }  // namespace
@@ -88,10 +93,11 @@ std::string ProcessLogBlock(std::span<const ProcessGroup> groups, std::string_vi
             0, i < kBlockWidths.size() ? kBlockWidths[i] : kLogRulerWidth);
     });
     for (const ProcessGroup& group : groups) {
-        const std::array<std::string, 5> texts = {
+        const std::array<std::string, 6> texts = {
             CountText(group.connections),
             CountText(group.listeners),
             CountText(group.udpEndpoints),
+            CountText(group.timeWait),
             group.trafficKnown ? TrafficFigureText(group.bytesSent, group.sentRate) : "",
             group.trafficKnown ? TrafficFigureText(group.bytesReceived, group.receivedRate) : "",
         };

@@ -431,7 +431,7 @@ std::shared_ptr<const std::string> ConnectionMonitor::State::ProcessText(bool ow
                                                                          std::uint32_t pid) {
     if (!ownerPidsKnown) {
         if (!unknownProcess) {
-            unknownProcess = std::make_shared<const std::string>("-");
+            unknownProcess = std::make_shared<const std::string>(kNoProcessText);
         }
         return unknownProcess;
     }

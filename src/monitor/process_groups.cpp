@@ -24,8 +24,9 @@ void AddRate(std::optional<std::uint64_t>& sum, const std::optional<std::uint64_
 constexpr std::uint32_t kTcpConnection = 1;
 constexpr std::uint32_t kTcpListener = 2;
 constexpr std::uint32_t kUdpEndpoint = 3;
-constexpr std::uint32_t kKindBits = 3;
-constexpr std::uint32_t kTrafficKnown = 4;
+constexpr std::uint32_t kTcpTimeWait = 4;
+constexpr std::uint32_t kKindBits = 7;
+constexpr std::uint32_t kTrafficKnown = 8;
 
 void AddTraffic(ProcessGroup& group, const ConnectionTraffic& traffic) {
     group.trafficKnown = true;
@@ -60,6 +61,9 @@ void AddRow(ProcessGroup& group, RowTag tag, std::size_t index) {
             break;
         case kTcpListener:
             ++group.listeners;
+            break;
+        case kTcpTimeWait:
+            ++group.timeWait;
             break;
         default:
             ++group.udpEndpoints;
@@ -107,17 +111,26 @@ public:
         }
         const std::string_view process =
             shared != nullptr ? std::string_view(*shared) : list.Text(index, kProcessColumn);
+        const std::size_t found = FindText(process);
+        if (shared == nullptr) {
+            return groups_[found];
+        }
+        groupOfText_.emplace(shared, found);
+        return Remember(shared, found);
+    }
+
+    // The group of a process text, added where there is none yet; the text must outlive the
+    // groups.
+    std::size_t FindText(std::string_view process) {
         const auto [found, added] = groupOfProcess_.try_emplace(process, groups_.size());
         if (added) {
             groups_.emplace_back();
             groups_.back().processText = process;
         }
-        if (shared == nullptr) {
-            return groups_[found->second];
-        }
-        groupOfText_.emplace(shared, found->second);
-        return Remember(shared, found->second);
+        return found->second;
     }
+
+    ProcessGroup& Group(std::size_t group) { return groups_[group]; }
 
 private:
     ProcessGroup& Remember(const std::string* shared, std::size_t group) {
@@ -138,12 +151,23 @@ private:
 RowTag ProcessTagOf(const ConnectionItemData& record) {
     std::uint32_t bits = kUdpEndpoint;
     if (record.IsTcp()) {
-        bits = record.dwState == kTcpStateListen ? kTcpListener : kTcpConnection;
+        bits = record.dwState == kTcpStateListen     ? kTcpListener
+               : record.dwState == kTcpStateTimeWait ? kTcpTimeWait
+                                                     : kTcpConnection;
         if (record.traffic.known) {
             bits |= kTrafficKnown;
         }
     }
     return {record.processText.get(), bits};
+}
+
+std::string_view GroupTextOf(const ReportList& list, std::size_t index) {
+    const RowTag tag = TagOf(list, index);
+    if (tag.bits == 0) {
+        return {};
+    }
+    return (tag.bits & kKindBits) == kTcpTimeWait ? kNoProcessText
+                                                  : list.Text(index, kProcessColumn);
 }
 
 std::vector<ProcessGroup> GroupByProcess(const ReportList& list,
@@ -159,7 +183,9 @@ std::vector<ProcessGroup> GroupByProcess(const ReportList& list,
         if (tag.bits == 0) {
             continue;
         }
-        ProcessGroup& group = finder.Find(list, index, tag.groupText);
+        ProcessGroup& group = (tag.bits & kKindBits) == kTcpTimeWait
+                                  ? finder.Group(finder.FindText(kNoProcessText))
+                                  : finder.Find(list, index, tag.groupText);
         AddRow(group, tag, index);
         if ((tag.bits & kTrafficKnown) != 0) {
             AddTraffic(group, TrafficOf(list, index));

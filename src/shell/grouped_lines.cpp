@@ -52,12 +52,14 @@ std::string GroupLineText(const LineGroup& group) {
     const std::string_view process = first == std::string::npos
                                          ? std::string_view()
                                          : std::string_view(group.process).substr(first);
-    text += process.empty() || process == "-" ? std::string(kNoProcessGroup) : std::string(process);
+    text += process.empty() || process == kNoProcessText ? std::string(kNoProcessGroup)
+                                                         : std::string(process);
     std::string counts;
     const ProcessGroup& share = group.share;
     AddCount(counts, share.connections, kGroupConnection, kGroupConnections);
     AddCount(counts, share.listeners, kGroupListener, kGroupListeners);
     AddCount(counts, share.udpEndpoints, kGroupUdpEndpoint, kGroupUdpEndpoints);
+    AddCount(counts, share.timeWait, kGroupTimeWait, kGroupTimeWaits);
     text += std::string(kGroupCountsSeparator) + counts;
     if (share.trafficKnown) {
         text += std::string(kGroupTrafficSeparator) + std::string(kGroupSent) + ' ' +
@@ -99,7 +101,7 @@ void GroupedLines::ForgetGoneProcesses(const ReportList& list,
     // An open process without a group shown may still have rows that the filter hides. The
     // search ends once each is found, mostly within the first rows.
     for (std::size_t index = 0; filtered && !missing.empty() && index < list.Count(); ++index) {
-        missing.erase(list.Text(index, kProcessColumn));
+        missing.erase(GroupTextOf(list, index));
     }
     for (const std::string_view process : missing) {
         open_.erase(open_.find(process));

@@ -21,10 +21,12 @@ inline std::string SeenForText(std::string_view seconds) {
 }
 
 // The columns of a block of processes before the traffic columns: their connections, their
-// listening endpoints and their UDP endpoints.
+// listening endpoints, their UDP endpoints, and the endpoints waiting out closed connections
+// (those only on the line without a process).
 inline constexpr std::string_view kProcessConnectionsColumn = "Verbindungen";
 inline constexpr std::string_view kProcessListenersColumn = "Abhörend";
 inline constexpr std::string_view kProcessUdpColumn = "UDP";
+inline constexpr std::string_view kProcessTimeWaitColumn = "Wartend";
 // The title of a block of processes.
 inline constexpr std::string_view kProcessBlockTitle = "Prozess Tabelle";
 

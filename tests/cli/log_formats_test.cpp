@@ -65,13 +65,20 @@ std::string ReadAll(std::FILE* file) {
     return text;
 }
 
-// Runs konnexa-log's loop over the four scripted refreshes and returns what it wrote.
-std::string RunHistory(LogCommandOptions options) {
+std::vector<TcpEndpointSnapshot> ScriptedHistory() {
+    return {TcpEndpointSnapshot{{L, A1}, true}, TcpEndpointSnapshot{{L, A2, B, C2}, true},
+            TcpEndpointSnapshot{{L, A2, C3}, true}, TcpEndpointSnapshot{{L, A2, B, C3}, true}};
+}
+
+// Runs konnexa-log's loop over the scripted refreshes (by default the four above) and returns
+// what it wrote.
+std::string RunHistory(LogCommandOptions options,
+                       std::vector<TcpEndpointSnapshot> history = ScriptedHistory()) {
     FakeEndpointSource endpoints;
-    endpoints.PushTcp(TcpEndpointSnapshot{{L, A1}, true});
-    endpoints.PushTcp(TcpEndpointSnapshot{{L, A2, B, C2}, true});
-    endpoints.PushTcp(TcpEndpointSnapshot{{L, A2, C3}, true});
-    endpoints.PushTcp(TcpEndpointSnapshot{{L, A2, B, C3}, true});
+    const std::size_t refreshes = history.size();
+    for (TcpEndpointSnapshot& snapshot : history) {
+        endpoints.PushTcp(std::move(snapshot));
+    }
     endpoints.PushUdp(UdpEndpointSnapshot{{U}, true});
     FakeReverseResolver resolver;
     FakeServiceNames services;
@@ -83,7 +90,7 @@ std::string RunHistory(LogCommandOptions options) {
     FakeHostSystem host;
     ConnectionMonitor monitor({endpoints, resolver, services, processes});
 
-    options.count = 4;
+    options.count = static_cast<long>(refreshes);
     options.intervalSeconds = 0.1;
     options.resolveWaitSeconds = 0;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
@@ -267,7 +274,7 @@ TEST_P(LogFormats, ByProcessWritesOneRecordPerProcessAndRefresh) {
     const std::string text = RunHistory(options);
     if (GetParam() == Format::Csv) {
         EXPECT_EQ(text.find("time,refresh,pid,process,connections,listeners,udp,bytes_sent,"
-                            "bytes_received,sent_rate,received_rate\r\n"),
+                            "bytes_received,sent_rate,received_rate,time_wait\r\n"),
                   0u);
     }
     const auto records = GetParam() == Format::Csv ? ParseCsv(text) : ParseJsonLines(text);
@@ -293,6 +300,42 @@ TEST_P(LogFormats, ByProcessWritesOneRecordPerProcessAndRefresh) {
                 ::testing::ElementsAre("1: 1 0 0", "2: 1 0 0", "3: 1 0 0", "4: 1 0 0"));
     EXPECT_THAT(counts["300"],
                 ::testing::ElementsAre("1: 0 0 1", "2: 0 0 1", "3: 0 0 1", "4: 0 0 1"));
+    EXPECT_EQ(counts.size(), 3u);
+}
+
+// A connection of the server closes and waits (the system then names no owner), and another
+// endpoint is first seen waiting: both are counted apart from the server's connections, on the
+// record without a process.
+TEST_P(LogFormats, ByProcessCountsWaitingEndpointsApartHoweverTheyWereFirstSeen) {
+    TcpEndpointRow closed = C2;
+    closed.dwState = kTcpStateTimeWait;
+    closed.dwOwningPid = 0;
+    const TcpEndpointRow firstSeenWaiting =
+        Tcp(kTcpStateTimeWait, kLoopback, 8080, kLoopback, 40001, 0);
+    LogCommandOptions options;
+    options.byProcess = true;
+    options.format = GetParam() == Format::Csv ? LogFormat::Csv : LogFormat::Json;
+    const auto records = [&] {
+        const std::string text =
+            RunHistory(options, {TcpEndpointSnapshot{{L, C2}, true},
+                                 TcpEndpointSnapshot{{L, closed, firstSeenWaiting}, true}});
+        return GetParam() == Format::Csv ? ParseCsv(text) : ParseJsonLines(text);
+    }();
+
+    // pid -> "refresh: connections listeners udp time_wait" of each refresh.
+    std::map<std::string, std::vector<std::string>> counts;
+    for (const json& record : records) {
+        counts[Text(record, "pid")].push_back(
+            Text(record, "refresh") + ": " + Text(record, "connections") + " " +
+            Text(record, "listeners") + " " + Text(record, "udp") + " " +
+            Text(record, "time_wait"));
+        if (Text(record, "pid").empty()) {
+            EXPECT_EQ(Text(record, "process"), "");
+        }
+    }
+    EXPECT_THAT(counts["100"], ::testing::ElementsAre("1: 1 1 0 0", "2: 0 1 0 0"));
+    EXPECT_THAT(counts[""], ::testing::ElementsAre("2: 0 0 0 2"));
+    EXPECT_THAT(counts["300"], ::testing::ElementsAre("1: 0 0 1 0", "2: 0 0 1 0"));
     EXPECT_EQ(counts.size(), 3u);
 }
 

@@ -128,6 +128,56 @@ TEST_F(GroupedLinesTest, EachProcessHasOneLineWithItsCountsAndTrafficThatOpensTo
     EXPECT_EQ(group.share.bytesReceived, 7500u);
 }
 
+// A connection that closed and waits belongs to no process any more: it leaves its process's
+// count for the group without a process, counted there as waiting, just like an endpoint first
+// seen waiting. The row itself still shows its former owner.
+TEST_F(GroupedLinesTest, WaitingEndpointsAreCountedInTheGroupWithoutAProcess) {
+    auto waiting = [](TcpEndpointRow row) {
+        row.dwState = kTcpStateTimeWait;
+        row.dwOwningPid = 0;
+        return row;
+    };
+    std::vector<TcpEndpointRow> rows = Rows();
+    Refresh(rows);
+    Group();
+    rows[3] = waiting(rows[3]);                     // sshd's connection closed
+    rows.push_back(waiting(Established(4, 5003)));  // first seen waiting
+    Refresh(rows);
+    const std::string sshd = "► 812 /usr/sbin/sshd – 1 lauschend";
+    const std::string browser =
+        "► 900 /usr/bin/firefox – 2 Verbindungen; gesendet 1,2 MB "
+        "(0 B/s), empfangen 3,5 kB (0 B/s)";
+    const std::string unowned = "► ohne Prozess – 1 UDP, 2 wartend";
+    ASSERT_EQ(Shown(), (std::vector<std::string>{sshd, browser, unowned}));
+
+    Act("-", LineAction::Enter);
+    const std::vector<std::string> shown = Shown();
+    ASSERT_EQ(shown.size(), 6u);
+    EXPECT_EQ(shown[2], "▼" + unowned.substr(3));
+    std::vector<std::string> ports(shown.begin() + 3, shown.end());
+    std::sort(ports.begin(), ports.end());
+    EXPECT_EQ(ports, (std::vector<std::string>{"  5002", "  5003", "  53"}));
+    std::string closedProcess;
+    for (std::size_t line = 3; line < shown.size(); ++line) {
+        const std::size_t row = Lines().Line(line).row;
+        if (List().Text(row, kLocalPortColumn) == "5002") {
+            closedProcess = List().Text(row, kProcessColumn);
+        }
+    }
+    EXPECT_NE(closedProcess.find("812 /usr/sbin/sshd"), std::string::npos) << closedProcess;
+
+    // Without the UDP row no row shows "-": the open group is still known by its waiting rows
+    // while the filter hides them.
+    ASSERT_TRUE(Shell().Execute(CommandId::ShowUdp));
+    Refresh(rows);
+    ASSERT_TRUE(Lines().GroupOf(GroupLine("-")).open);
+    Shell().FilterEdited("5001");
+    Page().BuildLines();
+    Shell().FilterEdited("");
+    Page().BuildLines();
+    EXPECT_EQ(Lines().Text(GroupLine("-")), "▼ ohne Prozess – 2 wartend");
+}
+
 TEST_F(GroupedLinesTest, ActionsOpenCloseAndMoveAsInATree) {
     Refresh(Rows());
     Group();
