@@ -28,7 +28,7 @@ std::string UserHomeFolder() {
 }
 
 std::string UserDataFolder() {
-    // A relative XDG_DATA_HOME is invalid by its specification and ignored.
+    // A relative XDG_DATA_HOME is invalid under the base directory rules and is ignored.
     if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
         return data;
     }
