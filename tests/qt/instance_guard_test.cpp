@@ -457,9 +457,9 @@ private slots:
         QCOMPARE(program.state(), QProcess::Running);
         QCOMPARE(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
         QVERIFY(program.waitForFinished(kWait));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
         const QByteArray allSaid = said + program.readAllStandardError();
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit, allSaid.constData());
+        QVERIFY2(program.exitCode() == 0, allSaid.constData());
         QVERIFY2(SettingsWritten(config.path()), allSaid.constData());
         QVERIFY2(allSaid.contains("Konnexa") == warned, allSaid.constData());
     }
