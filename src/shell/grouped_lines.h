@@ -78,7 +78,7 @@ public:
     // The group a line is or belongs to.
     const LineGroup& GroupOf(std::size_t line) const { return groups_.at(Line(line).group); }
 
-    // A group line's text ("► 812 /usr/sbin/sshd – 3 Verbindungen, 1 lauschend, ..."); empty
+    // A group line's text ("► 812 /usr/sbin/sshd – 3 Verbindungen, 1 abhörend, ..."); empty
     // for a row's line or a line that is none.
     std::string Text(std::size_t line) const;
 

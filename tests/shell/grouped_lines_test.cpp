@@ -106,7 +106,7 @@ TEST_F(GroupedLinesTest, EachProcessHasOneLineWithItsCountsAndTrafficThatOpensTo
     Refresh(Rows());
     Group();
     EXPECT_EQ(harness_.port.journal.back(), "ConnectionGroupingChanged");
-    const std::string sshd = "► 812 /usr/sbin/sshd – 1 Verbindung, 1 lauschend";
+    const std::string sshd = "► 812 /usr/sbin/sshd – 1 Verbindung, 1 abhörend";
     const std::string browser =
         "► 900 /usr/bin/firefox – 2 Verbindungen; gesendet 1,2 MB, empfangen 3,5 kB";
     const std::string unowned = "► ohne Prozess – 1 UDP";
@@ -143,7 +143,7 @@ TEST_F(GroupedLinesTest, WaitingEndpointsAreCountedInTheGroupWithoutAProcess) {
     rows[3] = waiting(rows[3]);                     // sshd's connection closed
     rows.push_back(waiting(Established(4, 5003)));  // first seen waiting
     Refresh(rows);
-    const std::string sshd = "► 812 /usr/sbin/sshd – 1 lauschend";
+    const std::string sshd = "► 812 /usr/sbin/sshd – 1 abhörend";
     const std::string browser =
         "► 900 /usr/bin/firefox – 2 Verbindungen; gesendet 1,2 MB "
         "(0 B/s), empfangen 3,5 kB (0 B/s)";

@@ -104,7 +104,7 @@ TEST_F(GroupedPageTest, TheSwitchShowsOneLinePerProcessThatOpensToItsRows) {
     harness.Command(CommandId::GroupByProcess);
     PumpMessages(*harness.window);
     EXPECT_TRUE(Parts(*harness.window).Shell().Commands().Checked(CommandId::GroupByProcess));
-    const std::string sshd = "812 C:\\Programme\\sshd.exe – 1 Verbindung, 1 lauschend";
+    const std::string sshd = "812 C:\\Programme\\sshd.exe – 1 Verbindung, 1 abhörend";
     const std::string browser = "900 C:\\Programme\\browser.exe – 2 Verbindungen";
     EXPECT_EQ(AllShown(), (std::vector<std::string>{"► " + sshd, "► " + browser}));
     // The group's line is painted by the view itself; a row's by the list as before.
