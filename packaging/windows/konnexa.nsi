@@ -10,6 +10,8 @@
 ;             installs those into the 64-bit Program Files folder and registers its uninstaller
 ;             in the 64-bit registry view; on 32-bit Windows, and without X64DIR, it installs
 ;             the x86 programs of BINDIR.
+;   PROGRAM_SIZES  with X64DIR: a file that defines X86_PROGRAMS_KB and X64_PROGRAMS_KB, the
+;             space of either set of programs
 ; Silent: "setup.exe /S" installs (/D=folder as the last argument chooses the folder),
 ; "uninstall.exe /S" removes. The user's settings (%APPDATA%\Konnexa) are never touched.
 ; While Konnexa runs, neither changes anything: silently they end with status 2, otherwise
@@ -26,6 +28,9 @@ AllowSkipFiles off
 !include LogicLib.nsh
 !include FileFunc.nsh
 !include x64.nsh
+!ifdef X64DIR
+    !include "${PROGRAM_SIZES}"
+!endif
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Konnexa"
 ; The status of a setup or uninstaller that stopped because Konnexa runs.
@@ -146,6 +151,20 @@ Var X64
 !endif
 !macroend
 
+; The space the installation needs: the section (the first and only one, 0) holds both sets of
+; programs, of which one is installed.
+!macro COUNT_ONE_SET_OF_PROGRAMS
+!ifdef X64DIR
+    SectionGetSize 0 $0
+    ${If} $X64 = 1
+        IntOp $0 $0 - ${X86_PROGRAMS_KB}
+    ${Else}
+        IntOp $0 $0 - ${X64_PROGRAMS_KB}
+    ${EndIf}
+    SectionSetSize 0 $0
+!endif
+!macroend
+
 ; Removes what the setup installed in a folder (not the folder's other files), and the folder
 ; when that leaves it empty.
 !macro REMOVE_INSTALLED_FILES folder
@@ -164,6 +183,7 @@ Var EarlierX86
 Function .onInit
     Call KonnexaClosed
     !insertmacro CHOOSE_ARCHITECTURE
+    !insertmacro COUNT_ONE_SET_OF_PROGRAMS
     StrCpy $EarlierX86 ""
     ${If} $X64 = 1
         SetRegView 32
