@@ -21,3 +21,18 @@ endfunction()
 function(konnexa_windows_program target)
     target_link_options(${target} PRIVATE -Wl,--tsaware)
 endfunction()
+
+# konnexa_manifest(OUT source): the program's manifest for the architecture built, written into
+# the build folder; OUT names the written file. A manifest that names another architecture
+# than the program's stops Windows from starting it.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(KONNEXA_PROCESSOR_ARCHITECTURE amd64)
+else()
+    set(KONNEXA_PROCESSOR_ARCHITECTURE x86)
+endif()
+function(konnexa_manifest out source)
+    get_filename_component(name ${source} NAME)
+    set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${name})
+    configure_file(${source} ${manifest} @ONLY)
+    set(${out} ${manifest} PARENT_SCOPE)
+endfunction()

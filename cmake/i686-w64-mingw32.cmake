@@ -1,19 +1,4 @@
-# Cross-build for 32-bit Windows with MinGW-w64 (posix thread model), run under Wine.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-build for 32-bit Windows (x86) with MinGW-w64, run under Wine in a 32-bit prefix.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(KONNEXA_MINGW_PREFIX i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${KONNEXA_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${KONNEXA_MINGW_PREFIX}-g++-posix)
-set(CMAKE_RC_COMPILER ${KONNEXA_MINGW_PREFIX}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${KONNEXA_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# The programs run on a Windows without the compiler's runtime DLLs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+include(${CMAKE_CURRENT_LIST_DIR}/MingwToolchain.cmake)

@@ -6,10 +6,17 @@
 ;   OUTFILE   the setup program to write
 ;   WITH_WINDOW  defined when the window program konnexa.exe is built
 ;   ICON      the program's icon, for the setup program and its uninstaller (with WITH_WINDOW)
+;   X64DIR    the folder of the x64 programs, when the setup carries them: on 64-bit Windows it
+;             installs those into the 64-bit Program Files folder and registers its uninstaller
+;             in the 64-bit registry view; on 32-bit Windows, and without X64DIR, it installs
+;             the x86 programs of BINDIR.
+;   PROGRAM_SIZES  with X64DIR: a file that defines X86_PROGRAMS_KB and X64_PROGRAMS_KB, the
+;             space of either set of programs
 ; Silent: "setup.exe /S" installs (/D=folder as the last argument chooses the folder),
 ; "uninstall.exe /S" removes. The user's settings (%APPDATA%\Konnexa) are never touched.
 ; While Konnexa runs, neither changes anything: silently they end with status 2, otherwise
-; they ask to close the program first.
+; they ask to close the program first. An x64 installation over an earlier x86 one removes the
+; x86 programs and their registration; the settings stay.
 
 Unicode true
 SetCompressor /SOLID lzma
@@ -20,6 +27,10 @@ AllowSkipFiles off
 !include MUI2.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
+!include x64.nsh
+!ifdef X64DIR
+    !include "${PROGRAM_SIZES}"
+!endif
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Konnexa"
 ; The status of a setup or uninstaller that stopped because Konnexa runs.
@@ -29,8 +40,6 @@ AllowSkipFiles off
 Name "${TITLE}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES\Konnexa"
-; A new version goes where the last one went.
-InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "Konnexa ${VERSION}"
 
 !ifdef ICON
@@ -129,12 +138,78 @@ FunctionEnd
 !insertmacro KONNEXA_RUNNING_FUNCTION ""
 !insertmacro KONNEXA_RUNNING_FUNCTION "un."
 
+; The x64 programs on 64-bit Windows when the setup carries them, else the x86 ones. The
+; uninstaller decides alike, so that it finds the registration where the setup wrote it.
+Var X64
+!macro CHOOSE_ARCHITECTURE
+    StrCpy $X64 0
+!ifdef X64DIR
+    ${If} ${RunningX64}
+        StrCpy $X64 1
+        SetRegView 64
+    ${EndIf}
+!endif
+!macroend
+
+; The space the installation needs: the section (the first and only one, 0) holds both sets of
+; programs, of which one is installed.
+!macro COUNT_ONE_SET_OF_PROGRAMS
+!ifdef X64DIR
+    SectionGetSize 0 $0
+    ${If} $X64 = 1
+        IntOp $0 $0 - ${X86_PROGRAMS_KB}
+    ${Else}
+        IntOp $0 $0 - ${X64_PROGRAMS_KB}
+    ${EndIf}
+    SectionSetSize 0 $0
+!endif
+!macroend
+
+; Removes what the setup installed in a folder (not the folder's other files), and the folder
+; when that leaves it empty.
+!macro REMOVE_INSTALLED_FILES folder
+    Delete "${folder}\konnexa.exe"
+    Delete "${folder}\konnexa-log.exe"
+    Delete "${folder}\README.md"
+    Delete "${folder}\Handbuch.txt"
+    Delete "${folder}\LICENSE.txt"
+    Delete "${folder}\THIRD-PARTY-NOTICES.txt"
+    Delete "${folder}\uninstall.exe"
+    RMDir "${folder}"
+!macroend
+
+; Where an earlier x86 installation lies when the x64 programs are installed; empty otherwise.
+Var EarlierX86
 Function .onInit
     Call KonnexaClosed
+    !insertmacro CHOOSE_ARCHITECTURE
+    !insertmacro COUNT_ONE_SET_OF_PROGRAMS
+    StrCpy $EarlierX86 ""
+    ${If} $X64 = 1
+        SetRegView 32
+        ReadRegStr $EarlierX86 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+        SetRegView 64
+    ${EndIf}
+    ; A folder given with /D stays; otherwise a new version goes where the last one went,
+    ; except that the x64 programs leave the x86 programs' default folder for their own.
+    ${If} $INSTDIR == "$PROGRAMFILES\Konnexa"
+        ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+        ${If} $0 != ""
+            StrCpy $INSTDIR $0
+        ${ElseIf} $X64 = 1
+            ${If} $EarlierX86 != ""
+            ${AndIf} $EarlierX86 != "$PROGRAMFILES32\Konnexa"
+                StrCpy $INSTDIR $EarlierX86
+            ${Else}
+                StrCpy $INSTDIR "$PROGRAMFILES64\Konnexa"
+            ${EndIf}
+        ${EndIf}
+    ${EndIf}
 FunctionEnd
 
 Function un.onInit
     Call un.KonnexaClosed
+    !insertmacro CHOOSE_ARCHITECTURE
 FunctionEnd
 
 !ifdef WITH_WINDOW
@@ -150,8 +225,26 @@ Section "Konnexa"
     ; The program may have been started while the pages were shown.
     Call KonnexaClosed
     SetShellVarContext all
+    ; The x86 installation that the x64 programs replace goes first: its files (in a folder of
+    ; its own) and its registration; the Start-menu entries are written anew below.
+    ${If} $EarlierX86 != ""
+        ${If} $EarlierX86 != $INSTDIR
+            !insertmacro REMOVE_INSTALLED_FILES $EarlierX86
+        ${EndIf}
+        SetRegView 32
+        DeleteRegKey HKLM "${UNINSTALL_KEY}"
+        SetRegView 64
+    ${EndIf}
     SetOutPath "$INSTDIR"
+!ifdef X64DIR
+    ${If} $X64 = 1
+        File "${X64DIR}/konnexa-log.exe"
+    ${Else}
+        File "${BINDIR}/konnexa-log.exe"
+    ${EndIf}
+!else
     File "${BINDIR}/konnexa-log.exe"
+!endif
     File "${BINDIR}/README.md"
     File "${BINDIR}/Handbuch.txt"
     File "${BINDIR}/LICENSE.txt"
@@ -159,7 +252,15 @@ Section "Konnexa"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
 !ifdef WITH_WINDOW
+!ifdef X64DIR
+    ${If} $X64 = 1
+        File "${X64DIR}/konnexa.exe"
+    ${Else}
+        File "${BINDIR}/konnexa.exe"
+    ${EndIf}
+!else
     File "${BINDIR}/konnexa.exe"
+!endif
     CreateShortcut "$SMPROGRAMS\Konnexa.lnk" "$INSTDIR\konnexa.exe"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\konnexa.exe"
 !else
@@ -194,14 +295,7 @@ Section "Uninstall"
     Delete "$SMPROGRAMS\Konnexa.lnk"
     Delete "$SMPROGRAMS\Konnexa-Protokoll.lnk"
     Delete "$SMPROGRAMS\Konnexa-Handbuch.lnk"
-    Delete "$INSTDIR\konnexa.exe"
-    Delete "$INSTDIR\konnexa-log.exe"
-    Delete "$INSTDIR\README.md"
-    Delete "$INSTDIR\Handbuch.txt"
-    Delete "$INSTDIR\LICENSE.txt"
-    Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
-    Delete "$INSTDIR\uninstall.exe"
     ; Only an empty folder goes: files the user put there stay.
-    RMDir "$INSTDIR"
+    !insertmacro REMOVE_INSTALLED_FILES $INSTDIR
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

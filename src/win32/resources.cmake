@@ -62,7 +62,7 @@ foreach(strip toolbar list)
     endforeach()
 endforeach()
 
-set(KONNEXA_MANIFEST_FILE ${CMAKE_CURRENT_SOURCE_DIR}/konnexa.manifest)
+konnexa_manifest(KONNEXA_MANIFEST_FILE ${CMAKE_CURRENT_SOURCE_DIR}/konnexa.manifest)
 konnexa_version_info(KONNEXA_VERSION_INFO konnexa
                      "Konnexa - Verbindungen und Netzwerktabellen im Blick")
 set(konnexa_rc ${CMAKE_CURRENT_BINARY_DIR}/konnexa.rc)

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Checks what Windows reads from a program file before it runs it: the version block that
-Explorer's properties and the setup program show, the manifest that sets the program's
-privileges, supported systems and code page, and the flag that marks it aware of terminal
-servers.
+"""Checks what Windows reads from a program file (x86 or x64) before it runs it: the version
+block that Explorer's properties and the setup program show, the manifest that names the
+program's architecture and sets its privileges, supported systems and code page, and the flag
+that marks it aware of terminal servers.
 
 Usage: windows_program_resources.py VERSION PROGRAM.exe...
 """
@@ -13,6 +13,10 @@ import xml.etree.ElementTree as ElementTree
 RT_VERSION = 16
 RT_MANIFEST = 24
 TERMINAL_SERVER_AWARE = 0x8000
+# The machine field of the program file, and the architecture its manifest must name.
+ARCHITECTURES = {0x14C: "x86", 0x8664: "amd64"}
+PE32 = 0x10B
+PE32_PLUS = 0x20B
 
 
 class PeFile:
@@ -25,14 +29,18 @@ class PeFile:
         if self.data[header:header + 4] != b"PE\0\0":
             raise ValueError("no PE header")
         coff = header + 4
-        section_count, optional_size = struct.unpack_from("<2xH12xH", self.data, coff)
+        self.machine, section_count, optional_size = struct.unpack_from("<HH12xH", self.data,
+                                                                        coff)
         optional = coff + 20
         magic = struct.unpack_from("<H", self.data, optional)[0]
-        if magic != 0x10B:
-            raise ValueError("not a 32-bit program")
+        if (self.machine, magic) not in ((0x14C, PE32), (0x8664, PE32_PLUS)):
+            raise ValueError(f"neither an x86 nor an x64 program (machine {self.machine:#x}, "
+                             f"header {magic:#x})")
         self.dll_characteristics = struct.unpack_from("<H", self.data, optional + 70)[0]
-        # The resource directory is the third data directory.
-        self.resource_rva = struct.unpack_from("<I", self.data, optional + 96 + 2 * 8)[0]
+        # The resource directory is the third data directory; the data directories follow the
+        # optional header's fields, which are wider in a 64-bit program.
+        directories = optional + (96 if magic == PE32 else 112)
+        self.resource_rva = struct.unpack_from("<I", self.data, directories + 2 * 8)[0]
         self.sections = []
         table = optional + optional_size
         for index in range(section_count):
@@ -157,6 +165,13 @@ def check_program(path, version, failures):
     except ElementTree.ParseError as error:
         fail(f"the manifest is not well-formed: {error}")
         return
+    # The program's own identity names its architecture; Windows refuses to start a program
+    # whose manifest names another.
+    identities = [element for element in root if element.tag.endswith("}assemblyIdentity")]
+    architecture = ARCHITECTURES[pe.machine]
+    if [element.get("processorArchitecture") for element in identities] != [architecture]:
+        fail(f"the manifest's own identity does not name the program's architecture "
+             f"{architecture}")
     levels = [element.get("level") for element in root.iter()
               if element.tag.endswith("}requestedExecutionLevel")]
     if levels != ["asInvoker"]:

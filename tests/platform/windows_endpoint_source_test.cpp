@@ -81,7 +81,7 @@ struct FakeTables {
     std::vector<MIB_TCPROW> plainTcp;
     std::vector<MIB_UDPROW> plainUdp;
     DWORD extendedFailure = NO_ERROR;  // returned by the filling call when set
-    bool growBetweenCalls = false;     // a row appears after the size query
+    int growingFills = 0;              // a row appears before each of that many fills
     int extendedCalls = 0;
     int plainCalls = 0;
 };
@@ -113,7 +113,8 @@ DWORD WINAPI FakeExtendedTcp(void* buffer, DWORD* size, BOOL order, ULONG family
     if (*size != 0 && fake.extendedFailure != NO_ERROR) {
         return fake.extendedFailure;
     }
-    if (*size != 0 && fake.growBetweenCalls) {
+    if (*size != 0 && fake.growingFills > 0) {
+        --fake.growingFills;
         fake.extendedTcp.push_back(fake.extendedTcp.front());
     }
     return Fill<MIB_TCPROW_OWNER_MODULE, DWORD>(buffer, size, 8, fake.extendedTcp);
@@ -175,19 +176,31 @@ TEST_F(IpHelperFallbackTest, TheExtendedTableGivesOwnerProcessIds) {
     EXPECT_EQ(fake.plainCalls, 0);
 }
 
+TEST_F(IpHelperFallbackTest, ATableThatGrewBeforeItsFillIsReadAgain) {
+    fake.growingFills = 2;
+    IpHelperEndpointSource source({FakePlainTcp, FakeExtendedTcp, FakePlainUdp, nullptr});
+    const auto tcp = source.ReadTcpEndpoints();
+    ASSERT_TRUE(tcp.has_value());
+    EXPECT_TRUE(tcp->OwnerPidsKnown);
+    EXPECT_EQ(tcp->rows.size(), 4u);   // the two rows and the two that came during the read
+    EXPECT_EQ(fake.extendedCalls, 4);  // size query and three fills
+    EXPECT_EQ(fake.plainCalls, 0);
+}
+
 TEST_F(IpHelperFallbackTest, AFailingOrGrowingExtendedTableFallsBackToThePlainOne) {
     const struct {
         const char* what;
         DWORD failure;
-        bool grow;
+        int growingFills;
+        int extendedCalls;
     } cases[] = {
-        {"failure", ERROR_NOT_SUPPORTED, false},
-        {"table grew between the calls", NO_ERROR, true},
+        {"failure", ERROR_NOT_SUPPORTED, 0, 2},
+        {"table grew before every fill", NO_ERROR, 1000, 4},
     };
     for (const auto& c : cases) {
         SetUp();
         fake.extendedFailure = c.failure;
-        fake.growBetweenCalls = c.grow;
+        fake.growingFills = c.growingFills;
         IpHelperEndpointSource source({FakePlainTcp, FakeExtendedTcp, FakePlainUdp, nullptr});
         const auto tcp = source.ReadTcpEndpoints();
         ASSERT_TRUE(tcp.has_value()) << c.what;
@@ -195,7 +208,7 @@ TEST_F(IpHelperFallbackTest, AFailingOrGrowingExtendedTableFallsBackToThePlainOn
         ASSERT_EQ(tcp->rows.size(), 1u) << c.what;
         EXPECT_EQ(tcp->rows[0], (TcpEndpointRow{kTcpStateListen, 0, PortField(22), 0, 0, 0}))
             << c.what;
-        EXPECT_EQ(fake.extendedCalls, 2) << c.what;
+        EXPECT_EQ(fake.extendedCalls, c.extendedCalls) << c.what;
         EXPECT_EQ(fake.plainCalls, 2) << c.what;
     }
 }

@@ -51,9 +51,13 @@ private:
     std::size_t bytes_;
 };
 
+// The calls that may fill a table: on a busy system a connection opens between the size query
+// and the fill often enough that one more try is worth it; a table that grows each time is left.
+constexpr int kTableFills = 3;
+
 // One read: a first call with a small buffer and size 0 learns the needed size; on
-// ERROR_INSUFFICIENT_BUFFER the buffer is made that large; a second call fills it. Nothing
-// when the second call fails.
+// ERROR_INSUFFICIENT_BUFFER the buffer is made that large; a second call fills it, and when
+// the table grew meanwhile, a larger buffer is tried again. Nothing when the fills fail.
 template <typename Call>
 std::optional<TableBuffer> ReadTable(std::size_t firstBytes, Call call) {
     TableBuffer buffer(firstBytes);
@@ -61,11 +65,18 @@ std::optional<TableBuffer> ReadTable(std::size_t firstBytes, Call call) {
     if (call(buffer.Data(), &size) == ERROR_INSUFFICIENT_BUFFER) {
         buffer = TableBuffer(size);
     }
-    size = static_cast<DWORD>(buffer.Size());
-    if (call(buffer.Data(), &size) != NO_ERROR) {
-        return std::nullopt;
+    for (int fill = 0; fill < kTableFills; ++fill) {
+        size = static_cast<DWORD>(buffer.Size());
+        const DWORD result = call(buffer.Data(), &size);
+        if (result == NO_ERROR) {
+            return buffer;
+        }
+        if (result != ERROR_INSUFFICIENT_BUFFER || size <= buffer.Size()) {
+            break;
+        }
+        buffer = TableBuffer(size);
     }
-    return buffer;
+    return std::nullopt;
 }
 
 constexpr std::size_t kExtendedFirstBytes = 8 + 160;  // the header and one row
