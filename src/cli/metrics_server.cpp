@@ -1,122 +1,82 @@
 #include "cli/metrics_server.h"
 
-#include <httplib.h>
+#include <civetweb.h>
 
-#include <condition_variable>
-#include <deque>
-#include <functional>
+#include <string>
 #include <mutex>
-#include <thread>
+#include <string_view>
 #include <utility>
-#include <vector>
 
 #include "metrics/metric_names.h"
-#include "platform/listening_socket.h"
 
 namespace konnexa {
 
 namespace {
 
-// A few connections are served at once, a few more wait in line; beyond that the accepting
-// thread waits, and new connections wait in the listening socket's queue of the system.
-constexpr std::size_t kServingThreads = 4;
-constexpr std::size_t kWaitingConnections = 16;
-// A scrape is a short request: headers beyond a few kilobytes, a body, or a client that stays
-// silent for seconds are no collector's.
-constexpr time_t kReadTimeoutSeconds = 5;
-constexpr time_t kWriteTimeoutSeconds = 5;
-constexpr time_t kKeepAliveSeconds = 5;
-constexpr std::size_t kKeepAliveRequests = 20;
-constexpr std::size_t kLargestBody = 0;
+// A few connections are served at once and a few more wait in line, each accepted one within
+// time limits and with a bounded request (a scrape is one short line and a few headers); more
+// wait in the system's queue of the listening socket.
+constexpr const char* kServingThreads = "4";
+constexpr const char* kWaitingConnections = "16";
+constexpr const char* kLargestRequest = "8192";
+constexpr const char* kRequestTimeoutMs = "5000";
+constexpr const char* kKeepAliveTimeoutMs = "5000";
 
-// The connections' work for a fixed number of threads, with a bounded line of waiting ones.
-class BoundedThreadPool final : public httplib::TaskQueue {
-public:
-    BoundedThreadPool() {
-        for (std::size_t i = 0; i < kServingThreads; ++i) {
-            threads_.emplace_back([this] { Work(); });
-        }
+void Respond(mg_connection* connection, int status, std::string_view reason,
+             std::string_view contentType, std::string_view extraHeaders, std::string_view body,
+             bool withBody) {
+    std::string header = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
+                         "\r\nContent-Type: " + std::string(contentType) +
+                         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
+                         std::string(extraHeaders) + "\r\n";
+    mg_write(connection, header.data(), header.size());
+    if (withBody && !body.empty()) {
+        mg_write(connection, body.data(), body.size());
     }
-
-    void enqueue(std::function<void()> job) override {
-        std::unique_lock lock(mutex_);
-        spaceLeft_.wait(lock, [this] { return jobs_.size() < kWaitingConnections; });
-        jobs_.push_back(std::move(job));
-        jobWaiting_.notify_one();
-    }
-
-    void shutdown() override {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        jobWaiting_.notify_all();
-        for (std::thread& thread : threads_) {
-            thread.join();
-        }
-    }
-
-private:
-    void Work() {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(mutex_);
-                jobWaiting_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-                if (jobs_.empty()) {
-                    return;  // stopping, and every accepted connection has been served
-                }
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
-            }
-            spaceLeft_.notify_one();
-            job();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable jobWaiting_;
-    std::condition_variable spaceLeft_;
-    std::deque<std::function<void()>> jobs_;
-    bool stopping_ = false;
-    std::vector<std::thread> threads_;
-};
+}
 
 }  // namespace
 
 class MetricsServer::Impl {
 public:
-    Impl() {
-        server_.new_task_queue = [] { return new BoundedThreadPool; };
-        server_.set_socket_options([](socket_t socket) {
-            MakeListeningSocketExclusive(static_cast<std::uintptr_t>(socket));
-        });
-        server_.set_read_timeout(kReadTimeoutSeconds);
-        server_.set_write_timeout(kWriteTimeoutSeconds);
-        server_.set_keep_alive_timeout(kKeepAliveSeconds);
-        server_.set_keep_alive_max_count(kKeepAliveRequests);
-        server_.set_payload_max_length(kLargestBody);
-        // Every request is answered here, before the library's own routing.
-        server_.set_pre_routing_handler([this](const httplib::Request& request,
-                                               httplib::Response& response) {
-            Answer(request, response);
-            return httplib::Server::HandlerResponse::Handled;
-        });
-    }
-
-    bool Bind(const MetricsListenAddress& address) {
-        return server_.bind_to_port(address.host, address.port);
-    }
-
-    void Run() {
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-    }
-
-    void Stop() {
-        server_.stop();
-        if (thread_.joinable()) {
-            thread_.join();
+    ~Impl() {
+        if (context_) {
+            mg_stop(context_);
         }
+    }
+
+    bool Start(const MetricsListenAddress& address) {
+        // The library may have been built without IPv6 (Debian's is).
+        constexpr unsigned kIpv6Feature = 8;
+        if (address.host.find(':') != std::string::npos && !mg_check_feature(kIpv6Feature)) {
+            return false;
+        }
+        const std::string port = ListenAddressText(address);
+        const char* options[] = {"listening_ports",
+                                 port.c_str(),
+                                 "num_threads",
+                                 kServingThreads,
+                                 "connection_queue",
+                                 kWaitingConnections,
+                                 "max_request_size",
+                                 kLargestRequest,
+                                 "request_timeout_ms",
+                                 kRequestTimeoutMs,
+                                 "enable_keep_alive",
+                                 "yes",
+                                 "keep_alive_timeout_ms",
+                                 kKeepAliveTimeoutMs,
+                                 nullptr};
+        mg_callbacks callbacks{};
+        callbacks.begin_request = [](mg_connection* connection) {
+            auto* self = static_cast<Impl*>(mg_get_user_data(mg_get_context(connection)));
+            return self->Answer(connection);
+        };
+        // The library's own messages (a port that is taken) are not the program's: the caller
+        // tells what failed.
+        callbacks.log_message = [](const mg_connection*, const char*) { return 1; };
+        context_ = mg_start(&callbacks, this, options);
+        return context_ != nullptr;
     }
 
     void Publish(std::string text) {
@@ -126,17 +86,22 @@ public:
     }
 
 private:
-    void Answer(const httplib::Request& request, httplib::Response& response) {
-        if (request.path != "/metrics") {
-            response.status = 404;
-            response.set_content("Not Found\n", "text/plain; charset=utf-8");
-            return;
+    // Answers every request itself, so that the library serves no file and lists no folder.
+    // Returns the status code, which tells the library the request was handled.
+    int Answer(mg_connection* connection) {
+        const mg_request_info* request = mg_get_request_info(connection);
+        const std::string_view method = request->request_method ? request->request_method : "";
+        const std::string_view path = request->local_uri ? request->local_uri : "";
+        const bool head = method == "HEAD";
+        constexpr std::string_view kPlain = "text/plain; charset=utf-8";
+        if (path != "/metrics") {
+            Respond(connection, 404, "Not Found", kPlain, {}, "Not Found\n", !head);
+            return 404;
         }
-        if (request.method != "GET" && request.method != "HEAD") {
-            response.status = 405;
-            response.set_header("Allow", "GET, HEAD");
-            response.set_content("Method Not Allowed\n", "text/plain; charset=utf-8");
-            return;
+        if (method != "GET" && !head) {
+            Respond(connection, 405, "Method Not Allowed", kPlain, "Allow: GET, HEAD\r\n",
+                    "Method Not Allowed\n", true);
+            return 405;
         }
         std::shared_ptr<const std::string> text;
         {
@@ -145,32 +110,28 @@ private:
         }
         if (!text) {
             // Before the first refresh there is nothing to tell yet.
-            response.status = 503;
-            response.set_content("Service Unavailable\n", "text/plain; charset=utf-8");
-            return;
+            Respond(connection, 503, "Service Unavailable", kPlain, {}, "Service Unavailable\n",
+                    !head);
+            return 503;
         }
-        response.status = 200;
-        response.set_content(*text, std::string(metrics::kContentType));
+        Respond(connection, 200, "OK", metrics::kContentType, {}, *text, !head);
+        return 200;
     }
 
-    httplib::Server server_;
-    std::thread thread_;
+    mg_context* context_ = nullptr;
     std::mutex mutex_;
     std::shared_ptr<const std::string> text_;
 };
 
 MetricsServer::MetricsServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-MetricsServer::~MetricsServer() {
-    impl_->Stop();
-}
+MetricsServer::~MetricsServer() = default;
 
 std::unique_ptr<MetricsServer> MetricsServer::Start(const MetricsListenAddress& address) {
     auto impl = std::make_unique<Impl>();
-    if (!impl->Bind(address)) {
+    if (!impl->Start(address)) {
         return nullptr;
     }
-    impl->Run();
     return std::unique_ptr<MetricsServer>(new MetricsServer(std::move(impl)));
 }
 

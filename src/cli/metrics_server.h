@@ -15,7 +15,7 @@ namespace konnexa {
 class MetricsServer {
 public:
     // Listens on the address; null when it cannot be bound (the port taken, an address that is
-    // not this machine's).
+    // not this machine's, an IPv6 address where the HTTP library has no IPv6).
     static std::unique_ptr<MetricsServer> Start(const MetricsListenAddress& address);
     // Stops listening and waits for the connections being served.
     ~MetricsServer();

@@ -190,8 +190,8 @@ inline constexpr std::string_view kNoUserDataFolder =
 // The metrics server.
 inline std::string MetricsListenFailed(std::string_view address) {
     return "Auf " + std::string(address) +
-           " kann nicht gelauscht werden: der Port ist schon belegt, oder die Adresse gehört "
-           "nicht zu diesem Rechner.";
+           " kann nicht gelauscht werden: der Port ist schon belegt, die Adresse gehört nicht "
+           "zu diesem Rechner, oder IPv6 wird hier nicht unterstützt.";
 }
 inline std::string MetricsReadableByAnyone(std::string_view address) {
     return "Die Metriken auf " + std::string(address) +
