@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
     if (options.byProcess || options.record || metrics) {
         platform.endpoints->SetTrafficWanted(true);
     }
-    const auto monitor = std::make_unique<ConnectionMonitor>(MonitorSeams{
-        *endpoints, *platform.resolver, *platform.services, *platform.processes});
+    const auto monitor = std::make_unique<ConnectionMonitor>(
+        MonitorSeams{*endpoints, *platform.resolver, *platform.services, *platform.processes});
     std::unique_ptr<UsageRecording> recording;
     if (options.record) {
         recording = std::make_unique<UsageRecording>(
@@ -120,11 +120,11 @@ int main(int argc, char** argv) {
                 *monitor, *platform.endpoints, *platform.connectionEnds, *platform.processes);
         }
         metricsExport = std::make_unique<MetricsExport>(
-            options, *tally, recording ? &recording->Counting() : counting.get(),
-            std::move(server), stderr);
+            options, *tally, recording ? &recording->Counting() : counting.get(), std::move(server),
+            stderr);
     }
-    const int result = RunLogCommand(options, *monitor, *platform.resolver, *platform.host,
-                                     stdout, stderr, stopRequests->Notifier(), SystemLogTiming(),
+    const int result = RunLogCommand(options, *monitor, *platform.resolver, *platform.host, stdout,
+                                     stderr, stopRequests->Notifier(), SystemLogTiming(),
                                      recording.get(), metricsExport.get());
 
     // The database is closed properly, so that no journal of it stays beside the file.

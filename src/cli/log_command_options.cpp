@@ -206,13 +206,12 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
             }
         }
 
-        const bool takesValue = name == "--interval" || name == "--count" ||
-                                name == "--resolve-wait" || name == "--output" ||
-                                name == "--format" || name == "--pid" || name == "--port" ||
-                                name == "--state" || name == "--since" || name == "--until" ||
-                                name == "--by" || name == "--database" || name == "--keep-days" ||
-                                name == "--metrics-listen" || name == "--metrics-file" ||
-                                name == "--metrics-programs";
+        const bool takesValue =
+            name == "--interval" || name == "--count" || name == "--resolve-wait" ||
+            name == "--output" || name == "--format" || name == "--pid" || name == "--port" ||
+            name == "--state" || name == "--since" || name == "--until" || name == "--by" ||
+            name == "--database" || name == "--keep-days" || name == "--metrics-listen" ||
+            name == "--metrics-file" || name == "--metrics-programs";
         std::string_view value;
         if (takesValue) {
             if (inlineValue) {
@@ -225,12 +224,11 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
         } else if (inlineValue) {
             return LogCommandError{texts::OptionTakesNoValue(name)};
         }
-        const bool singleValue = name == "--interval" || name == "--count" ||
-                                 name == "--resolve-wait" || name == "--output" ||
-                                 name == "--format" || name == "--since" || name == "--until" ||
-                                 name == "--by" || name == "--database" || name == "--keep-days" ||
-                                 name == "--metrics-listen" || name == "--metrics-file" ||
-                                 name == "--metrics-programs";
+        const bool singleValue =
+            name == "--interval" || name == "--count" || name == "--resolve-wait" ||
+            name == "--output" || name == "--format" || name == "--since" || name == "--until" ||
+            name == "--by" || name == "--database" || name == "--keep-days" ||
+            name == "--metrics-listen" || name == "--metrics-file" || name == "--metrics-programs";
         if (singleValue && !singleValuesGiven.insert(name).second) {
             return LogCommandError{texts::OptionGivenTwice(name)};
         }

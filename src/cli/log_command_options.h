@@ -68,7 +68,7 @@ struct LogCommandOptions {
     int keepDays = kDefaultUsageKeepDays;  // with record: how long the database keeps it
     // Serves the figures of each refresh for a metrics collector, and writes them into a file.
     std::optional<MetricsListenAddress> metricsListen;
-    std::string metricsFile;  // empty: none
+    std::string metricsFile;           // empty: none
     std::size_t metricsPrograms = 20;  // programs with figures of their own
     bool help = false;
     bool version = false;

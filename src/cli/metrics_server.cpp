@@ -2,8 +2,8 @@
 
 #include <civetweb.h>
 
-#include <string>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -13,14 +13,15 @@ namespace konnexa {
 
 namespace {
 
-// A few connections are served at once and a few more wait in line, each accepted one within
-// time limits and with a bounded request (a scrape is one short line and a few headers); more
-// wait in the system's queue of the listening socket.
-constexpr const char* kServingThreads = "4";
-constexpr const char* kWaitingConnections = "16";
+// A few connections are served at once and a few more wait in line, each accepted one within a
+// time limit and with a bounded request (a scrape is one short line and a few headers); more
+// wait in the system's queue of the listening socket. A connection is closed after its answer,
+// so that an idle collector holds no thread: a client that stalls holds one for two seconds at
+// most.
+constexpr const char* kServingThreads = "8";
+constexpr const char* kWaitingConnections = "32";
 constexpr const char* kLargestRequest = "8192";
-constexpr const char* kRequestTimeoutMs = "5000";
-constexpr const char* kKeepAliveTimeoutMs = "5000";
+constexpr const char* kRequestTimeoutMs = "2000";
 
 void Respond(mg_connection* connection, int status, std::string_view reason,
              std::string_view contentType, std::string_view extraHeaders, std::string_view body,
@@ -63,9 +64,7 @@ public:
                                  "request_timeout_ms",
                                  kRequestTimeoutMs,
                                  "enable_keep_alive",
-                                 "yes",
-                                 "keep_alive_timeout_ms",
-                                 kKeepAliveTimeoutMs,
+                                 "no",
                                  nullptr};
         mg_callbacks callbacks{};
         callbacks.begin_request = [](mg_connection* connection) {
