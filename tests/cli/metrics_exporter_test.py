@@ -216,17 +216,6 @@ class RealPrometheus(unittest.TestCase):
         self.addCleanup(peer.close)
         exporter = Exporter("--metrics-programs", "50", interval="0.2")
         self.addCleanup(exporter.close)
-        answer, request = 30_000, 5_000
-        for _ in range(3):
-            peer.exchange(request, answer)
-        held = peer.hold()
-        self.addCleanup(held.close)
-
-        status, _, text = http(exporter.port)
-        check = subprocess.run(["promtool", "check", "metrics"], input=text,
-                               capture_output=True, text=True)
-        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
-
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder)
         prometheus_port = free_port()
@@ -242,12 +231,35 @@ class RealPrometheus(unittest.TestCase):
         self.addCleanup(prometheus.wait)
         self.addCleanup(prometheus.terminate)
 
-        def query(expression):
+        def results(expression):
             url = (f"http://127.0.0.1:{prometheus_port}/api/v1/query?" +
                    urllib.parse.urlencode({"query": expression}))
             with urllib.request.urlopen(url, timeout=5) as answer:
-                result = json.load(answer)["data"]["result"]
+                return json.load(answer)["data"]["result"]
+
+        def query(expression):
+            result = results(expression)
             return float(result[0]["value"][1]) if result else None
+
+        # The program moves its bytes while Prometheus watches, so that it has a rate too.
+        deadline = time.time() + 15
+        while time.time() < deadline:
+            try:
+                if query("up") == 1:
+                    break
+            except OSError:
+                pass
+            time.sleep(0.3)
+        answer, request = 30_000, 2_000_000
+        for _ in range(3):
+            peer.exchange(request, answer)
+        held = peer.hold()
+        self.addCleanup(held.close)
+
+        status, _, text = http(exporter.port)
+        check = subprocess.run(["promtool", "check", "metrics"], input=text,
+                               capture_output=True, text=True)
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
 
         wanted = {
             'konnexa_program_tcp_connections{program="usage_loopback_peer"}': 1,
@@ -267,6 +279,29 @@ class RealPrometheus(unittest.TestCase):
                 break
             time.sleep(0.5)
         self.assertEqual(got, wanted)
+
+        # The user guide's three examples: top programs by received bytes per second,
+        # established connections per machine, listeners that appeared.
+        examples = [
+            "topk(5, rate(konnexa_program_tcp_received_bytes_total[5m]))",
+            'sum by (instance) (konnexa_tcp_connections{state="established"})',
+            "konnexa_program_tcp_listeners > 0 unless konnexa_program_tcp_listeners offset 1h > 0",
+        ]
+        answers = {}
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            answers = {e: results(e) for e in examples}
+            if all(answers.values()):
+                break
+            time.sleep(0.5)
+        for expression, result in answers.items():
+            print(expression, "=>", [(r["metric"].get("program", r["metric"].get("instance")),
+                                      r["value"][1]) for r in result], file=sys.stderr)
+        programs = {r["metric"].get("program") for r in answers[examples[0]]}
+        self.assertIn("usage_loopback_peer", programs)
+        self.assertGreaterEqual(float(answers[examples[1]][0]["value"][1]), 2)
+        appeared = {r["metric"].get("program") for r in answers[examples[2]]}
+        self.assertIn("usage_loopback_peer", appeared)
 
 
 if __name__ == "__main__":
