@@ -1,0 +1,210 @@
+// What the metrics export costs: a steady refresh of 100,000 TCP connections of fifty programs
+// (a tenth of them moving between two refreshes, a thousand ending per refresh) with the usage
+// counting alone, as --record runs it, beside the same refresh with the export too (the tables
+// tallied on their way and the text written); the counter "ratio" is the second over the first,
+// from the same iterations. And what serving a scrape of that machine's text costs: one GET
+// /metrics over loopback, connection included, answered by the real server.
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/metrics_server.h"
+#include "fakes/fake_platform.h"
+#include "metrics/endpoint_tally.h"
+#include "metrics/metrics_exposition.h"
+#include "monitor/connection_monitor.h"
+#include "usage/live_usage_counting.h"
+
+namespace konnexa {
+namespace {
+
+constexpr std::size_t kConnections = 100'000;
+constexpr std::size_t kEndsPerRefresh = 1'000;
+
+TcpEndpointSnapshot Connections(bool moved) {
+    TcpEndpointSnapshot table{{}, true};
+    table.rows.reserve(kConnections);
+    const std::uint32_t local = AddressFromOctets(10, 0, 0, 5);
+    for (std::size_t i = 0; i < kConnections; ++i) {
+        const auto n = static_cast<std::uint32_t>(i);
+        TcpEndpointRow row{
+            kTcpStateEstablished,
+            local,
+            PortField(static_cast<std::uint16_t>(32768 + n % 28000)),
+            AddressFromOctets(93, static_cast<std::uint8_t>(n >> 16),
+                              static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)),
+            PortField(n % 3 == 0 ? 443 : 80),
+            1000 + n % 50};
+        if (i % 100 == 0) {
+            row.dwState = kTcpStateListen;
+            row.dwRemoteAddr = 0;
+            row.dwRemotePort = 0;
+        }
+        row.socketId = 1'000'000 + i;
+        row.trafficKnown = true;
+        row.bytesSent = 1000 * std::uint64_t{n} + (moved && i % 10 == 0 ? 5000 : 0);
+        row.bytesReceived = 100 * std::uint64_t{n} + (moved && i % 10 == 0 ? 700 : 0);
+        table.rows.push_back(row);
+    }
+    return table;
+}
+
+double ThreadCpuMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Two monitors over the same tables, each with its usage counting; the second reads through
+// the export's tally and writes the text after each refresh.
+struct Machine {
+    Machine() {
+        for (std::uint32_t pid = 1000; pid < 1050; ++pid) {
+            processes.Add(pid, {"worker", "/usr/lib/konnexa-bench/worker-" + std::to_string(pid)});
+        }
+        for (ConnectionMonitor* monitor : {&counting, &exporting}) {
+            monitor->switches.byName = false;
+        }
+    }
+
+    std::string Export(std::chrono::duration<double> took) {
+        MetricsRefresh refresh;
+        refresh.endpoints = tally.TakeTally();
+        refresh.traffic = exportingUsage.Counter().Programs();
+        refresh.lostEnds = exportingUsage.Counter().LostEnds();
+        refresh.refreshSeconds = took.count();
+        refresh.version = "1.0.0.0";
+        return exposition.Text(refresh);
+    }
+
+    testing::FakeEndpointSource source;
+    testing::FakeReverseResolver resolver;
+    testing::FakeServiceNames services;
+    testing::FakeProcessSource processes;
+    testing::FakeConnectionEndSource ends;
+    testing::FakeConnectionEndSource exportingEnds;
+    TallyingEndpointSource tally{source, processes};
+    ConnectionMonitor counting{{source, resolver, services, processes}};
+    ConnectionMonitor exporting{{tally, resolver, services, processes}};
+    LiveUsageCounting countingUsage{counting, source, ends, processes};
+    LiveUsageCounting exportingUsage{exporting, source, exportingEnds, processes};
+    MetricsExposition exposition;
+};
+
+void BM_RefreshWithAndWithoutExport(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Machine machine;
+    const TcpEndpointSnapshot tables[2] = {Connections(false), Connections(true)};
+    machine.source.PushTcp(tables[0]);
+    machine.counting.UpdateConnectionList(true);
+    machine.exporting.UpdateConnectionList(true);
+    machine.Export({});
+
+    double countingMs = 0;
+    double exportingMs = 0;
+    double countingCpuMs = 0;
+    double exportingCpuMs = 0;
+    std::size_t textBytes = 0;
+    std::uint64_t refresh = 0;
+    std::uint64_t nextEnd = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++refresh;
+        machine.source.PushTcp(tables[refresh % 2]);
+        for (std::size_t i = 0; i < kEndsPerRefresh; ++i) {
+            ConnectionEnd end;
+            end.socketId = nextEnd++;
+            end.bytesSent = 1500;
+            end.bytesReceived = 300;
+            machine.ends.Push(end);
+            machine.exportingEnds.Push(end);
+        }
+        state.ResumeTiming();
+
+        // Each goes first every other time, so that neither finds the tables warmer.
+        const bool countingFirst = refresh % 2 == 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool exporting = (turn == 0) != countingFirst;
+            const double cpuStart = ThreadCpuMilliseconds();
+            const auto start = Clock::now();
+            if (exporting) {
+                machine.exporting.UpdateConnectionList(false);
+                textBytes = machine.Export(Clock::now() - start).size();
+            } else {
+                machine.counting.UpdateConnectionList(false);
+            }
+            const double cpu = ThreadCpuMilliseconds() - cpuStart;
+            const double wall =
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            (exporting ? exportingMs : countingMs) += wall;
+            (exporting ? exportingCpuMs : countingCpuMs) += cpu;
+        }
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["counting_ms"] = countingMs / iterations;
+    state.counters["exporting_ms"] = exportingMs / iterations;
+    state.counters["ratio"] = exportingMs / countingMs;
+    state.counters["cpu_ratio"] = exportingCpuMs / countingCpuMs;
+    state.counters["text_bytes"] = static_cast<double>(textBytes);
+}
+BENCHMARK(BM_RefreshWithAndWithoutExport)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// One scrape over loopback: connect, ask, read the whole answer.
+void BM_ScrapeOf100000Sockets(benchmark::State& state) {
+    Machine machine;
+    machine.source.PushTcp(Connections(false));
+    machine.exporting.UpdateConnectionList(true);
+    const std::string text = machine.Export({});
+
+    // A free loopback port, asked of the system.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    const auto server = MetricsServer::Start({"127.0.0.1", ntohs(address.sin_port), true});
+    if (!server) {
+        state.SkipWithError("the loopback port could not be bound");
+        return;
+    }
+    server->Publish(text);
+
+    const std::string request = "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::vector<char> buffer(1 << 16);
+    std::size_t answered = 0;
+    for (auto _ : state) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            state.SkipWithError("no connection");
+            ::close(fd);
+            return;
+        }
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        answered = 0;
+        for (ssize_t n; (n = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0;) {
+            answered += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    }
+    state.counters["answer_bytes"] = static_cast<double>(answered);
+    state.counters["text_bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ScrapeOf100000Sockets)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+}  // namespace konnexa
+
+BENCHMARK_MAIN();
