@@ -223,11 +223,12 @@ TEST(MetricsExposition, NamesProgramsByFileNameUnlessThatIsAmbiguous) {
 
 TEST(MetricsExposition, QuotesLabelValuesAsTheFormatAsks) {
     MetricsRefresh refresh;
-    refresh.version = "1";
-    refresh.endpoints.programs = {Endpoints("/srv/we\"ird\\name", 1),
+    refresh.version = "1\"2\\3";
+    refresh.endpoints.programs = {Endpoints("/srv/we\"ird", 1),
                                   Endpoints("/srv/line\nbreak\xff", 2)};
     const std::string text = MetricsExposition().Text(refresh);
-    EXPECT_THAT(text, HasSubstr("{program=\"we\\\"ird\\\\name\"} 1\n"));
+    EXPECT_THAT(text, HasSubstr("{program=\"we\\\"ird\"} 1\n"));
+    EXPECT_THAT(text, HasSubstr("konnexa_build_info{version=\"1\\\"2\\\\3\"} 1\n"));
     // A line break and a byte that is no UTF-8 never reach the text.
     EXPECT_THAT(text, HasSubstr("{program=\"line?break?\"} 2\n"));
 }
