@@ -9,24 +9,13 @@ endif()
 if(WIN32)
     set(KONNEXA_CIVETWEB_SOURCE_DIR "${CMAKE_BINARY_DIR}/civetweb"
         CACHE PATH "Folder with the checked civetweb sources (scripts/fetch-civetweb)")
-    file(STRINGS ${PROJECT_SOURCE_DIR}/scripts/civetweb-source.env pins REGEX "^CIVETWEB_")
-    foreach(pin IN LISTS pins)
-        string(REGEX MATCH "^([A-Za-z0-9_]+)=(.*)$" ignored "${pin}")
-        set(${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
-    endforeach()
+    include(${CMAKE_CURRENT_LIST_DIR}/KonnexaPinnedSources.cmake)
+    konnexa_read_pins(${PROJECT_SOURCE_DIR}/scripts/civetweb-source.env CIVETWEB_)
     foreach(file civetweb.c md5.inl response.inl timer.inl sha1.inl handle_form.inl civetweb.h
                  LICENSE.md)
         string(REPLACE "." "_" variable "CIVETWEB_FILE_${file}")
-        set(path ${KONNEXA_CIVETWEB_SOURCE_DIR}/${file})
-        if(NOT EXISTS ${path})
-            message(FATAL_ERROR "${path} is missing: run scripts/fetch-civetweb "
-                                "${KONNEXA_CIVETWEB_SOURCE_DIR}")
-        endif()
-        file(SHA256 ${path} have)
-        if(NOT have STREQUAL ${variable})
-            message(FATAL_ERROR "${path} does not have the pinned SHA-256 of civetweb "
-                                "${CIVETWEB_DEBIAN_VERSION}")
-        endif()
+        konnexa_check_pinned_file(${KONNEXA_CIVETWEB_SOURCE_DIR}/${file} ${${variable}}
+                                  scripts/fetch-civetweb "civetweb ${CIVETWEB_DEBIAN_VERSION}")
     endforeach()
 
     enable_language(C)
