@@ -85,11 +85,15 @@ class Exporter:
 
 
 class Peer:
-    """usage_loopback_peer: moves known bytes over loopback connections."""
+    """usage_loopback_peer, as a program of a name of its own (the usage counting's tests run
+    the same program beside this one): moves known bytes over loopback connections."""
 
-    def __init__(self):
-        self.process = subprocess.Popen([os.path.join(BIN_DIR, "usage_loopback_peer")],
-                                        stdout=subprocess.PIPE)
+    NAME = "konnexa_metrics_peer"
+
+    def __init__(self, folder):
+        program = os.path.join(folder, self.NAME)
+        shutil.copy(os.path.join(BIN_DIR, "usage_loopback_peer"), program)
+        self.process = subprocess.Popen([program], stdout=subprocess.PIPE)
         self.port = struct.unpack("=I", self.process.stdout.read(4))[0]
         self.process.stdout.close()
 
@@ -212,12 +216,12 @@ class WritesTheFile(unittest.TestCase):
                      "Prometheus is not installed (scripts/setup installs it)")
 class RealPrometheus(unittest.TestCase):
     def test_prometheus_scrapes_a_programs_connections_and_bytes(self):
-        peer = Peer()
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        peer = Peer(folder)
         self.addCleanup(peer.close)
         exporter = Exporter("--metrics-programs", "50", interval="0.2")
         self.addCleanup(exporter.close)
-        folder = tempfile.mkdtemp()
-        self.addCleanup(shutil.rmtree, folder)
         prometheus_port = free_port()
         config = os.path.join(folder, "prometheus.yml")
         with open(config, "w") as f:
@@ -262,10 +266,10 @@ class RealPrometheus(unittest.TestCase):
         self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
 
         wanted = {
-            'konnexa_program_tcp_connections{program="usage_loopback_peer"}': 1,
-            'konnexa_program_tcp_listeners{program="usage_loopback_peer"}': 1,
-            'konnexa_program_tcp_sent_bytes_total{program="usage_loopback_peer"}': 3 * answer,
-            'konnexa_program_tcp_received_bytes_total{program="usage_loopback_peer"}':
+            'konnexa_program_tcp_connections{program="konnexa_metrics_peer"}': 1,
+            'konnexa_program_tcp_listeners{program="konnexa_metrics_peer"}': 1,
+            'konnexa_program_tcp_sent_bytes_total{program="konnexa_metrics_peer"}': 3 * answer,
+            'konnexa_program_tcp_received_bytes_total{program="konnexa_metrics_peer"}':
                 3 * (request + 16),
         }
         got = {}
@@ -298,10 +302,10 @@ class RealPrometheus(unittest.TestCase):
             print(expression, "=>", [(r["metric"].get("program", r["metric"].get("instance")),
                                       r["value"][1]) for r in result], file=sys.stderr)
         programs = {r["metric"].get("program") for r in answers[examples[0]]}
-        self.assertIn("usage_loopback_peer", programs)
+        self.assertIn(Peer.NAME, programs)
         self.assertGreaterEqual(float(answers[examples[1]][0]["value"][1]), 2)
         appeared = {r["metric"].get("program") for r in answers[examples[2]]}
-        self.assertIn("usage_loopback_peer", appeared)
+        self.assertIn(Peer.NAME, appeared)
 
 
 if __name__ == "__main__":
