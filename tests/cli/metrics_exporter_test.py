@@ -192,6 +192,27 @@ class ServesTheFigures(unittest.TestCase):
         self.assertLess(rss_kib(pid) - before, 16 * 1024)
 
 
+class WarnsOfAnAddressBeyondLoopback(unittest.TestCase):
+    def test_an_address_that_is_not_loopback_gets_a_warning(self):
+        # In a network namespace of the test's own, which has no interface but its own
+        # loopback, so that the port is reachable from nowhere else.
+        if subprocess.run(["unshare", "--net", "true"], capture_output=True).returncode != 0:
+            self.skipTest("no network namespace can be made here")
+        run = subprocess.run(
+            ["unshare", "--net", os.path.join(BIN_DIR, "konnexa-log"), "--metrics-listen",
+             "0.0.0.0:9617", "--count", "1", "--output", os.devnull],
+            capture_output=True, text=True, timeout=30)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stderr, "konnexa-log: Die Metriken auf 0.0.0.0:9617 sind für jeden "
+                                     "lesbar, der diesen Port erreicht.\n")
+        # A loopback address gets none.
+        run = subprocess.run(
+            ["unshare", "--net", os.path.join(BIN_DIR, "konnexa-log"), "--metrics-listen",
+             "127.0.0.1:9617", "--count", "1", "--output", os.devnull],
+            capture_output=True, text=True, timeout=30)
+        self.assertEqual((run.returncode, run.stderr), (0, ""))
+
+
 class WritesTheFile(unittest.TestCase):
     def test_file_holds_the_same_text_replaced_whole(self):
         folder = tempfile.mkdtemp()
