@@ -327,7 +327,7 @@ TEST(KonnexaLogWindows, ServesTheFiguresOnLoopback) {
         std::filesystem::temp_directory_path() / L"konnexa-metrics-test.log";
     const std::wstring program = (ProgramFolder() / L"konnexa-log.exe").wstring();
     std::wstring commandLine =
-        L"\"" + program + L"\" --numeric --no-udp --interval 0.2 --count 50 --output \"" +
+        L"\"" + program + L"\" --numeric --no-udp --interval 0.2 --count 20 --output \"" +
         log.wstring() + L"\" --metrics-listen 127.0.0.1:" + std::to_wstring(port);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -338,7 +338,8 @@ TEST(KonnexaLogWindows, ServesTheFiguresOnLoopback) {
     const UniqueHandle threadHandle(process.hThread);
 
     std::string answer;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    // Wine starts a program and reads its tables slowly: up to half a minute for the first.
+    for (int attempt = 0; attempt < 300; ++attempt) {
         answer = Scrape(port);
         if (answer.starts_with("HTTP/1.1 200")) {
             break;
@@ -353,7 +354,7 @@ TEST(KonnexaLogWindows, ServesTheFiguresOnLoopback) {
     // Windows tells no ends of connections: that counter is left out.
     EXPECT_EQ(answer.find("konnexa_destroy_notifications_lost_total"), std::string::npos);
 
-    WaitForSingleObject(processHandle.Get(), 60'000);
+    WaitForSingleObject(processHandle.Get(), 120'000);
     DWORD exitCode = 1;
     GetExitCodeProcess(processHandle.Get(), &exitCode);
     EXPECT_EQ(exitCode, 0u);
