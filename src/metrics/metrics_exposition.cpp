@@ -16,8 +16,6 @@ namespace konnexa {
 
 namespace {
 
-using namespace metrics;
-
 // The TCP states by their number, as the collectors' label values spell them.
 constexpr std::array<std::string_view, 12> kStateLabels = {
     "",           "closed",     "listen",     "syn_sent", "syn_received", "established",
@@ -50,13 +48,13 @@ void AppendNumber(std::string& out, double value) {
     out.append(digits, end);
 }
 
-void AppendHeader(std::string& out, const MetricName& metric) {
+void AppendHeader(std::string& out, const metrics::MetricName& metric) {
     out.append("# HELP ").append(metric.name).append(" ").append(metric.help).append("\n");
     out.append("# TYPE ").append(metric.name).append(" ").append(metric.type).append("\n");
 }
 
 template <typename Number>
-void AppendSample(std::string& out, const MetricName& metric, std::string_view labels,
+void AppendSample(std::string& out, const metrics::MetricName& metric, std::string_view labels,
                   Number value) {
     out.append(metric.name);
     if (!labels.empty()) {
@@ -98,7 +96,8 @@ bool RanksBefore(const Ranked& a, const Ranked& b) {
 }
 
 bool IsReservedLabel(std::string_view name) {
-    return name == kProgramOther || name == kProgramSystem || name == kProgramUnassigned;
+    return name == metrics::kProgramOther || name == metrics::kProgramSystem ||
+           name == metrics::kProgramUnassigned;
 }
 
 // The label of each program: its file name, or its key where another program of the refresh
@@ -110,9 +109,9 @@ std::vector<std::string> ProgramLabels(const std::vector<Ranked>& programs) {
     for (const Ranked& program : programs) {
         std::string name;
         if (program.key == kUsageProgramSystem) {
-            name = kProgramSystem;
+            name = metrics::kProgramSystem;
         } else if (program.key == kUsageProgramUnassigned) {
-            name = kProgramUnassigned;
+            name = metrics::kProgramUnassigned;
         } else {
             const std::string_view key = program.key;
             name = key.substr(key.find_last_of(kNativePaths.separators) + 1);
@@ -206,7 +205,7 @@ std::string MetricsExposition::Text(const MetricsRefresh& refresh) {
         }
     }
     if (anyTable) {
-        AppendHeader(out, kEndpoints);
+        AppendHeader(out, metrics::kEndpoints);
         static constexpr std::string_view kProtocols[] = {"tcp", "udp"};
         static constexpr std::string_view kFamilies[] = {"ipv4", "ipv6"};
         for (std::size_t p = 0; p < 2; ++p) {
@@ -214,56 +213,60 @@ std::string MetricsExposition::Text(const MetricsRefresh& refresh) {
                 if (const auto& count = tally.endpoints[p][f]) {
                     const std::string labelText = "protocol=\"" + std::string(kProtocols[p]) +
                                                   "\",family=\"" + std::string(kFamilies[f]) + "\"";
-                    AppendSample(out, kEndpoints, labelText, *count);
+                    AppendSample(out, metrics::kEndpoints, labelText, *count);
                 }
             }
         }
     }
     if (tally.tcpRead) {
-        AppendHeader(out, kTcpConnections);
+        AppendHeader(out, metrics::kTcpConnections);
         for (std::size_t state = 1; state < kStateLabels.size(); ++state) {
-            AppendSample(out, kTcpConnections, "state=\"" + std::string(kStateLabels[state]) + "\"",
+            AppendSample(out, metrics::kTcpConnections,
+                         "state=\"" + std::string(kStateLabels[state]) + "\"",
                          tally.tcpStates[state]);
         }
     }
 
     // The per-program families, each with its programs and then "other".
-    const auto perProgram = [&](const MetricName& metric, auto field, std::uint64_t otherValue) {
+    const auto perProgram = [&](const metrics::MetricName& metric, auto field,
+                                std::uint64_t otherValue) {
         AppendHeader(out, metric);
         for (const auto& [label, figures] : shown) {
             AppendSample(out, metric, "program=" + Quoted(label), field(figures));
         }
         if (otherShown_) {
-            AppendSample(out, metric, "program=\"" + std::string(kProgramOther) + "\"", otherValue);
+            AppendSample(out, metric, "program=\"" + std::string(metrics::kProgramOther) + "\"",
+                         otherValue);
         }
     };
     perProgram(
-        kProgramTcpConnections, [](const ProgramFigures& f) { return f.tcpConnections; },
+        metrics::kProgramTcpConnections, [](const ProgramFigures& f) { return f.tcpConnections; },
         other.tcpConnections);
     perProgram(
-        kProgramTcpListeners, [](const ProgramFigures& f) { return f.tcpListeners; },
+        metrics::kProgramTcpListeners, [](const ProgramFigures& f) { return f.tcpListeners; },
         other.tcpListeners);
     perProgram(
-        kProgramUdpEndpoints, [](const ProgramFigures& f) { return f.udpEndpoints; },
+        metrics::kProgramUdpEndpoints, [](const ProgramFigures& f) { return f.udpEndpoints; },
         other.udpEndpoints);
     if (bytesKnown) {
         perProgram(
-            kProgramTcpSentBytes, [](const ProgramFigures& f) { return f.sent; }, otherMoved_.sent);
+            metrics::kProgramTcpSentBytes, [](const ProgramFigures& f) { return f.sent; },
+            otherMoved_.sent);
         perProgram(
-            kProgramTcpReceivedBytes, [](const ProgramFigures& f) { return f.received; },
+            metrics::kProgramTcpReceivedBytes, [](const ProgramFigures& f) { return f.received; },
             otherMoved_.received);
     }
 
-    AppendHeader(out, kRefreshes);
-    AppendSample(out, kRefreshes, {}, refresh.refreshes);
-    AppendHeader(out, kRefreshDuration);
-    AppendSample(out, kRefreshDuration, {}, refresh.refreshSeconds);
+    AppendHeader(out, metrics::kRefreshes);
+    AppendSample(out, metrics::kRefreshes, {}, refresh.refreshes);
+    AppendHeader(out, metrics::kRefreshDuration);
+    AppendSample(out, metrics::kRefreshDuration, {}, refresh.refreshSeconds);
     if (refresh.lostEnds) {
-        AppendHeader(out, kLostDestroyNotifications);
-        AppendSample(out, kLostDestroyNotifications, {}, *refresh.lostEnds);
+        AppendHeader(out, metrics::kLostDestroyNotifications);
+        AppendSample(out, metrics::kLostDestroyNotifications, {}, *refresh.lostEnds);
     }
-    AppendHeader(out, kBuildInfo);
-    AppendSample(out, kBuildInfo, "version=" + Quoted(refresh.version), std::uint64_t{1});
+    AppendHeader(out, metrics::kBuildInfo);
+    AppendSample(out, metrics::kBuildInfo, "version=" + Quoted(refresh.version), std::uint64_t{1});
     return out;
 }
 
