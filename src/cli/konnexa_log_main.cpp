@@ -80,6 +80,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<MetricsServer> server;
     if (options.metricsListen) {
         const std::string address = ListenAddressText(*options.metricsListen);
+        if (address.starts_with('[') && !MetricsServer::ServesIpv6()) {
+            WriteMessage(stderr, std::string(texts::kLogCommandPrefix) +
+                                     std::string(texts::kMetricsNoIpv6) + "\n");
+            return 1;
+        }
         server = MetricsServer::Start(*options.metricsListen);
         if (!server) {
             WriteMessage(stderr, std::string(texts::kLogCommandPrefix) +

@@ -47,9 +47,7 @@ public:
     }
 
     bool Start(const MetricsListenAddress& address) {
-        // The library may have been built without IPv6 (Debian's is).
-        constexpr unsigned kIpv6Feature = 8;
-        if (address.host.find(':') != std::string::npos && !mg_check_feature(kIpv6Feature)) {
+        if (address.host.find(':') != std::string::npos && !ServesIpv6()) {
             return false;
         }
         const std::string port = ListenAddressText(address);
@@ -132,6 +130,12 @@ std::unique_ptr<MetricsServer> MetricsServer::Start(const MetricsListenAddress& 
         return nullptr;
     }
     return std::unique_ptr<MetricsServer>(new MetricsServer(std::move(impl)));
+}
+
+bool MetricsServer::ServesIpv6() {
+    // The library may have been built without IPv6 (Debian's is).
+    constexpr unsigned kIpv6Feature = 8;
+    return mg_check_feature(kIpv6Feature) != 0;
 }
 
 void MetricsServer::Publish(std::string text) {

@@ -17,6 +17,8 @@ public:
     // Listens on the address; null when it cannot be bound (the port taken, an address that is
     // not this machine's, an IPv6 address where the HTTP library has no IPv6).
     static std::unique_ptr<MetricsServer> Start(const MetricsListenAddress& address);
+    // Whether an IPv6 address can be listened on: the HTTP library may lack IPv6.
+    static bool ServesIpv6();
     // Stops listening and waits for the connections being served.
     ~MetricsServer();
     MetricsServer(const MetricsServer&) = delete;

@@ -190,9 +190,12 @@ inline constexpr std::string_view kNoUserDataFolder =
 // The metrics server.
 inline std::string MetricsListenFailed(std::string_view address) {
     return "Auf " + std::string(address) +
-           " kann nicht gelauscht werden: der Port ist schon belegt, die Adresse gehört nicht "
-           "zu diesem Rechner, oder IPv6 wird hier nicht unterstützt.";
+           " kann nicht gelauscht werden: der Port ist schon belegt, oder die Adresse gehört "
+           "nicht zu diesem Rechner.";
 }
+inline constexpr std::string_view kMetricsNoIpv6 =
+    "Dieses konnexa-log kann Metriken nur auf IPv4-Adressen bereitstellen: seiner "
+    "HTTP-Bibliothek fehlt IPv6.";
 inline std::string MetricsReadableByAnyone(std::string_view address) {
     return "Die Metriken auf " + std::string(address) +
            " sind für jeden lesbar, der diesen Port erreicht.";

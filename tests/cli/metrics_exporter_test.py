@@ -192,6 +192,33 @@ class ServesTheFigures(unittest.TestCase):
         self.assertLess(rss_kib(pid) - before, 16 * 1024)
 
 
+class ServesIpv6WhereTheLibraryCan(unittest.TestCase):
+    def test_ipv6_loopback_is_served_or_refused_with_the_reason(self):
+        port = free_port()
+        process = subprocess.Popen(
+            [os.path.join(BIN_DIR, "konnexa-log"), "--metrics-listen", f"[::1]:{port}",
+             "--count", "20", "--interval", "0.1", "--output", os.devnull],
+            stderr=subprocess.PIPE, text=True)
+        answer = None
+        deadline = time.time() + 10
+        while answer is None and process.poll() is None and time.time() < deadline:
+            try:
+                with urllib.request.urlopen(f"http://[::1]:{port}/metrics", timeout=2) as a:
+                    answer = a.read().decode()
+            except OSError:
+                time.sleep(0.05)
+        _, errors = process.communicate(timeout=30)
+        if answer is None:
+            # Debian's build of the library has no IPv6.
+            self.assertEqual(process.returncode, 1)
+            self.assertEqual(errors, "konnexa-log: Dieses konnexa-log kann Metriken nur auf "
+                                     "IPv4-Adressen bereitstellen: seiner HTTP-Bibliothek fehlt "
+                                     "IPv6.\n")
+        else:
+            self.assertIn("konnexa_refreshes_total", answer)
+            self.assertEqual(process.returncode, 0)
+
+
 class WarnsOfAnAddressBeyondLoopback(unittest.TestCase):
     def test_an_address_that_is_not_loopback_gets_a_warning(self):
         # In a network namespace of the test's own, which has no interface but its own
