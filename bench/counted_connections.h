@@ -5,9 +5,14 @@
 
 #include <time.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
+#include <vector>
+
+#include "platform/connection_end_source.h"
 #include "platform/endpoint_rows.h"
 
 namespace konnexa {
@@ -49,5 +54,38 @@ inline double ThreadCpuMilliseconds() {
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
+
+// The ends of kEndsPerRefresh connections, numbered on from nextEnd.
+inline std::vector<ConnectionEnd> EndedConnections(std::uint64_t& nextEnd) {
+    std::vector<ConnectionEnd> ends(kEndsPerRefresh);
+    for (ConnectionEnd& end : ends) {
+        end.socketId = nextEnd++;
+        end.bytesSent = 1500;
+        end.bytesReceived = 300;
+    }
+    return ends;
+}
+
+// Two ways of one refresh timed side by side, in wall and in this thread's processor time
+// (which other programs on a busy machine do not lengthen); each goes first every other time,
+// so that neither finds the tables warmer.
+struct SideBySide {
+    double wallMs[2] = {};
+    double cpuMs[2] = {};
+
+    void Time(std::uint64_t refresh, const std::function<void()>& first,
+              const std::function<void()>& second) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const int which = (turn + static_cast<int>(refresh % 2)) % 2;
+            const double cpuStart = ThreadCpuMilliseconds();
+            const auto start = std::chrono::steady_clock::now();
+            (which == 0 ? first : second)();
+            cpuMs[which] += ThreadCpuMilliseconds() - cpuStart;
+            wallMs[which] +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+        }
+    }
+};
 
 }  // namespace konnexa

@@ -66,7 +66,6 @@ struct Machine {
 };
 
 void BM_RefreshWithAndWithoutExport(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     Machine machine;
     const TcpEndpointSnapshot tables[2] = {Connections(false), Connections(true)};
     machine.source.PushTcp(tables[0]);
@@ -74,10 +73,7 @@ void BM_RefreshWithAndWithoutExport(benchmark::State& state) {
     machine.exporting.UpdateConnectionList(true);
     machine.Export({});
 
-    double countingMs = 0;
-    double exportingMs = 0;
-    double countingCpuMs = 0;
-    double exportingCpuMs = 0;
+    SideBySide times;  // 0: counting alone, 1: with the export
     std::size_t textBytes = 0;
     std::uint64_t refresh = 0;
     std::uint64_t nextEnd = 1;
@@ -85,40 +81,24 @@ void BM_RefreshWithAndWithoutExport(benchmark::State& state) {
         state.PauseTiming();
         ++refresh;
         machine.source.PushTcp(tables[refresh % 2]);
-        for (std::size_t i = 0; i < kEndsPerRefresh; ++i) {
-            ConnectionEnd end;
-            end.socketId = nextEnd++;
-            end.bytesSent = 1500;
-            end.bytesReceived = 300;
+        for (const ConnectionEnd& end : EndedConnections(nextEnd)) {
             machine.ends.Push(end);
             machine.exportingEnds.Push(end);
         }
         state.ResumeTiming();
-
-        // Each goes first every other time, so that neither finds the tables warmer.
-        const bool countingFirst = refresh % 2 == 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool exporting = (turn == 0) != countingFirst;
-            const double cpuStart = ThreadCpuMilliseconds();
-            const auto start = Clock::now();
-            if (exporting) {
+        times.Time(
+            refresh, [&] { machine.counting.UpdateConnectionList(false); },
+            [&] {
+                const auto start = std::chrono::steady_clock::now();
                 machine.exporting.UpdateConnectionList(false);
-                textBytes = machine.Export(Clock::now() - start).size();
-            } else {
-                machine.counting.UpdateConnectionList(false);
-            }
-            const double cpu = ThreadCpuMilliseconds() - cpuStart;
-            const double wall =
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            (exporting ? exportingMs : countingMs) += wall;
-            (exporting ? exportingCpuMs : countingCpuMs) += cpu;
-        }
+                textBytes = machine.Export(std::chrono::steady_clock::now() - start).size();
+            });
     }
     const auto iterations = static_cast<double>(state.iterations());
-    state.counters["counting_ms"] = countingMs / iterations;
-    state.counters["exporting_ms"] = exportingMs / iterations;
-    state.counters["ratio"] = exportingMs / countingMs;
-    state.counters["cpu_ratio"] = exportingCpuMs / countingCpuMs;
+    state.counters["counting_ms"] = times.wallMs[0] / iterations;
+    state.counters["exporting_ms"] = times.wallMs[1] / iterations;
+    state.counters["ratio"] = times.wallMs[1] / times.wallMs[0];
+    state.counters["cpu_ratio"] = times.cpuMs[1] / times.cpuMs[0];
     state.counters["text_bytes"] = static_cast<double>(textBytes);
 }
 BENCHMARK(BM_RefreshWithAndWithoutExport)->Unit(benchmark::kMillisecond)->MinTime(3.0);

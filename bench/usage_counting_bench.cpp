@@ -41,53 +41,34 @@ struct Machine {
 };
 
 void BM_RefreshWithAndWithoutCounting(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     Machine machine;
     const TcpEndpointSnapshot tables[2] = {Connections(false), Connections(true)};
     machine.source.PushTcp(tables[0]);
     machine.plain.UpdateConnectionList(true);
     machine.counting.UpdateConnectionList(true);
 
-    double plainMs = 0;
-    double countingMs = 0;
-    double plainCpuMs = 0;
-    double countingCpuMs = 0;
+    SideBySide times;  // 0: plain, 1: counting
     std::uint64_t refresh = 0;
     std::uint64_t nextEnd = 1;
     for (auto _ : state) {
         state.PauseTiming();
         ++refresh;
         machine.source.PushTcp(tables[refresh % 2]);
-        for (std::size_t i = 0; i < kEndsPerRefresh; ++i) {
-            ConnectionEnd end;
-            end.socketId = nextEnd++;
-            end.bytesSent = 1500;
-            end.bytesReceived = 300;
+        for (const ConnectionEnd& end : EndedConnections(nextEnd)) {
             machine.ends.Push(end);
         }
         state.ResumeTiming();
-
-        // Each goes first every other time, so that neither finds the tables warmer.
-        const bool plainFirst = refresh % 2 == 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool plain = (turn == 0) == plainFirst;
-            const double cpuStart = ThreadCpuMilliseconds();
-            const auto start = Clock::now();
-            (plain ? machine.plain : machine.counting).UpdateConnectionList(false);
-            const double cpu = ThreadCpuMilliseconds() - cpuStart;
-            const double wall =
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            (plain ? plainMs : countingMs) += wall;
-            (plain ? plainCpuMs : countingCpuMs) += cpu;
-        }
+        times.Time(
+            refresh, [&] { machine.plain.UpdateConnectionList(false); },
+            [&] { machine.counting.UpdateConnectionList(false); });
     }
     const auto iterations = static_cast<double>(state.iterations());
-    state.counters["plain_ms"] = plainMs / iterations;
-    state.counters["counting_ms"] = countingMs / iterations;
-    state.counters["ratio"] = countingMs / plainMs;
+    state.counters["plain_ms"] = times.wallMs[0] / iterations;
+    state.counters["counting_ms"] = times.wallMs[1] / iterations;
+    state.counters["ratio"] = times.wallMs[1] / times.wallMs[0];
     // The same by the processor time of this thread alone, which other programs on a busy
     // machine do not lengthen.
-    state.counters["cpu_ratio"] = countingCpuMs / plainCpuMs;
+    state.counters["cpu_ratio"] = times.cpuMs[1] / times.cpuMs[0];
     state.counters["programs"] = static_cast<double>(machine.usage.Counter().Programs().size());
     state.counters["remembered"] = static_cast<double>(machine.usage.Counter().KnownConnections());
 }
