@@ -9,9 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include <vector>
 
+#include "fakes/fake_platform.h"
 #include "platform/connection_end_source.h"
 #include "platform/endpoint_rows.h"
 
@@ -53,6 +55,13 @@ inline double ThreadCpuMilliseconds() {
     timespec now{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The fifty processes that own the connections, each an executable of its own.
+inline void AddWorkers(testing::FakeProcessSource& processes) {
+    for (std::uint32_t pid = 1000; pid < 1050; ++pid) {
+        processes.Add(pid, {"worker", "/usr/lib/konnexa-bench/worker-" + std::to_string(pid)});
+    }
 }
 
 // The ends of kEndsPerRefresh connections, numbered on from nextEnd.

@@ -33,9 +33,7 @@ namespace {
 // the export's tally and writes the text after each refresh.
 struct Machine {
     Machine() {
-        for (std::uint32_t pid = 1000; pid < 1050; ++pid) {
-            processes.Add(pid, {"worker", "/usr/lib/konnexa-bench/worker-" + std::to_string(pid)});
-        }
+        AddWorkers(processes);
         for (ConnectionMonitor* monitor : {&counting, &exporting}) {
             monitor->switches.byName = false;
         }

@@ -22,9 +22,7 @@ namespace {
 
 struct Machine {
     Machine() {
-        for (std::uint32_t pid = 1000; pid < 1050; ++pid) {
-            processes.Add(pid, {"worker", "/usr/lib/konnexa-bench/worker-" + std::to_string(pid)});
-        }
+        AddWorkers(processes);
         for (ConnectionMonitor* monitor : {&plain, &counting}) {
             monitor->switches.byName = false;
         }
