@@ -3,9 +3,11 @@
 command with --metrics-listen on a loopback address, and opens the sandbox no further than
 that needs (IPv4 and IPv6 sockets, localhost's addresses only). Where systemd-analyze can rate
 units offline, the unit with the drop-in must rate as well sandboxed as exposure 2.0 or better;
-the figures are printed.
+the figures are printed. Given the program too, the unit with the drop-in applied runs it in
+the rebuilt sandbox of service_sandbox.py (as root; left out otherwise), so that the server's
+sockets and threads pass the unit's system-call filter.
 
-Usage: metrics_drop_in.py UNIT-FILE DROP-IN-FILE
+Usage: metrics_drop_in.py UNIT-FILE DROP-IN-FILE [KONNEXA-LOG]
 """
 import os
 import re
@@ -43,7 +45,27 @@ def exposure(unit_path, drop_in_path):
         shutil.rmtree(root)
 
 
-def main(unit_path, drop_in_path):
+def applied(unit_path, drop_in_path, folder):
+    """The unit with the drop-in's settings in place, as the service manager combines them."""
+    drop_in = settings(drop_in_path)
+    lines = []
+    with open(unit_path, encoding="utf-8") as unit:
+        for line in unit:
+            key = line.split("=", 1)[0]
+            if key == "ExecStart":
+                line = "ExecStart=" + drop_in["ExecStart"][-1] + "\n"
+            elif key == "RestrictAddressFamilies":
+                line = line.rstrip("\n") + " " + drop_in[key][0] + "\n"
+            lines.append(line)
+            if key == "IPAddressDeny":
+                lines.append("IPAddressAllow=" + drop_in["IPAddressAllow"][0] + "\n")
+    path = os.path.join(folder, "konnexa-log.service")
+    with open(path, "w", encoding="utf-8") as combined:
+        combined.writelines(lines)
+    return path
+
+
+def main(unit_path, drop_in_path, program=None):
     unit, drop_in = settings(unit_path), settings(drop_in_path)
     failures = []
     # The first empty ExecStart= clears the unit's; the second is the unit's own plus the export.
@@ -68,6 +90,17 @@ def main(unit_path, drop_in_path):
         print(f"exposure: unit {plain}, with the metrics drop-in {exported}")
         if exported is not None and exported > 2.0:
             failures.append(f"the unit with the drop-in is exposed at {exported}")
+    if program and not failures and os.geteuid() == 0:
+        folder = tempfile.mkdtemp()
+        try:
+            sandbox = subprocess.run(
+                [sys.executable, os.path.join(os.path.dirname(__file__), "service_sandbox.py"),
+                 applied(unit_path, drop_in_path, folder), program])
+            if sandbox.returncode not in (0, 77):
+                failures.append("the program does not run in the sandbox of the unit with the "
+                                "drop-in")
+        finally:
+            shutil.rmtree(folder)
     for failure in failures:
         print(failure)
     return 1 if failures else 0
