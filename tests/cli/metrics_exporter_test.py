@@ -154,13 +154,14 @@ class ServesTheFigures(unittest.TestCase):
         pid = self.exporter.process.pid
         before = rss_kib(pid)
         refreshes = self.exporter.refreshes()
-        # Huge headers: a line without end, and endless header lines.
+        # Huge headers: a line without end, and endless header lines, 64 MB each unless the
+        # server hangs up first (as it should, after a few kilobytes).
         for first_line in (b"GET /metrics HTTP/1.1\r\nX-Long: ", b"GET /metrics HTTP/1.1\r\n"):
             with socket.create_connection(("127.0.0.1", self.exporter.port)) as s:
                 s.settimeout(5)
                 try:
                     s.sendall(first_line)
-                    for _ in range(2000):
+                    for _ in range(16000):
                         s.sendall(b"a" * 4000 + (b"" if b"Long" in first_line else b": b\r\n"))
                 except OSError:
                     pass  # the server hung up, as it should
@@ -189,7 +190,9 @@ class ServesTheFigures(unittest.TestCase):
         self.assertGreater(samples(body)["konnexa_refreshes_total"], refreshes)
         for s in slow:
             s.close()
-        self.assertLess(rss_kib(pid) - before, 16 * 1024)
+        # A server that kept what it was sent would have grown by 128 MB; the sanitizer build's
+        # bookkeeping alone takes some 20 MB of the bound.
+        self.assertLess(rss_kib(pid) - before, 48 * 1024)
 
 
 class ServesIpv6WhereTheLibraryCan(unittest.TestCase):
