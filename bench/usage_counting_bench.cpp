@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "counted_connections.h"
 #include "fakes/fake_platform.h"
 #include "monitor/connection_monitor.h"
 #include "usage/live_usage_counting.h"
@@ -19,49 +20,9 @@
 namespace konnexa {
 namespace {
 
-constexpr std::size_t kConnections = 100'000;
-constexpr std::size_t kEndsPerRefresh = 1'000;
-
-// The machine's connections; with moved, every tenth has moved some more bytes.
-TcpEndpointSnapshot Connections(bool moved) {
-    TcpEndpointSnapshot table{{}, true};
-    table.rows.reserve(kConnections);
-    const std::uint32_t local = AddressFromOctets(10, 0, 0, 5);
-    for (std::size_t i = 0; i < kConnections; ++i) {
-        const auto n = static_cast<std::uint32_t>(i);
-        TcpEndpointRow row{
-            kTcpStateEstablished,
-            local,
-            PortField(static_cast<std::uint16_t>(32768 + n % 28000)),
-            AddressFromOctets(93, static_cast<std::uint8_t>(n >> 16),
-                              static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)),
-            PortField(n % 3 == 0 ? 443 : 80),
-            1000 + n % 50};
-        if (i % 100 == 0) {
-            row.dwState = kTcpStateListen;
-            row.dwRemoteAddr = 0;
-            row.dwRemotePort = 0;
-        }
-        row.socketId = 1'000'000 + i;
-        row.trafficKnown = true;
-        row.bytesSent = 1000 * std::uint64_t{n} + (moved && i % 10 == 0 ? 5000 : 0);
-        row.bytesReceived = 100 * std::uint64_t{n} + (moved && i % 10 == 0 ? 700 : 0);
-        table.rows.push_back(row);
-    }
-    return table;
-}
-
-double ThreadCpuMilliseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 struct Machine {
     Machine() {
-        for (std::uint32_t pid = 1000; pid < 1050; ++pid) {
-            processes.Add(pid, {"worker", "/usr/lib/konnexa-bench/worker-" + std::to_string(pid)});
-        }
+        AddWorkers(processes);
         for (ConnectionMonitor* monitor : {&plain, &counting}) {
             monitor->switches.byName = false;
         }
@@ -78,53 +39,34 @@ struct Machine {
 };
 
 void BM_RefreshWithAndWithoutCounting(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     Machine machine;
     const TcpEndpointSnapshot tables[2] = {Connections(false), Connections(true)};
     machine.source.PushTcp(tables[0]);
     machine.plain.UpdateConnectionList(true);
     machine.counting.UpdateConnectionList(true);
 
-    double plainMs = 0;
-    double countingMs = 0;
-    double plainCpuMs = 0;
-    double countingCpuMs = 0;
+    SideBySide times;  // 0: plain, 1: counting
     std::uint64_t refresh = 0;
     std::uint64_t nextEnd = 1;
     for (auto _ : state) {
         state.PauseTiming();
         ++refresh;
         machine.source.PushTcp(tables[refresh % 2]);
-        for (std::size_t i = 0; i < kEndsPerRefresh; ++i) {
-            ConnectionEnd end;
-            end.socketId = nextEnd++;
-            end.bytesSent = 1500;
-            end.bytesReceived = 300;
+        for (const ConnectionEnd& end : EndedConnections(nextEnd)) {
             machine.ends.Push(end);
         }
         state.ResumeTiming();
-
-        // Each goes first every other time, so that neither finds the tables warmer.
-        const bool plainFirst = refresh % 2 == 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool plain = (turn == 0) == plainFirst;
-            const double cpuStart = ThreadCpuMilliseconds();
-            const auto start = Clock::now();
-            (plain ? machine.plain : machine.counting).UpdateConnectionList(false);
-            const double cpu = ThreadCpuMilliseconds() - cpuStart;
-            const double wall =
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            (plain ? plainMs : countingMs) += wall;
-            (plain ? plainCpuMs : countingCpuMs) += cpu;
-        }
+        times.Time(
+            refresh, [&] { machine.plain.UpdateConnectionList(false); },
+            [&] { machine.counting.UpdateConnectionList(false); });
     }
     const auto iterations = static_cast<double>(state.iterations());
-    state.counters["plain_ms"] = plainMs / iterations;
-    state.counters["counting_ms"] = countingMs / iterations;
-    state.counters["ratio"] = countingMs / plainMs;
+    state.counters["plain_ms"] = times.wallMs[0] / iterations;
+    state.counters["counting_ms"] = times.wallMs[1] / iterations;
+    state.counters["ratio"] = times.wallMs[1] / times.wallMs[0];
     // The same by the processor time of this thread alone, which other programs on a busy
     // machine do not lengthen.
-    state.counters["cpu_ratio"] = countingCpuMs / plainCpuMs;
+    state.counters["cpu_ratio"] = times.cpuMs[1] / times.cpuMs[0];
     state.counters["programs"] = static_cast<double>(machine.usage.Counter().Programs().size());
     state.counters["remembered"] = static_cast<double>(machine.usage.Counter().KnownConnections());
 }

@@ -5,28 +5,12 @@
 if(WIN32)
     set(KONNEXA_SQLITE_SOURCE_DIR "${CMAKE_BINARY_DIR}/sqlite"
         CACHE PATH "Folder with the checked SQLite amalgamation (scripts/fetch-sqlite)")
-    file(STRINGS ${PROJECT_SOURCE_DIR}/scripts/sqlite-source.env pins REGEX "^SQLITE_")
-    foreach(pin IN LISTS pins)
-        string(REGEX MATCH "^([A-Z0-9_]+)=(.*)$" ignored "${pin}")
-        set(${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
-    endforeach()
-    foreach(file sqlite3.c sqlite3.h)
-        set(path ${KONNEXA_SQLITE_SOURCE_DIR}/${file})
-        if(file STREQUAL "sqlite3.c")
-            set(want ${SQLITE_C_SHA256})
-        else()
-            set(want ${SQLITE_H_SHA256})
-        endif()
-        if(NOT EXISTS ${path})
-            message(FATAL_ERROR "${path} is missing: run scripts/fetch-sqlite "
-                                "${KONNEXA_SQLITE_SOURCE_DIR}")
-        endif()
-        file(SHA256 ${path} have)
-        if(NOT have STREQUAL want)
-            message(FATAL_ERROR "${path} does not have the pinned SHA-256 of SQLite "
-                                "${SQLITE_VERSION}")
-        endif()
-    endforeach()
+    include(${CMAKE_CURRENT_LIST_DIR}/KonnexaPinnedSources.cmake)
+    konnexa_read_pins(${PROJECT_SOURCE_DIR}/scripts/sqlite-source.env SQLITE_)
+    konnexa_check_pinned_file(${KONNEXA_SQLITE_SOURCE_DIR}/sqlite3.c ${SQLITE_C_SHA256}
+                              scripts/fetch-sqlite "SQLite ${SQLITE_VERSION}")
+    konnexa_check_pinned_file(${KONNEXA_SQLITE_SOURCE_DIR}/sqlite3.h ${SQLITE_H_SHA256}
+                              scripts/fetch-sqlite "SQLite ${SQLITE_VERSION}")
 
     enable_language(C)
     add_library(konnexa_sqlite STATIC ${KONNEXA_SQLITE_SOURCE_DIR}/sqlite3.c)

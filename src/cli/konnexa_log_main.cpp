@@ -11,6 +11,8 @@
 
 #include "cli/log_command.h"
 #include "cli/log_command_options.h"
+#include "cli/metrics_export.h"
+#include "cli/metrics_server.h"
 #include "cli/usage_command.h"
 #include "platform/command_line.h"
 #include "platform/platform.h"
@@ -72,22 +74,63 @@ int main(int argc, char** argv) {
             stderr);
         return 1;
     }
+    const bool metrics = options.metricsListen || !options.metricsFile.empty();
+    // The server listens before the first refresh, so that a port that is taken ends the run
+    // at once.
+    std::unique_ptr<MetricsServer> server;
+    if (options.metricsListen) {
+        const std::string address = ListenAddressText(*options.metricsListen);
+        if (address.starts_with('[') && !MetricsServer::ServesIpv6()) {
+            WriteMessage(stderr, std::string(texts::kLogCommandPrefix) +
+                                     std::string(texts::kMetricsNoIpv6) + "\n");
+            return 1;
+        }
+        server = MetricsServer::Start(*options.metricsListen);
+        if (!server) {
+            WriteMessage(stderr, std::string(texts::kLogCommandPrefix) +
+                                     texts::MetricsListenFailed(address) + "\n");
+            return 1;
+        }
+        if (!options.metricsListen->loopback) {
+            WriteMessage(stderr, std::string(texts::kLogCommandPrefix) +
+                                     texts::MetricsReadableByAnyone(address) + "\n");
+        }
+    }
+    // The exported figures are tallied from the tables the monitor reads, on their way to it.
+    std::unique_ptr<TallyingEndpointSource> tally;
+    EndpointTableSource* endpoints = platform.endpoints.get();
+    if (metrics) {
+        tally = std::make_unique<TallyingEndpointSource>(*platform.endpoints, *platform.processes);
+        endpoints = tally.get();
+    }
     // The sums per process, and the usage counting, carry the traffic of the TCP connections
     // where the system gives it.
-    if (options.byProcess || options.record) {
+    if (options.byProcess || options.record || metrics) {
         platform.endpoints->SetTrafficWanted(true);
     }
-    const auto monitor = std::make_unique<ConnectionMonitor>(MonitorSeams{
-        *platform.endpoints, *platform.resolver, *platform.services, *platform.processes});
+    const auto monitor = std::make_unique<ConnectionMonitor>(
+        MonitorSeams{*endpoints, *platform.resolver, *platform.services, *platform.processes});
     std::unique_ptr<UsageRecording> recording;
     if (options.record) {
         recording = std::make_unique<UsageRecording>(
             *monitor, *platform.endpoints, *platform.connectionEnds, *platform.processes,
             options.databaseFile, options.keepDays, stderr);
     }
-    const int result =
-        RunLogCommand(options, *monitor, *platform.resolver, *platform.host, stdout, stderr,
-                      stopRequests->Notifier(), SystemLogTiming(), recording.get());
+    // The exported bytes are the usage counting's, the recording's where there is one.
+    std::unique_ptr<LiveUsageCounting> counting;
+    std::unique_ptr<MetricsExport> metricsExport;
+    if (metrics) {
+        if (!recording) {
+            counting = std::make_unique<LiveUsageCounting>(
+                *monitor, *platform.endpoints, *platform.connectionEnds, *platform.processes);
+        }
+        metricsExport = std::make_unique<MetricsExport>(
+            options, *tally, recording ? &recording->Counting() : counting.get(), std::move(server),
+            stderr);
+    }
+    const int result = RunLogCommand(options, *monitor, *platform.resolver, *platform.host, stdout,
+                                     stderr, stopRequests->Notifier(), SystemLogTiming(),
+                                     recording.get(), metricsExport.get());
 
     // The database is closed properly, so that no journal of it stays beside the file.
     recording.reset();

@@ -278,7 +278,8 @@ private:
 // The refreshes and their blocks, as RunLogCommand says.
 int LogBlocks(const LogCommandOptions& options, ConnectionMonitor& monitor,
               ReverseResolver& resolver, HostSystem& host, std::FILE* out, std::FILE* err,
-              const Notification* stop, const LogTiming& timing, UsageRecording* recording) {
+              const Notification* stop, const LogTiming& timing, UsageRecording* recording,
+              MetricsExport* metrics) {
     monitor.switches.allEndpoints = !options.established;
     // Established connections are TCP connections: UDP endpoints have no state to be in.
     monitor.switches.showUdp = !options.noUdp && !options.established;
@@ -320,6 +321,9 @@ int LogBlocks(const LogCommandOptions& options, ConnectionMonitor& monitor,
         const std::chrono::duration<double, std::milli> took = timing.now() - started;
         if (recording) {
             recording->Refreshed(refreshTime);
+        }
+        if (metrics) {
+            metrics->Refreshed(took);
         }
 
         if (options.stats) {
@@ -367,9 +371,10 @@ LogTiming SystemLogTiming() {
 
 int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
                   ReverseResolver& resolver, HostSystem& host, std::FILE* out, std::FILE* err,
-                  const Notification* stop, const LogTiming& timing, UsageRecording* recording) {
+                  const Notification* stop, const LogTiming& timing, UsageRecording* recording,
+                  MetricsExport* metrics) {
     const int result =
-        LogBlocks(options, monitor, resolver, host, out, err, stop, timing, recording);
+        LogBlocks(options, monitor, resolver, host, out, err, stop, timing, recording, metrics);
     if (recording) {
         recording->Finish(std::chrono::system_clock::now());
     }

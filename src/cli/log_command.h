@@ -8,6 +8,7 @@
 #include <span>
 
 #include "cli/log_command_options.h"
+#include "cli/metrics_export.h"
 #include "cli/usage_recording.h"
 #include "monitor/connection_monitor.h"
 #include "platform/host_system.h"
@@ -37,10 +38,10 @@ LogTiming SystemLogTiming();
 // Refreshes start on a fixed period, one interval after the start of the one before; one that
 // took longer than the interval is followed at once, without catching up on those it missed.
 // A recording (null for none) is told of each refresh and finished when the run ends, however
-// it ends.
+// it ends. So is an export of the figures (null for none) told of each refresh.
 int RunLogCommand(const LogCommandOptions& options, ConnectionMonitor& monitor,
                   ReverseResolver& resolver, HostSystem& host, std::FILE* out, std::FILE* err,
                   const Notification* stop, const LogTiming& timing = SystemLogTiming(),
-                  UsageRecording* recording = nullptr);
+                  UsageRecording* recording = nullptr, MetricsExport* metrics = nullptr);
 
 }  // namespace konnexa

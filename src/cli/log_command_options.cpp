@@ -1,16 +1,21 @@
 #include "cli/log_command_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <set>
 
+#include "platform/ipv6_address.h"
 #include "texts/log_command.h"
 
 namespace konnexa {
 
 namespace {
+
+// More programs of their own would make more series than a collector is glad to keep.
+constexpr std::uint32_t kMaxMetricsPrograms = 1000;
 
 // A hundred years: more is surely a slip of the keyboard.
 constexpr int kMaxUsageKeepDays = 36500;
@@ -108,6 +113,59 @@ bool LooksLikeOption(std::string_view argument) {
     return argument.starts_with("--") || argument == "-h";
 }
 
+// A dotted quad of four decimal numbers up to 255, without leading zeros that some would read as
+// octal.
+std::optional<std::uint32_t> ParseDottedQuad(std::string_view text) {
+    std::uint32_t address = 0;
+    for (int part = 0; part < 4; ++part) {
+        const auto dot = part < 3 ? text.find('.') : text.size();
+        if (dot == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const std::string_view number = text.substr(0, dot);
+        const auto value = Digits(number, 0);
+        if (!value || *value > 255 || number.size() > 3 ||
+            (number.size() > 1 && number[0] == '0')) {
+            return std::nullopt;
+        }
+        address = address << 8 | static_cast<std::uint32_t>(*value);
+        text.remove_prefix(std::min(text.size(), dot + 1));
+    }
+    return address;
+}
+
+// 127.0.0.1:9100 or [::1]:9100.
+std::optional<MetricsListenAddress> ParseListenAddress(std::string_view text) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto port = Digits(text.substr(colon + 1), 0);
+    if (!port || *port < 1 || *port > 65535) {
+        return std::nullopt;
+    }
+    MetricsListenAddress address;
+    address.port = static_cast<std::uint16_t>(*port);
+    const std::string_view host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        const std::string_view inner = host.substr(1, host.size() - 2);
+        const auto bytes = ParseIPv6(inner);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        address.host = std::string(inner);
+        address.loopback = *bytes == ParseIPv6("::1");
+        return address;
+    }
+    const auto quad = ParseDottedQuad(host);
+    if (!quad) {
+        return std::nullopt;
+    }
+    address.host = std::string(host);
+    address.loopback = *quad >> 24 == 127;
+    return address;
+}
+
 }  // namespace
 
 UsageMoment ResolveUsageTime(const UsageTimeArgument& argument, UsageMoment now) {
@@ -129,6 +187,7 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
     bool countGiven = false;
     bool intervalGiven = false;
     bool keepDaysGiven = false;
+    bool metricsProgramsGiven = false;
     // Options that hold one value: given twice, one of the two would be dropped unseen.
     std::set<std::string_view> singleValuesGiven;
     // The options of the live connection list, which a report of the kept usage does not take.
@@ -147,11 +206,12 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
             }
         }
 
-        const bool takesValue = name == "--interval" || name == "--count" ||
-                                name == "--resolve-wait" || name == "--output" ||
-                                name == "--format" || name == "--pid" || name == "--port" ||
-                                name == "--state" || name == "--since" || name == "--until" ||
-                                name == "--by" || name == "--database" || name == "--keep-days";
+        const bool takesValue =
+            name == "--interval" || name == "--count" || name == "--resolve-wait" ||
+            name == "--output" || name == "--format" || name == "--pid" || name == "--port" ||
+            name == "--state" || name == "--since" || name == "--until" || name == "--by" ||
+            name == "--database" || name == "--keep-days" || name == "--metrics-listen" ||
+            name == "--metrics-file" || name == "--metrics-programs";
         std::string_view value;
         if (takesValue) {
             if (inlineValue) {
@@ -164,10 +224,11 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
         } else if (inlineValue) {
             return LogCommandError{texts::OptionTakesNoValue(name)};
         }
-        const bool singleValue = name == "--interval" || name == "--count" ||
-                                 name == "--resolve-wait" || name == "--output" ||
-                                 name == "--format" || name == "--since" || name == "--until" ||
-                                 name == "--by" || name == "--database" || name == "--keep-days";
+        const bool singleValue =
+            name == "--interval" || name == "--count" || name == "--resolve-wait" ||
+            name == "--output" || name == "--format" || name == "--since" || name == "--until" ||
+            name == "--by" || name == "--database" || name == "--keep-days" ||
+            name == "--metrics-listen" || name == "--metrics-file" || name == "--metrics-programs";
         if (singleValue && !singleValuesGiven.insert(name).second) {
             return LogCommandError{texts::OptionGivenTwice(name)};
         }
@@ -261,6 +322,24 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
             }
             options.keepDays = *days;
             keepDaysGiven = true;
+        } else if (name == "--metrics-listen") {
+            const auto address = ParseListenAddress(value);
+            if (!address) {
+                return LogCommandError{texts::InvalidListenAddress(value)};
+            }
+            options.metricsListen = *address;
+        } else if (name == "--metrics-file") {
+            if (value.empty()) {
+                return LogCommandError{std::string(texts::kMetricsFileNeedsFileName)};
+            }
+            options.metricsFile = std::string(value);
+        } else if (name == "--metrics-programs") {
+            const auto programs = ParseNumber<std::uint32_t>(value);
+            if (!programs || *programs > kMaxMetricsPrograms) {
+                return LogCommandError{texts::InvalidMetricsPrograms(value)};
+            }
+            options.metricsPrograms = *programs;
+            metricsProgramsGiven = true;
         } else if (name == "--record") {
             options.record = true;
         } else if (name == "--usage") {
@@ -308,6 +387,9 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
     if (keepDaysGiven && !options.record) {
         return LogCommandError{std::string(texts::kKeepDaysNeedsRecord)};
     }
+    if (metricsProgramsGiven && !options.metricsListen && options.metricsFile.empty()) {
+        return LogCommandError{std::string(texts::kMetricsProgramsNeedsMetrics)};
+    }
     if (replaceGiven && options.outputFile.empty()) {
         return LogCommandError{std::string(texts::kReplaceNeedsOutput)};
     }
@@ -317,8 +399,9 @@ std::variant<LogCommandOptions, LogCommandError> ParseLogCommandLine(
     if (options.byProcess && options.events) {
         return LogCommandError{std::string(texts::kByProcessExcludesEvents)};
     }
-    if ((options.events || intervalGiven) && !countGiven) {
-        // A journal of changes, and a log at a chosen interval, go on until they are stopped.
+    if ((options.events || intervalGiven || options.metricsListen) && !countGiven) {
+        // A journal of changes, a log at a chosen interval, and a server of the figures go on
+        // until they are stopped.
         options.count = 0;
     }
     return options;

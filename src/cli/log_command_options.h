@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +29,17 @@ struct UsageTimeArgument {
 // The moment an argument names when the command runs at now.
 UsageMoment ResolveUsageTime(const UsageTimeArgument& argument, UsageMoment now);
 
+// The address --metrics-listen names: a numeric IPv4 address or an IPv6 address in brackets,
+// and a port.
+struct MetricsListenAddress {
+    std::string host;  // without brackets
+    std::uint16_t port = 0;
+    // Whether only this machine can reach it (127.0.0.0/8, ::1).
+    bool loopback = false;
+
+    friend bool operator==(const MetricsListenAddress&, const MetricsListenAddress&) = default;
+};
+
 // What konnexa-log was asked to do.
 struct LogCommandOptions {
     double intervalSeconds = 1.0;
@@ -53,6 +66,10 @@ struct LogCommandOptions {
     // Counts the usage per program while logging and keeps it in the database.
     bool record = false;
     int keepDays = kDefaultUsageKeepDays;  // with record: how long the database keeps it
+    // Serves the figures of each refresh for a metrics collector, and writes them into a file.
+    std::optional<MetricsListenAddress> metricsListen;
+    std::string metricsFile;           // empty: none
+    std::size_t metricsPrograms = 20;  // programs with figures of their own
     bool help = false;
     bool version = false;
 };

@@ -34,6 +34,8 @@ public:
     // At the end of the run: writes what is held.
     void Finish(std::chrono::system_clock::time_point time);
 
+    const LiveUsageCounting& Counting() const { return counting_; }
+
 private:
     void Tell(const std::optional<std::string>& message);
 

@@ -79,6 +79,19 @@ inline constexpr std::string_view kDatabaseNeedsUsageOrRecord =
     "Die Option --database gilt nur zusammen mit --usage oder --record.";
 inline constexpr std::string_view kKeepDaysNeedsRecord =
     "Die Option --keep-days gilt nur zusammen mit --record.";
+inline std::string InvalidListenAddress(std::string_view value) {
+    return "Ungültige Adresse \"" + std::string(value) +
+           "\": erwartet wird ADRESSE:PORT mit einer IPv4-Adresse wie 127.0.0.1:9100 oder einer "
+           "IPv6-Adresse in eckigen Klammern wie [::1]:9100.";
+}
+inline constexpr std::string_view kMetricsFileNeedsFileName =
+    "Die Option --metrics-file braucht einen Dateinamen.";
+inline std::string InvalidMetricsPrograms(std::string_view value) {
+    return "Ungültige Anzahl von Programmen \"" + std::string(value) +
+           "\": erwartet wird eine ganze Zahl von 0 bis 1000.";
+}
+inline constexpr std::string_view kMetricsProgramsNeedsMetrics =
+    "Die Option --metrics-programs gilt nur zusammen mit --metrics-listen oder --metrics-file.";
 inline std::string OptionNotWithUsage(std::string_view option) {
     return "Die Option " + std::string(option) + " gilt nicht zusammen mit --usage.";
 }
@@ -141,11 +154,24 @@ inline constexpr std::string_view kLogCommandUsage =
     "                           Verbrauchsdatenbank statt der im Datenordner des\n"
     "                           Benutzers\n"
     "\n"
+    "  --metrics-listen ADRESSE:PORT\n"
+    "                           die Zahlen jeder Aktualisierung für Prometheus\n"
+    "                           unter http://ADRESSE:PORT/metrics bereitstellen\n"
+    "                           (127.0.0.1:9100 oder [::1]:9100; läuft bis zum\n"
+    "                           Abbruch, wenn --count fehlt)\n"
+    "  --metrics-file DATEI     dieselben Zahlen nach jeder Aktualisierung in DATEI\n"
+    "                           schreiben (ersetzt sie jeweils ganz), etwa für den\n"
+    "                           Textfile-Collector des node_exporter\n"
+    "  --metrics-programs N     die N Programme mit dem meisten TCP-Verkehr mit\n"
+    "                           eigenen Zahlen, die übrigen als \"other\"\n"
+    "                           (Vorgabe 20)\n"
+    "\n"
     "  --help                   diese Hilfe\n"
     "  --version                Versionsnummer\n"
     "\n"
     "Rückgabewerte: 0 alles geschrieben oder der Leser der Ausgabe gegangen,\n"
-    "1 Ausgabe nicht schreibbar oder Verbrauchsdatenbank nicht lesbar,\n"
+    "1 Ausgabe nicht schreibbar, Verbrauchsdatenbank nicht lesbar oder Adresse von\n"
+    "--metrics-listen nicht belegbar,\n"
     "2 falscher Aufruf.\n";
 
 // The failures of a run (after the prefix, each a line of its own).
@@ -161,6 +187,19 @@ inline constexpr std::string_view kSinceNotBeforeUntil =
     "Die Zeit von --since muss vor der von --until liegen.";
 inline constexpr std::string_view kNoUserDataFolder =
     "Der Datenordner des Benutzers ist unbekannt; --database nennt die Verbrauchsdatenbank.";
+// The metrics server.
+inline std::string MetricsListenFailed(std::string_view address) {
+    return "Auf " + std::string(address) +
+           " kann nicht gelauscht werden: der Port ist schon belegt, oder die Adresse gehört "
+           "nicht zu diesem Rechner.";
+}
+inline constexpr std::string_view kMetricsNoIpv6 =
+    "Dieses konnexa-log kann Metriken nur auf IPv4-Adressen bereitstellen: seiner "
+    "HTTP-Bibliothek fehlt IPv6.";
+inline std::string MetricsReadableByAnyone(std::string_view address) {
+    return "Die Metriken auf " + std::string(address) +
+           " sind für jeden lesbar, der diesen Port erreicht.";
+}
 inline std::string OutputFileFailed(std::string_view file, std::string_view error) {
     return "Die Datei \"" + std::string(file) +
            "\" kann nicht geschrieben werden: " + std::string(error);

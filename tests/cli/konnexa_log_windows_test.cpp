@@ -288,6 +288,100 @@ TEST(KonnexaLogWindows, RecordsIntoTheNamedDatabaseWhileItLogs) {
     std::filesystem::remove_all(folder);
 }
 
+// A loopback port that nothing listens on at the moment.
+std::uint16_t FreePort() {
+    const Listener probe;
+    return probe.port;
+}
+
+// One GET /metrics on 127.0.0.1:port, the whole answer; empty when no connection was made.
+std::string Scrape(std::uint16_t port) {
+    WSADATA data{};
+    WSAStartup(MAKEWORD(2, 2), &data);
+    std::string answer;
+    const SOCKET client = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        send(client, request.data(), static_cast<int>(request.size()), 0);
+        char buffer[4096];
+        for (int n; (n = recv(client, buffer, sizeof buffer, 0)) > 0;) {
+            answer.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    closesocket(client);
+    WSACleanup();
+    return answer;
+}
+
+// konnexa-log.exe serves the figures of its refreshes on loopback while it runs.
+TEST(KonnexaLogWindows, ServesTheFiguresOnLoopback) {
+    const Listener listener;
+    ASSERT_NE(listener.port, 0);
+    const std::uint16_t port = FreePort();
+    ASSERT_NE(port, 0);
+    const std::filesystem::path log =
+        std::filesystem::temp_directory_path() / L"konnexa-metrics-test.log";
+    const std::wstring program = (ProgramFolder() / L"konnexa-log.exe").wstring();
+    std::wstring commandLine =
+        L"\"" + program + L"\" --numeric --no-udp --interval 0.2 --count 20 --output \"" +
+        log.wstring() + L"\" --metrics-listen 127.0.0.1:" + std::to_wstring(port);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                               nullptr, nullptr, &startup, &process));
+    const UniqueHandle processHandle(process.hProcess);
+    const UniqueHandle threadHandle(process.hThread);
+
+    std::string answer;
+    // Wine starts a program and reads its tables slowly: up to half a minute for the first.
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        answer = Scrape(port);
+        if (answer.starts_with("HTTP/1.1 200")) {
+            break;
+        }
+        Sleep(100);
+    }
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200")) << answer;
+    EXPECT_NE(answer.find("Content-Type: text/plain; version=0.0.4"), std::string::npos);
+    EXPECT_NE(answer.find("konnexa_endpoints{protocol=\"tcp\",family=\"ipv4\"}"), std::string::npos)
+        << answer;
+    EXPECT_NE(answer.find("konnexa_refreshes_total "), std::string::npos);
+    // Windows tells no ends of connections: that counter is left out.
+    EXPECT_EQ(answer.find("konnexa_destroy_notifications_lost_total"), std::string::npos);
+
+    WaitForSingleObject(processHandle.Get(), 120'000);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(processHandle.Get(), &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    std::filesystem::remove(log);
+}
+
+TEST(KonnexaLogWindows, WritesTheFiguresIntoTheMetricsFile) {
+    const Listener listener;
+    ASSERT_NE(listener.port, 0);
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / L"konnexa-metrics-test.prom";
+    const RunResult run = RunKonnexaLog(L"--numeric --count 2 --interval 0.1 --metrics-file \"" +
+                                        file.wstring() + L"\"");
+    EXPECT_EQ(run.exitCode, 0u);
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string figures = text.str();
+    EXPECT_NE(figures.find("konnexa_refreshes_total 2\n"), std::string::npos) << figures;
+    EXPECT_NE(figures.find("konnexa_program_tcp_listeners{program=\""), std::string::npos)
+        << figures;
+    // The text format's line ends, not the platform's.
+    EXPECT_EQ(figures.find('\r'), std::string::npos);
+    in.close();
+    std::filesystem::remove(file);
+}
+
 TEST(KonnexaLogWindows, AnUnknownOptionIsRefused) {
     const RunResult run = RunKonnexaLog(L"--no-such-option");
     EXPECT_EQ(run.exitCode, 2u);

@@ -342,12 +342,20 @@ TEST(LogCommandLine, RefusesUsageOptionsOutOfPlace) {
 
 TEST(LogCommandLine, UsageNamesEveryOption) {
     const std::string usage = LogCommandUsage();
-    for (const char* option :
-         {"--interval",     "--count",  "--numeric",  "--established", "--no-udp",
-          "--resolve-wait", "--output", "--replace",  "--stats",       "--help",
-          "--version",      "--format", "--events",   "--no-present",  "--by-process",
-          "--pid",          "--port",   "--state",    "--usage",       "--since",
-          "--until",        "--by",     "--database", "--record",      "--keep-days"}) {
+    for (const char* option : {"--interval",     "--count",
+                               "--numeric",      "--established",
+                               "--no-udp",       "--resolve-wait",
+                               "--output",       "--replace",
+                               "--stats",        "--help",
+                               "--version",      "--format",
+                               "--events",       "--no-present",
+                               "--by-process",   "--pid",
+                               "--port",         "--state",
+                               "--usage",        "--since",
+                               "--until",        "--by",
+                               "--database",     "--record",
+                               "--keep-days",    "--metrics-listen",
+                               "--metrics-file", "--metrics-programs"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');
@@ -364,6 +372,64 @@ TEST(LogCommandLine, UsageFitsAnEightyColumnConsole) {
         EXPECT_LE(CharacterCount(line), 79U) << line;
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     }
+}
+
+}  // namespace
+}  // namespace konnexa
+
+namespace konnexa {
+namespace {
+
+TEST(LogCommandLine, ReadsTheOptionsOfTheMetricsExport) {
+    const LogCommandOptions options =
+        ParseOk({"--metrics-listen", "127.0.0.1:9100", "--metrics-file", "k.prom",
+                 "--metrics-programs", "5"});
+    ASSERT_TRUE(options.metricsListen);
+    EXPECT_EQ(*options.metricsListen, (MetricsListenAddress{"127.0.0.1", 9100, true}));
+    EXPECT_EQ(options.metricsFile, "k.prom");
+    EXPECT_EQ(options.metricsPrograms, 5u);
+    // A server of the figures runs until it is stopped, unless a count is given.
+    EXPECT_EQ(options.count, 0);
+    EXPECT_EQ(ParseOk({"--metrics-listen", "127.0.0.1:9100", "--count", "3"}).count, 3);
+    // A file alone is written after one refresh, as a log is.
+    EXPECT_EQ(ParseOk({"--metrics-file", "k.prom"}).count, 1);
+    EXPECT_EQ(ParseOk({"--metrics-file", "k.prom"}).metricsPrograms, 20u);
+
+    struct Case {
+        std::string_view text;
+        MetricsListenAddress address;
+    };
+    for (const Case& c :
+         {Case{"127.0.0.2:1", {"127.0.0.2", 1, true}}, Case{"[::1]:9100", {"::1", 9100, true}},
+          Case{"[::]:9100", {"::", 9100, false}}, Case{"0.0.0.0:65535", {"0.0.0.0", 65535, false}},
+          Case{"192.0.2.7:9100", {"192.0.2.7", 9100, false}}}) {
+        const LogCommandOptions parsed = ParseOk({"--metrics-listen", c.text});
+        ASSERT_TRUE(parsed.metricsListen) << c.text;
+        EXPECT_EQ(*parsed.metricsListen, c.address) << c.text;
+    }
+}
+
+TEST(LogCommandLine, RefusesBadMetricsOptions) {
+    for (const std::string_view address :
+         {"127.0.0.1", "127.0.0.1:", "127.0.0.1:0", "127.0.0.1:65536", "localhost:9100", "::1:9100",
+          "[::1]", "[127.0.0.1]:9100", "127.0.0.01:9100", "256.0.0.1:9100", "1.2.3:9100", ":9100",
+          "127.0.0.1:9x"}) {
+        EXPECT_EQ(ErrorOf({"--metrics-listen", address}),
+                  "Ungültige Adresse \"" + std::string(address) +
+                      "\": erwartet wird ADRESSE:PORT mit einer IPv4-Adresse wie 127.0.0.1:9100 "
+                      "oder einer IPv6-Adresse in eckigen Klammern wie [::1]:9100.");
+    }
+    EXPECT_EQ(ErrorOf({"--metrics-programs", "1001", "--metrics-file", "k"}),
+              "Ungültige Anzahl von Programmen \"1001\": erwartet wird eine ganze Zahl von 0 bis "
+              "1000.");
+    EXPECT_EQ(ErrorOf({"--metrics-programs", "3"}),
+              "Die Option --metrics-programs gilt nur zusammen mit --metrics-listen oder "
+              "--metrics-file.");
+    EXPECT_EQ(ErrorOf({"--metrics-file="}), "Die Option --metrics-file braucht einen Dateinamen.");
+    EXPECT_EQ(ErrorOf({"--usage", "--metrics-file", "k"}),
+              "Die Option --metrics-file gilt nicht zusammen mit --usage.");
+    EXPECT_EQ(ErrorOf({"--metrics-listen", "127.0.0.1:1", "--metrics-listen", "127.0.0.1:2"}),
+              "Die Option --metrics-listen darf nur einmal angegeben werden.");
 }
 
 }  // namespace
