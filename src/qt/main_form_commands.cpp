@@ -35,7 +35,7 @@ void TMainForm::ACLUpdate() {
 }
 
 int TMainForm::FindPageAction(int tag) const {
-    const std::optional<CommandId> id = shell_.FindPageAction(tag);
+    const std::optional<CommandId> id = shell_.Commands().FindPageAction(tag);
     return id ? static_cast<int>(*id) : -1;
 }
 

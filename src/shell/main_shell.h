@@ -100,8 +100,9 @@ struct EndFacts {
 // A front end's part, in order: it makes its window with views over List() and one control per
 // command of Commands() (caption, hint, shortcut text, image, check), runs FormCreate with what it
 // knows and applies the placement, the tray option and the hint option. While it runs it hands on
-// every event below, runs ACLUpdate whenever it is about to wait for input and before a menu opens,
-// and shows a command again on CommandChanged. At its end it runs FormDestroy.
+// every event below, executes a command by its id (Execute) whenever a menu entry, button or
+// shortcut chooses it, runs ACLUpdate whenever it is about to wait for input and before a menu
+// opens, and shows a command again on CommandChanged. At its end it runs FormDestroy.
 class MainShell {
 public:
     // Platform, collator and port must outlive the shell.
@@ -202,49 +203,6 @@ public:
     // shortcut, so that the field leaves it to the window.
     bool IsWindowShortcut(const KeyChord& chord) const;
 
-    // --- The commands' handlers ---
-    void ActionExecute(CommandId sender);
-    void actRefreshExecute();
-    std::optional<CommandId> FindPageAction(int tag) const;
-    void PageControl1Change();
-    void actAutoRefreshExecute();
-    void actStatusBarExecute();
-    void actExitExecute();
-    void actOpenExecute();
-    void actTerminateExecute();
-    // The help menu's firewall settings, program folder and settings file. Failures are
-    // swallowed: the person sees that nothing opened.
-    void miFirewallClick();
-    void miProgrammOrdnerClick();
-    void miIniFileClick();
-    void miAutoHintClick();
-    void miTrayIconClick();
-    // The about box; its documentation button opens the documentation.
-    void actAboutExecute();
-    void Tastaturbelegung1Click();
-    // The connection page's options.
-    void actHighlightChangesExecute();
-    void actTrafficColumnsExecute();
-    void actFilterExecute();
-    void actShowIPv6Execute();
-    void actGroupByProcessExecute();
-    void actCloseConnectionExecute();
-    void actAllEndpointsExecute();
-    void actShowUDPExecute();
-    void actByNameExecute();
-    void actSaveExecute();
-    // With written set (the command was executed) the chosen file is written; without it only
-    // the name is chosen.
-    void actSaveAsExecute(bool written);
-    void actAppendExecute();
-    void actAutosaveExecute();
-    // Enables actCloseConnection exactly while the selected row's status is "HERGESTELLT" and
-    // the platform can close a connection of the row's address family; when it cannot, the
-    // command's hint says so.
-    void ListViewSelectItem(std::optional<std::size_t> row);
-    // Writes the connection list as one block into fileName; failures are not reported.
-    void WriteConnectionLog(const std::string& fileName, bool append);
-
     // --- The throughput graph of the statistics page and the tray icon's rates ---
     // The adapters' counters are read once a second while the window is shown, into the
     // graph's history; while the window is hidden in the notification area only every few
@@ -260,6 +218,65 @@ public:
     std::function<std::int64_t()> sampleClock;
 
 private:
+    // The commands' handlers, run by the command table; the front ends execute the commands by
+    // their ids.
+    // The page commands (actConnections to actInterface): show their page and refresh it.
+    void ActionExecute(CommandId sender);
+    // actRefresh: refreshes the page showing.
+    void actRefreshExecute();
+    std::optional<CommandId> FindPageAction(int tag) const;
+    // PageControl1Change: the person chose a page.
+    void PageControl1Change();
+    // actAutoRefresh: refreshes the page by the timer, or stops it.
+    void actAutoRefreshExecute();
+    // actStatusBar: shows or hides the status bar.
+    void actStatusBarExecute();
+    // actExit: ends the program, or hides the window in the notification area.
+    void actExitExecute();
+    // actOpen: brings the window back from the notification area.
+    void actOpenExecute();
+    // actTerminate: ends the program from the tray icon's menu.
+    void actTerminateExecute();
+    // The help menu's firewall settings, program folder and settings file. Failures are
+    // swallowed: the person sees that nothing opened.
+    void miFirewallClick();
+    void miProgrammOrdnerClick();
+    void miIniFileClick();
+    // miAutoHint: hints in the status bar on or off.
+    void miAutoHintClick();
+    // miTrayIcon: minimising goes into the notification area, or not.
+    void miTrayIconClick();
+    // The about box; its documentation button opens the documentation.
+    void actAboutExecute();
+    // Tastaturbelegung1Click: the shortcut list of the help menu.
+    void Tastaturbelegung1Click();
+    // The connection page's options.
+    void actHighlightChangesExecute();
+    void actTrafficColumnsExecute();
+    void actFilterExecute();
+    void actShowIPv6Execute();
+    void actGroupByProcessExecute();
+    // actCloseConnection: closes the selected connection after asking.
+    void actCloseConnectionExecute();
+    // actAllEndpoints, actShowUDP, actByName: what the connection list shows, and how.
+    void actAllEndpointsExecute();
+    void actShowUDPExecute();
+    void actByNameExecute();
+    // actSave: writes the connection list into the log file, asking for its name first.
+    void actSaveExecute();
+    // actSaveAs. With written set (the command was executed) the chosen file is written;
+    // without it only the name is chosen.
+    void actSaveAsExecute(bool written);
+    // actAppend, actAutosave: the log options of the options page.
+    void actAppendExecute();
+    void actAutosaveExecute();
+    // Enables actCloseConnection exactly while the selected row's status is "HERGESTELLT" and
+    // the platform can close a connection of the row's address family; when it cannot, the
+    // command's hint says so.
+    void ListViewSelectItem(std::optional<std::size_t> row);
+    // Writes the connection list as one block into fileName; failures are not reported.
+    void WriteConnectionLog(const std::string& fileName, bool append);
+
     void CreateCommands();
     void LoadSettings(const StartFacts& facts, StartPlacement& placement);
     void SaveSettings(const EndFacts& facts);
