@@ -51,7 +51,8 @@ MainShell::MainShell(WindowPort& port, Platform& platform, const Collator& colla
       platform_(platform),
       collator_(collator),
       paths_(std::move(paths)),
-      cycle_(port) {
+      cycle_(port),
+      sampler_(port, platform, sampleClock) {
     monitor_ = std::make_unique<ConnectionMonitor>(MonitorSeams{
         *platform_.endpoints, *platform_.resolver, *platform_.services, *platform_.processes});
     sort_ = std::make_unique<ConnectionSort>(monitor_->List(), collator);

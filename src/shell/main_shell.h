@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "monitor/throughput_history.h"
 #include "shell/command_table.h"
 #include "shell/connection_view_settings.h"
 #include "shell/grouped_lines.h"
 #include "shell/refresh_cycle.h"
 #include "shell/throughput_graph.h"
+#include "shell/throughput_sampler.h"
 #include "shell/window_bounds.h"
 #include "shell/window_port.h"
 
@@ -204,16 +204,14 @@ public:
     bool IsWindowShortcut(const KeyChord& chord) const;
 
     // --- The throughput graph of the statistics page and the tray icon's rates ---
-    // The adapters' counters are read once a second while the window is shown, into the
-    // graph's history; while the window is hidden in the notification area only every few
-    // seconds, for the tray icon's tooltip, and the graph's history pauses.
-    void SampleTimerFired();
-    // The graph as the window draws it in a plot area of width × height pixels.
-    ThroughputGraphLayout GraphLayout(int width, int height) const;
-    // The graph's choices: all adapters together first, then each adapter by its name.
-    std::vector<std::string> GraphChoices() const;
-    int GraphChoice() const;
-    void GraphChoiceMade(int choice);
+    // The sample timer's tick (see ThroughputSampler).
+    void SampleTimerFired() { sampler_.TimerFired(); }
+    ThroughputGraphLayout GraphLayout(int width, int height) const {
+        return sampler_.GraphLayout(width, height);
+    }
+    std::vector<std::string> GraphChoices() const { return sampler_.GraphChoices(); }
+    int GraphChoice() const { return sampler_.GraphChoice(); }
+    void GraphChoiceMade(int choice) { sampler_.GraphChoiceMade(choice); }
     // Milliseconds of a steady clock; tests set their own.
     std::function<std::int64_t()> sampleClock;
 
@@ -312,21 +310,8 @@ private:
     // The options page's track bar as last shown (seconds).
     int trackBarPosition_ = 1;
 
-    void StartSampling();
-    // The window went into the notification area (intoTray) or came back from it.
-    void LeaveWindow(bool intoTray);
-    ThroughputHistory throughput_;
-    // The readings while the window is hidden in the notification area, for the tooltip only.
-    ThroughputHistory trayRates_;
-    bool inTray_ = false;
-    // The adapters of the last reading (index, name), and the one the graph shows.
-    std::vector<std::pair<std::uint32_t, std::string>> graphAdapters_;
-    std::optional<std::uint32_t> graphAdapter_;
-    // The adapter the person chose, by its name as the settings keep it (empty for all of
-    // them): shown whenever a reading has it, kept in the settings while it is away.
-    std::string graphWanted_;
-    // Finds the chosen adapter among those of the last reading.
-    void FindGraphAdapter();
+    // The throughput graph's and the tray icon's readings.
+    ThroughputSampler sampler_;
     // The close command's own hint, and whether the selected row is a connection that the
     // platform cannot close for its address family.
     std::string closeHint_;

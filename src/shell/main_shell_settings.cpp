@@ -77,7 +77,7 @@ StartPlacement MainShell::FormCreate(const StartFacts& facts) {
     }
 
     if (placement.showMainForm) {
-        StartSampling();
+        sampler_.Start();
     }
     cycle_.Idle = true;
     return placement;
@@ -102,7 +102,7 @@ void MainShell::LoadSettings(const StartFacts& facts, StartPlacement& placement)
     commands_.SetChecked(CommandId::GroupByProcess, view.groupByProcess);
     ShowIpv6Counters();
     // The graph finds the chosen adapter in its first reading.
-    graphWanted_ = ReadThroughputGraphSettings(file ? *file : IniFile()).adapter;
+    sampler_.SetWantedAdapter(ReadThroughputGraphSettings(file ? *file : IniFile()).adapter);
     // The source reads the figures only while the columns are shown.
     platform_.endpoints->SetTrafficWanted(view.showTraffic);
 
@@ -208,7 +208,7 @@ void MainShell::SaveSettings(const EndFacts& facts) {
         s.listViewColumns += std::to_string(width) + ';';
     }
     // Before the window's section, which stays the file's last.
-    WriteThroughputGraphSettings(*file, ThroughputGraphSettings{graphWanted_});
+    WriteThroughputGraphSettings(*file, ThroughputGraphSettings{sampler_.WantedAdapter()});
     ConnectionViewSettings view = connectionPage_->Settings();
     view.showIpv6 = commands_.Checked(CommandId::ShowIpv6);
     WriteConnectionViewSettings(*file, view);
