@@ -13,6 +13,7 @@
 #include "shell/command_table.h"
 #include "shell/connection_view_settings.h"
 #include "shell/grouped_lines.h"
+#include "shell/log_commands.h"
 #include "shell/refresh_cycle.h"
 #include "shell/throughput_graph.h"
 #include "shell/throughput_sampler.h"
@@ -122,9 +123,9 @@ public:
     // A list of the window; its columns carry their captions, designed widths and alignment.
     ReportList& List(ShellList list);
 
-    const std::string& LogFileName() const { return logFileName_; }
+    const std::string& LogFileName() const { return log_->LogFileName(); }
     // Sets the log file name as a choice in the save dialog does, with actSave's hint.
-    void SetLogFileName(std::string fileName);
+    void SetLogFileName(std::string fileName) { log_->SetLogFileName(std::move(fileName)); }
     std::uint32_t TimerInterval() const { return cycle_.TimerInterval(); }
     void SetTimerInterval(std::uint32_t milliseconds) { cycle_.SetTimerInterval(milliseconds); }
     bool StatusBarShown() const { return statusBarShown_; }
@@ -172,9 +173,9 @@ public:
     void SelectionChanged(std::optional<std::size_t> row);
     void TrackBarMoved(int position);
     // The log file name field was left with this text.
-    void LogFileNameEdited(std::string_view text);
-    // The "..." button beside the log file name.
-    void Button1Click();
+    void LogFileNameEdited(std::string_view text) { log_->LogFileNameEdited(text); }
+    // Button1Click: the "..." button beside the log file name.
+    void Button1Click() { log_->Button1Click(); }
     // The window is to close; false keeps it open (it goes to the notification area).
     bool CloseRequested();
     void Minimized();
@@ -260,20 +261,10 @@ private:
     void actAllEndpointsExecute();
     void actShowUDPExecute();
     void actByNameExecute();
-    // actSave: writes the connection list into the log file, asking for its name first.
-    void actSaveExecute();
-    // actSaveAs. With written set (the command was executed) the chosen file is written;
-    // without it only the name is chosen.
-    void actSaveAsExecute(bool written);
-    // actAppend, actAutosave: the log options of the options page.
-    void actAppendExecute();
-    void actAutosaveExecute();
     // Enables actCloseConnection exactly while the selected row's status is "HERGESTELLT" and
     // the platform can close a connection of the row's address family; when it cannot, the
     // command's hint says so.
     void ListViewSelectItem(std::optional<std::size_t> row);
-    // Writes the connection list as one block into fileName; failures are not reported.
-    void WriteConnectionLog(const std::string& fileName, bool append);
 
     void CreateCommands();
     void LoadSettings(const StartFacts& facts, StartPlacement& placement);
@@ -283,7 +274,6 @@ private:
     // Shows or hides the statistics page's IPv6 columns as "IPv6 anzeigen" says.
     void ShowIpv6Counters();
     void PrepareOptionsPage();
-    void ShowSaveHint();
     // Sets the traffic command's hint to what the endpoint source says of its figures.
     void ShowTrafficAvailability();
     // Starts the marks' fade where some mark is to be seen, and draws the rows anew.
@@ -300,11 +290,12 @@ private:
     std::unique_ptr<ConnectionMonitor> monitor_;
     std::unique_ptr<ConnectionSort> sort_;
     std::unique_ptr<ConnectionView> connectionPage_;
+    // The log's save commands and its file name.
+    std::unique_ptr<LogCommands> log_;
     // While the filter field has the focus, keystrokes are to be answered at once.
     bool filterFieldFocused_ = false;
     std::vector<std::unique_ptr<ReportList>> tableLists_;
 
-    std::string logFileName_;
     std::string caption_;
     bool statusBarShown_ = true;
     // The options page's track bar as last shown (seconds).

@@ -132,8 +132,7 @@ void MainShell::LoadSettings(const StartFacts& facts, StartPlacement& placement)
     commands_.SetChecked(CommandId::AutoHint, s.autoHint);
     commands_.SetChecked(CommandId::Append, s.appendFile);
 
-    logFileName_ = s.lastFile;
-    ShowSaveHint();
+    SetLogFileName(s.lastFile);
 
     if (!s.listViewColumns.empty() && !facts.columnWidths.empty()) {
         // The last column takes the remaining width and is never set.
@@ -203,7 +202,7 @@ void MainShell::SaveSettings(const EndFacts& facts) {
     s.appendFile = commands_.Checked(CommandId::Append);
     s.action = cycle_.CurrentPage;
     s.interval = cycle_.TimerInterval();
-    s.lastFile = logFileName_;
+    s.lastFile = LogFileName();
     for (const int width : facts.columnWidths) {
         s.listViewColumns += std::to_string(width) + ';';
     }
