@@ -5,8 +5,6 @@
 #include <QApplicationStateChangeEvent>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFocusEvent>
-#include <QLineEdit>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -24,11 +22,14 @@
 #include "monitor/connection_sort.h"
 #include "platform/platform.h"
 #include "qt/connection_extras.h"
+#include "qt/connection_page.h"
 #include "qt/error_display.h"
 #include "qt/message_dialog.h"
+#include "qt/options_page.h"
 #include "qt/qt_collator.h"
 #include "qt/report_model.h"
 #include "qt/settings_path.h"
+#include "qt/statistics_page.h"
 #include "qt/texts.h"
 #include "shell/window_layout.h"
 
@@ -123,9 +124,7 @@ TMainForm::~TMainForm() {
     qApp->removeEventFilter(this);
     FormDestroy();
     // The views let go of their models before the models and lists go.
-    for (auto& [view, model] : models_) {
-        const_cast<QTableView*>(view)->setModel(nullptr);
-    }
+    lists_.Detach();
 }
 
 bool TMainForm::TrayAvailable() const {
@@ -139,16 +138,11 @@ void TMainForm::FormActivate() {
 
 void TMainForm::DrainHostNames() {
     shell_.HostNamesArrived();
-    ModelOf(ListView).Flush();
+    connectionPage_->Model().Flush();
 }
 
-ReportModel& TMainForm::ModelOf(const QTableView* view) {
-    for (auto& [owner, model] : models_) {
-        if (owner == view) {
-            return *model;
-        }
-    }
-    throw std::invalid_argument("TMainForm::ModelOf: not a list of this window");
+ConnectionExtras& TMainForm::Extras() {
+    return connectionPage_->Extras();
 }
 
 bool TMainForm::event(QEvent* event) {
@@ -181,6 +175,9 @@ void TMainForm::WatchActivation(QObject* watched, QEvent* event) {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     WatchActivation(watched, event);
+    if (optionsPage_ != nullptr) {
+        optionsPage_->WatchEvent(watched, event);
+    }
     switch (event->type()) {
         case QEvent::StatusTip: {
             const QString hint = static_cast<QStatusTipEvent*>(event)->tip();
@@ -192,19 +189,6 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
             if (const auto* widget = qobject_cast<const QWidget*>(watched);
                 widget != nullptr && widget->window() == this) {
                 return true;
-            }
-            break;
-        case QEvent::Resize:
-            if (watched == TabSheet8) {
-                CentrePanel1();
-            }
-            break;
-        case QEvent::FocusOut:
-            // A menu or another window taking the focus for a while does not leave the field.
-            if (const auto reason = static_cast<QFocusEvent*>(event)->reason();
-                watched == static_cast<QObject*>(Edit1) && reason != Qt::PopupFocusReason &&
-                reason != Qt::ActiveWindowFocusReason) {
-                Guarded([this] { Edit1Exit(); });
             }
             break;
         default:
@@ -264,17 +248,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::Guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& failure) {
-        ShowFailure(failure);
-    } catch (...) {
-        ShowFailure(std::runtime_error(""));
-    }
-}
-
-void TMainForm::ShowFailure(const std::exception& failure) {
-    cycle_.ShowFailure(failure);
+    konnexa::Guarded(cycle_, handler);
 }
 
 void TMainForm::OnTriggered(QAction* command, bool checked) {

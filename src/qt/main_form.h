@@ -14,26 +14,21 @@
 
 #include "monitor/report_list.h"
 #include "qt/command_actions.h"
+#include "qt/page_parts.h"
 #include "qt/qt_collator.h"
 #include "qt/qt_window_port.h"
 #include "qt/save_file_dialog.h"
 #include "shell/main_shell.h"
 
 class QAction;
-class QCheckBox;
-class QFrame;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QSlider;
 class QSocketNotifier;
 class QStatusBar;
 class QSystemTrayIcon;
 class QTabWidget;
 class QTableView;
 class QTimer;
-class QToolBar;
 class QUrl;
 
 namespace konnexa {
@@ -42,15 +37,18 @@ struct Platform;
 class Collator;
 class ConnectionExtras;
 class ConnectionMonitor;
+class ConnectionPage;
 class ConnectionSort;
+class OptionsPage;
 class ReportList;
 class ReportModel;
-class ThroughputGraphWidget;
+class StatisticsPage;
 
-// The program's one window: seven pages with views of the shell's lists, the toolbar, menus,
-// popup menus, status bar and options page, the actions that show the shell's command table,
-// and the tray icon. It hands every event to the shell and does what the shell asks through
-// its window port; the rules are the shell's.
+// The program's one window: the page control with its seven pages (the connection page, the
+// four table pages, the statistics page and the options page), the menus, popup menus and
+// status bar, the actions that show the shell's command table, and the tray icon. It hands
+// every event to the shell and does what the shell asks through its window port; the rules are
+// the shell's.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 
@@ -130,77 +128,91 @@ private:
     // The sort of the connection list: SortColumn, SortDescending, header marks, shading.
     ConnectionSort& Sorting() { return shell_.Sorting(); }
     // The connection page's change marks, quick filter and traffic columns.
-    ConnectionExtras& Extras() { return *extras_; }
-    bool HasExtras() const { return extras_ != nullptr; }
-    ReportModel& ModelOf(const QTableView* view);
+    ConnectionExtras& Extras();
+    // The connection page exists once the window has built it.
+    bool HasConnectionPage() const { return connectionPage_ != nullptr; }
+    ReportModel& ModelOf(const QTableView* view) { return lists_.ModelOf(view); }
     const CommandActions& ACL() const { return acl_; }
     // The refresh timer's interval in milliseconds.
     std::uint32_t TimerInterval() const { return cycle_.TimerInterval(); }
     void SetTimerInterval(std::uint32_t milliseconds) { shell_.SetTimerInterval(milliseconds); }
 
     // --- Components ---
+    // PageControl1: the page control, whose tabs are the window's pages.
     QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;
+    // TabSheet2: the ARP table's page.
     QWidget* TabSheet2 = nullptr;
+    // TabSheet3: the IP address table's page.
     QWidget* TabSheet3 = nullptr;
+    // TabSheet4: the adapters' page.
     QWidget* TabSheet4 = nullptr;
+    // TabSheet5: the routing table's page.
     QWidget* TabSheet5 = nullptr;
-    QWidget* TabSheet6 = nullptr;
-    QWidget* TabSheet8 = nullptr;
-    QToolBar* ToolBar1 = nullptr;
-    QTableView* ListView = nullptr;
+    // lvARP: the ARP table.
     QTableView* lvARP = nullptr;
+    // lvIPAdress: the IP address table.
     QTableView* lvIPAdress = nullptr;
+    // lvNIC: the adapters' table.
     QTableView* lvNIC = nullptr;
+    // lvRouting: the routing table.
     QTableView* lvRouting = nullptr;
-    QTableView* lvInt = nullptr;
-    QTableView* lvIPstat = nullptr;
-    QTableView* lvTCPstat = nullptr;
-    QTableView* lvUDPStat = nullptr;
-    QTableView* lvICMPstat = nullptr;
+    // sb: the status bar, with its four panels.
     QStatusBar* sb = nullptr;
     QLabel* sbPanels[4] = {};
+    // Timer: the refresh timer.
     QTimer* Timer = nullptr;
     // The throughput graph's sampling, apart from the refresh timer.
     QTimer* SampleTimer = nullptr;
-    ThroughputGraphWidget* ThroughputGraph = nullptr;
+    // TrayIcon1: the icon in the notification area.
     QSystemTrayIcon* TrayIcon1 = nullptr;
 
-    QFrame* Panel1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QSlider* TrackBar1 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
-    QCheckBox* CheckBox3 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* Button1 = nullptr;
-
+    // PopupMenu1: the popup menu of the connection, adapter and routing lists.
     QMenu* PopupMenu1 = nullptr;
+    // PopupMenu3: the tray icon's popup menu.
     QMenu* PopupMenu3 = nullptr;
 
     // The commands of the original table, in its order; every other menu entry is Command(id).
+    // actSave: saves the connection list into the log file.
     QAction* actSave = nullptr;
+    // actSaveAs: saves the connection list under a name chosen first.
     QAction* actSaveAs = nullptr;
+    // actExit: ends the program from the file menu.
     QAction* actExit = nullptr;
+    // actStatusBar: shows or hides the status bar.
     QAction* actStatusBar = nullptr;
+    // actAutoRefresh: refreshes the page by the timer.
     QAction* actAutoRefresh = nullptr;
+    // actByName: shows host and service names in place of numbers.
     QAction* actByName = nullptr;
+    // actAllEndpoints: lists listening endpoints beside connections.
     QAction* actAllEndpoints = nullptr;
+    // actCloseConnection: closes the selected connection.
     QAction* actCloseConnection = nullptr;
+    // actRefresh: refreshes the page showing.
     QAction* actRefresh = nullptr;
+    // actAbout: the about box.
     QAction* actAbout = nullptr;
+    // actOpen: brings the window back from the notification area.
     QAction* actOpen = nullptr;
+    // actTerminate: ends the program from the tray icon's menu.
     QAction* actTerminate = nullptr;
+    // actConnections: shows the connection page.
     QAction* actConnections = nullptr;
+    // actARP: shows the ARP table's page.
     QAction* actARP = nullptr;
+    // actIPAddress: shows the IP address table's page.
     QAction* actIPAddress = nullptr;
+    // actNIC: shows the adapters' page.
     QAction* actNIC = nullptr;
+    // actRoute: shows the routing table's page.
     QAction* actRoute = nullptr;
+    // actInterface: shows the statistics page.
     QAction* actInterface = nullptr;
+    // actShowUDP: lists UDP endpoints beside TCP.
     QAction* actShowUDP = nullptr;
+    // actAutosave: saves the log after each automatic refresh.
     QAction* actAutosave = nullptr;
+    // actAppend: writes the log file anew each time instead of adding to it.
     QAction* actAppend = nullptr;
     // The action of any command of the shell's table.
     QAction* Command(CommandId id) const { return acl_.Action(id); }
@@ -211,49 +223,38 @@ private:
     bool Execute(QAction* command);
     void ACLUpdate();
     int FindPageAction(int tag) const;
+    // The refresh timer's tick.
     void TimerTimer();
-    void TrackBar1Change();
+    // The person chose a page.
     void PageControl1Change();
     void FormResize();
+    // A hint of a control under the mouse.
     void ApplicationEvents1Hint(const QString& hint);
+    // The window is to close; canClose false keeps it open.
     void FormCloseQuery(bool& canClose);
+    // The window was minimised, or restored from that.
     void ApplicationEvents1Minimize();
     void ApplicationEvents1Restore();
-    // The connection list: a click on a column header, the selection and the popup menu.
-    void ListViewColumnClick(int column);
-    // Hands the selected row to the shell, which enables actCloseConnection exactly while its
-    // status is "HERGESTELLT"; run when the selection changes.
-    void ListViewSelectItem();
+    // The popup menu of the lists is about to open.
     void PopupMenu1Popup();
     // Hands the host names that have arrived to the connection list.
     void DrainHostNames();
-    // The options page's file name controls.
-    void Button1Click();
-    void Edit1Exit();
 
     // Building the window.
     void LoadImages();
     void CreateCommands();
     void CreatePages();
-    QWidget* CreateConnectionPage();
-    QWidget* CreateOptionsPage();
-    QWidget* CreateStatisticsPage();
-    QTableView* CreateList(QWidget* parent, const char* name, ReportList& list);
     void CreateMenus();
     void CreateStatusBar();
     void CreateTray();
-    QCheckBox* BindCheckBox(QCheckBox* box, CommandId command);
 
     // FormCreate and FormDestroy with their settings steps.
     void FormCreate();
     void FormActivate();
     QString SettingsPath() const;
     EndFacts CollectEndFacts();
-    int ListColumnCount();
     bool TrayAvailable() const;
 
-    void ShowSortMarks();
-    void CentrePanel1();
     // Shows the command's state from the shell's table.
     void MirrorCommand(CommandId id);
     void SetVisiblePageQuietly(int page);
@@ -263,7 +264,6 @@ private:
     void Guarded(const std::function<void()>& handler);
     // Tells the activation rule what the program's windows do.
     void WatchActivation(QObject* watched, QEvent* event);
-    void ShowFailure(const std::exception& failure);
 
     friend class QtWindowPort;
     void OnTriggered(QAction* command, bool checked);
@@ -277,9 +277,11 @@ private:
     QList<QIcon> listViewImages_;
 
     // After the shell, whose lists they observe, so the models go first.
-    std::vector<std::pair<const QTableView*, std::unique_ptr<ReportModel>>> models_;
-    // After the models, so that it goes before them.
-    std::unique_ptr<ConnectionExtras> extras_;
+    PageLists lists_;
+    // After the models, so that they go before them.
+    std::unique_ptr<ConnectionPage> connectionPage_;
+    std::unique_ptr<StatisticsPage> statisticsPage_;
+    std::unique_ptr<OptionsPage> optionsPage_;
     QSocketNotifier* hostNameNotifier_ = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "qt/main_form.h"
+#include "qt/options_page.h"
 
 namespace konnexa {
 
@@ -34,12 +35,21 @@ void TMainForm::ACLUpdate() {
 }
 
 int TMainForm::FindPageAction(int tag) const {
-    const std::optional<CommandId> id = shell_.FindPageAction(tag);
+    const std::optional<CommandId> id = shell_.Commands().FindPageAction(tag);
     return id ? static_cast<int>(*id) : -1;
 }
 
 void TMainForm::FormResize() {
-    CentrePanel1();
+    // Resizes come while the window builds itself, before the options page exists.
+    if (optionsPage_ != nullptr) {
+        optionsPage_->CentrePanel1();
+    }
+}
+
+void TMainForm::PopupMenu1Popup() {
+    // The update of actConnections, which is the window's one update pass: the menu shows the
+    // states that belong to the page showing, also on the adapter and routing pages.
+    shell_.Commands().RunUpdatePass();
 }
 
 void TMainForm::ApplicationEvents1Hint(const QString& hint) {

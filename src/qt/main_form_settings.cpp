@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "qt/connection_extras.h"
+#include "qt/connection_page.h"
 #include "qt/main_form.h"
 #include "qt/settings_path.h"
 #include "shell/window_bounds.h"
@@ -45,11 +45,6 @@ std::vector<WindowRect> ScreenAreas() {
 
 }  // namespace
 
-// The connection list's own columns; the view may show more after them.
-int TMainForm::ListColumnCount() {
-    return static_cast<int>(shell_.List(ShellList::Connections).ColumnCount());
-}
-
 namespace {
 
 int WindowStateNumber(Qt::WindowStates state) {
@@ -69,11 +64,8 @@ QString TMainForm::SettingsPath() const {
 }
 
 void TMainForm::FormCreate() {
-    StartFacts facts{{x(), y(), width(), height()}, ScreenAreas(), {}};
-    const QHeaderView& header = *ListView->horizontalHeader();
-    for (int column = 0; column < ListColumnCount(); ++column) {
-        facts.columnWidths.push_back(header.sectionSize(column));
-    }
+    const StartFacts facts{
+        {x(), y(), width(), height()}, ScreenAreas(), connectionPage_->ColumnWidths()};
     const StartPlacement placement = shell_.FormCreate(facts);
     if (!placement.showMainForm) {
         options_.showWarning(nullptr, QString::fromStdString(placement.warning));
@@ -87,13 +79,7 @@ void TMainForm::FormCreate() {
         resize(placement.bounds->width, placement.bounds->height);
         move(placement.bounds->left, placement.bounds->top);
     }
-    // The connection page's own options, before the list's widths: traffic columns shown
-    // after the list's own are not the list's.
-    extras_->ShowView();
-    QHeaderView& listHeader = *ListView->horizontalHeader();
-    for (std::size_t column = 0; column < placement.columnWidths.size(); ++column) {
-        listHeader.resizeSection(static_cast<int>(column), placement.columnWidths[column]);
-    }
+    connectionPage_->ShowView(placement.columnWidths);
     setWindowTitle(QString::fromStdString(placement.caption));
 
     if (const Notification* notification = platform_.resolver->Notifier()) {
@@ -105,26 +91,23 @@ void TMainForm::FormCreate() {
 }
 
 EndFacts TMainForm::CollectEndFacts() {
-    EndFacts facts{{x(), y(), width(), height()}, WindowStateNumber(windowState()), {}};
-    const QHeaderView& header = *ListView->horizontalHeader();
-    for (int column = 0; column < ListColumnCount(); ++column) {
-        facts.columnWidths.push_back(header.sectionSize(column));
-    }
-    return facts;
+    return {{x(), y(), width(), height()},
+            WindowStateNumber(windowState()),
+            connectionPage_->ColumnWidths()};
 }
 
 void TMainForm::FormDestroy() {
     if (shell_.Destroyed()) {
         return;
     }
-    extras_->StoreColumnWidths();
+    connectionPage_->StoreColumnWidths();
     shell_.FormDestroy(CollectEndFacts());
 }
 
 void TMainForm::SessionEnding() {
     Guarded([this] {
         if (!shell_.Destroyed()) {
-            extras_->StoreColumnWidths();
+            connectionPage_->StoreColumnWidths();
             shell_.SessionEnding(CollectEndFacts());
         }
     });

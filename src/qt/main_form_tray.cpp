@@ -18,7 +18,7 @@ void TMainForm::ApplicationEvents1Restore() {
 }
 
 void TMainForm::actTerminateExecute() {
-    shell_.actTerminateExecute();
+    shell_.Execute(CommandId::Terminate);
 }
 
 }  // namespace konnexa

@@ -1,11 +1,7 @@
 #include "qt/qt_window_port.h"
 
 #include <QCoreApplication>
-#include <QItemSelectionModel>
 #include <QLabel>
-#include <QLineEdit>
-#include <QSignalBlocker>
-#include <QSlider>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -18,12 +14,14 @@
 
 #include "qt/about_box.h"
 #include "qt/connection_extras.h"
+#include "qt/connection_page.h"
 #include "qt/hot_key_form.h"
 #include "qt/main_form.h"
 #include "qt/message_dialog.h"
+#include "qt/options_page.h"
 #include "qt/report_model.h"
+#include "qt/statistics_page.h"
 #include "qt/texts.h"
-#include "qt/throughput_graph_widget.h"
 
 namespace konnexa {
 
@@ -150,42 +148,33 @@ bool QtWindowPort::TrayAvailable() const {
 }
 
 std::optional<std::size_t> QtWindowPort::SelectedConnectionRow() {
-    if (form_.ListView == nullptr) {
+    if (!form_.HasConnectionPage()) {
         return std::nullopt;
     }
-    form_.ModelOf(form_.ListView).Flush();  // the view's row numbers are the list's again
-    form_.Extras().SyncLines();
-    const QModelIndexList selected = form_.ListView->selectionModel()->selectedRows();
-    if (selected.isEmpty()) {
-        return std::nullopt;
-    }
-    // The view may show the list filtered.
-    return form_.Extras().ListRowOf(selected.first());
+    return form_.connectionPage_->SelectedRow();
 }
 
 void QtWindowPort::SortMarksChanged() {
-    form_.ModelOf(form_.ListView).Flush();
-    form_.ShowSortMarks();
+    if (!form_.HasConnectionPage()) {
+        return;
+    }
+    form_.connectionPage_->Model().Flush();
+    form_.connectionPage_->ShowSortMarks();
 }
 
 void QtWindowPort::ConnectionListRefreshed() {
-    if (!form_.HasExtras()) {
+    if (!form_.HasConnectionPage()) {
         return;
     }
     form_.Extras().AfterRefresh();
 }
 
 void QtWindowPort::ShowTrackBar(int position, std::string_view text) {
-    form_.CentrePanel1();
-    {
-        const QSignalBlocker quiet(form_.TrackBar1);  // the shell set the interval already
-        form_.TrackBar1->setValue(position);
-    }
-    form_.Label1->setText(FromUtf8(text));
+    form_.optionsPage_->ShowTrackBar(position, text);
 }
 
 void QtWindowPort::ShowLogFileNameText(std::string_view text) {
-    form_.Edit1->setText(FromUtf8(text));
+    form_.optionsPage_->ShowLogFileNameText(text);
 }
 
 void QtWindowPort::FocusConnectionFilter() {
@@ -201,8 +190,8 @@ void QtWindowPort::StopSampleTimer() {
 }
 
 void QtWindowPort::ThroughputChanged() {
-    if (form_.ThroughputGraph != nullptr) {
-        form_.ThroughputGraph->Changed();
+    if (form_.statisticsPage_ != nullptr) {
+        form_.statisticsPage_->ThroughputChanged();
     }
 }
 
@@ -216,38 +205,38 @@ void QtWindowPort::SetTrayToolTip(std::string_view text) {
 // The connection view's changes may come while the window builds itself, before the page
 // that draws them exists; it draws them all once it does.
 void QtWindowPort::ConnectionFilterChanged() {
-    if (form_.HasExtras()) {
+    if (form_.HasConnectionPage()) {
         form_.Extras().FilterChanged();
     }
 }
 
 void QtWindowPort::ConnectionGroupingChanged() {
-    if (form_.HasExtras()) {
+    if (form_.HasConnectionPage()) {
         form_.Extras().GroupingChanged();
     }
 }
 
 void QtWindowPort::ConnectionColumnsChanged() {
-    if (form_.HasExtras()) {
+    if (form_.HasConnectionPage()) {
         form_.Extras().ColumnsChanged();
     }
 }
 
 void QtWindowPort::ConnectionBackgroundsChanged() {
-    if (form_.HasExtras()) {
+    if (form_.HasConnectionPage()) {
         form_.Extras().MarksChanged();
     }
 }
 
 void QtWindowPort::StartFadeTimer(std::uint32_t milliseconds) {
-    if (form_.HasExtras()) {
+    if (form_.HasConnectionPage()) {
         form_.Extras().StartFadeTimer(
             static_cast<int>(std::min<std::uint32_t>(milliseconds, INT_MAX)));
     }
 }
 
 void QtWindowPort::StopFadeTimer() {
-    if (form_.HasExtras()) {
+    if (form_.HasConnectionPage()) {
         form_.Extras().StopFadeTimer();
     }
 }

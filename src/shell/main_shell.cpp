@@ -51,11 +51,14 @@ MainShell::MainShell(WindowPort& port, Platform& platform, const Collator& colla
       platform_(platform),
       collator_(collator),
       paths_(std::move(paths)),
-      cycle_(port) {
+      cycle_(port),
+      sampler_(port, platform, sampleClock) {
     monitor_ = std::make_unique<ConnectionMonitor>(MonitorSeams{
         *platform_.endpoints, *platform_.resolver, *platform_.services, *platform_.processes});
     sort_ = std::make_unique<ConnectionSort>(monitor_->List(), collator);
     connectionPage_ = std::make_unique<ConnectionView>(*monitor_, *sort_);
+    log_ = std::make_unique<LogCommands>(port_, cycle_, commands_, monitor_->List(),
+                                         paths_.documentsFolder);
     for (std::vector<ReportColumn>& columns : TableColumns()) {
         tableLists_.push_back(std::make_unique<ReportList>(std::move(columns)));
     }
@@ -78,8 +81,8 @@ void MainShell::CreateCommands() {
     const auto set = [this](CommandId id, std::function<void()> handler) {
         commands_.SetHandler(id, std::move(handler));
     };
-    set(CommandId::Save, [this] { actSaveExecute(); });
-    set(CommandId::SaveAs, [this] { actSaveAsExecute(true); });
+    set(CommandId::Save, [this] { log_->actSaveExecute(); });
+    set(CommandId::SaveAs, [this] { log_->actSaveAsExecute(true); });
     set(CommandId::Exit, [this] { actExitExecute(); });
     set(CommandId::StatusBar, [this] { actStatusBarExecute(); });
     set(CommandId::AutoRefresh, [this] { actAutoRefreshExecute(); });
@@ -95,8 +98,8 @@ void MainShell::CreateCommands() {
         set(page, [this, page] { ActionExecute(page); });
     }
     set(CommandId::ShowUdp, [this] { actShowUDPExecute(); });
-    set(CommandId::Autosave, [this] { actAutosaveExecute(); });
-    set(CommandId::Append, [this] { actAppendExecute(); });
+    set(CommandId::Autosave, [this] { log_->actAutosaveExecute(); });
+    set(CommandId::Append, [this] { log_->actAppendExecute(); });
     set(CommandId::AutoHint, [this] { miAutoHintClick(); });
     set(CommandId::TrayIcon, [this] { miTrayIconClick(); });
     set(CommandId::ShortcutList, [this] { Tastaturbelegung1Click(); });

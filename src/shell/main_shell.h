@@ -10,12 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "monitor/throughput_history.h"
 #include "shell/command_table.h"
 #include "shell/connection_view_settings.h"
 #include "shell/grouped_lines.h"
+#include "shell/log_commands.h"
 #include "shell/refresh_cycle.h"
 #include "shell/throughput_graph.h"
+#include "shell/throughput_sampler.h"
 #include "shell/window_bounds.h"
 #include "shell/window_port.h"
 
@@ -100,8 +101,9 @@ struct EndFacts {
 // A front end's part, in order: it makes its window with views over List() and one control per
 // command of Commands() (caption, hint, shortcut text, image, check), runs FormCreate with what it
 // knows and applies the placement, the tray option and the hint option. While it runs it hands on
-// every event below, runs ACLUpdate whenever it is about to wait for input and before a menu opens,
-// and shows a command again on CommandChanged. At its end it runs FormDestroy.
+// every event below, executes a command by its id (Execute) whenever a menu entry, button or
+// shortcut chooses it, runs ACLUpdate whenever it is about to wait for input and before a menu
+// opens, and shows a command again on CommandChanged. At its end it runs FormDestroy.
 class MainShell {
 public:
     // Platform, collator and port must outlive the shell.
@@ -121,9 +123,9 @@ public:
     // A list of the window; its columns carry their captions, designed widths and alignment.
     ReportList& List(ShellList list);
 
-    const std::string& LogFileName() const { return logFileName_; }
+    const std::string& LogFileName() const { return log_->LogFileName(); }
     // Sets the log file name as a choice in the save dialog does, with actSave's hint.
-    void SetLogFileName(std::string fileName);
+    void SetLogFileName(std::string fileName) { log_->SetLogFileName(std::move(fileName)); }
     std::uint32_t TimerInterval() const { return cycle_.TimerInterval(); }
     void SetTimerInterval(std::uint32_t milliseconds) { cycle_.SetTimerInterval(milliseconds); }
     bool StatusBarShown() const { return statusBarShown_; }
@@ -171,9 +173,9 @@ public:
     void SelectionChanged(std::optional<std::size_t> row);
     void TrackBarMoved(int position);
     // The log file name field was left with this text.
-    void LogFileNameEdited(std::string_view text);
-    // The "..." button beside the log file name.
-    void Button1Click();
+    void LogFileNameEdited(std::string_view text) { log_->LogFileNameEdited(text); }
+    // Button1Click: the "..." button beside the log file name.
+    void Button1Click() { log_->Button1Click(); }
     // The window is to close; false keeps it open (it goes to the notification area).
     bool CloseRequested();
     void Minimized();
@@ -202,25 +204,50 @@ public:
     // shortcut, so that the field leaves it to the window.
     bool IsWindowShortcut(const KeyChord& chord) const;
 
-    // --- The commands' handlers ---
+    // --- The throughput graph of the statistics page and the tray icon's rates ---
+    // The sample timer's tick (see ThroughputSampler).
+    void SampleTimerFired() { sampler_.TimerFired(); }
+    ThroughputGraphLayout GraphLayout(int width, int height) const {
+        return sampler_.GraphLayout(width, height);
+    }
+    std::vector<std::string> GraphChoices() const { return sampler_.GraphChoices(); }
+    int GraphChoice() const { return sampler_.GraphChoice(); }
+    void GraphChoiceMade(int choice) { sampler_.GraphChoiceMade(choice); }
+    // Milliseconds of a steady clock; tests set their own.
+    std::function<std::int64_t()> sampleClock;
+
+private:
+    // The commands' handlers, run by the command table; the front ends execute the commands by
+    // their ids.
+    // The page commands (actConnections to actInterface): show their page and refresh it.
     void ActionExecute(CommandId sender);
+    // actRefresh: refreshes the page showing.
     void actRefreshExecute();
     std::optional<CommandId> FindPageAction(int tag) const;
+    // PageControl1Change: the person chose a page.
     void PageControl1Change();
+    // actAutoRefresh: refreshes the page by the timer, or stops it.
     void actAutoRefreshExecute();
+    // actStatusBar: shows or hides the status bar.
     void actStatusBarExecute();
+    // actExit: ends the program, or hides the window in the notification area.
     void actExitExecute();
+    // actOpen: brings the window back from the notification area.
     void actOpenExecute();
+    // actTerminate: ends the program from the tray icon's menu.
     void actTerminateExecute();
     // The help menu's firewall settings, program folder and settings file. Failures are
     // swallowed: the person sees that nothing opened.
     void miFirewallClick();
     void miProgrammOrdnerClick();
     void miIniFileClick();
+    // miAutoHint: hints in the status bar on or off.
     void miAutoHintClick();
+    // miTrayIcon: minimising goes into the notification area, or not.
     void miTrayIconClick();
     // The about box; its documentation button opens the documentation.
     void actAboutExecute();
+    // Tastaturbelegung1Click: the shortcut list of the help menu.
     void Tastaturbelegung1Click();
     // The connection page's options.
     void actHighlightChangesExecute();
@@ -228,38 +255,17 @@ public:
     void actFilterExecute();
     void actShowIPv6Execute();
     void actGroupByProcessExecute();
+    // actCloseConnection: closes the selected connection after asking.
     void actCloseConnectionExecute();
+    // actAllEndpoints, actShowUDP, actByName: what the connection list shows, and how.
     void actAllEndpointsExecute();
     void actShowUDPExecute();
     void actByNameExecute();
-    void actSaveExecute();
-    // With written set (the command was executed) the chosen file is written; without it only
-    // the name is chosen.
-    void actSaveAsExecute(bool written);
-    void actAppendExecute();
-    void actAutosaveExecute();
     // Enables actCloseConnection exactly while the selected row's status is "HERGESTELLT" and
     // the platform can close a connection of the row's address family; when it cannot, the
     // command's hint says so.
     void ListViewSelectItem(std::optional<std::size_t> row);
-    // Writes the connection list as one block into fileName; failures are not reported.
-    void WriteConnectionLog(const std::string& fileName, bool append);
 
-    // --- The throughput graph of the statistics page and the tray icon's rates ---
-    // The adapters' counters are read once a second while the window is shown, into the
-    // graph's history; while the window is hidden in the notification area only every few
-    // seconds, for the tray icon's tooltip, and the graph's history pauses.
-    void SampleTimerFired();
-    // The graph as the window draws it in a plot area of width × height pixels.
-    ThroughputGraphLayout GraphLayout(int width, int height) const;
-    // The graph's choices: all adapters together first, then each adapter by its name.
-    std::vector<std::string> GraphChoices() const;
-    int GraphChoice() const;
-    void GraphChoiceMade(int choice);
-    // Milliseconds of a steady clock; tests set their own.
-    std::function<std::int64_t()> sampleClock;
-
-private:
     void CreateCommands();
     void LoadSettings(const StartFacts& facts, StartPlacement& placement);
     void SaveSettings(const EndFacts& facts);
@@ -268,7 +274,6 @@ private:
     // Shows or hides the statistics page's IPv6 columns as "IPv6 anzeigen" says.
     void ShowIpv6Counters();
     void PrepareOptionsPage();
-    void ShowSaveHint();
     // Sets the traffic command's hint to what the endpoint source says of its figures.
     void ShowTrafficAvailability();
     // Starts the marks' fade where some mark is to be seen, and draws the rows anew.
@@ -285,31 +290,19 @@ private:
     std::unique_ptr<ConnectionMonitor> monitor_;
     std::unique_ptr<ConnectionSort> sort_;
     std::unique_ptr<ConnectionView> connectionPage_;
+    // The log's save commands and its file name.
+    std::unique_ptr<LogCommands> log_;
     // While the filter field has the focus, keystrokes are to be answered at once.
     bool filterFieldFocused_ = false;
     std::vector<std::unique_ptr<ReportList>> tableLists_;
 
-    std::string logFileName_;
     std::string caption_;
     bool statusBarShown_ = true;
     // The options page's track bar as last shown (seconds).
     int trackBarPosition_ = 1;
 
-    void StartSampling();
-    // The window went into the notification area (intoTray) or came back from it.
-    void LeaveWindow(bool intoTray);
-    ThroughputHistory throughput_;
-    // The readings while the window is hidden in the notification area, for the tooltip only.
-    ThroughputHistory trayRates_;
-    bool inTray_ = false;
-    // The adapters of the last reading (index, name), and the one the graph shows.
-    std::vector<std::pair<std::uint32_t, std::string>> graphAdapters_;
-    std::optional<std::uint32_t> graphAdapter_;
-    // The adapter the person chose, by its name as the settings keep it (empty for all of
-    // them): shown whenever a reading has it, kept in the settings while it is away.
-    std::string graphWanted_;
-    // Finds the chosen adapter among those of the last reading.
-    void FindGraphAdapter();
+    // The throughput graph's and the tray icon's readings.
+    ThroughputSampler sampler_;
     // The close command's own hint, and whether the selected row is a connection that the
     // platform cannot close for its address family.
     std::string closeHint_;

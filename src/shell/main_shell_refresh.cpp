@@ -138,7 +138,7 @@ void MainShell::actRefreshExecute() {
 void MainShell::TimerFired() {
     cycle_.TimerTimer([this] {
         Execute(CommandId::Refresh);
-        if (commands_.Checked(CommandId::Autosave) && !logFileName_.empty()) {
+        if (commands_.Checked(CommandId::Autosave) && !LogFileName().empty()) {
             Execute(CommandId::Save);
         }
     });
@@ -177,7 +177,7 @@ void MainShell::PrepareOptionsPage() {
         TrackBarMoved(position);
     }
     port_.ShowTrackBar(trackBarPosition_, SecondsText(trackBarPosition_));
-    port_.ShowLogFileNameText(logFileName_);
+    port_.ShowLogFileNameText(LogFileName());
 }
 
 }  // namespace konnexa

@@ -77,7 +77,7 @@ StartPlacement MainShell::FormCreate(const StartFacts& facts) {
     }
 
     if (placement.showMainForm) {
-        StartSampling();
+        sampler_.Start();
     }
     cycle_.Idle = true;
     return placement;
@@ -102,7 +102,7 @@ void MainShell::LoadSettings(const StartFacts& facts, StartPlacement& placement)
     commands_.SetChecked(CommandId::GroupByProcess, view.groupByProcess);
     ShowIpv6Counters();
     // The graph finds the chosen adapter in its first reading.
-    graphWanted_ = ReadThroughputGraphSettings(file ? *file : IniFile()).adapter;
+    sampler_.SetWantedAdapter(ReadThroughputGraphSettings(file ? *file : IniFile()).adapter);
     // The source reads the figures only while the columns are shown.
     platform_.endpoints->SetTrafficWanted(view.showTraffic);
 
@@ -132,8 +132,7 @@ void MainShell::LoadSettings(const StartFacts& facts, StartPlacement& placement)
     commands_.SetChecked(CommandId::AutoHint, s.autoHint);
     commands_.SetChecked(CommandId::Append, s.appendFile);
 
-    logFileName_ = s.lastFile;
-    ShowSaveHint();
+    SetLogFileName(s.lastFile);
 
     if (!s.listViewColumns.empty() && !facts.columnWidths.empty()) {
         // The last column takes the remaining width and is never set.
@@ -203,12 +202,12 @@ void MainShell::SaveSettings(const EndFacts& facts) {
     s.appendFile = commands_.Checked(CommandId::Append);
     s.action = cycle_.CurrentPage;
     s.interval = cycle_.TimerInterval();
-    s.lastFile = logFileName_;
+    s.lastFile = LogFileName();
     for (const int width : facts.columnWidths) {
         s.listViewColumns += std::to_string(width) + ';';
     }
     // Before the window's section, which stays the file's last.
-    WriteThroughputGraphSettings(*file, ThroughputGraphSettings{graphWanted_});
+    WriteThroughputGraphSettings(*file, ThroughputGraphSettings{sampler_.WantedAdapter()});
     ConnectionViewSettings view = connectionPage_->Settings();
     view.showIpv6 = commands_.Checked(CommandId::ShowIpv6);
     WriteConnectionViewSettings(*file, view);

@@ -33,29 +33,14 @@ void MainShell::Minimized() {
     }
     port_.ShowTrayIcon(true);
     port_.HideWindow();
-    LeaveWindow(true);
-}
-
-void MainShell::LeaveWindow(bool intoTray) {
-    if (inTray_ == intoTray) {
-        return;
-    }
-    inTray_ = intoTray;
-    // Each side starts its readings afresh: the graph shows the hidden time as a gap, the
-    // tooltip names no rate until it has two readings of its own.
-    throughput_.Pause();
-    trayRates_.Pause();
-    if (intoTray) {
-        port_.SetTrayToolTip(TrayToolTip(std::nullopt));
-    }
-    StartSampling();
+    sampler_.LeaveWindow(true);
 }
 
 void MainShell::Restored() {
     port_.ShowTrayIcon(false);
     port_.RestoreWindow();
     port_.RaiseWindow();
-    LeaveWindow(false);
+    sampler_.LeaveWindow(false);
 }
 
 void MainShell::TrayClicked() {
@@ -67,7 +52,7 @@ void MainShell::actOpenExecute() {
     cycle_.Activation().ReturnRefreshed();
     port_.RestoreWindow();
     port_.RaiseWindow();
-    LeaveWindow(false);
+    sampler_.LeaveWindow(false);
     Execute(CommandId::Refresh);
 }
 

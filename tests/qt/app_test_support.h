@@ -24,15 +24,21 @@
 #include "fakes/fake_platform.h"
 #include "fakes/fake_seams.h"
 #include "platform/platform_error.h"
+#include "qt/connection_page.h"
 #include "qt/main_form.h"
+#include "qt/options_page.h"
+#include "qt/statistics_page.h"
 
 namespace konnexa {
 
 // The window's parts that the tests reach, by the names of the window description: its widgets,
-// commands, fields and handlers. The window keeps them to itself; the program reaches them only
-// through its own events.
+// commands, fields and handlers, also those of its pages. The window keeps them to itself; the
+// program reaches them only through its own events.
 struct MainFormTestAccess {
     TMainForm& form;
+    ConnectionPage& connections = *form.connectionPage_;
+    StatisticsPage& statistics = *form.statisticsPage_;
+    OptionsPage& options = *form.optionsPage_;
 
     bool& Idle = form.Idle;
     std::int32_t& CurrentPage = form.CurrentPage;
@@ -40,34 +46,34 @@ struct MainFormTestAccess {
     bool& TimerBusy = form.TimerBusy;
 
     QTabWidget*& PageControl1 = form.PageControl1;
-    QWidget*& TabSheet1 = form.TabSheet1;
-    QWidget*& TabSheet6 = form.TabSheet6;
-    QWidget*& TabSheet8 = form.TabSheet8;
-    QToolBar*& ToolBar1 = form.ToolBar1;
-    QTableView*& ListView = form.ListView;
+    QWidget*& TabSheet1 = connections.TabSheet1;
+    QWidget*& TabSheet6 = statistics.TabSheet6;
+    QWidget*& TabSheet8 = options.TabSheet8;
+    QToolBar*& ToolBar1 = connections.ToolBar1;
+    QTableView*& ListView = connections.ListView;
     QTableView*& lvARP = form.lvARP;
     QTableView*& lvIPAdress = form.lvIPAdress;
     QTableView*& lvNIC = form.lvNIC;
     QTableView*& lvRouting = form.lvRouting;
-    QTableView*& lvInt = form.lvInt;
-    QTableView*& lvIPstat = form.lvIPstat;
-    QTableView*& lvTCPstat = form.lvTCPstat;
-    QTableView*& lvUDPStat = form.lvUDPStat;
-    QTableView*& lvICMPstat = form.lvICMPstat;
+    QTableView*& lvInt = statistics.lvInt;
+    QTableView*& lvIPstat = statistics.lvIPstat;
+    QTableView*& lvTCPstat = statistics.lvTCPstat;
+    QTableView*& lvUDPStat = statistics.lvUDPStat;
+    QTableView*& lvICMPstat = statistics.lvICMPstat;
     QStatusBar*& sb = form.sb;
     QLabel* (&sbPanels)[kStatusPanelCount] = form.sbPanels;
     QTimer*& Timer = form.Timer;
     QTimer*& SampleTimer = form.SampleTimer;
-    ThroughputGraphWidget*& ThroughputGraph = form.ThroughputGraph;
+    ThroughputGraphWidget*& ThroughputGraph = statistics.ThroughputGraph;
     QSystemTrayIcon*& TrayIcon1 = form.TrayIcon1;
-    QFrame*& Panel1 = form.Panel1;
-    QLabel*& Label1 = form.Label1;
-    QSlider*& TrackBar1 = form.TrackBar1;
-    QCheckBox*& CheckBox1 = form.CheckBox1;
-    QCheckBox*& CheckBox2 = form.CheckBox2;
-    QCheckBox*& CheckBox3 = form.CheckBox3;
-    QLineEdit*& Edit1 = form.Edit1;
-    QPushButton*& Button1 = form.Button1;
+    QFrame*& Panel1 = options.Panel1;
+    QLabel*& Label1 = options.Label1;
+    QSlider*& TrackBar1 = options.TrackBar1;
+    QCheckBox*& CheckBox1 = options.CheckBox1;
+    QCheckBox*& CheckBox2 = options.CheckBox2;
+    QCheckBox*& CheckBox3 = options.CheckBox3;
+    QLineEdit*& Edit1 = options.Edit1;
+    QPushButton*& Button1 = options.Button1;
     QMenu*& PopupMenu1 = form.PopupMenu1;
 
     QAction*& actSave = form.actSave;
@@ -93,7 +99,7 @@ struct MainFormTestAccess {
     bool Execute(QAction* command) const { return form.Execute(command); }
     void ACLUpdate() const { form.ACLUpdate(); }
     int FindPageAction(int tag) const { return form.FindPageAction(tag); }
-    void ListViewColumnClick(int column) const { form.ListViewColumnClick(column); }
+    void ListViewColumnClick(int column) const { connections.ListViewColumnClick(column); }
 
     MainShell& Shell() const { return form.Shell(); }
     ConnectionMonitor& Monitor() const { return form.Monitor(); }

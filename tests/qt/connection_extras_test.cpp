@@ -214,7 +214,8 @@ private slots:
 
         // The log writes every row of the list, not the shown ones.
         const QString log = harness.folder.filePath(QStringLiteral("log.txt"));
-        Parts(form).Shell().WriteConnectionLog(log.toStdString(), false);
+        Parts(form).SetLogFileName(log);
+        QVERIFY(Parts(form).Execute(Parts(form).actSave));
         QFile written(log);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.readAll().count("HERGESTELLT") == kRows);

@@ -75,7 +75,7 @@ TEST_F(MainShellSettingsTest, AFirstStartTakesTheDefaultsAndWritesThemAtTheEnd) 
 TEST_F(MainShellSettingsTest, SettingsSurviveARestart) {
     {
         MainShell& shell = harness_.Create();
-        shell.actStatusBarExecute();
+        shell.Execute(CommandId::StatusBar);
         shell.Execute(CommandId::TrayIcon);
         shell.Execute(CommandId::AutoHint);
         CommandTable& commands = shell.Commands();

@@ -1,4 +1,5 @@
-// The connection log's save commands and the options page's file name controls.
+#include "shell/log_commands.h"
+
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
@@ -6,10 +7,12 @@
 #include <utility>
 
 #include "log/connection_log.h"
-#include "monitor/connection_monitor.h"
+#include "monitor/report_list.h"
 #include "platform/platform_error.h"
+#include "shell/command_table.h"
 #include "shell/log_file_names.h"
-#include "shell/main_shell.h"
+#include "shell/refresh_cycle.h"
+#include "shell/window_port.h"
 #include "texts/dialogs.h"
 #include "texts/window.h"
 
@@ -24,38 +27,46 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
-void MainShell::WriteConnectionLog(const std::string& fileName, bool append) {
+LogCommands::LogCommands(WindowPort& port, RefreshCycle& cycle, CommandTable& commands,
+                         const ReportList& connections, const std::string& documentsFolder)
+    : port_(port),
+      cycle_(cycle),
+      commands_(commands),
+      connections_(connections),
+      documentsFolder_(documentsFolder) {}
+
+void LogCommands::WriteConnectionLog(const std::string& fileName, bool append) {
     // The window does not report a log that could not be written.
-    (void)konnexa::WriteConnectionLog(monitor_->List(), port_.StatusPanel(2), cycle_.CurrentPage,
+    (void)konnexa::WriteConnectionLog(connections_, port_.StatusPanel(2), cycle_.CurrentPage,
                                       fileName, append, LocalLogDateTime(std::time(nullptr)));
 }
 
-void MainShell::ShowSaveHint() {
+void LogCommands::ShowSaveHint() {
     commands_.SetHint(CommandId::Save, std::string(texts::kSaveHintPrefix) + logFileName_);
 }
 
-void MainShell::SetLogFileName(std::string fileName) {
+void LogCommands::SetLogFileName(std::string fileName) {
     logFileName_ = std::move(fileName);
     ShowSaveHint();
 }
 
-void MainShell::actSaveExecute() {
+void LogCommands::actSaveExecute() {
     if (!cycle_.Idle) {
         return;
     }
     if (logFileName_.empty()) {
-        Execute(CommandId::SaveAs);
+        commands_.Execute(CommandId::SaveAs);
         return;
     }
     WriteConnectionLog(logFileName_, !commands_.Checked(CommandId::Append));
 }
 
-void MainShell::actSaveAsExecute(bool written) {
+void LogCommands::actSaveAsExecute(bool written) {
     port_.ProcessPendingEvents();
 
     const std::string proposed = logFileName_;
     const std::string folder =
-        proposed.empty() ? WithSeparator(paths_.documentsFolder) : FolderPart(proposed);
+        proposed.empty() ? WithSeparator(documentsFolder_) : FolderPart(proposed);
     // A name without a folder leaves nothing to create; other folders that cannot be created
     // are left to the dialog.
     if (folder.empty()) {
@@ -80,20 +91,20 @@ void MainShell::actSaveAsExecute(bool written) {
     ShowSaveHint();
 }
 
-void MainShell::actAppendExecute() {
+void LogCommands::actAppendExecute() {
     commands_.SetChecked(CommandId::Append, !commands_.Checked(CommandId::Append));
 }
 
-void MainShell::actAutosaveExecute() {
+void LogCommands::actAutosaveExecute() {
     commands_.SetChecked(CommandId::Autosave, !commands_.Checked(CommandId::Autosave));
 }
 
-void MainShell::Button1Click() {
+void LogCommands::Button1Click() {
     actSaveAsExecute(false);
     port_.ShowLogFileNameText(logFileName_);
 }
 
-void MainShell::LogFileNameEdited(std::string_view text) {
+void LogCommands::LogFileNameEdited(std::string_view text) {
     // A typed name is taken as one chosen with "..." would be: a whole path into an existing
     // folder that does not name a folder itself. Anything else brings the name in use back,
     // so that the field never shows a name the log is not written to.

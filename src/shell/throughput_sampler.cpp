@@ -1,10 +1,11 @@
 // The throughput graph of the statistics page and the rates in the tray icon's tooltip, from
 // the adapters' byte counters read on a timer of their own.
+#include "shell/throughput_sampler.h"
 
 #include "monitor/connection_monitor.h"
 #include "platform/platform.h"
-#include "shell/main_shell.h"
 #include "shell/throughput_graph_settings.h"
+#include "shell/window_port.h"
 #include "tables/table_texts.h"
 #include "texts/statistics_page.h"
 
@@ -17,13 +18,21 @@ constexpr std::uint32_t kTraySamplePeriod = 3000;
 
 }  // namespace
 
-void MainShell::StartSampling() {
+ThroughputSampler::ThroughputSampler(WindowPort& port, Platform& platform,
+                                     const std::function<std::int64_t()>& clock)
+    : port_(port), platform_(platform), clock_(clock) {}
+
+std::int64_t ThroughputSampler::Now() const {
+    return clock_ ? clock_() : SteadyMilliseconds();
+}
+
+void ThroughputSampler::Start() {
     port_.StartSampleTimer(inTray_ ? kTraySamplePeriod : kShownSamplePeriod);
 }
 
-void MainShell::SampleTimerFired() {
+void ThroughputSampler::TimerFired() {
     std::vector<MibIfRow> adapters;
-    const std::int64_t now = sampleClock ? sampleClock() : SteadyMilliseconds();
+    const std::int64_t now = Now();
     // A failed read is no error to show: the sampler runs unseen. The next good reading starts
     // afresh rather than spanning the gap.
     if (platform_.tables->GetIfTable(adapters) != 0) {
@@ -46,7 +55,22 @@ void MainShell::SampleTimerFired() {
     port_.ThroughputChanged();
 }
 
-void MainShell::FindGraphAdapter() {
+void ThroughputSampler::LeaveWindow(bool intoTray) {
+    if (inTray_ == intoTray) {
+        return;
+    }
+    inTray_ = intoTray;
+    // Each side starts its readings afresh: the graph shows the hidden time as a gap, the
+    // tooltip names no rate until it has two readings of its own.
+    throughput_.Pause();
+    trayRates_.Pause();
+    if (intoTray) {
+        port_.SetTrayToolTip(TrayToolTip(std::nullopt));
+    }
+    Start();
+}
+
+void ThroughputSampler::FindGraphAdapter() {
     const auto named = [this](const std::pair<std::uint32_t, std::string>& adapter) {
         return AdapterNameAsKept(adapter.second) == graphWanted_;
     };
@@ -70,8 +94,8 @@ void MainShell::FindGraphAdapter() {
     }
 }
 
-ThroughputGraphLayout MainShell::GraphLayout(int width, int height) const {
-    const std::int64_t now = sampleClock ? sampleClock() : SteadyMilliseconds();
+ThroughputGraphLayout ThroughputSampler::GraphLayout(int width, int height) const {
+    const std::int64_t now = Now();
     const ThroughputRing* ring = &throughput_.Total();
     if (graphAdapter_) {
         if (const ThroughputRing* adapter = throughput_.Adapter(*graphAdapter_)) {
@@ -82,7 +106,7 @@ ThroughputGraphLayout MainShell::GraphLayout(int width, int height) const {
     return LayoutThroughputGraph(samples, now, width, height);
 }
 
-std::vector<std::string> MainShell::GraphChoices() const {
+std::vector<std::string> ThroughputSampler::GraphChoices() const {
     std::vector<std::string> choices{std::string(texts::kAllAdapters)};
     for (const auto& [index, name] : graphAdapters_) {
         choices.push_back(name);
@@ -90,7 +114,7 @@ std::vector<std::string> MainShell::GraphChoices() const {
     return choices;
 }
 
-int MainShell::GraphChoice() const {
+int ThroughputSampler::GraphChoice() const {
     if (graphAdapter_) {
         for (std::size_t i = 0; i < graphAdapters_.size(); ++i) {
             if (graphAdapters_[i].first == *graphAdapter_) {
@@ -101,7 +125,7 @@ int MainShell::GraphChoice() const {
     return 0;
 }
 
-void MainShell::GraphChoiceMade(int choice) {
+void ThroughputSampler::GraphChoiceMade(int choice) {
     if (choice > 0 && static_cast<std::size_t>(choice) <= graphAdapters_.size()) {
         const auto& [index, name] = graphAdapters_[static_cast<std::size_t>(choice) - 1];
         graphAdapter_ = index;
