@@ -14,14 +14,18 @@
 #include "platform/windows/wide_text.h"
 #include "shell/window_layout.h"
 #include "texts/window.h"
+#include "win32/connection_page.h"
 #include "win32/control_ids.h"
 #include "win32/dialogs/dialog_support.h"
 #include "win32/dialogs/dialogs.h"
 #include "win32/divider.h"
 #include "win32/instance.h"
 #include "win32/menus.h"
+#include "win32/options_page.h"
+#include "win32/page_host.h"
 #include "win32/report_list_view.h"
 #include "win32/settings_path.h"
+#include "win32/statistics_page.h"
 #include "win32/status_bar.h"
 #include "win32/tool_bar.h"
 #include "win32/tray_icon.h"
@@ -216,7 +220,7 @@ void MainWindow::FormCreate() {
     }
     maximizedAtStart_ = placement.maximized;
     // The connection page's options came with the settings.
-    ShowConnectionView();
+    connectionPage_->ShowView();
     ReportListView& connectionView = View(ShellList::Connections);
     for (std::size_t column = 0; column < placement.columnWidths.size(); ++column) {
         ListView_SetColumnWidth(connectionView.Handle(), static_cast<int>(column),
@@ -263,9 +267,9 @@ void MainWindow::FormDestroy() {
     }
 }
 
-void MainWindow::ThroughputChanged() {
-    if (graph_ != nullptr) {
-        graph_->Changed();
+void MainWindow::StoreExtraColumnWidths() {
+    if (connectionPage_) {
+        connectionPage_->StoreExtraColumnWidths();
     }
 }
 
@@ -332,8 +336,7 @@ void MainWindow::DispatchOne(MSG& message) {
         return;
     }
     // Tab moves between the options page's controls.
-    if (panel1_ != nullptr && IsChild(panel1_, message.hwnd) != FALSE &&
-        IsDialogMessageW(panel1_, &message) != FALSE) {
+    if (optionsPage_ && optionsPage_->TakeDialogMessage(message)) {
         return;
     }
     TranslateMessage(&message);
@@ -371,13 +374,7 @@ void MainWindow::ProcessPendingMessages() {
 }
 
 void MainWindow::Guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& failure) {
-        shell_->Cycle().ShowFailure(failure);
-    } catch (...) {
-        shell_->Cycle().ShowFailure(std::runtime_error(""));
-    }
+    RunGuarded(*shell_, handler);
 }
 
 LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -396,8 +393,8 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NOTIFY:
             return OnNotify(*reinterpret_cast<NMHDR*>(lParam));
         case WM_HSCROLL:
-            if (reinterpret_cast<HWND>(lParam) == trackBar_) {
-                OnTrackBar();
+            if (optionsPage_) {
+                optionsPage_->OnScroll(reinterpret_cast<HWND>(lParam));
             }
             return 0;
         case WM_SIZE:
@@ -490,8 +487,12 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             ShowFromOutside();
             return 0;
         case kDividerMovedMessage:
-            DividerMoved(static_cast<int>(wParam), POINT{static_cast<short>(LOWORD(lParam)),
-                                                         static_cast<short>(HIWORD(lParam))});
+            if (statisticsPage_) {
+                statisticsPage_->DividerMoved(
+                    static_cast<int>(wParam),
+                    POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))},
+                    PageArea());
+            }
             return 0;
         case kFirstShownMessage:
             Guarded([this] { shell_->FormActivate(); });

@@ -14,8 +14,6 @@
 #include "shell/message_kinds.h"
 #include "shell/window_port.h"
 #include "win32/gui_handles.h"
-#include "win32/report_list_view.h"
-#include "win32/throughput_graph_pane.h"
 #include "win32/win32_window_port.h"
 #include "win32/window_proc_hook.h"
 
@@ -23,16 +21,20 @@ namespace konnexa {
 
 struct Platform;
 class Collator;
+class ConnectionPage;
+class OptionsPage;
 class ReportListView;
+class StatisticsPage;
 class StatusBar;
 class ToolBar;
 class TrayIcon;
 class WindowMenus;
 
 // The program's one window, TMainForm: seven pages in a tab control with owner-data lists over
-// the shell's report lists, the toolbar, the menus and popup menus, the four-part status bar,
-// the statistics page with its dividers, the options page and the tray icon. It hands every
-// user event to the shell and shows what the shell decides; it decides nothing itself.
+// the shell's report lists, the toolbar, the menus and popup menus, the four-part status bar
+// and the tray icon. The connection, statistics and options pages are classes of their own;
+// the table pages are a list each. It hands every user event to the shell and shows what the
+// shell decides; it decides nothing itself.
 class MainWindow {
 public:
     // How the window reaches the world outside it; tests replace these.
@@ -95,11 +97,8 @@ private:
     // Lets the waiting messages through once.
     void ProcessPendingMessages();
 
-    // Writes the settings, once; the destructor does it too.
+    // FormDestroy: writes the settings as the window closes, once; the destructor does it too.
     void FormDestroy();
-
-    // The shell's throughput graph changed: the statistics page draws it again.
-    void ThroughputChanged();
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -109,13 +108,8 @@ private:
     void LoadImages();
     void CreateControls();
     void CreatePages();
-    void CreateOptionsPage();
     void CreateAccelerators();
     void Layout();
-    void LayoutStatistics(const RECT& page);
-    void FitStatisticsToLabels();
-    void DividerMoved(int divider, POINT at);
-    void CentrePanel1();
     void ShowPageControls(int page);
     // Gives the keyboard focus to the page's first control (its list, the options page's track
     // bar).
@@ -126,9 +120,8 @@ private:
     // coordinates.
     RECT PageArea() const;
     HFONT Font() const;
-    // A length of the 96-dpi design at the window's dpi, and a place given in such lengths.
+    // A length of the 96-dpi design at the window's dpi.
     int Scale(int pixels) const;
-    RECT Place(const WindowRect& place) const;
 
     // Events (main_window_events.cpp).
     void OnCommand(int id, int code);
@@ -137,43 +130,17 @@ private:
     void OnActivate(WPARAM wParam, LPARAM lParam);
     void OnMenuSelect(int id, UINT flags, HMENU menu);
     void OnContextMenu(HWND control, POINT at);
-    void OnTrackBar();
     void ReflectCommand(CommandId command);
     void ReflectAll();
-    void ShowSortMarks();
-    // The connection page's view as the shell has it (connection_page.cpp): the rows its
-    // filter names, the filter field's text, the extra columns, the counts and change line.
-    void CreateFilterBar();
-    void LayoutFilterBar(const RECT& page, int top);
-    int FilterBarHeight() const;
-    void ShowConnectionView();
-    void ShowConnectionFilter();
-    void ShowConnectionColumns();
-    void ShowConnectionFacts();
-    void StoreExtraColumnWidths();
-    // The page grouped by process (connection_groups.cpp): the list's entries for the shell's
-    // lines, how the list draws and follows them, and the keys and clicks on a line.
-    std::vector<std::size_t> GroupedEntries();
-    ReportListView::GroupLines ConnectionGroupLines();
-    void ActOnConnectionLine(std::size_t line, LineAction action);
-    // Notes what the item selected shows, to be found again in the lines built next.
-    void NoteGroupSelection(std::optional<std::size_t> item);
-    // Builds the lines anew from the list as it is, also when no row changed (the groups'
-    // traffic sums did).
-    void RegroupConnectionLines();
-    void FocusConnectionFilter();
-    static LRESULT FilterEditProc(const WindowProcHook& hook, HWND edit, UINT message,
-                                  WPARAM wParam, LPARAM lParam);
-    void SelectionChanged();
     void ShowFromOutside();
     void ShowPopupMenu(HMENU menu, POINT at);
     // Runs a handler so that no failure leaves it: a failure goes to the error display.
     void Guarded(const std::function<void()>& handler);
     bool IsOwnWindow(HWND window) const;
-    static LRESULT LogFileEditProc(const WindowProcHook& hook, HWND edit, UINT message,
-                                   WPARAM wParam, LPARAM lParam);
+    // Hands the connection page's extra columns' widths to the shell, when the page exists.
+    void StoreExtraColumnWidths();
 
-    // Settings and start.
+    // FormCreate: the settings read and the window placed as they say, before it shows.
     void FormCreate();
     EndFacts CollectEndFacts() const;
 
@@ -185,21 +152,6 @@ private:
 
     HWND window_ = nullptr;
     HWND pageControl_ = nullptr;
-    HWND panel1_ = nullptr;
-    HWND trackBar_ = nullptr;
-    HWND secondsLabel_ = nullptr;
-    HWND autoRefreshBox_ = nullptr;
-    HWND autosaveBox_ = nullptr;
-    HWND appendBox_ = nullptr;
-    HWND logFileEdit_ = nullptr;
-    std::optional<WindowProcHook> logFileEditHook_;
-    HWND logFileButton_ = nullptr;
-    HWND filterCaption_ = nullptr;
-    HWND filterEdit_ = nullptr;
-    std::optional<WindowProcHook> filterEditHook_;
-    HWND filterFacts_ = nullptr;
-    // What is selected on the grouped page, as the shell finds it again in new lines.
-    LineIdentity groupSelection_;
     // The controls of each page, shown while it is the visible one.
     std::array<std::vector<HWND>, kWindowPageCount> pageWindows_;
 
@@ -214,18 +166,11 @@ private:
     std::unique_ptr<WindowMenus> menus_;
     std::unique_ptr<ToolBar> toolBar_;
     std::unique_ptr<StatusBar> statusBar_;
-    std::unique_ptr<ThroughputGraphPane> graph_;
     std::unique_ptr<TrayIcon> tray_;
     std::array<std::unique_ptr<ReportListView>, kShellListCount> views_;
-
-    // The statistics page's dividers: the left half's width, the heights of the lists above
-    // them (the designed ones when the page is made) and of the ICMP list (-1 until the first
-    // layout gives it the designed room).
-    int statisticsLeftWidth_ = 0;
-    int statisticsLeftTop_ = 0;
-    int statisticsTcpHeight_ = 0;
-    int statisticsIcmpHeight_ = -1;
-    std::array<HWND, 4> dividers_{};
+    std::unique_ptr<ConnectionPage> connectionPage_;
+    std::unique_ptr<StatisticsPage> statisticsPage_;
+    std::unique_ptr<OptionsPage> optionsPage_;
 
     // The dots per inch the window was made for.
     int dpi_ = 96;
