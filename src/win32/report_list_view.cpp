@@ -114,9 +114,9 @@ LRESULT ReportListView::ControlProc(const WindowProcHook& hook, HWND control, UI
         }
     }
     if (message == WM_MOUSEMOVE) {
-        view.MouseMoved(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        view.painter_.MouseMoved(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     } else if (message == WM_MOUSELEAVE) {
-        view.hintedCell_.reset();  // coming back onto the cell tells its hint again
+        view.painter_.MouseLeft();
     }
     // Whatever the control is about to do, it does with the rows the list has now: it never
     // paints, counts or hits a row that has gone.
@@ -127,11 +127,7 @@ LRESULT ReportListView::ControlProc(const WindowProcHook& hook, HWND control, UI
 }
 
 void ReportListView::SetImages(HIMAGELIST images) {
-    hasImages_ = images != nullptr;
-    pictures_.reset();
-    if (hasImages_) {
-        pictures_.emplace(images);
-    }
+    painter_.SetImages(images);
     if (handle_ != nullptr) {
         ListView_SetImageList(handle_, images, LVSIL_SMALL);
         // The header draws the sort marks from the same pictures; not every list control
@@ -154,7 +150,7 @@ void ReportListView::SetHeaderImage(int column, int imageIndex) {
     item.mask = HDI_FORMAT;
     Header_GetItem(header, column, &item);
     item.mask = HDI_FORMAT | HDI_IMAGE;
-    if (imageIndex >= 0 && hasImages_) {
+    if (imageIndex >= 0 && painter_.HasImages()) {
         item.fmt |= HDF_IMAGE | HDF_BITMAP_ON_RIGHT;
         item.iImage = imageIndex;
     } else {
@@ -178,7 +174,7 @@ void ReportListView::MarkSortedColumn(int column) {
     shadedColumn_ = column;
     if (handle_ != nullptr) {
         // The control's own mark of the sorted column, which it shades where the system draws
-        // it; the custom draw below shades it everywhere else.
+        // it; the owner's cell colours shade it everywhere else.
         SendMessageW(handle_, LVM_SETSELECTEDCOLUMN, static_cast<WPARAM>(column), 0);
         RedrawRows(handle_);
     }
@@ -569,146 +565,6 @@ void ReportListView::ColumnWidthChanged(int column) {
     }
 }
 
-bool ReportListView::Highlighted(std::size_t index) const {
-    if (highlightImageIndex_ < 0 || index >= list_.Count()) {
-        return false;
-    }
-    const ReportRow& row = list_.Row(index);
-    return row.imageIndex == highlightImageIndex_ && row.record != nullptr;
-}
-
-std::wstring ReportListView::CellText(std::size_t index, int subItem) const {
-    const auto own = static_cast<int>(list_.ColumnCount());
-    if (subItem < own) {
-        return WideFromUtf8(list_.Text(index, subItem));
-    }
-    const auto extra = static_cast<std::size_t>(subItem - own);
-    return extra < extras_.size() && extras_[extra].text
-               ? WideFromUtf8(extras_[extra].text(list_.Row(index)))
-               : std::wstring();
-}
-
-bool ReportListView::AlignedRight(int subItem) const {
-    // The first column of a list view is always left-aligned.
-    const auto own = static_cast<int>(list_.ColumnCount());
-    if (subItem < own) {
-        return subItem > 0 && list_.Column(subItem).alignRight;
-    }
-    const auto extra = static_cast<std::size_t>(subItem - own);
-    return extra < extras_.size() && extras_[extra].alignRight;
-}
-
-void ReportListView::FillDisplayInfo(LVITEMW& item) const {
-    if (item.iItem < 0) {
-        return;
-    }
-    const std::size_t index = ListIndex(static_cast<std::size_t>(item.iItem));
-    if (index >= list_.Count()) {
-        return;  // a row the control still counts while it goes
-    }
-    if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0) {
-        const std::wstring text = CellText(index, item.iSubItem);
-        const std::size_t length =
-            std::min(text.size(), static_cast<std::size_t>(item.cchTextMax - 1));
-        std::copy_n(text.data(), length, item.pszText);
-        item.pszText[length] = L'\0';
-    }
-    if ((item.mask & LVIF_IMAGE) != 0) {
-        item.iImage = item.iSubItem == 0 && hasImages_ ? list_.Row(index).imageIndex : I_IMAGENONE;
-    }
-}
-
-LRESULT ReportListView::CustomDraw(NMLVCUSTOMDRAW& draw) {
-    switch (draw.nmcd.dwDrawStage) {
-        case CDDS_PREPAINT:
-            // The grid is drawn after the items: the group lines are painted again over it. The
-            // end of the paint ends what the cells learnt in it.
-            cells_.PaintBegins();
-            return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
-        case CDDS_POSTPAINT: {
-            cells_.PaintEnds();
-            if (HasGroupLines() && handle_ != nullptr) {
-                const auto top =
-                    static_cast<std::size_t>(std::max(0, ListView_GetTopIndex(handle_)));
-                const auto visible =
-                    static_cast<std::size_t>(std::max(0, ListView_GetCountPerPage(handle_))) + 1;
-                for (std::size_t item = top; item < std::min(top + visible, shadowCount_); ++item) {
-                    PaintGroupLine(draw.nmcd.hdc, item);
-                }
-            }
-            return CDRF_DODEFAULT;
-        }
-        case CDDS_ITEMPREPAINT:
-            if (HasGroupLines() &&
-                PaintGroupLine(draw.nmcd.hdc, static_cast<std::size_t>(draw.nmcd.dwItemSpec))) {
-                return CDRF_SKIPDEFAULT;
-            }
-            return CDRF_NOTIFYSUBITEMDRAW;
-        case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
-            const std::size_t index = ListIndex(static_cast<std::size_t>(draw.nmcd.dwItemSpec));
-            const bool highlighted = Highlighted(index);
-            if (cellColour_) {
-                const std::optional<COLORREF> colour =
-                    index < list_.Count() ? cellColour_(list_.Row(index), draw.iSubItem)
-                                          : std::nullopt;
-                draw.clrTextBk = colour.value_or(GetSysColor(COLOR_WINDOW));
-            } else if (draw.iSubItem == shadedColumn_) {
-                draw.clrTextBk = highlighted ? kShadedHighlightColour : kShadedColour;
-            } else if (highlighted) {
-                draw.clrTextBk = kHighlightColour;
-            } else {
-                draw.clrTextBk = GetSysColor(COLOR_WINDOW);
-            }
-            // The text colour is the list's own.
-            draw.clrText = GetSysColor(COLOR_WINDOWTEXT);
-            if (index >= list_.Count() || draw.iSubItem < 0) {
-                return CDRF_NEWFONT;
-            }
-            if (draw.iSubItem < static_cast<int>(list_.ColumnCount()) &&
-                list_.Column(draw.iSubItem).elision == TextElision::Middle) {
-                return cells_.DrawMiddleElided(handle_, draw, CellText(index, draw.iSubItem));
-            }
-            if (draw.iSubItem > 0) {
-                // Drawn here rather than by the control: its own drawing measures the font
-                // again for every cell.
-                return cells_.Draw(handle_, draw, CellText(index, draw.iSubItem),
-                                   AlignedRight(draw.iSubItem));
-            }
-            if (pictures_ && !pictures_->Empty() && list_.Row(index).imageIndex >= 0) {
-                return cells_.DrawFirst(handle_, draw, CellText(index, 0), *pictures_,
-                                        list_.Row(index).imageIndex);
-            }
-            return CDRF_NEWFONT;
-        }
-        default:
-            return CDRF_DODEFAULT;
-    }
-}
-
-void ReportListView::MouseMoved(POINT point) {
-    if (!hintHandler_ || handle_ == nullptr) {
-        return;
-    }
-    LVHITTESTINFO hit{};
-    hit.pt = point;
-    const int item = ListView_SubItemHitTest(handle_, &hit);
-    if (item < 0 || static_cast<std::size_t>(item) >= list_.Count() || hit.iSubItem < 0 ||
-        hit.iSubItem >= static_cast<int>(list_.ColumnCount()) ||
-        !list_.Column(hit.iSubItem).wholeTextHint) {
-        hintedCell_.reset();
-        return;
-    }
-    const std::pair<std::size_t, int> cell{static_cast<std::size_t>(item), hit.iSubItem};
-    if (hintedCell_ != cell) {
-        if (!hintedCell_) {
-            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, handle_, 0};
-            TrackMouseEvent(&track);
-        }
-        hintedCell_ = cell;
-        hintHandler_(list_.Text(cell.first, cell.second));
-    }
-}
-
 bool ReportListView::OnNotify(NMHDR& header, LRESULT& result) {
     if (handle_ == nullptr || header.hwndFrom != handle_) {
         return false;
@@ -717,13 +573,13 @@ bool ReportListView::OnNotify(NMHDR& header, LRESULT& result) {
         case LVN_GETDISPINFOW: {
             // The control hands its own item to fill.
             auto& info = reinterpret_cast<NMLVDISPINFOW&>(header);
-            FillDisplayInfo(info.item);
+            painter_.FillDisplayInfo(info.item);
             result = 0;
             return true;
         }
         case NM_CUSTOMDRAW: {
             auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(header);
-            result = CustomDraw(draw);
+            result = painter_.CustomDraw(draw);
             return true;
         }
         case LVN_ODFINDITEMW:

@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "monitor/report_list.h"
-#include "win32/list_cells.h"
-#include "win32/row_pictures.h"
+#include "win32/report_list_painter.h"
 #include "win32/window_proc_hook.h"
 
 namespace konnexa {
@@ -33,11 +32,6 @@ namespace konnexa {
 // The list must outlive the view; the control is a child of its parent window and goes with it.
 class ReportListView : private ReportListObserver {
 public:
-    // Background of the highlighted rows (remote connections) and of the shaded sort column.
-    static constexpr COLORREF kHighlightColour = RGB(198, 211, 239);
-    static constexpr COLORREF kShadedColour = RGB(240, 240, 240);
-    static constexpr COLORREF kShadedHighlightColour = RGB(183, 195, 221);
-
     // Creates the control with the list's columns in their widths, of the 96-dpi design scaled
     // to dpi; a column that takes the rest gets the room the others leave. font may be null.
     ReportListView(HWND parent, int controlId, ReportList& list, HFONT font, int dpi = 96);
@@ -48,19 +42,19 @@ public:
 
     HWND Handle() const { return handle_; }
     ReportList& List() { return list_; }
+    const ReportList& List() const { return list_; }
 
     // The pictures of row and header image indexes (not owned; they outlive the view).
     void SetImages(HIMAGELIST images);
-    // Rows with this image index and a record get the highlight background; -1 for none.
-    void SetHighlightImageIndex(int imageIndex) { highlightImageIndex_ = imageIndex; }
     // The image in a column's header; -1 for none.
     void SetHeaderImage(int column, int imageIndex);
     int HeaderImage(int column) const;
     // Hears the whole text of a cell whose column hints it, when the mouse comes onto the cell.
     void SetHintHandler(std::function<void(std::string_view)> handler) {
-        hintHandler_ = std::move(handler);
+        painter_.SetHintHandler(std::move(handler));
     }
-    // Shades a column as the sort column; -1 for none.
+    // Marks a column as the sort column in the control; -1 for none. Its shading is the cell
+    // colours'.
     void MarkSortedColumn(int column);
     int ShadedColumn() const { return shadedColumn_; }
 
@@ -91,6 +85,7 @@ public:
     // Given before the shown rows that name them; empty (the default) for none.
     void SetGroupLines(GroupLines lines);
     bool HasGroupLines() const { return static_cast<bool>(groupLines_.text); }
+    const GroupLines& Groups() const { return groupLines_; }
     // The entry of the shown rows at an item: a list index, kGroupEntry + n, or kNoEntry.
     std::size_t EntryOf(std::size_t item) const { return ListIndex(item); }
     static constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
@@ -105,10 +100,9 @@ public:
     // selection first: its owner has noted what is to be selected.
     void Rechoose();
 
-    // The background of a cell, by the row and the column; nothing for the list's own. Without
-    // it the view paints its highlighted rows and shaded column itself.
-    using CellColour = std::function<std::optional<COLORREF>(const ReportRow&, int column)>;
-    void SetCellColour(CellColour colour) { cellColour_ = std::move(colour); }
+    // The background of a cell, by the row and the column; nothing for the list's own.
+    using CellColour = ReportListPainter::CellColour;
+    void SetCellColour(CellColour colour) { painter_.SetCellColour(std::move(colour)); }
 
     // Columns after the list's own, with the texts their rows give; they stand before the
     // list's last column. Widths are of the 96-dpi design.
@@ -120,6 +114,7 @@ public:
     };
     void SetExtraColumns(std::vector<ExtraColumn> columns);
     std::size_t ExtraColumnCount() const { return extras_.size(); }
+    const std::vector<ExtraColumn>& ExtraColumns() const { return extras_; }
     // The extra columns' widths as the person left them, of the 96-dpi design.
     std::vector<int> ExtraColumnWidths() const;
     // Draws the rows on the screen anew (their colours or extra cells changed).
@@ -185,18 +180,8 @@ private:
     // Takes the selection and the focus from the items that have them.
     void ClearSelectionAndFocus();
     void RedrawDirty();
-    void FillDisplayInfo(LVITEMW& item) const;
-    // A cell's text, of the list's own columns or the extra ones after them.
-    std::wstring CellText(std::size_t index, int subItem) const;
-    bool AlignedRight(int subItem) const;
-    LRESULT CustomDraw(NMLVCUSTOMDRAW& draw);
-    // Paints a group line's item over its whole row; false for an item that is none.
-    bool PaintGroupLine(HDC context, std::size_t item) const;
     // Offers a key or a click to the group lines; true when taken.
     bool OfferToGroupLines(UINT message, WPARAM wParam, LPARAM lParam);
-    // Tells the hint handler of the cell under the mouse at point (client coordinates).
-    void MouseMoved(POINT point);
-    bool Highlighted(std::size_t index) const;
     // The list's index of the control's item; kNoRow for none.
     std::size_t ListIndex(std::size_t item) const;
     bool Mapped() const { return static_cast<bool>(shownRows_); }
@@ -223,18 +208,13 @@ private:
     HWND handle_ = nullptr;
     // Stands in front of the control's own procedure while both live.
     std::optional<WindowProcHook> hook_;
-    int highlightImageIndex_ = -1;
     int shadedColumn_ = -1;
-    bool hasImages_ = false;
     // The designed widths of the columns; 0 for one that takes the rest.
     std::vector<int> widths_;
     // The least width of a column that takes the rest.
     int leastAutoWidth_ = 0;
     int captionPadding_ = 0;
     std::vector<int> headerImages_;
-    std::function<void(std::string_view)> hintHandler_;
-    // The cell whose hint was told last, as row and column; none after the mouse left it.
-    std::optional<std::pair<std::size_t, int>> hintedCell_;
     // The number of rows the control knows of.
     std::size_t shadowCount_ = 0;
     // Changes wait for a flush; one flush message is on its way; the view itself is talking
@@ -258,10 +238,6 @@ private:
     std::optional<std::size_t> focusedBeforeOrder_;
 
     int dpi_ = 96;
-    CellColour cellColour_;
-    ListCells cells_;
-    // The row pictures, drawn by the view itself.
-    std::optional<RowPictures> pictures_;
     std::vector<ExtraColumn> extras_;
     // The rows shown while a selection of them is: the list's indexes, one per item.
     RowSelection shownRows_;
@@ -270,6 +246,8 @@ private:
     // The selected row noted since the last flush; null when it went or there was none.
     bool selectionNoted_ = false;
     const ReportRow* notedSelection_ = nullptr;
+    // Paints the rows the control shows and tells the hints of their cells.
+    ReportListPainter painter_{*this, dpi_};
 };
 
 }  // namespace konnexa
