@@ -15,6 +15,7 @@
 #include "shell/window_port.h"
 #include "win32/gui_handles.h"
 #include "win32/win32_window_port.h"
+#include "win32/window_options.h"
 #include "win32/window_proc_hook.h"
 
 namespace konnexa {
@@ -23,11 +24,14 @@ struct Platform;
 class Collator;
 class ConnectionPage;
 class OptionsPage;
+class PageTabs;
+class ShortcutKeys;
 class ReportListView;
 class StatisticsPage;
 class StatusBar;
 class ToolBar;
 class TrayIcon;
+class WindowResources;
 class WindowMenus;
 
 // The program's one window, TMainForm: seven pages in a tab control with owner-data lists over
@@ -38,28 +42,7 @@ class WindowMenus;
 class MainWindow {
 public:
     // How the window reaches the world outside it; tests replace these.
-    struct Options {
-        // The standard error display.
-        std::function<void(HWND owner, std::string_view message)> showError;
-        // The warning at start when the socket layer cannot start.
-        std::function<void(HWND owner, std::string_view message)> showWarning;
-        // The program's message dialog; returns the MessageResult of the button.
-        std::function<int(HWND owner, std::string_view text, MessageKind kind,
-                          MessageButtons buttons)>
-            askMessage;
-        std::function<std::optional<std::string>(HWND owner, const SaveFileQuestion& question)>
-            askSaveFileName;
-        // Opens a folder, a file or an address with the desktop's handler.
-        std::function<bool(std::string_view address)> openAddress;
-        // Starts a program found on the search path.
-        std::function<bool(std::string_view program)> startProgram;
-        // Whether the desktop has a notification area.
-        std::optional<bool> trayAvailable;
-        // The settings file and the documents folder; from the user's folders when empty.
-        std::optional<ShellPaths> paths;
-        // Creates the window far outside the screens (tests).
-        bool offScreen = false;
-    };
+    using Options = MainWindowOptions;
 
     explicit MainWindow(Platform& platform);
     MainWindow(Platform& platform, Options options);
@@ -85,13 +68,11 @@ private:
     StatusBar& Bar() { return *statusBar_; }
     TrayIcon& Tray() { return *tray_; }
     WindowMenus& Menus() { return *menus_; }
-    HWND PageControl() const { return pageControl_; }
+    HWND PageControl() const;
     int VisiblePage() const;
     // Shows a page without handing the change to the shell.
     void ShowPage(int page);
 
-    // One message of the loop: the shortcuts first. True when it was handled.
-    bool TranslateShortcut(MSG& message);
     // Translates and dispatches one message of a loop.
     void DispatchOne(MSG& message);
     // Lets the waiting messages through once.
@@ -104,22 +85,11 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     // Building the window (main_window_layout.cpp).
-    void CreateFonts();
-    void LoadImages();
     void CreateControls();
     void CreatePages();
-    void CreateAccelerators();
     void Layout();
-    void ShowPageControls(int page);
-    // Gives the keyboard focus to the page's first control (its list, the options page's track
-    // bar).
-    void FocusPage(int page);
     // Ctrl+Tab and Ctrl+Shift+Tab: the next or the previous page, as if its tab was chosen.
     void ChooseNeighbourPage(bool backwards);
-    // The inside of the tab control, where the pages' controls lie, in the window's client
-    // coordinates.
-    RECT PageArea() const;
-    HFONT Font() const;
     // A length of the 96-dpi design at the window's dpi.
     int Scale(int pixels) const;
 
@@ -142,7 +112,7 @@ private:
 
     // FormCreate: the settings read and the window placed as they say, before it shows.
     void FormCreate();
-    EndFacts CollectEndFacts() const;
+    EndFacts EndFactsNow() const;
 
     Platform& platform_;
     Options options_;
@@ -151,22 +121,15 @@ private:
     std::unique_ptr<MainShell> shell_;
 
     HWND window_ = nullptr;
-    HWND pageControl_ = nullptr;
-    // The controls of each page, shown while it is the visible one.
-    std::array<std::vector<HWND>, kWindowPageCount> pageWindows_;
 
-    UniqueGdiObject font_;
-    UniqueGdiObject listFont_;
-    UniqueImageList toolbarImages_;
-    UniqueImageList listImages_;
-    UniqueIcon icon_;
-    UniqueIcon smallIcon_;
-    UniqueAccelerators accelerators_;
+    std::unique_ptr<WindowResources> resources_;
 
     std::unique_ptr<WindowMenus> menus_;
     std::unique_ptr<ToolBar> toolBar_;
     std::unique_ptr<StatusBar> statusBar_;
+    std::unique_ptr<PageTabs> tabs_;
     std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<ShortcutKeys> shortcuts_;
     std::array<std::unique_ptr<ReportListView>, kShellListCount> views_;
     std::unique_ptr<ConnectionPage> connectionPage_;
     std::unique_ptr<StatisticsPage> statisticsPage_;
@@ -178,8 +141,6 @@ private:
     bool showMainForm_ = true;
     bool minimized_ = false;
     bool maximizedAtStart_ = false;
-    // An Alt shortcut was taken and the Alt key is yet to be let go.
-    bool altShortcutTaken_ = false;
 };
 
 }  // namespace konnexa

@@ -9,6 +9,7 @@
 #include "win32/main_window.h"
 #include "win32/menus.h"
 #include "win32/options_page.h"
+#include "win32/page_tabs.h"
 #include "win32/report_list_view.h"
 #include "win32/status_bar.h"
 #include "win32/tool_bar.h"
@@ -41,9 +42,9 @@ void MainWindow::OnCommand(int id, int code) {
 }
 
 LRESULT MainWindow::OnNotify(NMHDR& header) {
-    if (header.hwndFrom == pageControl_ && header.code == TCN_SELCHANGE) {
+    if (tabs_ && header.hwndFrom == tabs_->Handle() && header.code == TCN_SELCHANGE) {
         const int page = VisiblePage();
-        ShowPageControls(page);
+        tabs_->ShowControls(page);
         Guarded([this, page] { shell_->PageChanged(page); });
         return 0;
     }
@@ -70,9 +71,8 @@ LRESULT MainWindow::OnNotify(NMHDR& header) {
 
 void MainWindow::ChooseNeighbourPage(bool backwards) {
     const int page = (VisiblePage() + (backwards ? kWindowPageCount - 1 : 1)) % kWindowPageCount;
-    SendMessageW(pageControl_, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
-    ShowPageControls(page);
-    FocusPage(page);
+    tabs_->Select(page);
+    tabs_->Focus(page);
     Guarded([this, page] { shell_->PageChanged(page); });
 }
 
