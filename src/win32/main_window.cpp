@@ -10,23 +10,20 @@
 #include "platform/lookup_worker_pool.h"
 #include "platform/platform.h"
 #include "platform/windows/get_name_info_resolver.h"
-#include "platform/windows/known_folders.h"
 #include "platform/windows/wide_text.h"
 #include "shell/window_layout.h"
 #include "texts/window.h"
 #include "win32/connection_page.h"
 #include "win32/control_ids.h"
 #include "win32/dialogs/dialog_support.h"
-#include "win32/dialogs/dialogs.h"
 #include "win32/divider.h"
 #include "win32/instance.h"
 #include "win32/menus.h"
+#include "win32/message_loop.h"
 #include "win32/options_page.h"
 #include "win32/page_host.h"
 #include "win32/page_tabs.h"
 #include "win32/report_list_view.h"
-#include "win32/settings_path.h"
-#include "win32/shortcut_keys.h"
 #include "win32/statistics_page.h"
 #include "win32/status_bar.h"
 #include "win32/tool_bar.h"
@@ -195,47 +192,15 @@ void MainWindow::ShowPage(int page) {
 }
 
 void MainWindow::DispatchOne(MSG& message) {
-    if (shortcuts_ && shortcuts_->Translate(window_, message, [this](bool backwards) {
-            ChooseNeighbourPage(backwards);
-        })) {
-        return;
-    }
-    // Tab moves between the options page's controls.
-    if (optionsPage_ && optionsPage_->TakeDialogMessage(message)) {
-        return;
-    }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+    loop_->DispatchOne(message);
 }
 
 int MainWindow::RunMessageLoop() {
-    MSG message{};
-    for (;;) {
-        // The update pass runs whenever the program is about to wait.
-        if (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) == FALSE) {
-            Guarded([this] { shell_->ACLUpdate(); });
-        }
-        const BOOL result = GetMessageW(&message, nullptr, 0, 0);
-        if (result == 0) {
-            return static_cast<int>(message.wParam);
-        }
-        if (result == -1) {
-            return 0;
-        }
-        DispatchOne(message);
-    }
+    return loop_->Run();
 }
 
 void MainWindow::ProcessPendingMessages() {
-    MSG message{};
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
-        if (message.message == WM_QUIT) {
-            // The loop that runs the program is to see it.
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return;
-        }
-        DispatchOne(message);
-    }
+    loop_->ProcessPending();
 }
 
 void MainWindow::Guarded(const std::function<void()>& handler) {
@@ -362,6 +327,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case kFirstShownMessage:
+            // FormActivate: the first refresh, once the window shows.
             Guarded([this] { shell_->FormActivate(); });
             return 0;
         default:

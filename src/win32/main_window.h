@@ -23,9 +23,9 @@ namespace konnexa {
 struct Platform;
 class Collator;
 class ConnectionPage;
+class MessageLoop;
 class OptionsPage;
 class PageTabs;
-class ShortcutKeys;
 class ReportListView;
 class StatisticsPage;
 class StatusBar;
@@ -129,7 +129,7 @@ private:
     std::unique_ptr<StatusBar> statusBar_;
     std::unique_ptr<PageTabs> tabs_;
     std::unique_ptr<TrayIcon> tray_;
-    std::unique_ptr<ShortcutKeys> shortcuts_;
+    std::unique_ptr<MessageLoop> loop_;
     std::array<std::unique_ptr<ReportListView>, kShellListCount> views_;
     std::unique_ptr<ConnectionPage> connectionPage_;
     std::unique_ptr<StatisticsPage> statisticsPage_;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "monitor/connection_sort.h"
@@ -19,12 +20,12 @@
 #include "win32/dialogs/dialog_support.h"
 #include "win32/main_window.h"
 #include "win32/menus.h"
+#include "win32/message_loop.h"
 #include "win32/options_page.h"
 #include "win32/page_host.h"
 #include "win32/page_tabs.h"
 #include "win32/report_list_view.h"
 #include "win32/resource_ids.h"
-#include "win32/shortcut_keys.h"
 #include "win32/statistics_page.h"
 #include "win32/status_bar.h"
 #include "win32/tool_bar.h"
@@ -40,6 +41,16 @@ int MainWindow::Scale(int pixels) const {
 }
 
 void MainWindow::CreateControls() {
+    MessageLoop::Hooks hooks;
+    hooks.choosePage = [this](bool backwards) { ChooseNeighbourPage(backwards); };
+    // Tab moves between the options page's controls.
+    hooks.takeDialogMessage = [this](MSG& message) {
+        return optionsPage_ && optionsPage_->TakeDialogMessage(message);
+    };
+    // ACLUpdate: the update pass that enables the commands for the page showing.
+    hooks.idle = [this] { Guarded([this] { shell_->ACLUpdate(); }); };
+    loop_ = std::make_unique<MessageLoop>(window_, shell_->Commands(), std::move(hooks));
+
     menus_ = std::make_unique<WindowMenus>(shell_->Commands(), resources_->ToolbarImages());
     SetMenu(window_, menus_->TakeMainMenu());
 
@@ -55,7 +66,6 @@ void MainWindow::CreateControls() {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
     tray_ = std::make_unique<TrayIcon>(window_, kTrayIconMessage, resources_->SmallIcon());
-    shortcuts_ = std::make_unique<ShortcutKeys>(shell_->Commands());
     // The designed page is the options page; the settings normally choose another.
     SendMessageW(tabs_->Handle(), TCM_SETCURSEL, PageOptions, 0);
 }

@@ -1,4 +1,4 @@
-#include "win32/shortcut_keys.h"
+#include "win32/message_loop.h"
 
 #include <utility>
 #include <vector>
@@ -28,7 +28,8 @@ UINT VirtualKeyOf(int key) {
 
 }  // namespace
 
-ShortcutKeys::ShortcutKeys(const CommandTable& commands) {
+MessageLoop::MessageLoop(HWND window, const CommandTable& commands, Hooks hooks)
+    : window_(window), hooks_(std::move(hooks)) {
     std::vector<ACCEL> table;
     for (int index = 0; index < CommandTable::Count(); ++index) {
         const CommandInfo& info = commands.Info(CommandTable::At(index));
@@ -55,12 +56,11 @@ ShortcutKeys::ShortcutKeys(const CommandTable& commands) {
     }
 }
 
-bool ShortcutKeys::Translate(HWND window, MSG& message,
-                             const std::function<void(bool backwards)>& choosePage) {
-    const bool inWindow = message.hwnd == window || IsChild(window, message.hwnd) != FALSE;
+bool MessageLoop::TranslateShortcut(MSG& message) {
+    const bool inWindow = message.hwnd == window_ || IsChild(window_, message.hwnd) != FALSE;
     if (inWindow && message.message == WM_KEYDOWN && message.wParam == VK_TAB &&
         GetKeyState(VK_CONTROL) < 0) {
-        choosePage(GetKeyState(VK_SHIFT) < 0);
+        hooks_.choosePage(GetKeyState(VK_SHIFT) < 0);
         return true;
     }
     if (!inWindow) {
@@ -81,12 +81,53 @@ bool ShortcutKeys::Translate(HWND window, MSG& message,
         // Marked before the command runs: a page's refresh lets the waiting messages through,
         // and the Alt key's release may be among them.
         const bool taken = std::exchange(altShortcutTaken_, message.message == WM_SYSKEYDOWN);
-        if (TranslateAcceleratorW(window, accelerators_.Get(), &message) != 0) {
+        if (TranslateAcceleratorW(window_, accelerators_.Get(), &message) != 0) {
             return true;
         }
         altShortcutTaken_ = taken;
     }
     return false;
+}
+
+void MessageLoop::DispatchOne(MSG& message) {
+    if (TranslateShortcut(message)) {
+        return;
+    }
+    if (hooks_.takeDialogMessage(message)) {
+        return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+int MessageLoop::Run() {
+    MSG message{};
+    for (;;) {
+        // The update pass runs whenever the program is about to wait.
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) == FALSE) {
+            hooks_.idle();
+        }
+        const BOOL result = GetMessageW(&message, nullptr, 0, 0);
+        if (result == 0) {
+            return static_cast<int>(message.wParam);
+        }
+        if (result == -1) {
+            return 0;
+        }
+        DispatchOne(message);
+    }
+}
+
+void MessageLoop::ProcessPending() {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+        if (message.message == WM_QUIT) {
+            // The loop that runs the program is to see it.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        DispatchOne(message);
+    }
 }
 
 }  // namespace konnexa
