@@ -18,11 +18,6 @@ constexpr DWORD kListStyle = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | WS_CLIPCH
                              LVS_SHAREIMAGELISTS;
 constexpr DWORD kListExStyle = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER;
 
-// The width of a column that takes the rest when there is no rest.
-constexpr int kLeastAutoWidth = 150;
-// The room a header needs beside its caption's text.
-constexpr int kCaptionPadding = 16;
-
 // Has the control draw a part of its rows again, their background erased first: where nothing
 // is to be erased, a double-buffered control starts from the old picture on the screen, and a
 // row without a picture (a UDP endpoint) paints nothing over its picture place, so the picture
@@ -41,13 +36,7 @@ UINT FlushMessage() {
 }  // namespace
 
 ReportListView::ReportListView(HWND parent, int controlId, ReportList& list, HFONT font, int dpi)
-    : list_(list), headerImages_(list.ColumnCount(), -1), dpi_(dpi) {
-    for (int column = 0; column < static_cast<int>(list_.ColumnCount()); ++column) {
-        const ReportColumn& definition = list_.Column(column);
-        widths_.push_back(definition.TakesRest() ? 0 : MulDiv(definition.width, dpi, 96));
-    }
-    leastAutoWidth_ = MulDiv(kLeastAutoWidth, dpi, 96);
-    captionPadding_ = MulDiv(kCaptionPadding, dpi, 96);
+    : list_(list), columns_(list, dpi), dpi_(dpi) {
     handle_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", kListStyle, 0, 0, 0, 0, parent,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
                               GetModuleHandleW(nullptr), nullptr);
@@ -58,23 +47,7 @@ ReportListView::ReportListView(HWND parent, int controlId, ReportList& list, HFO
     if (font != nullptr) {
         SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
-    for (int column = 0; column < static_cast<int>(list_.ColumnCount()); ++column) {
-        const ReportColumn& definition = list_.Column(column);
-        std::wstring caption = WideFromUtf8(definition.caption);
-        LVCOLUMNW lvColumn{};
-        lvColumn.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-        // The first column of a list view is always left-aligned; the others follow the list.
-        lvColumn.fmt = definition.alignRight && column > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
-        // Never narrower than the caption in the list's font.
-        int& width = widths_[static_cast<std::size_t>(column)];
-        if (width > 0) {
-            width = std::max(width, CaptionWidth(caption));
-        }
-        lvColumn.cx = definition.hidden ? 0 : width > 0 ? width : leastAutoWidth_;
-        lvColumn.pszText = caption.data();
-        lvColumn.iSubItem = column;
-        ListView_InsertColumn(handle_, column, &lvColumn);
-    }
+    columns_.Insert(handle_);
     hook_.emplace(handle_, &ReportListView::ControlProc, this);
     list_.SetObserver(this);
     SyncCount();
@@ -91,10 +64,11 @@ LRESULT ReportListView::ControlProc(const WindowProcHook& hook, HWND control, UI
     if (message == WM_NCDESTROY) {
         // The control goes before its view, which from now on tells it nothing.
         view.handle_ = nullptr;
+        view.columns_.ControlGone();
         return hook.Next(control, message, wParam, lParam);
     }
     // A hidden column stays hidden: its divider cannot be dragged open.
-    if (message == WM_NOTIFY && view.ResizesHiddenColumn(*reinterpret_cast<NMHDR*>(lParam))) {
+    if (message == WM_NOTIFY && view.columns_.ResizesHidden(*reinterpret_cast<NMHDR*>(lParam))) {
         return TRUE;
     }
     if (message == FlushMessage()) {
@@ -136,110 +110,13 @@ void ReportListView::SetImages(HIMAGELIST images) {
     }
 }
 
-void ReportListView::SetHeaderImage(int column, int imageIndex) {
-    if (column < 0 || column >= static_cast<int>(headerImages_.size()) || handle_ == nullptr) {
-        return;
-    }
-    if (headerImages_[static_cast<std::size_t>(column)] == imageIndex) {
-        return;
-    }
-    headerImages_[static_cast<std::size_t>(column)] = imageIndex;
-    // The mark goes to the header item itself, which every list control draws the same way.
-    HWND header = ListView_GetHeader(handle_);
-    HDITEMW item{};
-    item.mask = HDI_FORMAT;
-    Header_GetItem(header, column, &item);
-    item.mask = HDI_FORMAT | HDI_IMAGE;
-    if (imageIndex >= 0 && painter_.HasImages()) {
-        item.fmt |= HDF_IMAGE | HDF_BITMAP_ON_RIGHT;
-        item.iImage = imageIndex;
-    } else {
-        item.fmt &= ~(HDF_IMAGE | HDF_BITMAP_ON_RIGHT);
-        item.iImage = I_IMAGENONE;
-    }
-    Header_SetItem(header, column, &item);
-}
-
-int ReportListView::HeaderImage(int column) const {
-    if (column < 0 || column >= static_cast<int>(headerImages_.size())) {
-        return -1;
-    }
-    return headerImages_[static_cast<std::size_t>(column)];
-}
-
-void ReportListView::MarkSortedColumn(int column) {
-    if (column == shadedColumn_) {
-        return;
-    }
-    shadedColumn_ = column;
-    if (handle_ != nullptr) {
-        // The control's own mark of the sorted column, which it shades where the system draws
-        // it; the owner's cell colours shade it everywhere else.
-        SendMessageW(handle_, LVM_SETSELECTEDCOLUMN, static_cast<WPARAM>(column), 0);
-        RedrawRows(handle_);
-    }
-}
-
 void ReportListView::Place(const RECT& bounds) {
     if (handle_ == nullptr) {
         return;
     }
     MoveWindow(handle_, bounds.left, bounds.top, bounds.right - bounds.left,
                bounds.bottom - bounds.top, TRUE);
-    FitAutoColumns();
-}
-
-void ReportListView::SetLeastFillWidth(int width) {
-    leastAutoWidth_ = std::max(leastAutoWidth_, width);
-    if (handle_ != nullptr) {
-        FitAutoColumns();
-    }
-}
-
-int ReportListView::CaptionWidth(const std::wstring& caption) const {
-    return static_cast<int>(SendMessageW(handle_, LVM_GETSTRINGWIDTHW, 0,
-                                         reinterpret_cast<LPARAM>(caption.c_str()))) +
-           captionPadding_;
-}
-
-bool ReportListView::ResizesHiddenColumn(const NMHDR& header) const {
-    if (header.code != HDN_BEGINTRACKW && header.code != HDN_BEGINTRACKA &&
-        header.code != HDN_DIVIDERDBLCLICKW && header.code != HDN_DIVIDERDBLCLICKA) {
-        return false;
-    }
-    const int column = reinterpret_cast<const NMHEADERW&>(header).iItem;
-    return column >= 0 && column < static_cast<int>(list_.ColumnCount()) &&
-           list_.Column(column).hidden;
-}
-
-void ReportListView::FitAutoColumns() {
-    int fixed = 0;
-    int autoColumns = 0;
-    for (std::size_t extra = 0; extra < extras_.size(); ++extra) {
-        fixed += ListView_GetColumnWidth(handle_, static_cast<int>(widths_.size() + extra));
-    }
-    for (int column = 0; column < static_cast<int>(widths_.size()); ++column) {
-        if (widths_[static_cast<std::size_t>(column)] > 0) {
-            // As the person has left them.
-            fixed += ListView_GetColumnWidth(handle_, column);
-        } else {
-            ++autoColumns;
-        }
-    }
-    if (autoColumns == 0) {
-        return;
-    }
-    RECT client{};
-    GetClientRect(handle_, &client);
-    // The room left beside the fixed columns; where there is none, a width of its own that
-    // long texts can still be scrolled to.
-    const int rest =
-        std::max<int>(leastAutoWidth_, (client.right - client.left - fixed) / autoColumns);
-    for (int column = 0; column < static_cast<int>(widths_.size()); ++column) {
-        if (widths_[static_cast<std::size_t>(column)] <= 0) {
-            ListView_SetColumnWidth(handle_, column, rest);
-        }
-    }
+    columns_.Fit();
 }
 
 std::vector<std::size_t> ReportListView::SelectedRows() const {
@@ -536,33 +413,6 @@ void ReportListView::OrderChanged(std::span<const std::size_t> oldIndexOfNew) {
     selectedBeforeOrder_.clear();
     focusedBeforeOrder_.reset();
     RedrawRows(handle_);
-}
-
-void ReportListView::ColumnChanged(int column) {
-    if (handle_ == nullptr) {
-        return;
-    }
-    const ReportColumn& definition = list_.Column(column);
-    std::wstring caption = WideFromUtf8(definition.caption);
-    LVCOLUMNW lvColumn{};
-    // The alignment goes with the text: some list controls take a text alone as left-aligned.
-    lvColumn.mask = LVCF_TEXT | LVCF_FMT;
-    lvColumn.fmt = definition.alignRight && column > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
-    lvColumn.pszText = caption.data();
-    ListView_SetColumn(handle_, column, &lvColumn);
-    int& width = widths_[static_cast<std::size_t>(column)];
-    if (width > 0) {
-        // Shown again with its designed width, never narrower than its new caption.
-        width = std::max(width, CaptionWidth(caption));
-        ListView_SetColumnWidth(handle_, column, definition.hidden ? 0 : width);
-    }
-    FitAutoColumns();
-}
-
-void ReportListView::ColumnWidthChanged(int column) {
-    if (handle_ != nullptr && list_.ColumnWidth(column) > 0) {
-        ListView_SetColumnWidth(handle_, column, list_.ColumnWidth(column));
-    }
 }
 
 bool ReportListView::OnNotify(NMHDR& header, LRESULT& result) {

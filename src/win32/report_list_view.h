@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "monitor/report_list.h"
+#include "win32/report_list_columns.h"
 #include "win32/report_list_painter.h"
 #include "win32/window_proc_hook.h"
 
@@ -47,16 +48,18 @@ public:
     // The pictures of row and header image indexes (not owned; they outlive the view).
     void SetImages(HIMAGELIST images);
     // The image in a column's header; -1 for none.
-    void SetHeaderImage(int column, int imageIndex);
-    int HeaderImage(int column) const;
+    void SetHeaderImage(int column, int imageIndex) {
+        columns_.SetHeaderImage(column, imageIndex, painter_.HasImages());
+    }
+    int HeaderImage(int column) const { return columns_.HeaderImage(column); }
     // Hears the whole text of a cell whose column hints it, when the mouse comes onto the cell.
     void SetHintHandler(std::function<void(std::string_view)> handler) {
         painter_.SetHintHandler(std::move(handler));
     }
     // Marks a column as the sort column in the control; -1 for none. Its shading is the cell
     // colours'.
-    void MarkSortedColumn(int column);
-    int ShadedColumn() const { return shadedColumn_; }
+    void MarkSortedColumn(int column) { columns_.MarkSorted(column); }
+    int ShadedColumn() const { return columns_.Shaded(); }
 
     // Which of the list's rows the control shows, by their indexes in the list's order; asked
     // anew whenever the list changed. Without it (the usual case) the control shows every row,
@@ -106,17 +109,12 @@ public:
 
     // Columns after the list's own, with the texts their rows give; they stand before the
     // list's last column. Widths are of the 96-dpi design.
-    struct ExtraColumn {
-        std::string caption;
-        int width = 0;
-        bool alignRight = false;
-        std::function<std::string(const ReportRow&)> text;
-    };
+    using ExtraColumn = ReportListColumns::ExtraColumn;
     void SetExtraColumns(std::vector<ExtraColumn> columns);
-    std::size_t ExtraColumnCount() const { return extras_.size(); }
-    const std::vector<ExtraColumn>& ExtraColumns() const { return extras_; }
+    std::size_t ExtraColumnCount() const { return columns_.Extras().size(); }
+    const std::vector<ExtraColumn>& ExtraColumns() const { return columns_.Extras(); }
     // The extra columns' widths as the person left them, of the 96-dpi design.
-    std::vector<int> ExtraColumnWidths() const;
+    std::vector<int> ExtraColumnWidths() const { return columns_.ExtraWidths(); }
     // Draws the rows on the screen anew (their colours or extra cells changed).
     void RedrawShown();
     // Draws those rows on the screen anew that changed says have changed.
@@ -126,7 +124,7 @@ public:
     void Place(const RECT& bounds);
     // A column that takes the rest is never narrower than this (in pixels): where the control
     // is too narrow, the others are scrolled to instead.
-    void SetLeastFillWidth(int width);
+    void SetLeastFillWidth(int width) { columns_.SetLeastFillWidth(width); }
 
     // The first selected row, if any.
     std::optional<std::size_t> SelectedRow() const;
@@ -166,8 +164,8 @@ private:
     void CellChanged(std::size_t index, int column) override;
     void OrderChanging() override;
     void OrderChanged(std::span<const std::size_t> oldIndexOfNew) override;
-    void ColumnWidthChanged(int column) override;
-    void ColumnChanged(int column) override;
+    void ColumnWidthChanged(int column) override { columns_.ColumnWidthChanged(column); }
+    void ColumnChanged(int column) override { columns_.ColumnChanged(column); }
 
     static LRESULT ControlProc(const WindowProcHook& hook, HWND control, UINT message,
                                WPARAM wParam, LPARAM lParam);
@@ -197,24 +195,14 @@ private:
     void SetShownCount();
     // The control's item that shows the list's row; nothing when it shows none.
     std::optional<std::size_t> ItemOfRow(const ReportRow* row) const;
-    void FitAutoColumns();
-    // The width a column's caption needs in the control's font.
-    int CaptionWidth(const std::wstring& caption) const;
-    // A header notification that would resize a hidden column.
-    bool ResizesHiddenColumn(const NMHDR& header) const;
     std::vector<std::size_t> SelectedRows() const;
 
     ReportList& list_;
+    // The control's columns, the extra ones after the list's own.
+    ReportListColumns columns_;
     HWND handle_ = nullptr;
     // Stands in front of the control's own procedure while both live.
     std::optional<WindowProcHook> hook_;
-    int shadedColumn_ = -1;
-    // The designed widths of the columns; 0 for one that takes the rest.
-    std::vector<int> widths_;
-    // The least width of a column that takes the rest.
-    int leastAutoWidth_ = 0;
-    int captionPadding_ = 0;
-    std::vector<int> headerImages_;
     // The number of rows the control knows of.
     std::size_t shadowCount_ = 0;
     // Changes wait for a flush; one flush message is on its way; the view itself is talking
@@ -238,7 +226,6 @@ private:
     std::optional<std::size_t> focusedBeforeOrder_;
 
     int dpi_ = 96;
-    std::vector<ExtraColumn> extras_;
     // The rows shown while a selection of them is: the list's indexes, one per item.
     RowSelection shownRows_;
     GroupLines groupLines_;

@@ -1,5 +1,5 @@
-// The rows and columns a report list view shows beyond the list's own: a chosen part of the
-// rows, and columns after the list's own whose texts come from elsewhere.
+// The rows a report list view shows when not all of the list's: a chosen part of them, in the
+// control's items one for one; and the rows on the screen drawn anew.
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -157,56 +157,6 @@ void ReportListView::SetShownRows(RowSelection shownRows) {
     InvalidateRect(handle_, nullptr, FALSE);
 }
 
-void ReportListView::SetExtraColumns(std::vector<ExtraColumn> columns) {
-    const auto own = static_cast<int>(list_.ColumnCount());
-    if (handle_ != nullptr) {
-        for (auto extra = static_cast<int>(extras_.size()); extra > 0; --extra) {
-            ListView_DeleteColumn(handle_, own + extra - 1);
-        }
-    }
-    extras_ = std::move(columns);
-    headerImages_.resize(static_cast<std::size_t>(own) + extras_.size(), -1);
-    if (handle_ == nullptr) {
-        return;
-    }
-    for (std::size_t extra = 0; extra < extras_.size(); ++extra) {
-        std::wstring caption = WideFromUtf8(extras_[extra].caption);
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-        column.fmt = extras_[extra].alignRight ? LVCFMT_RIGHT : LVCFMT_LEFT;
-        column.cx = MulDiv(extras_[extra].width, dpi_, 96);
-        column.pszText = caption.data();
-        column.iSubItem = own + static_cast<int>(extra);
-        ListView_InsertColumn(handle_, own + static_cast<int>(extra), &column);
-    }
-    if (!extras_.empty() && own > 0) {
-        // Before the list's last column, whose long texts would push them out of sight.
-        std::vector<int> order;
-        for (int column = 0; column + 1 < own; ++column) {
-            order.push_back(column);
-        }
-        for (std::size_t extra = 0; extra < extras_.size(); ++extra) {
-            order.push_back(own + static_cast<int>(extra));
-        }
-        order.push_back(own - 1);
-        ListView_SetColumnOrderArray(handle_, static_cast<int>(order.size()), order.data());
-    }
-    FitAutoColumns();
-    InvalidateRect(handle_, nullptr, FALSE);
-}
-
-std::vector<int> ReportListView::ExtraColumnWidths() const {
-    std::vector<int> widths;
-    const auto own = static_cast<int>(list_.ColumnCount());
-    for (std::size_t extra = 0; extra < extras_.size(); ++extra) {
-        const int width = handle_ != nullptr
-                              ? ListView_GetColumnWidth(handle_, own + static_cast<int>(extra))
-                              : MulDiv(extras_[extra].width, dpi_, 96);
-        widths.push_back(MulDiv(width, 96, dpi_));
-    }
-    return widths;
-}
-
 void ReportListView::RedrawShown() {
     if (handle_ != nullptr) {
         InvalidateRect(handle_, nullptr, FALSE);
@@ -229,6 +179,10 @@ void ReportListView::RedrawShown(const std::function<bool(const ReportRow&)>& ch
             ListView_RedrawItems(handle_, ItemIndex(item), ItemIndex(item));
         }
     }
+}
+
+void ReportListView::SetExtraColumns(std::vector<ExtraColumn> columns) {
+    columns_.SetExtras(std::move(columns));
 }
 
 }  // namespace konnexa
