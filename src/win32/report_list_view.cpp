@@ -18,14 +18,6 @@ constexpr DWORD kListStyle = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | WS_CLIPCH
                              LVS_SHAREIMAGELISTS;
 constexpr DWORD kListExStyle = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER;
 
-// Has the control draw a part of its rows again, their background erased first: where nothing
-// is to be erased, a double-buffered control starts from the old picture on the screen, and a
-// row without a picture (a UDP endpoint) paints nothing over its picture place, so the picture
-// of the row that stood there before would stay.
-void RedrawRows(HWND control, const RECT* part = nullptr) {
-    InvalidateRect(control, part, TRUE);
-}
-
 // Posted to a list control whose view has changes waiting; registered, so that it is no message
 // of the control's own.
 UINT FlushMessage() {
@@ -48,6 +40,7 @@ ReportListView::ReportListView(HWND parent, int controlId, ReportList& list, HFO
         SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     columns_.Insert(handle_);
+    selection_.SetControl(handle_);
     hook_.emplace(handle_, &ReportListView::ControlProc, this);
     list_.SetObserver(this);
     SyncCount();
@@ -65,6 +58,7 @@ LRESULT ReportListView::ControlProc(const WindowProcHook& hook, HWND control, UI
         // The control goes before its view, which from now on tells it nothing.
         view.handle_ = nullptr;
         view.columns_.ControlGone();
+        view.selection_.SetControl(nullptr);
         return hook.Next(control, message, wParam, lParam);
     }
     // A hidden column stays hidden: its divider cannot be dragged open.
@@ -119,21 +113,6 @@ void ReportListView::Place(const RECT& bounds) {
     columns_.Fit();
 }
 
-std::vector<std::size_t> ReportListView::SelectedRows() const {
-    std::vector<std::size_t> rows;
-    if (handle_ == nullptr) {
-        return rows;
-    }
-    // Looking on after the last selected item would walk the rest of the items in vain.
-    const auto count = static_cast<std::size_t>(ListView_GetSelectedCount(handle_));
-    int item = -1;
-    while (rows.size() < count &&
-           (item = ListView_GetNextItem(handle_, item, LVNI_SELECTED)) >= 0) {
-        rows.push_back(static_cast<std::size_t>(item));
-    }
-    return rows;
-}
-
 std::optional<std::size_t> ReportListView::SelectedRow() const {
     if (handle_ == nullptr) {
         return std::nullopt;
@@ -176,7 +155,7 @@ void ReportListView::Flush() {
             Remap(true);
         }
     } else {
-        FinishRemovals();
+        selection_.FinishRemovals([this] { SyncCount(); });
         SyncCount();
         RedrawDirty();
     }
@@ -246,7 +225,7 @@ void ReportListView::RowRemoving(std::size_t index) {
         Defer();
         return;
     }
-    if (tracking_ || handle_ == nullptr) {
+    if (selection_.Tracking() || handle_ == nullptr) {
         return;
     }
     // Removals are told to the control as a new count once they are over: deleting its items
@@ -255,102 +234,16 @@ void ReportListView::RowRemoving(std::size_t index) {
     // the last flush come after them and cannot be selected), and every row from the first
     // removed one on is drawn again when the removals are over (a changed row above it keeps
     // its number), so nothing waiting needs to be told first.
-    tracking_ = true;
     const OwnCall call(ownCall_);
-    trackedSelected_ = ControlItem(LVNI_SELECTED);
-    trackedFocused_ = ControlItem(LVNI_FOCUSED);
+    selection_.BeginRemovals();
 }
 
 void ReportListView::RowRemoved(std::size_t index) {
     if (Mapped()) {
         return;  // the rows are chosen anew at the flush
     }
-    const auto follow = [index](std::optional<std::size_t>& row) {
-        if (!row) {
-            return;
-        }
-        if (*row == index) {
-            row.reset();
-        } else if (*row > index) {
-            --*row;
-        }
-    };
-    follow(trackedSelected_);
-    follow(trackedFocused_);
-    // Rows from a removed one on are others now; a removal further up moves them all.
-    firstRemoved_ = std::min(firstRemoved_, index);
+    selection_.RowRemoved(index);
     Defer();
-}
-
-std::optional<std::size_t> ReportListView::ControlItem(UINT flags) const {
-    if (handle_ == nullptr) {
-        return std::nullopt;
-    }
-    // Some list controls look for a selected item through every item; the count says at once
-    // that there is none.
-    if ((flags & LVNI_SELECTED) != 0 && ListView_GetSelectedCount(handle_) == 0) {
-        return std::nullopt;
-    }
-    const int item = ListView_GetNextItem(handle_, -1, flags);
-    return item >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(item)) : std::nullopt;
-}
-
-void ReportListView::ClearSelectionAndFocus() {
-    // The control selects one item at most. Clearing that one and the focused one by their
-    // indexes spares the walk through every item that "all items" costs some list controls.
-    for (const UINT flags : {UINT{LVNI_SELECTED}, UINT{LVNI_FOCUSED}}) {
-        if (const std::optional<std::size_t> item = ControlItem(flags)) {
-            ListView_SetItemState(handle_, ItemIndex(*item), 0, kSelectedAndFocused);
-        }
-    }
-}
-
-void ReportListView::FinishRemovals() {
-    if (!tracking_) {
-        return;
-    }
-    tracking_ = false;
-    const int topBefore = ListView_GetTopIndex(handle_);
-    SyncCount();
-    // The selection and the focus go where their rows went, or away with them.
-    const std::optional<std::size_t> selected = ControlItem(LVNI_SELECTED);
-    if (selected != trackedSelected_) {
-        if (selected) {
-            ListView_SetItemState(handle_, ItemIndex(*selected), 0, LVIS_SELECTED);
-        }
-        if (trackedSelected_) {
-            ListView_SetItemState(handle_, ItemIndex(*trackedSelected_), LVIS_SELECTED,
-                                  LVIS_SELECTED);
-        }
-    }
-    const std::optional<std::size_t> focused = ControlItem(LVNI_FOCUSED);
-    if (focused != trackedFocused_) {
-        if (focused) {
-            ListView_SetItemState(handle_, ItemIndex(*focused), 0, LVIS_FOCUSED);
-        }
-        if (trackedFocused_) {
-            ListView_SetItemState(handle_, ItemIndex(*trackedFocused_), LVIS_FOCUSED, LVIS_FOCUSED);
-        }
-    }
-    // The rows on the screen from the first removed one on are others now; those above it
-    // are as they were, and removals below the screen change nothing on it but the scroll
-    // bar, which the new count has drawn.
-    const std::size_t firstRemoved = std::exchange(firstRemoved_, kNoRow);
-    const int top = ListView_GetTopIndex(handle_);
-    RECT topRow{};
-    if (top != topBefore || top < 0 || firstRemoved <= static_cast<std::size_t>(top) ||
-        !ListView_GetItemRect(handle_, top, &topRow, LVIR_BOUNDS)) {
-        RedrawRows(handle_);
-        return;
-    }
-    RECT changed{};
-    GetClientRect(handle_, &changed);
-    const auto rowsAbove = static_cast<long long>(firstRemoved - static_cast<std::size_t>(top));
-    const long long from = topRow.top + rowsAbove * (topRow.bottom - topRow.top);
-    if (from < changed.bottom) {
-        changed.top = static_cast<LONG>(from);
-        RedrawRows(handle_, &changed);
-    }
 }
 
 void ReportListView::CellChanged(std::size_t index, int /*column*/) {
@@ -376,14 +269,7 @@ void ReportListView::OrderChanging() {
         NoteSelection();
         return;
     }
-    selectedBeforeOrder_ = SelectedRows();
-    focusedBeforeOrder_.reset();
-    if (handle_ != nullptr) {
-        const int focused = ListView_GetNextItem(handle_, -1, LVNI_FOCUSED);
-        if (focused >= 0) {
-            focusedBeforeOrder_ = static_cast<std::size_t>(focused);
-        }
-    }
+    selection_.OrderChanging();
 }
 
 void ReportListView::OrderChanged(std::span<const std::size_t> oldIndexOfNew) {
@@ -394,25 +280,7 @@ void ReportListView::OrderChanged(std::span<const std::size_t> oldIndexOfNew) {
         Defer();
         return;
     }
-    // The selection follows its rows to their new places.
-    std::vector<std::size_t> newIndexOfOld(oldIndexOfNew.size());
-    for (std::size_t index = 0; index < oldIndexOfNew.size(); ++index) {
-        newIndexOfOld[oldIndexOfNew[index]] = index;
-    }
-    ClearSelectionAndFocus();
-    for (const std::size_t old : selectedBeforeOrder_) {
-        if (old < newIndexOfOld.size()) {
-            ListView_SetItemState(handle_, ItemIndex(newIndexOfOld[old]), LVIS_SELECTED,
-                                  LVIS_SELECTED);
-        }
-    }
-    if (focusedBeforeOrder_ && *focusedBeforeOrder_ < newIndexOfOld.size()) {
-        ListView_SetItemState(handle_, ItemIndex(newIndexOfOld[*focusedBeforeOrder_]), LVIS_FOCUSED,
-                              LVIS_FOCUSED);
-    }
-    selectedBeforeOrder_.clear();
-    focusedBeforeOrder_.reset();
-    RedrawRows(handle_);
+    selection_.OrderChanged(oldIndexOfNew);
 }
 
 bool ReportListView::OnNotify(NMHDR& header, LRESULT& result) {

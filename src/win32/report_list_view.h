@@ -17,6 +17,7 @@
 #include "monitor/report_list.h"
 #include "win32/report_list_columns.h"
 #include "win32/report_list_painter.h"
+#include "win32/report_list_selection.h"
 #include "win32/window_proc_hook.h"
 
 namespace konnexa {
@@ -140,7 +141,7 @@ public:
     bool OnNotify(NMHDR& header, LRESULT& result);
 
 private:
-    static constexpr UINT kSelectedAndFocused = LVIS_SELECTED | LVIS_FOCUSED;
+    static constexpr UINT kSelectedAndFocused = ControlSelection::kSelectedAndFocused;
     // The control's item number of an index of the view's items.
     static int ItemIndex(std::size_t index) { return static_cast<int>(index); }
 
@@ -172,11 +173,6 @@ private:
     // Notes a change that the control is to learn of by the next flush.
     void Defer();
     void SyncCount();
-    void FinishRemovals();
-    // The first item of the control with this state (LVNI_SELECTED, LVNI_FOCUSED).
-    std::optional<std::size_t> ControlItem(UINT flags) const;
-    // Takes the selection and the focus from the items that have them.
-    void ClearSelectionAndFocus();
     void RedrawDirty();
     // Offers a key or a click to the group lines; true when taken.
     bool OfferToGroupLines(UINT message, WPARAM wParam, LPARAM lParam);
@@ -195,7 +191,6 @@ private:
     void SetShownCount();
     // The control's item that shows the list's row; nothing when it shows none.
     std::optional<std::size_t> ItemOfRow(const ReportRow* row) const;
-    std::vector<std::size_t> SelectedRows() const;
 
     ReportList& list_;
     // The control's columns, the extra ones after the list's own.
@@ -213,17 +208,10 @@ private:
     // Rows whose cells changed since the last flush; none when firstDirty_ > lastDirty_.
     std::size_t firstDirty_ = 1;
     std::size_t lastDirty_ = 0;
-    // While rows are removed: the selected and the focused row, by their indexes in the list
-    // as it is now; the control learns of the removals when they are over.
-    bool tracking_ = false;
-    std::optional<std::size_t> trackedSelected_;
-    std::optional<std::size_t> trackedFocused_;
-    // The first row removed, by its index in the list as it is now; kNoRow for none.
+    // The selection and the focus as rows go or move while every row is shown.
+    ControlSelection selection_;
+    // No row; the list's index of an item that shows none.
     static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
-    std::size_t firstRemoved_ = kNoRow;
-    // The selection and focus of a reordering, by the rows' indexes before it.
-    std::vector<std::size_t> selectedBeforeOrder_;
-    std::optional<std::size_t> focusedBeforeOrder_;
 
     int dpi_ = 96;
     // The rows shown while a selection of them is: the list's indexes, one per item.

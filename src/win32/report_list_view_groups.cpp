@@ -23,7 +23,7 @@ void ReportListView::SetGroupLines(GroupLines lines) {
 }
 
 std::optional<std::size_t> ReportListView::SelectedItem() const {
-    return ControlItem(LVNI_SELECTED);
+    return selection_.Item(LVNI_SELECTED);
 }
 
 void ReportListView::SelectItem(std::size_t item) {
@@ -32,7 +32,7 @@ void ReportListView::SelectItem(std::size_t item) {
     }
     const OwnCall call(ownCall_);
     const auto index = static_cast<int>(item);
-    ClearSelectionAndFocus();
+    selection_.Clear();
     ListView_SetItemState(handle_, index, kSelectedAndFocused, kSelectedAndFocused);
     ListView_EnsureVisible(handle_, index, FALSE);
 }

@@ -39,7 +39,7 @@ void ReportListView::NoteSelection() {
     }
     selectionNoted_ = true;
     const OwnCall call(ownCall_);
-    const std::optional<std::size_t> item = ControlItem(LVNI_SELECTED);
+    const std::optional<std::size_t> item = selection_.Item(LVNI_SELECTED);
     if (groupLines_.noteSelection) {
         // The owner of the lines knows what the item shows.
         groupLines_.noteSelection(item);
@@ -80,8 +80,7 @@ void ReportListView::Remap(bool listChanged) {
     NoteSelection();  // unchanged rows: as the control shows them now
     const ReportRow* selected = std::exchange(notedSelection_, nullptr);
     selectionNoted_ = false;
-    tracking_ = false;
-    firstRemoved_ = kNoRow;
+    selection_.ForgetRemovals();
     firstDirty_ = 1;
     lastDirty_ = 0;
     std::vector<std::size_t> chosen = shownRows_();
@@ -96,8 +95,8 @@ void ReportListView::Remap(bool listChanged) {
     }
     const std::optional<std::size_t> wanted =
         groupLines_.findSelection ? groupLines_.findSelection() : ItemOfRow(selected);
-    if (ControlItem(LVNI_SELECTED) != wanted || ControlItem(LVNI_FOCUSED) != wanted) {
-        ClearSelectionAndFocus();
+    if (selection_.Item(LVNI_SELECTED) != wanted || selection_.Item(LVNI_FOCUSED) != wanted) {
+        selection_.Clear();
         if (wanted) {
             ListView_SetItemState(handle_, ItemIndex(*wanted), kSelectedAndFocused,
                                   kSelectedAndFocused);
@@ -126,7 +125,7 @@ void ReportListView::SetShownRows(RowSelection shownRows) {
         return;
     }
     const OwnCall call(ownCall_);
-    const std::optional<std::size_t> item = ControlItem(LVNI_SELECTED);
+    const std::optional<std::size_t> item = selection_.Item(LVNI_SELECTED);
     const std::size_t index = item ? ListIndex(*item) : kNoRow;
     const ReportRow* selected = index < list_.Count() ? &list_.Row(index) : nullptr;
     if (groupLines_.noteSelection) {
@@ -148,7 +147,7 @@ void ReportListView::SetShownRows(RowSelection shownRows) {
     map_ = {};
     shadowCount_ = list_.Count();
     SetShownCount();
-    ClearSelectionAndFocus();
+    selection_.Clear();
     if (selected != nullptr) {
         const std::size_t row = list_.IndexOf(*selected);
         ListView_SetItemState(handle_, ItemIndex(row), kSelectedAndFocused, kSelectedAndFocused);
