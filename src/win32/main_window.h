@@ -5,18 +5,11 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "shell/main_shell.h"
-#include "shell/message_kinds.h"
 #include "shell/window_port.h"
-#include "win32/gui_handles.h"
 #include "win32/win32_window_port.h"
 #include "win32/window_options.h"
-#include "win32/window_proc_hook.h"
 
 namespace konnexa {
 
@@ -52,7 +45,7 @@ public:
     MainWindow& operator=(const MainWindow&) = delete;
 
     HWND Handle() const { return window_; }
-    // False when the socket layer could not start: the window is not shown, the program ends.
+    // ShowMainForm: false when the socket layer could not start: no window, the program ends.
     bool ShowMainForm() const { return showMainForm_; }
     void Show(int showCommand);
     // Runs the message loop until the program ends; returns the exit code.
