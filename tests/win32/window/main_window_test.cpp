@@ -23,18 +23,9 @@ namespace {
 constexpr int kRemoteAddressColumn = 3;
 constexpr int kStatusColumn = 5;
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public WindowTest {
 protected:
-    void SetUp() override {
-        harness.endpoints->PushTcp(
-            Snapshot({Established(5, 40005), Established(6, 40006), Established(7, 40007)}));
-        harness.endpoints->PushUdp(UdpEndpointSnapshot{});
-        harness.Create();
-    }
-
     HWND Connections() { return harness.List(ShellList::Connections); }
-
-    WindowHarness harness;
 };
 
 TEST_F(MainWindowTest, StatusPanelsGrowToTheTextsTheyShow) {

@@ -6,17 +6,7 @@
 namespace konnexa::testing {
 namespace {
 
-class OptionsPageTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        harness.endpoints->PushTcp(
-            Snapshot({Established(5, 40005), Established(6, 40006), Established(7, 40007)}));
-        harness.endpoints->PushUdp(UdpEndpointSnapshot{});
-        harness.Create();
-    }
-
-    WindowHarness harness;
-};
+using OptionsPageTest = WindowTest;
 
 TEST_F(OptionsPageTest, OptionsPageControlsReachTheShell) {
     HWND main = harness.window->Handle();

@@ -11,17 +11,7 @@
 namespace konnexa::testing {
 namespace {
 
-class StatisticsPageTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        harness.endpoints->PushTcp(
-            Snapshot({Established(5, 40005), Established(6, 40006), Established(7, 40007)}));
-        harness.endpoints->PushUdp(UdpEndpointSnapshot{});
-        harness.Create();
-    }
-
-    WindowHarness harness;
-};
+using StatisticsPageTest = WindowTest;
 
 // The statistics page's IPv6 columns follow "IPv6 anzeigen" with the shell's captions; the
 // counters' captions stay whole beside them.
