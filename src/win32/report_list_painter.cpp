@@ -182,7 +182,11 @@ void ReportListPainter::MouseMoved(POINT point) {
     LVHITTESTINFO hit{};
     hit.pt = point;
     const int item = ListView_SubItemHitTest(handle, &hit);
-    if (item < 0 || static_cast<std::size_t>(item) >= list.Count() || hit.iSubItem < 0 ||
+    // The row the item shows, which is another than the item's number while the control shows
+    // a choice of the rows; none for a group line.
+    const std::size_t index =
+        item < 0 ? ReportListView::kNoEntry : view_.EntryOf(static_cast<std::size_t>(item));
+    if (index >= list.Count() || hit.iSubItem < 0 ||
         hit.iSubItem >= static_cast<int>(list.ColumnCount()) ||
         !list.Column(hit.iSubItem).wholeTextHint) {
         hintedCell_.reset();
@@ -195,7 +199,7 @@ void ReportListPainter::MouseMoved(POINT point) {
             TrackMouseEvent(&track);
         }
         hintedCell_ = cell;
-        hintHandler_(list.Text(cell.first, cell.second));
+        hintHandler_(list.Text(index, cell.second));
     }
 }
 
