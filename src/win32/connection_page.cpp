@@ -1,21 +1,17 @@
-// The connection page's view as the shell keeps it, drawn by the native window: the bar above
-// the list with the filter field, the row count and the change line; the rows the filter
-// names; the rows' colours; and the extra columns.
-#include <windows.h>
+#include "win32/connection_page.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <string>
 
+#include "monitor/connection_columns.h"
 #include "monitor/report_list.h"
 #include "platform/windows/wide_text.h"
-#include "shell/connection_view.h"
+#include "shell/main_shell.h"
 #include "texts/connection_page.h"
 #include "win32/control_ids.h"
 #include "win32/dialogs/dialog_support.h"
-#include "win32/main_window.h"
-#include "win32/report_list_view.h"
 
 namespace konnexa {
 
@@ -30,15 +26,29 @@ RgbColour RgbOf(COLORREF colour) {
     return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
 }
 
+// How far from a group line's left edge a click opens or closes it: the marker and the room
+// before and after it, of the 96-dpi design.
+constexpr int kMarkerWidth = 22;
+
+bool KeyHeld(int virtualKey) {
+    return (GetKeyState(virtualKey) & 0x8000) != 0;
+}
+
 }  // namespace
 
-void MainWindow::CreateFilterBar() {
-    HFONT font = Font();
+ConnectionPage::ConnectionPage(const PageHost& host, ReportListView& view)
+    : host_(host), view_(view) {
+    CreateFilterBar();
+}
+
+void ConnectionPage::CreateFilterBar() {
+    HFONT font = host_.font;
     const auto child = [this, font](const wchar_t* windowClass, std::string_view text, DWORD style,
                                     int id, DWORD exStyle) {
-        HWND control = CreateWindowExW(
-            exStyle, windowClass, WideFromUtf8(text).c_str(), WS_CHILD | style, 0, 0, 0, 0, window_,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+        HWND control = CreateWindowExW(exStyle, windowClass, WideFromUtf8(text).c_str(),
+                                       WS_CHILD | style, 0, 0, 0, 0, host_.window,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                       GetModuleHandleW(nullptr), nullptr);
         if (control != nullptr) {
             SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         }
@@ -54,13 +64,12 @@ void MainWindow::CreateFilterBar() {
         const std::wstring placeholder = WideFromUtf8(texts::kFilterPlaceholder);
         SendMessageW(filterEdit_, EM_SETCUEBANNER, TRUE,
                      reinterpret_cast<LPARAM>(placeholder.c_str()));
-        filterEditHook_.emplace(filterEdit_, &MainWindow::FilterEditProc, this);
+        filterEditHook_.emplace(filterEdit_, &ConnectionPage::FilterEditProc, this);
     }
 
-    ReportListView& view = View(ShellList::Connections);
-    view.SetCellColour([this](const ReportRow& row, int column) -> std::optional<COLORREF> {
-        const std::optional<RgbColour> colour =
-            shell_->ConnectionPage().CellBackground(row, column, RgbOf(GetSysColor(COLOR_WINDOW)));
+    view_.SetCellColour([this](const ReportRow& row, int column) -> std::optional<COLORREF> {
+        const std::optional<RgbColour> colour = host_.shell.ConnectionPage().CellBackground(
+            row, column, RgbOf(GetSysColor(COLOR_WINDOW)));
         if (!colour) {
             return std::nullopt;
         }
@@ -68,19 +77,24 @@ void MainWindow::CreateFilterBar() {
     });
 }
 
-int MainWindow::FilterBarHeight() const {
-    return Scale(21 + 2 * kBarGap);
+int ConnectionPage::FilterBarHeight() const {
+    return host_.Scale(21 + 2 * kBarGap);
 }
 
-void MainWindow::LayoutFilterBar(const RECT& page, int top) {
+void ConnectionPage::Layout(const RECT& page, int top) {
+    LayoutFilterBar(page, top);
+    view_.Place({page.left, top + FilterBarHeight(), page.right, page.bottom});
+}
+
+void ConnectionPage::LayoutFilterBar(const RECT& page, int top) {
     if (filterEdit_ == nullptr) {
         return;
     }
-    const int gap = Scale(kBarGap);
-    const int height = Scale(21);
+    const int gap = host_.Scale(kBarGap);
+    const int height = host_.Scale(21);
     const int y = top + gap;
     HDC context = GetDC(filterCaption_);
-    const HGDIOBJ previous = SelectObject(context, Font());
+    const HGDIOBJ previous = SelectObject(context, host_.font);
     SIZE caption{};
     // The caption as it shows, without the mark of its access key.
     std::wstring text = WideFromUtf8(texts::kFilterFieldCaption);
@@ -94,19 +108,19 @@ void MainWindow::LayoutFilterBar(const RECT& page, int top) {
     x += caption.cx + 2 * gap;
     const int width = static_cast<int>(page.right) - x - gap;
     // The field takes a third of the bar, the count and the change line the rest.
-    const int fieldWidth = std::max(Scale(kLeastFieldWidth), width / 3);
+    const int fieldWidth = std::max(host_.Scale(kLeastFieldWidth), width / 3);
     MoveWindow(filterEdit_, x, y, fieldWidth, height, TRUE);
     x += fieldWidth + 3 * gap;
     MoveWindow(filterFacts_, x, y, std::max<int>(0, page.right - x - gap), height, TRUE);
 }
 
-void MainWindow::ShowConnectionView() {
-    ShowConnectionColumns();
-    ShowConnectionFilter();
+void ConnectionPage::ShowView() {
+    ShowColumns();
+    ShowFilter();
 }
 
-void MainWindow::ShowConnectionFilter() {
-    const ConnectionView& page = shell_->ConnectionPage();
+void ConnectionPage::ShowFilter() {
+    const ConnectionView& page = host_.shell.ConnectionPage();
     if (filterEdit_ != nullptr) {
         const std::string text = page.FilterText();
         if (win32::WindowText(filterEdit_) != text) {
@@ -114,28 +128,26 @@ void MainWindow::ShowConnectionFilter() {
             SetWindowTextW(filterEdit_, WideFromUtf8(text).c_str());
         }
     }
-    ReportListView& view = View(ShellList::Connections);
     if (page.Grouped()) {
         // The group lines' owner first: it notes the selection as the list shows it now.
-        if (!view.HasGroupLines()) {
-            view.SetGroupLines(ConnectionGroupLines());
+        if (!view_.HasGroupLines()) {
+            view_.SetGroupLines(NewGroupLines());
         }
-        view.SetShownRows([this] { return GroupedEntries(); });
+        view_.SetShownRows([this] { return GroupedEntries(); });
     } else if (page.Filtering()) {
-        view.SetGroupLines({});
-        view.SetShownRows([this] { return shell_->ConnectionPage().ShownRows(); });
+        view_.SetGroupLines({});
+        view_.SetShownRows([this] { return host_.shell.ConnectionPage().ShownRows(); });
     } else {
-        view.SetGroupLines({});
+        view_.SetGroupLines({});
         // Every row, with no choosing at all: a refresh costs what changed.
-        view.SetShownRows({});
+        view_.SetShownRows({});
     }
-    ShowConnectionFacts();
+    ShowFacts();
 }
 
-void MainWindow::ShowConnectionColumns() {
-    ReportListView& view = View(ShellList::Connections);
-    const std::vector<ExtraColumnLayout> columns = shell_->ConnectionPage().ExtraColumns();
-    if (columns.size() == view.ExtraColumnCount()) {
+void ConnectionPage::ShowColumns() {
+    const std::vector<ExtraColumnLayout> columns = host_.shell.ConnectionPage().ExtraColumns();
+    if (columns.size() == view_.ExtraColumnCount()) {
         return;
     }
     StoreExtraColumnWidths();
@@ -144,21 +156,20 @@ void MainWindow::ShowConnectionColumns() {
         const auto number = static_cast<int>(extra);
         extras.push_back({columns[extra].caption, columns[extra].width, columns[extra].alignRight,
                           [this, number](const ReportRow& row) {
-                              return shell_->ConnectionPage().ExtraCellText(row, number);
+                              return host_.shell.ConnectionPage().ExtraCellText(row, number);
                           }});
     }
-    view.SetExtraColumns(std::move(extras));
+    view_.SetExtraColumns(std::move(extras));
     ShowSortMarks();
 }
 
-void MainWindow::ShowConnectionFacts() {
+void ConnectionPage::ShowFacts() {
     if (filterFacts_ == nullptr) {
         return;
     }
-    ReportListView& view = View(ShellList::Connections);
-    view.Flush();  // the count the control shows is the list's as it is
-    const ConnectionView& page = shell_->ConnectionPage();
-    std::string facts = page.ShownRowsText(view.ShownCount(), view.List().Count());
+    view_.Flush();  // the count the control shows is the list's as it is
+    const ConnectionView& page = host_.shell.ConnectionPage();
+    std::string facts = page.ShownRowsText(view_.ShownCount(), view_.List().Count());
     const std::string changes = page.ChangesText();
     if (!changes.empty()) {
         facts += "    " + changes;
@@ -168,35 +179,240 @@ void MainWindow::ShowConnectionFacts() {
     }
 }
 
-void MainWindow::StoreExtraColumnWidths() {
-    if (!views_[0]) {
-        return;
-    }
-    const std::vector<int> widths = View(ShellList::Connections).ExtraColumnWidths();
+void ConnectionPage::StoreExtraColumnWidths() {
+    const std::vector<int> widths = view_.ExtraColumnWidths();
     for (std::size_t extra = 0; extra < widths.size(); ++extra) {
-        shell_->ConnectionPage().SetExtraColumnWidth(static_cast<int>(extra), widths[extra]);
+        host_.shell.ConnectionPage().SetExtraColumnWidth(static_cast<int>(extra), widths[extra]);
     }
 }
 
-void MainWindow::FocusConnectionFilter() {
+void ConnectionPage::ShowSortMarks() {
+    const SortMarks marks = host_.shell.ConnectionPage().Marks();
+    for (int column = 0; column < static_cast<int>(marks.headerImages.size()); ++column) {
+        view_.SetHeaderImage(column, marks.headerImages[static_cast<std::size_t>(column)]);
+    }
+    view_.MarkSortedColumn(marks.shadedColumn);
+}
+
+void ConnectionPage::ListRefreshed() {
+    // A group's traffic sums change with every refresh, its rows or not.
+    if (host_.shell.ConnectionPage().Grouped() && host_.shell.ConnectionPage().TrafficShown()) {
+        Regroup();
+    }
+    ShowFacts();
+    // The extra columns' figures changed with the refresh.
+    if (view_.ExtraColumnCount() > 0) {
+        view_.RedrawShown();
+    }
+}
+
+void ConnectionPage::RedrawFadedRows() {
+    // Only the rows whose marks faded: a step of the fade costs nothing for the others.
+    const ConnectionView& page = host_.shell.ConnectionPage();
+    view_.RedrawShown([&page](const ReportRow& row) { return page.MarkChangedSinceDrawn(row); });
+}
+
+bool ConnectionPage::OnCommand(int id, int code) {
+    if (id != IdFilterEdit) {
+        return false;
+    }
+    if (code == EN_CHANGE) {
+        const std::string text = win32::WindowText(filterEdit_);
+        host_.Guarded([this, &text] { host_.shell.FilterEdited(text); });
+    } else if (code == EN_SETFOCUS) {
+        host_.Guarded([this] {
+            host_.shell.FilterFieldEntered();
+            host_.shell.HintShown(FilterFieldHint());
+        });
+    } else if (code == EN_KILLFOCUS) {
+        host_.Guarded([this] { host_.shell.FilterFieldLeft(); });
+    }
+    return true;
+}
+
+bool ConnectionPage::OnNotify(const NMHDR& header) {
+    if (header.hwndFrom != view_.Handle()) {
+        return false;
+    }
+    switch (header.code) {
+        case LVN_COLUMNCLICK: {
+            const int column = reinterpret_cast<const NMLISTVIEW&>(header).iSubItem;
+            host_.Guarded([this, column] { host_.shell.HeaderClicked(column); });
+            return true;
+        }
+        case LVN_ITEMCHANGED: {
+            const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+            if ((change.uChanged & LVIF_STATE) != 0 &&
+                ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) != 0) {
+                SelectionChanged();
+            }
+            return true;
+        }
+        case LVN_ODSTATECHANGED:
+            SelectionChanged();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void ConnectionPage::SelectionChanged() {
+    if (host_.shell.Destroyed()) {
+        return;
+    }
+    if (const std::optional<std::size_t> item = view_.SelectedItem()) {
+        const std::size_t entry = view_.EntryOf(*item);
+        if (ReportListView::IsGroupEntry(entry)) {
+            host_.Guarded([this, entry] {
+                host_.shell.GroupLineSelected(entry - ReportListView::kGroupEntry);
+            });
+            return;
+        }
+    }
+    const auto row = view_.SelectedRow();
+    host_.Guarded([this, row] { host_.shell.SelectionChanged(row); });
+}
+
+void ConnectionPage::FocusFilter() {
     if (filterEdit_ != nullptr && IsWindowVisible(filterEdit_) != FALSE) {
         SetFocus(filterEdit_);
         SendMessageW(filterEdit_, EM_SETSEL, 0, -1);
     }
 }
 
-LRESULT MainWindow::FilterEditProc(const WindowProcHook& hook, HWND edit, UINT message,
-                                   WPARAM wParam, LPARAM lParam) {
-    auto* self = static_cast<MainWindow*>(hook.Owner());
+LRESULT ConnectionPage::FilterEditProc(const WindowProcHook& hook, HWND edit, UINT message,
+                                       WPARAM wParam, LPARAM lParam) {
+    auto* self = static_cast<ConnectionPage*>(hook.Owner());
     if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
         // Empties the filter: the shell names every row again and the field follows it.
-        self->Guarded([self] { self->shell_->FilterEdited({}); });
+        self->host_.Guarded([self] { self->host_.shell.FilterEdited({}); });
         return 0;
     }
     if (message == WM_CHAR && wParam == VK_ESCAPE) {
         return 0;  // no character of its own
     }
     return hook.Next(edit, message, wParam, lParam);
+}
+
+// The page grouped by process: the list shows the shell's lines, a group's line as one text
+// across the row on the shell's grey, and hands the keys and clicks on a line to the shell,
+// which decides what opens, closes or is selected.
+std::vector<std::size_t> ConnectionPage::GroupedEntries() {
+    ConnectionView& page = host_.shell.ConnectionPage();
+    page.BuildLines();
+    const GroupedLines& lines = page.Lines();
+    std::vector<std::size_t> entries;
+    entries.reserve(lines.Count());
+    for (std::size_t line = 0; line < lines.Count(); ++line) {
+        const PageLine& each = lines.Line(line);
+        entries.push_back(each.IsGroup() ? ReportListView::kGroupEntry + line : each.row);
+    }
+    return entries;
+}
+
+void ConnectionPage::NoteGroupSelection(std::optional<std::size_t> item) {
+    groupSelection_ = {};
+    if (!item) {
+        return;
+    }
+    const std::size_t entry = view_.EntryOf(*item);
+    if (ReportListView::IsGroupEntry(entry)) {
+        groupSelection_ =
+            host_.shell.ConnectionPage().Lines().IdentityOf(entry - ReportListView::kGroupEntry);
+    } else if (const ReportList& list = host_.shell.List(ShellList::Connections);
+               entry < list.Count()) {
+        groupSelection_ = {&list.Row(entry), std::string(list.Text(entry, kProcessColumn))};
+    }
+}
+
+void ConnectionPage::Regroup() {
+    if (!view_.HasGroupLines()) {
+        return;
+    }
+    view_.Flush();
+    NoteGroupSelection(view_.SelectedItem());
+    view_.Rechoose();
+}
+
+ReportListView::GroupLines ConnectionPage::NewGroupLines() {
+    ReportListView::GroupLines lines;
+    lines.text = [this](std::size_t line) {
+        return host_.shell.ConnectionPage().Lines().Text(line);
+    };
+    const RgbColour grey = ConnectionView::GroupLineBackground();
+    lines.background = RGB(grey.red, grey.green, grey.blue);
+    lines.noteSelection = [this](std::optional<std::size_t> item) { NoteGroupSelection(item); };
+    // The list's items are the lines, one for one.
+    lines.findSelection = [this]() -> std::optional<std::size_t> {
+        if (groupSelection_.row == nullptr && groupSelection_.process.empty()) {
+            return std::nullopt;
+        }
+        return host_.shell.ConnectionPage().Lines().Find(groupSelection_);
+    };
+    lines.key = [this](UINT key) {
+        if (KeyHeld(VK_CONTROL) || KeyHeld(VK_MENU)) {
+            return false;
+        }
+        LineAction action = LineAction::Enter;
+        switch (key) {
+            case VK_RETURN:
+                action = LineAction::Enter;
+                break;
+            case VK_RIGHT:
+                action = LineAction::Right;
+                break;
+            case VK_LEFT:
+                action = LineAction::Left;
+                break;
+            case VK_ADD:
+            case VK_OEM_PLUS:
+                action = LineAction::Plus;
+                break;
+            case VK_SUBTRACT:
+            case VK_OEM_MINUS:
+                action = LineAction::Minus;
+                break;
+            default:
+                return false;
+        }
+        const std::optional<std::size_t> item = view_.SelectedItem();
+        if (item) {
+            ActOnLine(*item, action);
+        }
+        // Left and right never scroll the whole-row lines sideways.
+        return true;
+    };
+    lines.click = [this](std::size_t item, int x, bool doubleClick) {
+        const bool group = ReportListView::IsGroupEntry(view_.EntryOf(item));
+        if (group && x < host_.Scale(kMarkerWidth)) {
+            view_.SelectItem(item);
+            ActOnLine(item, LineAction::MarkerClicked);
+            return true;
+        }
+        if (doubleClick && group) {
+            ActOnLine(item, LineAction::DoubleClicked);
+            return true;
+        }
+        return false;
+    };
+    return lines;
+}
+
+void ConnectionPage::ActOnLine(std::size_t line, LineAction action) {
+    host_.Guarded([this, line, action] {
+        const LineActionResult result = host_.shell.ConnectionLineAction(line, action);
+        if (result.linesChanged) {
+            // The shell's lines are the new ones already; the list follows them.
+            const GroupedLines& lines = host_.shell.ConnectionPage().Lines();
+            groupSelection_ = lines.IdentityOf(result.select.value_or(line));
+            view_.Rechoose();
+            ShowFacts();
+            // The group's line shows its marker anew, also where the status bar shows it.
+            SelectionChanged();
+        } else if (result.select) {
+            view_.SelectItem(*result.select);
+        }
+    });
 }
 
 }  // namespace konnexa

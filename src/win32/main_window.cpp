@@ -10,21 +10,26 @@
 #include "platform/lookup_worker_pool.h"
 #include "platform/platform.h"
 #include "platform/windows/get_name_info_resolver.h"
-#include "platform/windows/known_folders.h"
 #include "platform/windows/wide_text.h"
 #include "shell/window_layout.h"
 #include "texts/window.h"
+#include "win32/connection_page.h"
 #include "win32/control_ids.h"
 #include "win32/dialogs/dialog_support.h"
-#include "win32/dialogs/dialogs.h"
 #include "win32/divider.h"
 #include "win32/instance.h"
 #include "win32/menus.h"
+#include "win32/message_loop.h"
+#include "win32/options_page.h"
+#include "win32/page_host.h"
+#include "win32/page_tabs.h"
 #include "win32/report_list_view.h"
-#include "win32/settings_path.h"
+#include "win32/statistics_page.h"
 #include "win32/status_bar.h"
 #include "win32/tool_bar.h"
 #include "win32/tray_icon.h"
+#include "win32/window_facts.h"
+#include "win32/window_resources.h"
 #include "win32/windows_collator.h"
 
 namespace konnexa {
@@ -34,8 +39,6 @@ namespace {
 // Posted to itself after the first showing, so that the first refresh comes after the window
 // has been drawn.
 constexpr UINT kFirstShownMessage = WM_APP + 3;
-// A key message's previous key state: the key was down already (a repeat).
-constexpr LPARAM kKeyWasDown = LPARAM{1} << 30;
 
 // The designed place of the window and the size of its inside.
 constexpr int kDesignedLeft = kDesignedBounds.left;
@@ -46,89 +49,6 @@ constexpr int kDesignedClientHeight = kDesignedBounds.height;
 constexpr UINT WM_DPICHANGED = 0x02E0;
 #endif
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-
-MainWindow::Options WithDefaults(MainWindow::Options options) {
-    if (!options.showError) {
-        options.showError = [](HWND owner, std::string_view message) {
-            win32::ShowErrorDisplay(owner, message);
-        };
-    }
-    if (!options.showWarning) {
-        options.showWarning = [](HWND owner, std::string_view message) {
-            win32::ShowWarning(owner, message, 0);
-        };
-    }
-    if (!options.askMessage) {
-        options.askMessage = [](HWND owner, std::string_view text, MessageKind kind,
-                                MessageButtons buttons) {
-            return win32::MessageDialog(owner, text, kind, buttons);
-        };
-    }
-    if (!options.askSaveFileName) {
-        options.askSaveFileName = [](HWND owner, const SaveFileQuestion& question) {
-            return win32::AskSaveFileName(owner, question);
-        };
-    }
-    if (!options.paths) {
-        // The firewall's control panel applet opens through its file type like any document.
-        // The user guide is installed beside the program.
-        options.paths = ShellPaths{ProgramSettingsFilePath(),
-                                   DocumentsFolder(),
-                                   ProgramFolder(),
-                                   {"firewall.cpl"},
-                                   {ProgramFolder() + "Handbuch.txt"}};
-    }
-    return options;
-}
-
-bool RegisterWindowClass(HICON icon, HICON smallIcon) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    if (GetClassInfoExW(GetModuleHandleW(nullptr), kMainWindowClass, &windowClass) != FALSE) {
-        return true;
-    }
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hIcon = icon;
-    windowClass.hIconSm = smallIcon;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kMainWindowClass;
-    return RegisterClassExW(&windowClass) != 0;
-}
-
-WindowRect RectOf(const RECT& rect) {
-    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-}
-
-BOOL CALLBACK AddMonitorArea(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
-    auto& areas = *reinterpret_cast<std::vector<WindowRect>*>(data);
-    MONITORINFO info{};
-    info.cbSize = sizeof(info);
-    if (GetMonitorInfoW(monitor, &info) != FALSE) {
-        const WindowRect area = RectOf(info.rcWork);
-        // The primary screen first.
-        if ((info.dwFlags & MONITORINFOF_PRIMARY) != 0) {
-            areas.insert(areas.begin(), area);
-        } else {
-            areas.push_back(area);
-        }
-    }
-    return TRUE;
-}
-
-std::vector<WindowRect> ScreenAreas() {
-    std::vector<WindowRect> areas;
-    EnumDisplayMonitors(nullptr, nullptr, AddMonitorArea, reinterpret_cast<LPARAM>(&areas));
-    if (areas.empty()) {
-        RECT work{};
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        areas.push_back(RectOf(work));
-    }
-    return areas;
-}
 
 }  // namespace
 
@@ -145,9 +65,8 @@ MainWindow::MainWindow(Platform& platform, Options options)
     shell_ = std::make_unique<MainShell>(port_, platform_, *collator_, *options_.paths);
 
     dpi_ = win32::DpiOf(nullptr);
-    CreateFonts();
-    LoadImages();
-    if (!RegisterWindowClass(icon_.Get(), smallIcon_.Get())) {
+    resources_ = std::make_unique<WindowResources>(dpi_);
+    if (!resources_->RegisterWindowClass()) {
         throw std::runtime_error(std::string(texts::kMainWindowFailed));
     }
 
@@ -190,21 +109,9 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::FormCreate() {
-    StartFacts facts;
-    RECT bounds{};
-    GetWindowRect(window_, &bounds);
-    facts.designedBounds = RectOf(bounds);
-    if (options_.offScreen) {
-        facts.designedBounds.left = kDesignedLeft;
-        facts.designedBounds.top = kDesignedTop;
-    }
-    facts.screenAreas = ScreenAreas();
-    const HWND list = View(ShellList::Connections).Handle();
-    const ReportList& connections = shell_->List(ShellList::Connections);
-    for (int column = 0; column < static_cast<int>(connections.ColumnCount()); ++column) {
-        facts.columnWidths.push_back(ListView_GetColumnWidth(list, column));
-    }
-
+    const StartFacts facts =
+        CollectStartFacts(window_, View(ShellList::Connections).Handle(),
+                          shell_->List(ShellList::Connections), options_.offScreen);
     const StartPlacement placement = shell_->FormCreate(facts);
     if (!placement.caption.empty()) {
         SetWindowTextW(window_, WideFromUtf8(placement.caption).c_str());
@@ -216,7 +123,7 @@ void MainWindow::FormCreate() {
     }
     maximizedAtStart_ = placement.maximized;
     // The connection page's options came with the settings.
-    ShowConnectionView();
+    connectionPage_->ShowView();
     ReportListView& connectionView = View(ShellList::Connections);
     for (std::size_t column = 0; column < placement.columnWidths.size(); ++column) {
         ListView_SetColumnWidth(connectionView.Handle(), static_cast<int>(column),
@@ -225,7 +132,7 @@ void MainWindow::FormCreate() {
     if (auto* pool = dynamic_cast<LookupWorkerPool*>(platform_.resolver.get())) {
         PostAnswersTo(*pool, window_);
     }
-    ShowPageControls(VisiblePage());
+    tabs_->ShowControls(VisiblePage());
     Layout();
     ReflectAll();
     if (!placement.showMainForm) {
@@ -235,20 +142,9 @@ void MainWindow::FormCreate() {
     }
 }
 
-EndFacts MainWindow::CollectEndFacts() const {
-    EndFacts facts;
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof(placement);
-    GetWindowPlacement(window_, &placement);
-    facts.bounds = RectOf(placement.rcNormalPosition);
-    facts.windowState = IsIconic(window_) != FALSE ? 1 : (IsZoomed(window_) != FALSE ? 2 : 0);
-    const HWND list = views_[0] ? views_[0]->Handle() : nullptr;
-    const ReportList& connections = shell_->List(ShellList::Connections);
-    for (int column = 0; column < static_cast<int>(connections.ColumnCount()); ++column) {
-        facts.columnWidths.push_back(list != nullptr ? ListView_GetColumnWidth(list, column)
-                                                     : connections.Column(column).width);
-    }
-    return facts;
+EndFacts MainWindow::EndFactsNow() const {
+    return CollectEndFacts(window_, views_[0] ? views_[0]->Handle() : nullptr,
+                           shell_->List(ShellList::Connections));
 }
 
 void MainWindow::FormDestroy() {
@@ -257,15 +153,15 @@ void MainWindow::FormDestroy() {
     }
     try {
         StoreExtraColumnWidths();
-        shell_->FormDestroy(CollectEndFacts());
+        shell_->FormDestroy(EndFactsNow());
     } catch (const std::exception&) {
         // Settings that cannot be written are lost; the program still ends cleanly.
     }
 }
 
-void MainWindow::ThroughputChanged() {
-    if (graph_ != nullptr) {
-        graph_->Changed();
+void MainWindow::StoreExtraColumnWidths() {
+    if (connectionPage_) {
+        connectionPage_->StoreExtraColumnWidths();
     }
 }
 
@@ -281,103 +177,34 @@ ReportListView& MainWindow::View(ShellList list) {
     return *views_[static_cast<std::size_t>(list)];
 }
 
+HWND MainWindow::PageControl() const {
+    return tabs_->Handle();
+}
+
 int MainWindow::VisiblePage() const {
-    const auto page = static_cast<int>(SendMessageW(pageControl_, TCM_GETCURSEL, 0, 0));
-    return page < 0 ? PageOptions : page;
+    return tabs_->Visible();
 }
 
 void MainWindow::ShowPage(int page) {
-    if (page == VisiblePage()) {
-        return;
+    if (page != VisiblePage()) {
+        tabs_->Select(page);
     }
-    SendMessageW(pageControl_, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
-    ShowPageControls(page);
-}
-
-bool MainWindow::TranslateShortcut(MSG& message) {
-    const bool inWindow = message.hwnd == window_ || IsChild(window_, message.hwnd) != FALSE;
-    if (inWindow && message.message == WM_KEYDOWN && message.wParam == VK_TAB &&
-        GetKeyState(VK_CONTROL) < 0) {
-        ChooseNeighbourPage(GetKeyState(VK_SHIFT) < 0);
-        return true;
-    }
-    if (!inWindow) {
-        return false;
-    }
-    // The Alt key let go after an Alt shortcut does not open the menu bar: the key in between
-    // went to the shortcut, not to the window.
-    const bool altKey = message.wParam == VK_MENU;
-    if (altKey && (message.message == WM_SYSKEYUP || message.message == WM_KEYUP) &&
-        std::exchange(altShortcutTaken_, false)) {
-        return true;
-    }
-    if (altKey && message.message == WM_SYSKEYDOWN && (message.lParam & kKeyWasDown) == 0) {
-        // A fresh press: a shortcut's release that went to another window is forgotten.
-        altShortcutTaken_ = false;
-    }
-    if (accelerators_) {
-        // Marked before the command runs: a page's refresh lets the waiting messages through,
-        // and the Alt key's release may be among them.
-        const bool taken = std::exchange(altShortcutTaken_, message.message == WM_SYSKEYDOWN);
-        if (TranslateAcceleratorW(window_, accelerators_.Get(), &message) != 0) {
-            return true;
-        }
-        altShortcutTaken_ = taken;
-    }
-    return false;
 }
 
 void MainWindow::DispatchOne(MSG& message) {
-    if (TranslateShortcut(message)) {
-        return;
-    }
-    // Tab moves between the options page's controls.
-    if (panel1_ != nullptr && IsChild(panel1_, message.hwnd) != FALSE &&
-        IsDialogMessageW(panel1_, &message) != FALSE) {
-        return;
-    }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+    loop_->DispatchOne(message);
 }
 
 int MainWindow::RunMessageLoop() {
-    MSG message{};
-    for (;;) {
-        // The update pass runs whenever the program is about to wait.
-        if (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) == FALSE) {
-            Guarded([this] { shell_->ACLUpdate(); });
-        }
-        const BOOL result = GetMessageW(&message, nullptr, 0, 0);
-        if (result == 0) {
-            return static_cast<int>(message.wParam);
-        }
-        if (result == -1) {
-            return 0;
-        }
-        DispatchOne(message);
-    }
+    return loop_->Run();
 }
 
 void MainWindow::ProcessPendingMessages() {
-    MSG message{};
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
-        if (message.message == WM_QUIT) {
-            // The loop that runs the program is to see it.
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return;
-        }
-        DispatchOne(message);
-    }
+    loop_->ProcessPending();
 }
 
 void MainWindow::Guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& failure) {
-        shell_->Cycle().ShowFailure(failure);
-    } catch (...) {
-        shell_->Cycle().ShowFailure(std::runtime_error(""));
-    }
+    RunGuarded(*shell_, handler);
 }
 
 LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -396,8 +223,8 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NOTIFY:
             return OnNotify(*reinterpret_cast<NMHDR*>(lParam));
         case WM_HSCROLL:
-            if (reinterpret_cast<HWND>(lParam) == trackBar_) {
-                OnTrackBar();
+            if (optionsPage_) {
+                optionsPage_->OnScroll(reinterpret_cast<HWND>(lParam));
             }
             return 0;
         case WM_SIZE:
@@ -415,7 +242,9 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             Layout();
             return 0;
         case WM_SETFOCUS:
-            FocusPage(VisiblePage());
+            if (tabs_) {
+                tabs_->Focus(VisiblePage());
+            }
             return 0;
         case WM_ACTIVATEAPP:
             if (wParam == FALSE) {
@@ -460,7 +289,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 // The process may end as soon as this returns: the settings are written now.
                 Guarded([this] {
                     StoreExtraColumnWidths();
-                    shell_->SessionEnding(CollectEndFacts());
+                    shell_->SessionEnding(EndFactsNow());
                 });
             }
             return 0;
@@ -490,10 +319,15 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             ShowFromOutside();
             return 0;
         case kDividerMovedMessage:
-            DividerMoved(static_cast<int>(wParam), POINT{static_cast<short>(LOWORD(lParam)),
-                                                         static_cast<short>(HIWORD(lParam))});
+            if (statisticsPage_) {
+                statisticsPage_->DividerMoved(
+                    static_cast<int>(wParam),
+                    POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))},
+                    tabs_->Area());
+            }
             return 0;
         case kFirstShownMessage:
+            // FormActivate: the first refresh, once the window shows.
             Guarded([this] { shell_->FormActivate(); });
             return 0;
         default:

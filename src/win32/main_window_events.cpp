@@ -1,32 +1,21 @@
 // What the person does with the window, handed to the shell; and what the shell decided,
-// shown in the menus, the toolbar, the check boxes and the connection list's header.
+// shown in the menus, the toolbar and the options page's check boxes.
 #include <windows.h>
 
 #include <commctrl.h>
 
-#include "platform/windows/wide_text.h"
-#include "shell/connection_view.h"
+#include "win32/connection_page.h"
 #include "win32/control_ids.h"
 #include "win32/main_window.h"
 #include "win32/menus.h"
+#include "win32/options_page.h"
+#include "win32/page_tabs.h"
 #include "win32/report_list_view.h"
 #include "win32/status_bar.h"
 #include "win32/tool_bar.h"
 #include "win32/tray_icon.h"
 
 namespace konnexa {
-
-namespace {
-
-std::string WindowText(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(window, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(length));
-    return Utf8FromWide(text);
-}
-
-}  // namespace
 
 void MainWindow::OnCommand(int id, int code) {
     if (const auto command = CommandOfControlId(id)) {
@@ -36,45 +25,26 @@ void MainWindow::OnCommand(int id, int code) {
         ReflectCommand(*command);
         return;
     }
-    switch (id) {
-        case IdAutoRefreshBox:
-        case IdAutosaveBox:
-        case IdAppendBox:
-            if (code == BN_CLICKED) {
-                const CommandId bound = id == IdAutoRefreshBox ? CommandId::AutoRefresh
-                                        : id == IdAutosaveBox  ? CommandId::Autosave
-                                                               : CommandId::Append;
-                Guarded([this, bound] { shell_->Execute(bound); });
-                ReflectCommand(bound);
-            }
-            break;
-        case IdLogFileButton:
-            if (code == BN_CLICKED) {
-                Guarded([this] { shell_->Button1Click(); });
-            }
-            break;
-        case IdFilterEdit:
-            if (code == EN_CHANGE) {
-                const std::string text = WindowText(filterEdit_);
-                Guarded([this, &text] { shell_->FilterEdited(text); });
-            } else if (code == EN_SETFOCUS) {
-                Guarded([this] {
-                    shell_->FilterFieldEntered();
-                    shell_->HintShown(FilterFieldHint());
-                });
-            } else if (code == EN_KILLFOCUS) {
-                Guarded([this] { shell_->FilterFieldLeft(); });
-            }
-            break;
-        default:
-            break;
+    if (const auto bound = OptionsPage::CommandOfBox(id)) {
+        // The options page's check boxes run their commands as the menus do.
+        if (code == BN_CLICKED) {
+            Guarded([this, bound] { shell_->Execute(*bound); });
+            ReflectCommand(*bound);
+        }
+        return;
+    }
+    if (optionsPage_ && optionsPage_->OnCommand(id, code)) {
+        return;
+    }
+    if (connectionPage_) {
+        connectionPage_->OnCommand(id, code);
     }
 }
 
 LRESULT MainWindow::OnNotify(NMHDR& header) {
-    if (header.hwndFrom == pageControl_ && header.code == TCN_SELCHANGE) {
+    if (tabs_ && header.hwndFrom == tabs_->Handle() && header.code == TCN_SELCHANGE) {
         const int page = VisiblePage();
-        ShowPageControls(page);
+        tabs_->ShowControls(page);
         Guarded([this, page] { shell_->PageChanged(page); });
         return 0;
     }
@@ -87,28 +57,8 @@ LRESULT MainWindow::OnNotify(NMHDR& header) {
         }
         return 0;
     }
-    ReportListView& connections = View(ShellList::Connections);
-    if (header.hwndFrom == connections.Handle()) {
-        switch (header.code) {
-            case LVN_COLUMNCLICK: {
-                const int column = reinterpret_cast<const NMLISTVIEW&>(header).iSubItem;
-                Guarded([this, column] { shell_->HeaderClicked(column); });
-                return 0;
-            }
-            case LVN_ITEMCHANGED: {
-                const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
-                if ((change.uChanged & LVIF_STATE) != 0 &&
-                    ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) != 0) {
-                    SelectionChanged();
-                }
-                return 0;
-            }
-            case LVN_ODSTATECHANGED:
-                SelectionChanged();
-                return 0;
-            default:
-                break;
-        }
+    if (connectionPage_ && connectionPage_->OnNotify(header)) {
+        return 0;
     }
     for (auto& view : views_) {
         LRESULT result = 0;
@@ -121,32 +71,9 @@ LRESULT MainWindow::OnNotify(NMHDR& header) {
 
 void MainWindow::ChooseNeighbourPage(bool backwards) {
     const int page = (VisiblePage() + (backwards ? kWindowPageCount - 1 : 1)) % kWindowPageCount;
-    SendMessageW(pageControl_, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
-    ShowPageControls(page);
-    FocusPage(page);
+    tabs_->Select(page);
+    tabs_->Focus(page);
     Guarded([this, page] { shell_->PageChanged(page); });
-}
-
-void MainWindow::SelectionChanged() {
-    if (shell_ == nullptr || shell_->Destroyed()) {
-        return;
-    }
-    const ReportListView& view = View(ShellList::Connections);
-    if (const std::optional<std::size_t> item = view.SelectedItem()) {
-        const std::size_t entry = view.EntryOf(*item);
-        if (ReportListView::IsGroupEntry(entry)) {
-            Guarded(
-                [this, entry] { shell_->GroupLineSelected(entry - ReportListView::kGroupEntry); });
-            return;
-        }
-    }
-    const auto row = view.SelectedRow();
-    Guarded([this, row] { shell_->SelectionChanged(row); });
-}
-
-void MainWindow::OnTrackBar() {
-    const auto position = static_cast<int>(SendMessageW(trackBar_, TBM_GETPOS, 0, 0));
-    Guarded([this, position] { shell_->TrackBarMoved(position); });
 }
 
 void MainWindow::OnTrayIcon(UINT mouseMessage) {
@@ -235,14 +162,8 @@ void MainWindow::ReflectCommand(CommandId command) {
     if (toolBar_) {
         toolBar_->Reflect(command);
     }
-    HWND box = command == CommandId::AutoRefresh ? autoRefreshBox_
-               : command == CommandId::Autosave  ? autosaveBox_
-               : command == CommandId::Append    ? appendBox_
-                                                 : nullptr;
-    if (box != nullptr) {
-        const CommandState& state = shell_->Commands().State(command);
-        SendMessageW(box, BM_SETCHECK, state.checked ? BST_CHECKED : BST_UNCHECKED, 0);
-        EnableWindow(box, state.enabled ? TRUE : FALSE);
+    if (optionsPage_) {
+        optionsPage_->ReflectCommand(command);
     }
 }
 
@@ -250,15 +171,6 @@ void MainWindow::ReflectAll() {
     for (int index = 0; index < CommandTable::Count(); ++index) {
         ReflectCommand(CommandTable::At(index));
     }
-}
-
-void MainWindow::ShowSortMarks() {
-    ReportListView& view = View(ShellList::Connections);
-    const SortMarks marks = shell_->ConnectionPage().Marks();
-    for (int column = 0; column < static_cast<int>(marks.headerImages.size()); ++column) {
-        view.SetHeaderImage(column, marks.headerImages[static_cast<std::size_t>(column)]);
-    }
-    view.MarkSortedColumn(marks.shadedColumn);
 }
 
 void MainWindow::ShowFromOutside() {
@@ -272,21 +184,6 @@ void MainWindow::ShowFromOutside() {
     }
     BringWindowToTop(window_);
     SetForegroundWindow(window_);
-}
-
-LRESULT MainWindow::LogFileEditProc(const WindowProcHook& hook, HWND edit, UINT message,
-                                    WPARAM wParam, LPARAM lParam) {
-    if (message == WM_KILLFOCUS) {
-        auto* self = static_cast<MainWindow*>(hook.Owner());
-        const auto next = reinterpret_cast<HWND>(wParam);
-        // The field is left for another control of the window; a menu, a dialog or another
-        // program taking the focus for a while does not leave it.
-        if (next != nullptr && (next == self->window_ || IsChild(self->window_, next) != FALSE)) {
-            const std::string text = WindowText(edit);
-            self->Guarded([self, &text] { self->shell_->LogFileNameEdited(text); });
-        }
-    }
-    return hook.Next(edit, message, wParam, lParam);
 }
 
 }  // namespace konnexa

@@ -41,7 +41,9 @@ private:
     const CommandTable& commands_;
     HMENU mainMenu_ = nullptr;
     bool mainMenuTaken_ = false;
+    // PopupMenu1: the context menu of the connection, adapter and routing lists.
     UniqueMenu popupMenu1_;
+    // PopupMenu3: the menu of the notification-area icon.
     UniqueMenu popupMenu3_;
     // The entries' pictures; the menus only borrow them.
     std::vector<UniqueGdiObject> bitmaps_;

@@ -18,19 +18,6 @@ constexpr DWORD kListStyle = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | WS_CLIPCH
                              LVS_SHAREIMAGELISTS;
 constexpr DWORD kListExStyle = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER;
 
-// The width of a column that takes the rest when there is no rest.
-constexpr int kLeastAutoWidth = 150;
-// The room a header needs beside its caption's text.
-constexpr int kCaptionPadding = 16;
-
-// Has the control draw a part of its rows again, their background erased first: where nothing
-// is to be erased, a double-buffered control starts from the old picture on the screen, and a
-// row without a picture (a UDP endpoint) paints nothing over its picture place, so the picture
-// of the row that stood there before would stay.
-void RedrawRows(HWND control, const RECT* part = nullptr) {
-    InvalidateRect(control, part, TRUE);
-}
-
 // Posted to a list control whose view has changes waiting; registered, so that it is no message
 // of the control's own.
 UINT FlushMessage() {
@@ -41,13 +28,7 @@ UINT FlushMessage() {
 }  // namespace
 
 ReportListView::ReportListView(HWND parent, int controlId, ReportList& list, HFONT font, int dpi)
-    : list_(list), headerImages_(list.ColumnCount(), -1), dpi_(dpi) {
-    for (int column = 0; column < static_cast<int>(list_.ColumnCount()); ++column) {
-        const ReportColumn& definition = list_.Column(column);
-        widths_.push_back(definition.TakesRest() ? 0 : MulDiv(definition.width, dpi, 96));
-    }
-    leastAutoWidth_ = MulDiv(kLeastAutoWidth, dpi, 96);
-    captionPadding_ = MulDiv(kCaptionPadding, dpi, 96);
+    : list_(list), columns_(list, dpi), dpi_(dpi) {
     handle_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", kListStyle, 0, 0, 0, 0, parent,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
                               GetModuleHandleW(nullptr), nullptr);
@@ -58,23 +39,8 @@ ReportListView::ReportListView(HWND parent, int controlId, ReportList& list, HFO
     if (font != nullptr) {
         SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
-    for (int column = 0; column < static_cast<int>(list_.ColumnCount()); ++column) {
-        const ReportColumn& definition = list_.Column(column);
-        std::wstring caption = WideFromUtf8(definition.caption);
-        LVCOLUMNW lvColumn{};
-        lvColumn.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-        // The first column of a list view is always left-aligned; the others follow the list.
-        lvColumn.fmt = definition.alignRight && column > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
-        // Never narrower than the caption in the list's font.
-        int& width = widths_[static_cast<std::size_t>(column)];
-        if (width > 0) {
-            width = std::max(width, CaptionWidth(caption));
-        }
-        lvColumn.cx = definition.hidden ? 0 : width > 0 ? width : leastAutoWidth_;
-        lvColumn.pszText = caption.data();
-        lvColumn.iSubItem = column;
-        ListView_InsertColumn(handle_, column, &lvColumn);
-    }
+    columns_.Insert(handle_);
+    selection_.SetControl(handle_);
     hook_.emplace(handle_, &ReportListView::ControlProc, this);
     list_.SetObserver(this);
     SyncCount();
@@ -91,10 +57,12 @@ LRESULT ReportListView::ControlProc(const WindowProcHook& hook, HWND control, UI
     if (message == WM_NCDESTROY) {
         // The control goes before its view, which from now on tells it nothing.
         view.handle_ = nullptr;
+        view.columns_.ControlGone();
+        view.selection_.SetControl(nullptr);
         return hook.Next(control, message, wParam, lParam);
     }
     // A hidden column stays hidden: its divider cannot be dragged open.
-    if (message == WM_NOTIFY && view.ResizesHiddenColumn(*reinterpret_cast<NMHDR*>(lParam))) {
+    if (message == WM_NOTIFY && view.columns_.ResizesHidden(*reinterpret_cast<NMHDR*>(lParam))) {
         return TRUE;
     }
     if (message == FlushMessage()) {
@@ -114,9 +82,9 @@ LRESULT ReportListView::ControlProc(const WindowProcHook& hook, HWND control, UI
         }
     }
     if (message == WM_MOUSEMOVE) {
-        view.MouseMoved(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        view.painter_.MouseMoved(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     } else if (message == WM_MOUSELEAVE) {
-        view.hintedCell_.reset();  // coming back onto the cell tells its hint again
+        view.painter_.MouseLeft();
     }
     // Whatever the control is about to do, it does with the rows the list has now: it never
     // paints, counts or hits a row that has gone.
@@ -127,60 +95,12 @@ LRESULT ReportListView::ControlProc(const WindowProcHook& hook, HWND control, UI
 }
 
 void ReportListView::SetImages(HIMAGELIST images) {
-    hasImages_ = images != nullptr;
-    pictures_.reset();
-    if (hasImages_) {
-        pictures_.emplace(images);
-    }
+    painter_.SetImages(images);
     if (handle_ != nullptr) {
         ListView_SetImageList(handle_, images, LVSIL_SMALL);
         // The header draws the sort marks from the same pictures; not every list control
         // hands its small pictures to its header by itself.
         Header_SetImageList(ListView_GetHeader(handle_), images);
-    }
-}
-
-void ReportListView::SetHeaderImage(int column, int imageIndex) {
-    if (column < 0 || column >= static_cast<int>(headerImages_.size()) || handle_ == nullptr) {
-        return;
-    }
-    if (headerImages_[static_cast<std::size_t>(column)] == imageIndex) {
-        return;
-    }
-    headerImages_[static_cast<std::size_t>(column)] = imageIndex;
-    // The mark goes to the header item itself, which every list control draws the same way.
-    HWND header = ListView_GetHeader(handle_);
-    HDITEMW item{};
-    item.mask = HDI_FORMAT;
-    Header_GetItem(header, column, &item);
-    item.mask = HDI_FORMAT | HDI_IMAGE;
-    if (imageIndex >= 0 && hasImages_) {
-        item.fmt |= HDF_IMAGE | HDF_BITMAP_ON_RIGHT;
-        item.iImage = imageIndex;
-    } else {
-        item.fmt &= ~(HDF_IMAGE | HDF_BITMAP_ON_RIGHT);
-        item.iImage = I_IMAGENONE;
-    }
-    Header_SetItem(header, column, &item);
-}
-
-int ReportListView::HeaderImage(int column) const {
-    if (column < 0 || column >= static_cast<int>(headerImages_.size())) {
-        return -1;
-    }
-    return headerImages_[static_cast<std::size_t>(column)];
-}
-
-void ReportListView::MarkSortedColumn(int column) {
-    if (column == shadedColumn_) {
-        return;
-    }
-    shadedColumn_ = column;
-    if (handle_ != nullptr) {
-        // The control's own mark of the sorted column, which it shades where the system draws
-        // it; the custom draw below shades it everywhere else.
-        SendMessageW(handle_, LVM_SETSELECTEDCOLUMN, static_cast<WPARAM>(column), 0);
-        RedrawRows(handle_);
     }
 }
 
@@ -190,75 +110,7 @@ void ReportListView::Place(const RECT& bounds) {
     }
     MoveWindow(handle_, bounds.left, bounds.top, bounds.right - bounds.left,
                bounds.bottom - bounds.top, TRUE);
-    FitAutoColumns();
-}
-
-void ReportListView::SetLeastFillWidth(int width) {
-    leastAutoWidth_ = std::max(leastAutoWidth_, width);
-    if (handle_ != nullptr) {
-        FitAutoColumns();
-    }
-}
-
-int ReportListView::CaptionWidth(const std::wstring& caption) const {
-    return static_cast<int>(SendMessageW(handle_, LVM_GETSTRINGWIDTHW, 0,
-                                         reinterpret_cast<LPARAM>(caption.c_str()))) +
-           captionPadding_;
-}
-
-bool ReportListView::ResizesHiddenColumn(const NMHDR& header) const {
-    if (header.code != HDN_BEGINTRACKW && header.code != HDN_BEGINTRACKA &&
-        header.code != HDN_DIVIDERDBLCLICKW && header.code != HDN_DIVIDERDBLCLICKA) {
-        return false;
-    }
-    const int column = reinterpret_cast<const NMHEADERW&>(header).iItem;
-    return column >= 0 && column < static_cast<int>(list_.ColumnCount()) &&
-           list_.Column(column).hidden;
-}
-
-void ReportListView::FitAutoColumns() {
-    int fixed = 0;
-    int autoColumns = 0;
-    for (std::size_t extra = 0; extra < extras_.size(); ++extra) {
-        fixed += ListView_GetColumnWidth(handle_, static_cast<int>(widths_.size() + extra));
-    }
-    for (int column = 0; column < static_cast<int>(widths_.size()); ++column) {
-        if (widths_[static_cast<std::size_t>(column)] > 0) {
-            // As the person has left them.
-            fixed += ListView_GetColumnWidth(handle_, column);
-        } else {
-            ++autoColumns;
-        }
-    }
-    if (autoColumns == 0) {
-        return;
-    }
-    RECT client{};
-    GetClientRect(handle_, &client);
-    // The room left beside the fixed columns; where there is none, a width of its own that
-    // long texts can still be scrolled to.
-    const int rest =
-        std::max<int>(leastAutoWidth_, (client.right - client.left - fixed) / autoColumns);
-    for (int column = 0; column < static_cast<int>(widths_.size()); ++column) {
-        if (widths_[static_cast<std::size_t>(column)] <= 0) {
-            ListView_SetColumnWidth(handle_, column, rest);
-        }
-    }
-}
-
-std::vector<std::size_t> ReportListView::SelectedRows() const {
-    std::vector<std::size_t> rows;
-    if (handle_ == nullptr) {
-        return rows;
-    }
-    // Looking on after the last selected item would walk the rest of the items in vain.
-    const auto count = static_cast<std::size_t>(ListView_GetSelectedCount(handle_));
-    int item = -1;
-    while (rows.size() < count &&
-           (item = ListView_GetNextItem(handle_, item, LVNI_SELECTED)) >= 0) {
-        rows.push_back(static_cast<std::size_t>(item));
-    }
-    return rows;
+    columns_.Fit();
 }
 
 std::optional<std::size_t> ReportListView::SelectedRow() const {
@@ -303,7 +155,7 @@ void ReportListView::Flush() {
             Remap(true);
         }
     } else {
-        FinishRemovals();
+        selection_.FinishRemovals([this] { SyncCount(); });
         SyncCount();
         RedrawDirty();
     }
@@ -373,7 +225,7 @@ void ReportListView::RowRemoving(std::size_t index) {
         Defer();
         return;
     }
-    if (tracking_ || handle_ == nullptr) {
+    if (selection_.Tracking() || handle_ == nullptr) {
         return;
     }
     // Removals are told to the control as a new count once they are over: deleting its items
@@ -382,102 +234,16 @@ void ReportListView::RowRemoving(std::size_t index) {
     // the last flush come after them and cannot be selected), and every row from the first
     // removed one on is drawn again when the removals are over (a changed row above it keeps
     // its number), so nothing waiting needs to be told first.
-    tracking_ = true;
     const OwnCall call(ownCall_);
-    trackedSelected_ = ControlItem(LVNI_SELECTED);
-    trackedFocused_ = ControlItem(LVNI_FOCUSED);
+    selection_.BeginRemovals();
 }
 
 void ReportListView::RowRemoved(std::size_t index) {
     if (Mapped()) {
         return;  // the rows are chosen anew at the flush
     }
-    const auto follow = [index](std::optional<std::size_t>& row) {
-        if (!row) {
-            return;
-        }
-        if (*row == index) {
-            row.reset();
-        } else if (*row > index) {
-            --*row;
-        }
-    };
-    follow(trackedSelected_);
-    follow(trackedFocused_);
-    // Rows from a removed one on are others now; a removal further up moves them all.
-    firstRemoved_ = std::min(firstRemoved_, index);
+    selection_.RowRemoved(index);
     Defer();
-}
-
-std::optional<std::size_t> ReportListView::ControlItem(UINT flags) const {
-    if (handle_ == nullptr) {
-        return std::nullopt;
-    }
-    // Some list controls look for a selected item through every item; the count says at once
-    // that there is none.
-    if ((flags & LVNI_SELECTED) != 0 && ListView_GetSelectedCount(handle_) == 0) {
-        return std::nullopt;
-    }
-    const int item = ListView_GetNextItem(handle_, -1, flags);
-    return item >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(item)) : std::nullopt;
-}
-
-void ReportListView::ClearSelectionAndFocus() {
-    // The control selects one item at most. Clearing that one and the focused one by their
-    // indexes spares the walk through every item that "all items" costs some list controls.
-    for (const UINT flags : {UINT{LVNI_SELECTED}, UINT{LVNI_FOCUSED}}) {
-        if (const std::optional<std::size_t> item = ControlItem(flags)) {
-            ListView_SetItemState(handle_, ItemIndex(*item), 0, kSelectedAndFocused);
-        }
-    }
-}
-
-void ReportListView::FinishRemovals() {
-    if (!tracking_) {
-        return;
-    }
-    tracking_ = false;
-    const int topBefore = ListView_GetTopIndex(handle_);
-    SyncCount();
-    // The selection and the focus go where their rows went, or away with them.
-    const std::optional<std::size_t> selected = ControlItem(LVNI_SELECTED);
-    if (selected != trackedSelected_) {
-        if (selected) {
-            ListView_SetItemState(handle_, ItemIndex(*selected), 0, LVIS_SELECTED);
-        }
-        if (trackedSelected_) {
-            ListView_SetItemState(handle_, ItemIndex(*trackedSelected_), LVIS_SELECTED,
-                                  LVIS_SELECTED);
-        }
-    }
-    const std::optional<std::size_t> focused = ControlItem(LVNI_FOCUSED);
-    if (focused != trackedFocused_) {
-        if (focused) {
-            ListView_SetItemState(handle_, ItemIndex(*focused), 0, LVIS_FOCUSED);
-        }
-        if (trackedFocused_) {
-            ListView_SetItemState(handle_, ItemIndex(*trackedFocused_), LVIS_FOCUSED, LVIS_FOCUSED);
-        }
-    }
-    // The rows on the screen from the first removed one on are others now; those above it
-    // are as they were, and removals below the screen change nothing on it but the scroll
-    // bar, which the new count has drawn.
-    const std::size_t firstRemoved = std::exchange(firstRemoved_, kNoRow);
-    const int top = ListView_GetTopIndex(handle_);
-    RECT topRow{};
-    if (top != topBefore || top < 0 || firstRemoved <= static_cast<std::size_t>(top) ||
-        !ListView_GetItemRect(handle_, top, &topRow, LVIR_BOUNDS)) {
-        RedrawRows(handle_);
-        return;
-    }
-    RECT changed{};
-    GetClientRect(handle_, &changed);
-    const auto rowsAbove = static_cast<long long>(firstRemoved - static_cast<std::size_t>(top));
-    const long long from = topRow.top + rowsAbove * (topRow.bottom - topRow.top);
-    if (from < changed.bottom) {
-        changed.top = static_cast<LONG>(from);
-        RedrawRows(handle_, &changed);
-    }
 }
 
 void ReportListView::CellChanged(std::size_t index, int /*column*/) {
@@ -503,14 +269,7 @@ void ReportListView::OrderChanging() {
         NoteSelection();
         return;
     }
-    selectedBeforeOrder_ = SelectedRows();
-    focusedBeforeOrder_.reset();
-    if (handle_ != nullptr) {
-        const int focused = ListView_GetNextItem(handle_, -1, LVNI_FOCUSED);
-        if (focused >= 0) {
-            focusedBeforeOrder_ = static_cast<std::size_t>(focused);
-        }
-    }
+    selection_.OrderChanging();
 }
 
 void ReportListView::OrderChanged(std::span<const std::size_t> oldIndexOfNew) {
@@ -521,192 +280,7 @@ void ReportListView::OrderChanged(std::span<const std::size_t> oldIndexOfNew) {
         Defer();
         return;
     }
-    // The selection follows its rows to their new places.
-    std::vector<std::size_t> newIndexOfOld(oldIndexOfNew.size());
-    for (std::size_t index = 0; index < oldIndexOfNew.size(); ++index) {
-        newIndexOfOld[oldIndexOfNew[index]] = index;
-    }
-    ClearSelectionAndFocus();
-    for (const std::size_t old : selectedBeforeOrder_) {
-        if (old < newIndexOfOld.size()) {
-            ListView_SetItemState(handle_, ItemIndex(newIndexOfOld[old]), LVIS_SELECTED,
-                                  LVIS_SELECTED);
-        }
-    }
-    if (focusedBeforeOrder_ && *focusedBeforeOrder_ < newIndexOfOld.size()) {
-        ListView_SetItemState(handle_, ItemIndex(newIndexOfOld[*focusedBeforeOrder_]), LVIS_FOCUSED,
-                              LVIS_FOCUSED);
-    }
-    selectedBeforeOrder_.clear();
-    focusedBeforeOrder_.reset();
-    RedrawRows(handle_);
-}
-
-void ReportListView::ColumnChanged(int column) {
-    if (handle_ == nullptr) {
-        return;
-    }
-    const ReportColumn& definition = list_.Column(column);
-    std::wstring caption = WideFromUtf8(definition.caption);
-    LVCOLUMNW lvColumn{};
-    // The alignment goes with the text: some list controls take a text alone as left-aligned.
-    lvColumn.mask = LVCF_TEXT | LVCF_FMT;
-    lvColumn.fmt = definition.alignRight && column > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
-    lvColumn.pszText = caption.data();
-    ListView_SetColumn(handle_, column, &lvColumn);
-    int& width = widths_[static_cast<std::size_t>(column)];
-    if (width > 0) {
-        // Shown again with its designed width, never narrower than its new caption.
-        width = std::max(width, CaptionWidth(caption));
-        ListView_SetColumnWidth(handle_, column, definition.hidden ? 0 : width);
-    }
-    FitAutoColumns();
-}
-
-void ReportListView::ColumnWidthChanged(int column) {
-    if (handle_ != nullptr && list_.ColumnWidth(column) > 0) {
-        ListView_SetColumnWidth(handle_, column, list_.ColumnWidth(column));
-    }
-}
-
-bool ReportListView::Highlighted(std::size_t index) const {
-    if (highlightImageIndex_ < 0 || index >= list_.Count()) {
-        return false;
-    }
-    const ReportRow& row = list_.Row(index);
-    return row.imageIndex == highlightImageIndex_ && row.record != nullptr;
-}
-
-std::wstring ReportListView::CellText(std::size_t index, int subItem) const {
-    const auto own = static_cast<int>(list_.ColumnCount());
-    if (subItem < own) {
-        return WideFromUtf8(list_.Text(index, subItem));
-    }
-    const auto extra = static_cast<std::size_t>(subItem - own);
-    return extra < extras_.size() && extras_[extra].text
-               ? WideFromUtf8(extras_[extra].text(list_.Row(index)))
-               : std::wstring();
-}
-
-bool ReportListView::AlignedRight(int subItem) const {
-    // The first column of a list view is always left-aligned.
-    const auto own = static_cast<int>(list_.ColumnCount());
-    if (subItem < own) {
-        return subItem > 0 && list_.Column(subItem).alignRight;
-    }
-    const auto extra = static_cast<std::size_t>(subItem - own);
-    return extra < extras_.size() && extras_[extra].alignRight;
-}
-
-void ReportListView::FillDisplayInfo(LVITEMW& item) const {
-    if (item.iItem < 0) {
-        return;
-    }
-    const std::size_t index = ListIndex(static_cast<std::size_t>(item.iItem));
-    if (index >= list_.Count()) {
-        return;  // a row the control still counts while it goes
-    }
-    if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0) {
-        const std::wstring text = CellText(index, item.iSubItem);
-        const std::size_t length =
-            std::min(text.size(), static_cast<std::size_t>(item.cchTextMax - 1));
-        std::copy_n(text.data(), length, item.pszText);
-        item.pszText[length] = L'\0';
-    }
-    if ((item.mask & LVIF_IMAGE) != 0) {
-        item.iImage = item.iSubItem == 0 && hasImages_ ? list_.Row(index).imageIndex : I_IMAGENONE;
-    }
-}
-
-LRESULT ReportListView::CustomDraw(NMLVCUSTOMDRAW& draw) {
-    switch (draw.nmcd.dwDrawStage) {
-        case CDDS_PREPAINT:
-            // The grid is drawn after the items: the group lines are painted again over it. The
-            // end of the paint ends what the cells learnt in it.
-            cells_.PaintBegins();
-            return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
-        case CDDS_POSTPAINT: {
-            cells_.PaintEnds();
-            if (HasGroupLines() && handle_ != nullptr) {
-                const auto top =
-                    static_cast<std::size_t>(std::max(0, ListView_GetTopIndex(handle_)));
-                const auto visible =
-                    static_cast<std::size_t>(std::max(0, ListView_GetCountPerPage(handle_))) + 1;
-                for (std::size_t item = top; item < std::min(top + visible, shadowCount_); ++item) {
-                    PaintGroupLine(draw.nmcd.hdc, item);
-                }
-            }
-            return CDRF_DODEFAULT;
-        }
-        case CDDS_ITEMPREPAINT:
-            if (HasGroupLines() &&
-                PaintGroupLine(draw.nmcd.hdc, static_cast<std::size_t>(draw.nmcd.dwItemSpec))) {
-                return CDRF_SKIPDEFAULT;
-            }
-            return CDRF_NOTIFYSUBITEMDRAW;
-        case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
-            const std::size_t index = ListIndex(static_cast<std::size_t>(draw.nmcd.dwItemSpec));
-            const bool highlighted = Highlighted(index);
-            if (cellColour_) {
-                const std::optional<COLORREF> colour =
-                    index < list_.Count() ? cellColour_(list_.Row(index), draw.iSubItem)
-                                          : std::nullopt;
-                draw.clrTextBk = colour.value_or(GetSysColor(COLOR_WINDOW));
-            } else if (draw.iSubItem == shadedColumn_) {
-                draw.clrTextBk = highlighted ? kShadedHighlightColour : kShadedColour;
-            } else if (highlighted) {
-                draw.clrTextBk = kHighlightColour;
-            } else {
-                draw.clrTextBk = GetSysColor(COLOR_WINDOW);
-            }
-            // The text colour is the list's own.
-            draw.clrText = GetSysColor(COLOR_WINDOWTEXT);
-            if (index >= list_.Count() || draw.iSubItem < 0) {
-                return CDRF_NEWFONT;
-            }
-            if (draw.iSubItem < static_cast<int>(list_.ColumnCount()) &&
-                list_.Column(draw.iSubItem).elision == TextElision::Middle) {
-                return cells_.DrawMiddleElided(handle_, draw, CellText(index, draw.iSubItem));
-            }
-            if (draw.iSubItem > 0) {
-                // Drawn here rather than by the control: its own drawing measures the font
-                // again for every cell.
-                return cells_.Draw(handle_, draw, CellText(index, draw.iSubItem),
-                                   AlignedRight(draw.iSubItem));
-            }
-            if (pictures_ && !pictures_->Empty() && list_.Row(index).imageIndex >= 0) {
-                return cells_.DrawFirst(handle_, draw, CellText(index, 0), *pictures_,
-                                        list_.Row(index).imageIndex);
-            }
-            return CDRF_NEWFONT;
-        }
-        default:
-            return CDRF_DODEFAULT;
-    }
-}
-
-void ReportListView::MouseMoved(POINT point) {
-    if (!hintHandler_ || handle_ == nullptr) {
-        return;
-    }
-    LVHITTESTINFO hit{};
-    hit.pt = point;
-    const int item = ListView_SubItemHitTest(handle_, &hit);
-    if (item < 0 || static_cast<std::size_t>(item) >= list_.Count() || hit.iSubItem < 0 ||
-        hit.iSubItem >= static_cast<int>(list_.ColumnCount()) ||
-        !list_.Column(hit.iSubItem).wholeTextHint) {
-        hintedCell_.reset();
-        return;
-    }
-    const std::pair<std::size_t, int> cell{static_cast<std::size_t>(item), hit.iSubItem};
-    if (hintedCell_ != cell) {
-        if (!hintedCell_) {
-            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, handle_, 0};
-            TrackMouseEvent(&track);
-        }
-        hintedCell_ = cell;
-        hintHandler_(list_.Text(cell.first, cell.second));
-    }
+    selection_.OrderChanged(oldIndexOfNew);
 }
 
 bool ReportListView::OnNotify(NMHDR& header, LRESULT& result) {
@@ -717,13 +291,13 @@ bool ReportListView::OnNotify(NMHDR& header, LRESULT& result) {
         case LVN_GETDISPINFOW: {
             // The control hands its own item to fill.
             auto& info = reinterpret_cast<NMLVDISPINFOW&>(header);
-            FillDisplayInfo(info.item);
+            painter_.FillDisplayInfo(info.item);
             result = 0;
             return true;
         }
         case NM_CUSTOMDRAW: {
             auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(header);
-            result = CustomDraw(draw);
+            result = painter_.CustomDraw(draw);
             return true;
         }
         case LVN_ODFINDITEMW:

@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "monitor/report_list.h"
-#include "win32/list_cells.h"
-#include "win32/row_pictures.h"
+#include "win32/report_list_columns.h"
+#include "win32/report_list_painter.h"
+#include "win32/report_list_selection.h"
 #include "win32/window_proc_hook.h"
 
 namespace konnexa {
@@ -33,11 +34,6 @@ namespace konnexa {
 // The list must outlive the view; the control is a child of its parent window and goes with it.
 class ReportListView : private ReportListObserver {
 public:
-    // Background of the highlighted rows (remote connections) and of the shaded sort column.
-    static constexpr COLORREF kHighlightColour = RGB(198, 211, 239);
-    static constexpr COLORREF kShadedColour = RGB(240, 240, 240);
-    static constexpr COLORREF kShadedHighlightColour = RGB(183, 195, 221);
-
     // Creates the control with the list's columns in their widths, of the 96-dpi design scaled
     // to dpi; a column that takes the rest gets the room the others leave. font may be null.
     ReportListView(HWND parent, int controlId, ReportList& list, HFONT font, int dpi = 96);
@@ -48,21 +44,23 @@ public:
 
     HWND Handle() const { return handle_; }
     ReportList& List() { return list_; }
+    const ReportList& List() const { return list_; }
 
     // The pictures of row and header image indexes (not owned; they outlive the view).
     void SetImages(HIMAGELIST images);
-    // Rows with this image index and a record get the highlight background; -1 for none.
-    void SetHighlightImageIndex(int imageIndex) { highlightImageIndex_ = imageIndex; }
     // The image in a column's header; -1 for none.
-    void SetHeaderImage(int column, int imageIndex);
-    int HeaderImage(int column) const;
+    void SetHeaderImage(int column, int imageIndex) {
+        columns_.SetHeaderImage(column, imageIndex, painter_.HasImages());
+    }
+    int HeaderImage(int column) const { return columns_.HeaderImage(column); }
     // Hears the whole text of a cell whose column hints it, when the mouse comes onto the cell.
     void SetHintHandler(std::function<void(std::string_view)> handler) {
-        hintHandler_ = std::move(handler);
+        painter_.SetHintHandler(std::move(handler));
     }
-    // Shades a column as the sort column; -1 for none.
-    void MarkSortedColumn(int column);
-    int ShadedColumn() const { return shadedColumn_; }
+    // Marks a column as the sort column in the control; -1 for none. Its shading is the cell
+    // colours'.
+    void MarkSortedColumn(int column) { columns_.MarkSorted(column); }
+    int ShadedColumn() const { return columns_.Shaded(); }
 
     // Which of the list's rows the control shows, by their indexes in the list's order; asked
     // anew whenever the list changed. Without it (the usual case) the control shows every row,
@@ -91,6 +89,7 @@ public:
     // Given before the shown rows that name them; empty (the default) for none.
     void SetGroupLines(GroupLines lines);
     bool HasGroupLines() const { return static_cast<bool>(groupLines_.text); }
+    const GroupLines& Groups() const { return groupLines_; }
     // The entry of the shown rows at an item: a list index, kGroupEntry + n, or kNoEntry.
     std::size_t EntryOf(std::size_t item) const { return ListIndex(item); }
     static constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
@@ -105,23 +104,18 @@ public:
     // selection first: its owner has noted what is to be selected.
     void Rechoose();
 
-    // The background of a cell, by the row and the column; nothing for the list's own. Without
-    // it the view paints its highlighted rows and shaded column itself.
-    using CellColour = std::function<std::optional<COLORREF>(const ReportRow&, int column)>;
-    void SetCellColour(CellColour colour) { cellColour_ = std::move(colour); }
+    // The background of a cell, by the row and the column; nothing for the list's own.
+    using CellColour = ReportListPainter::CellColour;
+    void SetCellColour(CellColour colour) { painter_.SetCellColour(std::move(colour)); }
 
     // Columns after the list's own, with the texts their rows give; they stand before the
     // list's last column. Widths are of the 96-dpi design.
-    struct ExtraColumn {
-        std::string caption;
-        int width = 0;
-        bool alignRight = false;
-        std::function<std::string(const ReportRow&)> text;
-    };
+    using ExtraColumn = ReportListColumns::ExtraColumn;
     void SetExtraColumns(std::vector<ExtraColumn> columns);
-    std::size_t ExtraColumnCount() const { return extras_.size(); }
+    std::size_t ExtraColumnCount() const { return columns_.Extras().size(); }
+    const std::vector<ExtraColumn>& ExtraColumns() const { return columns_.Extras(); }
     // The extra columns' widths as the person left them, of the 96-dpi design.
-    std::vector<int> ExtraColumnWidths() const;
+    std::vector<int> ExtraColumnWidths() const { return columns_.ExtraWidths(); }
     // Draws the rows on the screen anew (their colours or extra cells changed).
     void RedrawShown();
     // Draws those rows on the screen anew that changed says have changed.
@@ -131,7 +125,7 @@ public:
     void Place(const RECT& bounds);
     // A column that takes the rest is never narrower than this (in pixels): where the control
     // is too narrow, the others are scrolled to instead.
-    void SetLeastFillWidth(int width);
+    void SetLeastFillWidth(int width) { columns_.SetLeastFillWidth(width); }
 
     // The first selected row, if any.
     std::optional<std::size_t> SelectedRow() const;
@@ -147,7 +141,7 @@ public:
     bool OnNotify(NMHDR& header, LRESULT& result);
 
 private:
-    static constexpr UINT kSelectedAndFocused = LVIS_SELECTED | LVIS_FOCUSED;
+    static constexpr UINT kSelectedAndFocused = ControlSelection::kSelectedAndFocused;
     // The control's item number of an index of the view's items.
     static int ItemIndex(std::size_t index) { return static_cast<int>(index); }
 
@@ -171,32 +165,17 @@ private:
     void CellChanged(std::size_t index, int column) override;
     void OrderChanging() override;
     void OrderChanged(std::span<const std::size_t> oldIndexOfNew) override;
-    void ColumnWidthChanged(int column) override;
-    void ColumnChanged(int column) override;
+    void ColumnWidthChanged(int column) override { columns_.ColumnWidthChanged(column); }
+    void ColumnChanged(int column) override { columns_.ColumnChanged(column); }
 
     static LRESULT ControlProc(const WindowProcHook& hook, HWND control, UINT message,
                                WPARAM wParam, LPARAM lParam);
     // Notes a change that the control is to learn of by the next flush.
     void Defer();
     void SyncCount();
-    void FinishRemovals();
-    // The first item of the control with this state (LVNI_SELECTED, LVNI_FOCUSED).
-    std::optional<std::size_t> ControlItem(UINT flags) const;
-    // Takes the selection and the focus from the items that have them.
-    void ClearSelectionAndFocus();
     void RedrawDirty();
-    void FillDisplayInfo(LVITEMW& item) const;
-    // A cell's text, of the list's own columns or the extra ones after them.
-    std::wstring CellText(std::size_t index, int subItem) const;
-    bool AlignedRight(int subItem) const;
-    LRESULT CustomDraw(NMLVCUSTOMDRAW& draw);
-    // Paints a group line's item over its whole row; false for an item that is none.
-    bool PaintGroupLine(HDC context, std::size_t item) const;
     // Offers a key or a click to the group lines; true when taken.
     bool OfferToGroupLines(UINT message, WPARAM wParam, LPARAM lParam);
-    // Tells the hint handler of the cell under the mouse at point (client coordinates).
-    void MouseMoved(POINT point);
-    bool Highlighted(std::size_t index) const;
     // The list's index of the control's item; kNoRow for none.
     std::size_t ListIndex(std::size_t item) const;
     bool Mapped() const { return static_cast<bool>(shownRows_); }
@@ -212,29 +191,13 @@ private:
     void SetShownCount();
     // The control's item that shows the list's row; nothing when it shows none.
     std::optional<std::size_t> ItemOfRow(const ReportRow* row) const;
-    void FitAutoColumns();
-    // The width a column's caption needs in the control's font.
-    int CaptionWidth(const std::wstring& caption) const;
-    // A header notification that would resize a hidden column.
-    bool ResizesHiddenColumn(const NMHDR& header) const;
-    std::vector<std::size_t> SelectedRows() const;
 
     ReportList& list_;
+    // The control's columns, the extra ones after the list's own.
+    ReportListColumns columns_;
     HWND handle_ = nullptr;
     // Stands in front of the control's own procedure while both live.
     std::optional<WindowProcHook> hook_;
-    int highlightImageIndex_ = -1;
-    int shadedColumn_ = -1;
-    bool hasImages_ = false;
-    // The designed widths of the columns; 0 for one that takes the rest.
-    std::vector<int> widths_;
-    // The least width of a column that takes the rest.
-    int leastAutoWidth_ = 0;
-    int captionPadding_ = 0;
-    std::vector<int> headerImages_;
-    std::function<void(std::string_view)> hintHandler_;
-    // The cell whose hint was told last, as row and column; none after the mouse left it.
-    std::optional<std::pair<std::size_t, int>> hintedCell_;
     // The number of rows the control knows of.
     std::size_t shadowCount_ = 0;
     // Changes wait for a flush; one flush message is on its way; the view itself is talking
@@ -245,24 +208,12 @@ private:
     // Rows whose cells changed since the last flush; none when firstDirty_ > lastDirty_.
     std::size_t firstDirty_ = 1;
     std::size_t lastDirty_ = 0;
-    // While rows are removed: the selected and the focused row, by their indexes in the list
-    // as it is now; the control learns of the removals when they are over.
-    bool tracking_ = false;
-    std::optional<std::size_t> trackedSelected_;
-    std::optional<std::size_t> trackedFocused_;
-    // The first row removed, by its index in the list as it is now; kNoRow for none.
+    // The selection and the focus as rows go or move while every row is shown.
+    ControlSelection selection_;
+    // No row; the list's index of an item that shows none.
     static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
-    std::size_t firstRemoved_ = kNoRow;
-    // The selection and focus of a reordering, by the rows' indexes before it.
-    std::vector<std::size_t> selectedBeforeOrder_;
-    std::optional<std::size_t> focusedBeforeOrder_;
 
     int dpi_ = 96;
-    CellColour cellColour_;
-    ListCells cells_;
-    // The row pictures, drawn by the view itself.
-    std::optional<RowPictures> pictures_;
-    std::vector<ExtraColumn> extras_;
     // The rows shown while a selection of them is: the list's indexes, one per item.
     RowSelection shownRows_;
     GroupLines groupLines_;
@@ -270,6 +221,8 @@ private:
     // The selected row noted since the last flush; null when it went or there was none.
     bool selectionNoted_ = false;
     const ReportRow* notedSelection_ = nullptr;
+    // Paints the rows the control shows and tells the hints of their cells.
+    ReportListPainter painter_{*this, dpi_};
 };
 
 }  // namespace konnexa

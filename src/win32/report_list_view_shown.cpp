@@ -1,5 +1,5 @@
-// The rows and columns a report list view shows beyond the list's own: a chosen part of the
-// rows, and columns after the list's own whose texts come from elsewhere.
+// The rows a report list view shows when not all of the list's: a chosen part of them, in the
+// control's items one for one; and the rows on the screen drawn anew.
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -39,7 +39,7 @@ void ReportListView::NoteSelection() {
     }
     selectionNoted_ = true;
     const OwnCall call(ownCall_);
-    const std::optional<std::size_t> item = ControlItem(LVNI_SELECTED);
+    const std::optional<std::size_t> item = selection_.Item(LVNI_SELECTED);
     if (groupLines_.noteSelection) {
         // The owner of the lines knows what the item shows.
         groupLines_.noteSelection(item);
@@ -80,8 +80,7 @@ void ReportListView::Remap(bool listChanged) {
     NoteSelection();  // unchanged rows: as the control shows them now
     const ReportRow* selected = std::exchange(notedSelection_, nullptr);
     selectionNoted_ = false;
-    tracking_ = false;
-    firstRemoved_ = kNoRow;
+    selection_.ForgetRemovals();
     firstDirty_ = 1;
     lastDirty_ = 0;
     std::vector<std::size_t> chosen = shownRows_();
@@ -96,8 +95,8 @@ void ReportListView::Remap(bool listChanged) {
     }
     const std::optional<std::size_t> wanted =
         groupLines_.findSelection ? groupLines_.findSelection() : ItemOfRow(selected);
-    if (ControlItem(LVNI_SELECTED) != wanted || ControlItem(LVNI_FOCUSED) != wanted) {
-        ClearSelectionAndFocus();
+    if (selection_.Item(LVNI_SELECTED) != wanted || selection_.Item(LVNI_FOCUSED) != wanted) {
+        selection_.Clear();
         if (wanted) {
             ListView_SetItemState(handle_, ItemIndex(*wanted), kSelectedAndFocused,
                                   kSelectedAndFocused);
@@ -126,7 +125,7 @@ void ReportListView::SetShownRows(RowSelection shownRows) {
         return;
     }
     const OwnCall call(ownCall_);
-    const std::optional<std::size_t> item = ControlItem(LVNI_SELECTED);
+    const std::optional<std::size_t> item = selection_.Item(LVNI_SELECTED);
     const std::size_t index = item ? ListIndex(*item) : kNoRow;
     const ReportRow* selected = index < list_.Count() ? &list_.Row(index) : nullptr;
     if (groupLines_.noteSelection) {
@@ -148,63 +147,13 @@ void ReportListView::SetShownRows(RowSelection shownRows) {
     map_ = {};
     shadowCount_ = list_.Count();
     SetShownCount();
-    ClearSelectionAndFocus();
+    selection_.Clear();
     if (selected != nullptr) {
         const std::size_t row = list_.IndexOf(*selected);
         ListView_SetItemState(handle_, ItemIndex(row), kSelectedAndFocused, kSelectedAndFocused);
         ListView_EnsureVisible(handle_, ItemIndex(row), FALSE);
     }
     InvalidateRect(handle_, nullptr, FALSE);
-}
-
-void ReportListView::SetExtraColumns(std::vector<ExtraColumn> columns) {
-    const auto own = static_cast<int>(list_.ColumnCount());
-    if (handle_ != nullptr) {
-        for (auto extra = static_cast<int>(extras_.size()); extra > 0; --extra) {
-            ListView_DeleteColumn(handle_, own + extra - 1);
-        }
-    }
-    extras_ = std::move(columns);
-    headerImages_.resize(static_cast<std::size_t>(own) + extras_.size(), -1);
-    if (handle_ == nullptr) {
-        return;
-    }
-    for (std::size_t extra = 0; extra < extras_.size(); ++extra) {
-        std::wstring caption = WideFromUtf8(extras_[extra].caption);
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-        column.fmt = extras_[extra].alignRight ? LVCFMT_RIGHT : LVCFMT_LEFT;
-        column.cx = MulDiv(extras_[extra].width, dpi_, 96);
-        column.pszText = caption.data();
-        column.iSubItem = own + static_cast<int>(extra);
-        ListView_InsertColumn(handle_, own + static_cast<int>(extra), &column);
-    }
-    if (!extras_.empty() && own > 0) {
-        // Before the list's last column, whose long texts would push them out of sight.
-        std::vector<int> order;
-        for (int column = 0; column + 1 < own; ++column) {
-            order.push_back(column);
-        }
-        for (std::size_t extra = 0; extra < extras_.size(); ++extra) {
-            order.push_back(own + static_cast<int>(extra));
-        }
-        order.push_back(own - 1);
-        ListView_SetColumnOrderArray(handle_, static_cast<int>(order.size()), order.data());
-    }
-    FitAutoColumns();
-    InvalidateRect(handle_, nullptr, FALSE);
-}
-
-std::vector<int> ReportListView::ExtraColumnWidths() const {
-    std::vector<int> widths;
-    const auto own = static_cast<int>(list_.ColumnCount());
-    for (std::size_t extra = 0; extra < extras_.size(); ++extra) {
-        const int width = handle_ != nullptr
-                              ? ListView_GetColumnWidth(handle_, own + static_cast<int>(extra))
-                              : MulDiv(extras_[extra].width, dpi_, 96);
-        widths.push_back(MulDiv(width, 96, dpi_));
-    }
-    return widths;
 }
 
 void ReportListView::RedrawShown() {
@@ -229,6 +178,10 @@ void ReportListView::RedrawShown(const std::function<bool(const ReportRow&)>& ch
             ListView_RedrawItems(handle_, ItemIndex(item), ItemIndex(item));
         }
     }
+}
+
+void ReportListView::SetExtraColumns(std::vector<ExtraColumn> columns) {
+    columns_.SetExtras(std::move(columns));
 }
 
 }  // namespace konnexa

@@ -7,11 +7,13 @@
 
 #include "monitor/report_list.h"
 #include "platform/windows/wide_text.h"
-#include "shell/connection_view.h"
+#include "win32/connection_page.h"
 #include "win32/dialogs/dialogs.h"
 #include "win32/main_window.h"
 #include "win32/menus.h"
+#include "win32/options_page.h"
 #include "win32/report_list_view.h"
+#include "win32/statistics_page.h"
 #include "win32/status_bar.h"
 #include "win32/tray_icon.h"
 
@@ -143,64 +145,53 @@ std::optional<std::size_t> Win32WindowPort::SelectedConnectionRow() {
     return view.SelectedRow();
 }
 
+// The connection page's changes may come while the window builds itself, before the page
+// that shows them exists; the window shows them all once it does.
 void Win32WindowPort::SortMarksChanged() {
-    window_.ShowSortMarks();
+    if (window_.connectionPage_) {
+        window_.connectionPage_->ShowSortMarks();
+    }
 }
 
 void Win32WindowPort::ShowTrackBar(int position, std::string_view text) {
-    if (window_.trackBar_ != nullptr) {
-        SendMessageW(window_.trackBar_, TBM_SETPOS, TRUE, position);
-    }
-    if (window_.secondsLabel_ != nullptr) {
-        SetWindowTextW(window_.secondsLabel_, WideFromUtf8(text).c_str());
+    if (window_.optionsPage_) {
+        window_.optionsPage_->ShowTrackBar(position, text);
     }
 }
 
 void Win32WindowPort::FocusConnectionFilter() {
-    window_.FocusConnectionFilter();
+    if (window_.connectionPage_) {
+        window_.connectionPage_->FocusFilter();
+    }
 }
 
-// The connection view's changes may come while the window builds itself, before the list
-// that shows them exists; the window shows them all once it does.
 void Win32WindowPort::ConnectionListRefreshed() {
-    if (window_.views_[0]) {
-        // A group's traffic sums change with every refresh, its rows or not.
-        if (window_.Shell().ConnectionPage().Grouped() &&
-            window_.Shell().ConnectionPage().TrafficShown()) {
-            window_.RegroupConnectionLines();
-        }
-        window_.ShowConnectionFacts();
-        // The extra columns' figures changed with the refresh.
-        if (window_.views_[0]->ExtraColumnCount() > 0) {
-            window_.views_[0]->RedrawShown();
-        }
+    if (window_.connectionPage_) {
+        window_.connectionPage_->ListRefreshed();
     }
 }
 
 void Win32WindowPort::ConnectionFilterChanged() {
-    if (window_.views_[0]) {
-        window_.ShowConnectionFilter();
+    if (window_.connectionPage_) {
+        window_.connectionPage_->ShowFilter();
     }
 }
 
 void Win32WindowPort::ConnectionGroupingChanged() {
-    if (window_.views_[0]) {
-        window_.ShowConnectionFilter();
+    if (window_.connectionPage_) {
+        window_.connectionPage_->ShowFilter();
     }
 }
 
 void Win32WindowPort::ConnectionColumnsChanged() {
-    if (window_.views_[0]) {
-        window_.ShowConnectionColumns();
+    if (window_.connectionPage_) {
+        window_.connectionPage_->ShowColumns();
     }
 }
 
 void Win32WindowPort::ConnectionBackgroundsChanged() {
-    if (window_.views_[0]) {
-        // Only the rows whose marks faded: a step of the fade costs nothing for the others.
-        const ConnectionView& page = window_.Shell().ConnectionPage();
-        window_.views_[0]->RedrawShown(
-            [&page](const ReportRow& row) { return page.MarkChangedSinceDrawn(row); });
+    if (window_.connectionPage_) {
+        window_.connectionPage_->RedrawFadedRows();
     }
 }
 
@@ -213,8 +204,8 @@ void Win32WindowPort::StopFadeTimer() {
 }
 
 void Win32WindowPort::ShowLogFileNameText(std::string_view text) {
-    if (window_.logFileEdit_ != nullptr) {
-        SetWindowTextW(window_.logFileEdit_, WideFromUtf8(text).c_str());
+    if (window_.optionsPage_) {
+        window_.optionsPage_->ShowLogFileNameText(text);
     }
 }
 
@@ -227,7 +218,9 @@ void Win32WindowPort::StopSampleTimer() {
 }
 
 void Win32WindowPort::ThroughputChanged() {
-    window_.ThroughputChanged();
+    if (window_.statisticsPage_) {
+        window_.statisticsPage_->ThroughputChanged();
+    }
 }
 
 void Win32WindowPort::SetTrayToolTip(std::string_view text) {

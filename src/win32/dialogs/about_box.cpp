@@ -45,6 +45,7 @@ RECT Scaled(RECT place, int dpi, int dx = 0, int dy = 0) {
             win32::Scaled(place.right + dx, dpi), win32::Scaled(place.bottom + dy, dpi)};
 }
 
+// TAboutBox: the about box with the version, the copyright and the documentation's button.
 class TAboutBox final : public ModalDialog {
 public:
     explicit TAboutBox(const AboutBoxTexts& texts) : texts_(texts) {}
@@ -66,6 +67,7 @@ private:
     DialogFont font_;
     DialogFont bold_;
     HICON picture_ = nullptr;
+    // OKButton: the button that closes the box.
     HWND OKButton = nullptr;
 };
 

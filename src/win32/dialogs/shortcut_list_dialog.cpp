@@ -23,6 +23,7 @@ constexpr int kHeaderHeight = 42;
 constexpr int kLabelMargin = 6;
 constexpr int kKeysColumnWidth = 120;
 
+// TfrmHotKey: the dialog that lists the commands' keyboard shortcuts.
 class TfrmHotKey final : public ModalDialog {
 public:
     explicit TfrmHotKey(std::span<const ShortcutRow> rows) : rows_(rows) {}
@@ -33,12 +34,16 @@ protected:
     int CloseResult() const override { return 1; }
 
 private:
+    // lv1SelectItem: shows the chosen row's hint in the header.
     void lv1SelectItem();
 
     std::span<const ShortcutRow> rows_;
     DialogFont font_;
+    // Panel3: the framed header above the shortcut rows.
     HWND Panel3 = nullptr;
+    // acRichLabel1: the header's text, the hint of the row chosen.
     HWND acRichLabel1 = nullptr;
+    // lv1: the list of the shortcuts, one row per command.
     HWND lv1 = nullptr;
 };
 

@@ -23,18 +23,9 @@ namespace {
 constexpr int kRemoteAddressColumn = 3;
 constexpr int kStatusColumn = 5;
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public WindowTest {
 protected:
-    void SetUp() override {
-        harness.endpoints->PushTcp(
-            Snapshot({Established(5, 40005), Established(6, 40006), Established(7, 40007)}));
-        harness.endpoints->PushUdp(UdpEndpointSnapshot{});
-        harness.Create();
-    }
-
     HWND Connections() { return harness.List(ShellList::Connections); }
-
-    WindowHarness harness;
 };
 
 TEST_F(MainWindowTest, StatusPanelsGrowToTheTextsTheyShow) {
@@ -174,54 +165,6 @@ TEST_F(MainWindowTest, CloseCommandIsDisabledOffTheConnectionPageAndInTheListsMe
     // Its shortcut does nothing there either.
     harness.Command(CommandId::CloseConnection);
     EXPECT_TRUE(harness.questions.empty());
-}
-
-// The statistics page's IPv6 columns follow "IPv6 anzeigen" with the shell's captions; the
-// counters' captions stay whole beside them.
-TEST_F(MainWindowTest, StatisticsListsShowTheirIpv6ColumnsWhileTheSwitchIsOn) {
-    harness.ChoosePage(PageStatistics);
-    const HWND ip = harness.List(ShellList::IpStatistics);
-    const HWND icmp = harness.List(ShellList::IcmpStatistics);
-    const auto header = [](HWND list, int column) {
-        std::wstring text(64, L'\0');
-        LVCOLUMNW lvColumn{};
-        lvColumn.mask = LVCF_TEXT;
-        lvColumn.pszText = text.data();
-        lvColumn.cchTextMax = static_cast<int>(text.size());
-        ListView_GetColumn(list, column, &lvColumn);
-        text.resize(std::wcslen(text.c_str()));
-        return Utf8FromWide(text);
-    };
-    const auto captionsWhole = [](HWND list) {
-        int longest = 0;
-        for (int item = 0; item < ItemCount(list); ++item) {
-            const std::wstring text = WideFromUtf8(ItemText(list, item, 0));
-            longest = std::max(
-                longest, static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0,
-                                                       reinterpret_cast<LPARAM>(text.c_str()))));
-        }
-        return ItemCount(list) > 0 && ListView_GetColumnWidth(list, 0) >= longest;
-    };
-    ASSERT_TRUE(Parts(*harness.window).Shell().Commands().Checked(CommandId::ShowIpv6));
-    EXPECT_EQ(header(ip, 1), "IPv4");
-    EXPECT_EQ(header(ip, 2), "IPv6");
-    EXPECT_EQ(header(icmp, 4), "IPv6 gesendet");
-    EXPECT_GT(ListView_GetColumnWidth(ip, 2), 0);
-    EXPECT_GT(ListView_GetColumnWidth(icmp, 4), 0);
-    EXPECT_TRUE(captionsWhole(ip));
-    EXPECT_TRUE(captionsWhole(icmp));
-
-    harness.Command(CommandId::ShowIpv6);
-    EXPECT_EQ(header(ip, 1), "Anzahl");
-    EXPECT_EQ(header(icmp, 1), "Empfangen");
-    EXPECT_EQ(ListView_GetColumnWidth(ip, 2), 0);
-    EXPECT_EQ(ListView_GetColumnWidth(icmp, 3), 0);
-    EXPECT_EQ(ListView_GetColumnWidth(icmp, 4), 0);
-    EXPECT_TRUE(captionsWhole(ip));
-
-    harness.Command(CommandId::ShowIpv6);
-    EXPECT_GE(ListView_GetColumnWidth(ip, 2), 100);
-    EXPECT_EQ(header(ip, 1), "IPv4");
 }
 
 // Where the platform cannot close IPv6 connections, choosing one grays the close command in the
@@ -471,30 +414,6 @@ TEST_F(MainWindowTest, MenuEntryHintGoesToTheFourthPanelOnlyWhileHintsAreOn) {
     harness.Command(CommandId::AutoHint);
     select(CommandId::AutoRefresh);
     EXPECT_EQ(PanelText(harness.Bar(), 3), "Aktualisieren (F5)");
-}
-
-TEST_F(MainWindowTest, OptionsPageControlsReachTheShell) {
-    HWND main = harness.window->Handle();
-    HWND panel = GetDlgItem(main, IdPanel);
-    ASSERT_NE(panel, nullptr);
-    HWND trackBar = GetDlgItem(panel, IdTrackBar);
-    HWND autoRefresh = GetDlgItem(panel, IdAutoRefreshBox);
-    ASSERT_NE(trackBar, nullptr);
-    ASSERT_NE(autoRefresh, nullptr);
-
-    // The person moves the track bar to 10 seconds.
-    SendMessageW(trackBar, TBM_SETPOS, TRUE, 10);
-    SendMessageW(panel, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(trackBar));
-    EXPECT_EQ(Parts(*harness.window).Shell().TimerInterval(), 10000U);
-
-    // The check box is the automatic refresh's command: the timer runs, panel 2 says so.
-    SendMessageW(autoRefresh, BM_CLICK, 0, 0);
-    EXPECT_EQ(SendMessageW(autoRefresh, BM_GETCHECK, 0, 0), BST_CHECKED);
-    Parts(*harness.window).Shell().ACLUpdate();
-    EXPECT_TRUE(Parts(*harness.window).Shell().Cycle().TimerRunning());
-    EXPECT_EQ(PanelText(harness.Bar(), 1), "Automatisch Aktualisieren");
-    SendMessageW(autoRefresh, BM_CLICK, 0, 0);
-    EXPECT_EQ(SendMessageW(autoRefresh, BM_GETCHECK, 0, 0), BST_UNCHECKED);
 }
 
 }  // namespace

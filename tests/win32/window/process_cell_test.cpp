@@ -104,6 +104,28 @@ TEST_F(ProcessCellTest, TheMouseOnAProcessCellShowsTheWholePathInTheStatusBar) {
     EXPECT_EQ(PanelText(harness.Bar(), 3), "");
 }
 
+// Filtered, the list's items show other rows than the list's first ones: the hint is the whole
+// text of the row under the mouse.
+TEST_F(ProcessCellTest, TheHintOfAFilteredListIsTheWholeTextOfTheRowUnderTheMouse) {
+    // The process whose row is not the list's first.
+    const std::string pid = ItemOfPid("4242") == 0 ? "4243" : "4242";
+    const std::string fileName = pid == "4242" ? "programm-eins.exe" : "programm-zwei.exe";
+    ASSERT_NE(ItemOfPid(pid), 0);
+    HWND field = GetDlgItem(harness.window->Handle(), IdFilterEdit);
+    for (const char digit : pid) {
+        SendMessageW(field, WM_CHAR, static_cast<WPARAM>(digit), 0);
+    }
+    PumpMessages(*harness.window);
+    ASSERT_EQ(ItemCount(List()), 1);
+    ASSERT_EQ(ItemOfPid(pid), 0);
+
+    RECT cell{};
+    ASSERT_TRUE(ListView_GetSubItemRect(List(), 0, kProcessColumn, LVIR_BOUNDS, &cell));
+    SendMessageW(List(), WM_MOUSEMOVE, 0,
+                 MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    EXPECT_EQ(PanelText(harness.Bar(), 3), " " + pid + " " + LongPath(fileName));
+}
+
 TEST_F(ProcessCellTest, OnlyTheSelectedRowsProcessCellIsDrawnInTheSelectionsColour) {
     const int first = ItemOfPid("4242");
     const int second = ItemOfPid("4243");

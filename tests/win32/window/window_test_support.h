@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
@@ -216,6 +217,19 @@ struct WindowHarness {
     std::vector<std::string> questions;
     std::vector<std::string> opened;
     std::unique_ptr<MainWindow> window;
+};
+
+// A test of the window made over three established TCP connections and no UDP endpoint.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        harness.endpoints->PushTcp(
+            Snapshot({Established(5, 40005), Established(6, 40006), Established(7, 40007)}));
+        harness.endpoints->PushUdp(UdpEndpointSnapshot{});
+        harness.Create();
+    }
+
+    WindowHarness harness;
 };
 
 }  // namespace konnexa::testing
