@@ -26,6 +26,7 @@
 #include "qt/connection_extras.h"
 #include "qt/error_display.h"
 #include "qt/message_dialog.h"
+#include "qt/notification_area_watch.h"
 #include "qt/qt_collator.h"
 #include "qt/report_model.h"
 #include "qt/settings_path.h"
@@ -107,6 +108,7 @@ TMainForm::TMainForm(Platform& platform, Options options, QWidget* parent)
     CreateMenus();
     CreateStatusBar();
     CreateTray();
+    WatchNotificationArea();
 
     // The update pass runs whenever the program is about to wait for input.
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
@@ -117,6 +119,7 @@ TMainForm::TMainForm(Platform& platform, Options options, QWidget* parent)
     qApp->installEventFilter(this);
 
     FormCreate();
+    shell_.NotificationAreaChanged();
 }
 
 TMainForm::~TMainForm() {
@@ -129,8 +132,18 @@ TMainForm::~TMainForm() {
 }
 
 bool TMainForm::TrayAvailable() const {
+    if (options_.trayAvailable) {
+        return *options_.trayAvailable;
+    }
     // Asked each time: a panel with a notification area may come or go while the program runs.
-    return options_.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+    // Where the toolkit found the bus's notification area at its start, it draws the icon
+    // there and keeps its first answer: the watch's answer is the one that holds now.
+    if (areaWatch_ != nullptr && areaWatch_->WatcherAtStart().value_or(false)) {
+        return areaWatch_->HostRegistered();
+    }
+    // Otherwise only the X11 system tray can show it, which the toolkit finds anew each time.
+    return QGuiApplication::platformName() == QStringLiteral("xcb") &&
+           QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void TMainForm::FormActivate() {

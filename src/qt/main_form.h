@@ -45,6 +45,7 @@ class ConnectionMonitor;
 class ConnectionSort;
 class ReportList;
 class ReportModel;
+class NotificationAreaWatch;
 class ThroughputGraphWidget;
 
 // The program's one window: seven pages with views of the shell's lists, the toolbar, menus,
@@ -73,6 +74,9 @@ public:
         std::function<void()> terminate;
         // Whether the desktop has a notification area; asked of the desktop when not given.
         std::optional<bool> trayAvailable;
+        // The bus on which the notification area is asked (an address); the session bus when
+        // empty.
+        QString notificationBus;
         // The settings file; derived from the executable and the config folder when empty.
         QString settingsPath;
     };
@@ -165,6 +169,7 @@ private:
     QTimer* SampleTimer = nullptr;
     ThroughputGraphWidget* ThroughputGraph = nullptr;
     QSystemTrayIcon* TrayIcon1 = nullptr;
+    NotificationAreaWatch* areaWatch_ = nullptr;
 
     QFrame* Panel1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -242,6 +247,9 @@ private:
     void CreateMenus();
     void CreateStatusBar();
     void CreateTray();
+    // Follows the desktop's notification area from the tray icon's start on: the toolkit
+    // decides then how it draws the icon.
+    void WatchNotificationArea();
     QCheckBox* BindCheckBox(QCheckBox* box, CommandId command);
 
     // FormCreate and FormDestroy with their settings steps.

@@ -180,6 +180,10 @@ public:
     void Restored();
     // The tray icon was clicked or its open command chosen.
     void TrayClicked();
+    // The desktop's notification area came or went (TrayAvailable answers anew); also run once
+    // after FormCreate. The tray option's hint says when there is none, and a window hidden in
+    // one that went comes back.
+    void NotificationAreaChanged();
     // Answers of the name lookups are waiting.
     void HostNamesArrived();
     // A hint of a control under the mouse; shown in status panel 3 when hints are on.

@@ -1,6 +1,10 @@
 // Showing the window, closing it, minimising it into the notification area and coming back.
 #include "shell/main_shell.h"
 
+#include <string>
+
+#include "texts/commands.h"
+
 namespace konnexa {
 
 bool MainShell::WindowShown() {
@@ -60,6 +64,21 @@ void MainShell::Restored() {
 
 void MainShell::TrayClicked() {
     actOpenExecute();
+}
+
+void MainShell::NotificationAreaChanged() {
+    // The option stays as the person set it; only its hint tells what it does now.
+    const bool available = port_.TrayAvailable();
+    std::string hint(CommandTable::DesignedHint(CommandId::TrayIcon));
+    if (!available) {
+        hint += ' ';
+        hint += texts::kNoNotificationArea;
+    }
+    commands_.SetHint(CommandId::TrayIcon, std::move(hint));
+    if (!available && inTray_) {
+        // Its icon has nowhere to show: the window must not stay out of reach.
+        Restored();
+    }
 }
 
 void MainShell::actOpenExecute() {
