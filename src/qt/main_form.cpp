@@ -308,8 +308,14 @@ void TMainForm::MirrorCommand(CommandId id) {
     acl_.Mirror(shell_.Commands(), id);
 }
 
-void TMainForm::ShowFromOutside() {
-    Guarded([this] {
+void TMainForm::ShowFromOutside(const QByteArray& activationToken, const QByteArray& startupId) {
+    static_cast<void>(startupId);
+    Guarded([&] {
+        // A compositor lets a window take the front only with a token of the user's action;
+        // the toolkit takes it from the environment when the window asks to be activated.
+        if (!activationToken.isEmpty()) {
+            qputenv("XDG_ACTIVATION_TOKEN", activationToken);
+        }
         if (!isVisible()) {
             show();
         }

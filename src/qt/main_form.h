@@ -98,8 +98,9 @@ public:
     // False when the socket layer could not start: the window must not be shown and the
     // program ends.
     bool ShowMainForm() const { return showMainForm_; }
-    // Asked by a second start of the program: bring the window back, in front and active.
-    void ShowFromOutside();
+    // Asked by a second start of the program: bring the window back, in front and active, with
+    // the tokens the second start was given for it (either may be empty).
+    void ShowFromOutside(const QByteArray& activationToken = {}, const QByteArray& startupId = {});
     // The destroy handler: writes the settings, once. Run by the destructor, and earlier by
     // whoever sees the process end without it.
     void FormDestroy();
