@@ -43,6 +43,12 @@ std::vector<WindowRect> ScreenAreas() {
     return areas;
 }
 
+// Whether the window system lets the program place its window; a Wayland compositor places
+// windows itself, and a window there does not learn where it is.
+bool PlacesWindows() {
+    return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
 }  // namespace
 
 // The connection list's own columns; the view may show more after them.
@@ -69,7 +75,7 @@ QString TMainForm::SettingsPath() const {
 }
 
 void TMainForm::FormCreate() {
-    StartFacts facts{{x(), y(), width(), height()}, ScreenAreas(), {}};
+    StartFacts facts{{x(), y(), width(), height()}, ScreenAreas(), {}, PlacesWindows()};
     const QHeaderView& header = *ListView->horizontalHeader();
     for (int column = 0; column < ListColumnCount(); ++column) {
         facts.columnWidths.push_back(header.sectionSize(column));
@@ -85,7 +91,9 @@ void TMainForm::FormCreate() {
         setWindowState(windowState() | Qt::WindowMaximized);
     } else if (placement.bounds) {
         resize(placement.bounds->width, placement.bounds->height);
-        move(placement.bounds->left, placement.bounds->top);
+        if (facts.placesWindows) {
+            move(placement.bounds->left, placement.bounds->top);
+        }
     }
     // The connection page's own options, before the list's widths: traffic columns shown
     // after the list's own are not the list's.

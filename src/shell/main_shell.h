@@ -66,6 +66,10 @@ struct StartFacts {
     WindowRect designedBounds;
     std::vector<WindowRect> screenAreas;
     std::vector<int> columnWidths;
+    // Whether the desktop lets the program place its window; a Wayland compositor places it
+    // itself. Without it the front end takes only the size of the bounds, and the end writes
+    // back the place the settings kept, as the window's own is not known.
+    bool placesWindows = true;
 };
 
 // What the front end applies after creation.
@@ -319,6 +323,8 @@ private:
     std::string closeHint_;
     bool closeFamilyRefused_ = false;
     bool destroyed_ = false;
+    // Where the desktop places the window: the place to write at the end (left, top).
+    std::optional<std::pair<int, int>> keptPlace_;
 };
 
 }  // namespace konnexa
