@@ -30,6 +30,7 @@
 #include "qt/qt_collator.h"
 #include "qt/report_model.h"
 #include "qt/settings_path.h"
+#include "qt/startup_activation.h"
 #include "qt/texts.h"
 #include "shell/window_layout.h"
 
@@ -309,7 +310,6 @@ void TMainForm::MirrorCommand(CommandId id) {
 }
 
 void TMainForm::ShowFromOutside(const QByteArray& activationToken, const QByteArray& startupId) {
-    static_cast<void>(startupId);
     Guarded([&] {
         // A compositor lets a window take the front only with a token of the user's action;
         // the toolkit takes it from the environment when the window asks to be activated.
@@ -324,6 +324,8 @@ void TMainForm::ShowFromOutside(const QByteArray& activationToken, const QByteAr
         }
         raise();
         activateWindow();
+        // On X11 the launch's startup id says when the user asked for the window.
+        ActivateForStartup(*this, startupId);
     });
 }
 
