@@ -502,36 +502,18 @@ private slots:
         QCOMPARE(asked.at(0).at(1).toByteArray(), QByteArray("id_TIME42"));
     }
 
-    // Two real starts on one settings file, one without a runtime folder: the second ends and
-    // the first goes on.
-    void twoStartsWithDifferentRuntimeFolders() {
-        const QTemporaryDir& config = *config_;
-        QProcess first;
-        first.setProcessEnvironment(Environment(config.path()));
-        first.start(Program(), {});
-        QVERIFY(first.waitForStarted(kWait));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(RuntimeSocket()), kWait);
-
-        QProcess second;
-        QProcessEnvironment environment = Environment(config.path());
-        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-        second.setProcessEnvironment(environment);
-        second.start(Program(), {});
-        QVERIFY(second.waitForFinished(kWait));
-        QCOMPARE(second.exitCode(), 0);
-        QCOMPARE(first.state(), QProcess::Running);
-
-        QCOMPARE(::kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
-        QVERIFY(first.waitForFinished(kWait));
-        QCOMPARE(first.exitCode(), 0);
-        QVERIFY(SettingsWritten(config.path()));
-        QCOMPARE(EntriesOf(QFileInfo(ProgramSettings(config.path())).absolutePath()),
-                 QStringList{QStringLiteral("konnexa.ini")});
+    // Two real instances on one settings file: the second ends at once, also when it has
+    // another runtime folder or none (after su, over ssh); the first ends on SIGTERM like
+    // "Konnexa beenden", with its settings written and its lock gone.
+    void twoInstancesAndATermination_data() {
+        QTest::addColumn<QString>("secondRuntime");
+        QTest::newRow("same runtime folder") << QStringLiteral("same");
+        QTest::newRow("second without a runtime folder") << QStringLiteral("none");
+        QTest::newRow("second with another runtime folder") << QStringLiteral("other");
     }
 
-    // Two real instances: the second ends at once; the first ends on SIGTERM like "Konnexa
-    // beenden", with its settings written.
     void twoInstancesAndATermination() {
+        QFETCH(QString, secondRuntime);
         const QTemporaryDir& config = *config_;
         const QProcessEnvironment environment = Environment(config.path());
 
@@ -542,7 +524,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(RuntimeSocket()), kWait);
 
         QProcess second;
-        second.setProcessEnvironment(environment);
+        QProcessEnvironment secondEnvironment = environment;
+        QTemporaryDir otherRuntime;
+        if (secondRuntime == QStringLiteral("none")) {
+            secondEnvironment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        } else if (secondRuntime == QStringLiteral("other")) {
+            secondEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime.path());
+        }
+        second.setProcessEnvironment(secondEnvironment);
         second.start(Program(), {});
         QVERIFY(second.waitForFinished(kWait));
         QCOMPARE(second.exitCode(), 0);
@@ -553,6 +542,8 @@ private slots:
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
         QVERIFY(SettingsWritten(config.path()));
+        QCOMPARE(EntriesOf(QFileInfo(ProgramSettings(config.path())).absolutePath()),
+                 QStringList{QStringLiteral("konnexa.ini")});
     }
 
     // Several starts at the same moment: exactly one goes on running.
