@@ -97,6 +97,9 @@ private slots:
         QVERIFY(option->isChecked());
         QVERIFY2(option->statusTip().contains(QStringLiteral("keinen Infobereich")),
                  qPrintable(option->statusTip()));
+        // As the status bar shows it when the mouse is on the menu entry.
+        option->showStatusText(&form);
+        QTRY_VERIFY(Parts(form).sbPanels[3]->text().contains(QStringLiteral("keinen Infobereich")));
         SaveShots(form, QStringLiteral("no-notification-area"));
 
         QVERIFY(!form.close());
