@@ -69,11 +69,9 @@ void MainShell::TrayClicked() {
 void MainShell::NotificationAreaChanged() {
     // The option stays as the person set it; only its hint tells what it does now.
     const bool available = port_.TrayAvailable();
-    std::string hint(CommandTable::DesignedHint(CommandId::TrayIcon));
-    if (!available) {
-        hint += ' ';
-        hint += texts::kNoNotificationArea;
-    }
+    // First, so that a status bar too narrow for the whole hint still shows it.
+    std::string hint = available ? std::string() : std::string(texts::kNoNotificationArea) + ' ';
+    hint += CommandTable::DesignedHint(CommandId::TrayIcon);
     commands_.SetHint(CommandId::TrayIcon, std::move(hint));
     if (!available && inTray_) {
         // Its icon has nowhere to show: the window must not stay out of reach.

@@ -61,7 +61,7 @@ inline constexpr std::string_view kTrayIconCaption = "In Infobereich minimieren"
 inline constexpr std::string_view kTrayIconHint =
     "In den Infobereich (TNA) minimieren statt das Programm zu beenden. Ende über Menü im "
     "Infobereich!";
-// Added to the tray option's hint while the desktop has no notification area.
+// Put before the tray option's hint while the desktop has no notification area.
 inline constexpr std::string_view kNoNotificationArea =
     "Zurzeit gibt es keinen Infobereich: das Fenster wird nur minimiert.";
 inline constexpr std::string_view kShortcutListCaption = "Tastaturbelegung";

@@ -135,8 +135,8 @@ TEST_F(MainShellTrayTest, TheOptionsHintTellsWhenThereIsNoNotificationArea) {
     Port().trayAvailable = false;
     Shell().NotificationAreaChanged();
     const std::string without = Shell().Commands().Info(CommandId::TrayIcon).hint;
-    EXPECT_TRUE(without.starts_with(designed)) << without;
-    EXPECT_NE(without.find("keinen Infobereich"), std::string::npos) << without;
+    EXPECT_TRUE(without.starts_with("Zurzeit gibt es keinen Infobereich")) << without;
+    EXPECT_TRUE(without.ends_with(designed)) << without;
     EXPECT_TRUE(Shell().TrayOption());
     EXPECT_FALSE(Shell().CloseRequested());
     Shell().Minimized();
