@@ -40,6 +40,8 @@ struct InstanceLockAttempt {
 // Tries once, without waiting, to take the lock `name` of the current user.
 InstanceLockAttempt TryInstanceLock(std::string_view name);
 
+// The two below exist where the lock is a file (Linux); the Windows lock is a named mutex.
+
 // Tries once, without waiting, to take the lock `name` in `folder`, a folder of the user's own
 // that nobody else may write to, such as the one of a file the lock stands for; it is made,
 // with missing parents, when it does not exist. Unlike the folder of TryInstanceLock others may
