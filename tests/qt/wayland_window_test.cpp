@@ -110,6 +110,7 @@ private slots:
         QVERIFY(!form.isHidden());
         QVERIFY(!Parts(form).TrayIcon1->isVisible());
         QCOMPARE(harness.terminations, 0);
+        SaveShots(form, QStringLiteral("closed-without-notification-area"));
 
         // A second start brings it back.
         form.ShowFromOutside("stale-token", {});
