@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ public:
 
     // Lets go of the lock and removes its file; the destructor does the same.
     virtual void Release() = 0;
+    // Puts `text` into the lock's file in place of what it held, for the starts that find the
+    // lock held (ReadInstanceLockRecord); false when it cannot be written.
+    virtual bool Record(std::string_view text) = 0;
 };
 
 struct InstanceLockAttempt {
@@ -35,5 +39,18 @@ struct InstanceLockAttempt {
 
 // Tries once, without waiting, to take the lock `name` of the current user.
 InstanceLockAttempt TryInstanceLock(std::string_view name);
+
+// The two below exist where the lock is a file (Linux); the Windows lock is a named mutex.
+
+// Tries once, without waiting, to take the lock `name` in `folder`, a folder of the user's own
+// that nobody else may write to, such as the one of a file the lock stands for; it is made,
+// with missing parents, when it does not exist. Unlike the folder of TryInstanceLock others may
+// read it, so the lock's file holds nothing secret.
+InstanceLockAttempt TryInstanceLockIn(const std::string& folder, std::string_view name);
+
+// What the holder of the lock `name` in `folder` recorded, at most `limit` bytes; empty when
+// there is nothing, or nothing of the user's own, to read.
+std::string ReadInstanceLockRecord(const std::string& folder, std::string_view name,
+                                   std::size_t limit);
 
 }  // namespace konnexa

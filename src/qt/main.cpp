@@ -1,5 +1,5 @@
-// The program's entry: one instance per user, the main window, and an end that always writes
-// the settings.
+// The program's entry: one instance per settings file, the main window, and an end that always
+// writes the settings.
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -16,12 +16,15 @@
 #include "qt/exit_hook.h"
 #include "qt/instance_guard.h"
 #include "qt/main_form.h"
+#include "qt/settings_path.h"
 #include "qt/texts.h"
 
 int main(int argc, char** argv) {
     // Before anything is opened, so that no file of the program's own (the settings file, say)
     // takes the place of a standard stream its caller closed and gets its messages.
     konnexa::OpenMissingStandardStreams();
+    // Before the toolkit starts, which takes the startup id for itself.
+    const konnexa::ActivationTokens tokens = konnexa::ActivationTokens::FromEnvironment();
     QApplication application(argc, argv);
     QApplication::setApplicationName(konnexa::texts::ApplicationTitle());
     // No display name: the window system would add it to every window caption.
@@ -32,11 +35,12 @@ int main(int argc, char** argv) {
     // socket is open, so that whoever finds the program running can also end it cleanly.
     const auto requests = konnexa::WatchTerminationRequests();
 
-    // A second start asks the first to show itself and ends without a window or settings.
-    // When the guard cannot work the program runs all the same: one instance is a
+    // A second start on the same settings file asks the first to show itself, handing on
+    // what it was given to bring a window to the front with, and ends without a window or
+    // settings. When the guard cannot work the program runs all the same: one instance is a
     // convenience, not a reason to refuse the user.
-    konnexa::InstanceGuard guard;
-    const bool alreadyRunning = guard.IsAlreadyRunning();
+    konnexa::InstanceGuard guard(konnexa::SettingsFilePath());
+    const bool alreadyRunning = guard.IsAlreadyRunning(tokens);
     if (!guard.Warning().isEmpty()) {
         std::fprintf(stderr, "%s\n", guard.Warning().toLocal8Bit().constData());
     }

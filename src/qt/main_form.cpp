@@ -25,10 +25,12 @@
 #include "qt/connection_page.h"
 #include "qt/error_display.h"
 #include "qt/message_dialog.h"
+#include "qt/notification_area_watch.h"
 #include "qt/options_page.h"
 #include "qt/qt_collator.h"
 #include "qt/report_model.h"
 #include "qt/settings_path.h"
+#include "qt/startup_activation.h"
 #include "qt/statistics_page.h"
 #include "qt/texts.h"
 #include "shell/window_layout.h"
@@ -108,6 +110,7 @@ TMainForm::TMainForm(Platform& platform, Options options, QWidget* parent)
     CreateMenus();
     CreateStatusBar();
     CreateTray();
+    WatchNotificationArea();
 
     // The update pass runs whenever the program is about to wait for input.
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
@@ -118,6 +121,7 @@ TMainForm::TMainForm(Platform& platform, Options options, QWidget* parent)
     qApp->installEventFilter(this);
 
     FormCreate();
+    shell_.NotificationAreaChanged();
 }
 
 TMainForm::~TMainForm() {
@@ -128,8 +132,18 @@ TMainForm::~TMainForm() {
 }
 
 bool TMainForm::TrayAvailable() const {
+    if (options_.trayAvailable) {
+        return *options_.trayAvailable;
+    }
     // Asked each time: a panel with a notification area may come or go while the program runs.
-    return options_.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+    // Where the toolkit found the bus's notification area at its start, it draws the icon
+    // there and keeps its first answer: the watch's answer is the one that holds now.
+    if (areaWatch_ != nullptr && areaWatch_->WatcherAtStart().value_or(false)) {
+        return areaWatch_->HostRegistered();
+    }
+    // Otherwise only the X11 system tray can show it, which the toolkit finds anew each time.
+    return QGuiApplication::platformName() == QStringLiteral("xcb") &&
+           QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void TMainForm::FormActivate() {
@@ -269,8 +283,13 @@ void TMainForm::MirrorCommand(CommandId id) {
     acl_.Mirror(shell_.Commands(), id);
 }
 
-void TMainForm::ShowFromOutside() {
-    Guarded([this] {
+void TMainForm::ShowFromOutside(const QByteArray& activationToken, const QByteArray& startupId) {
+    Guarded([&] {
+        // A compositor lets a window take the front only with a token of the user's action;
+        // the toolkit takes it from the environment when the window asks to be activated.
+        if (!activationToken.isEmpty()) {
+            qputenv("XDG_ACTIVATION_TOKEN", activationToken);
+        }
         if (!isVisible()) {
             show();
         }
@@ -279,6 +298,8 @@ void TMainForm::ShowFromOutside() {
         }
         raise();
         activateWindow();
+        // On X11 the launch's startup id says when the user asked for the window.
+        ActivateForStartup(*this, startupId);
     });
 }
 

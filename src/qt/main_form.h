@@ -42,6 +42,7 @@ class ConnectionSort;
 class OptionsPage;
 class ReportList;
 class ReportModel;
+class NotificationAreaWatch;
 class StatisticsPage;
 
 // The program's one window: the page control with its seven pages (the connection page, the
@@ -71,6 +72,9 @@ public:
         std::function<void()> terminate;
         // Whether the desktop has a notification area; asked of the desktop when not given.
         std::optional<bool> trayAvailable;
+        // The bus on which the notification area is asked (an address); the session bus when
+        // empty.
+        QString notificationBus;
         // The settings file; derived from the executable and the config folder when empty.
         QString settingsPath;
     };
@@ -92,8 +96,9 @@ public:
     // False when the socket layer could not start: the window must not be shown and the
     // program ends.
     bool ShowMainForm() const { return showMainForm_; }
-    // Asked by a second start of the program: bring the window back, in front and active.
-    void ShowFromOutside();
+    // Asked by a second start of the program: bring the window back, in front and active, with
+    // the tokens the second start was given for it (either may be empty).
+    void ShowFromOutside(const QByteArray& activationToken = {}, const QByteArray& startupId = {});
     // The destroy handler: writes the settings, once. Run by the destructor, and earlier by
     // whoever sees the process end without it.
     void FormDestroy();
@@ -165,6 +170,7 @@ private:
     QTimer* SampleTimer = nullptr;
     // TrayIcon1: the icon in the notification area.
     QSystemTrayIcon* TrayIcon1 = nullptr;
+    NotificationAreaWatch* areaWatch_ = nullptr;
 
     // PopupMenu1: the popup menu of the connection, adapter and routing lists.
     QMenu* PopupMenu1 = nullptr;
@@ -247,6 +253,9 @@ private:
     void CreateMenus();
     void CreateStatusBar();
     void CreateTray();
+    // Follows the desktop's notification area from the tray icon's start on: the toolkit
+    // decides then how it draws the icon.
+    void WatchNotificationArea();
 
     // FormCreate and FormDestroy with their settings steps.
     void FormCreate();

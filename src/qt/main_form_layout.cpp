@@ -159,7 +159,10 @@ void TMainForm::CreateStatusBar() {
 }
 
 void TMainForm::CreateTray() {
-    TrayIcon1 = new QSystemTrayIcon(QIcon(QStringLiteral(":/konnexa.svg")), this);
+    // By its themed name where the icon is installed, so that a panel drawing icons in its own
+    // process finds it; the built-in picture otherwise.
+    TrayIcon1 = new QSystemTrayIcon(
+        QIcon::fromTheme(QStringLiteral("konnexa"), QIcon(QStringLiteral(":/konnexa.svg"))), this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
     TrayIcon1->setToolTip(texts::ApplicationTitle());
     TrayIcon1->setContextMenu(PopupMenu3);

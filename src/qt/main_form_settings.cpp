@@ -43,6 +43,12 @@ std::vector<WindowRect> ScreenAreas() {
     return areas;
 }
 
+// Whether the window system lets the program place its window; a Wayland compositor places
+// windows itself, and a window there does not learn where it is.
+bool PlacesWindows() {
+    return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
 }  // namespace
 
 namespace {
@@ -64,8 +70,10 @@ QString TMainForm::SettingsPath() const {
 }
 
 void TMainForm::FormCreate() {
-    const StartFacts facts{
-        {x(), y(), width(), height()}, ScreenAreas(), connectionPage_->ColumnWidths()};
+    const StartFacts facts{{x(), y(), width(), height()},
+                           ScreenAreas(),
+                           connectionPage_->ColumnWidths(),
+                           PlacesWindows()};
     const StartPlacement placement = shell_.FormCreate(facts);
     if (!placement.showMainForm) {
         options_.showWarning(nullptr, QString::fromStdString(placement.warning));
@@ -77,7 +85,9 @@ void TMainForm::FormCreate() {
         setWindowState(windowState() | Qt::WindowMaximized);
     } else if (placement.bounds) {
         resize(placement.bounds->width, placement.bounds->height);
-        move(placement.bounds->left, placement.bounds->top);
+        if (facts.placesWindows) {
+            move(placement.bounds->left, placement.bounds->top);
+        }
     }
     connectionPage_->ShowView(placement.columnWidths);
     setWindowTitle(QString::fromStdString(placement.caption));

@@ -67,6 +67,10 @@ struct StartFacts {
     WindowRect designedBounds;
     std::vector<WindowRect> screenAreas;
     std::vector<int> columnWidths;
+    // Whether the desktop lets the program place its window; a Wayland compositor places it
+    // itself. Without it the front end takes only the size of the bounds, and the end writes
+    // back the place the settings kept, as the window's own is not known.
+    bool placesWindows = true;
 };
 
 // What the front end applies after creation.
@@ -182,6 +186,10 @@ public:
     void Restored();
     // The tray icon was clicked or its open command chosen.
     void TrayClicked();
+    // The desktop's notification area came or went (TrayAvailable answers anew); also run once
+    // after FormCreate. The tray option's hint says when there is none, and a window hidden in
+    // one that went comes back.
+    void NotificationAreaChanged();
     // Answers of the name lookups are waiting.
     void HostNamesArrived();
     // A hint of a control under the mouse; shown in status panel 3 when hints are on.
@@ -308,6 +316,8 @@ private:
     std::string closeHint_;
     bool closeFamilyRefused_ = false;
     bool destroyed_ = false;
+    // Where the desktop places the window: the place to write at the end (left, top).
+    std::optional<std::pair<int, int>> keptPlace_;
 };
 
 }  // namespace konnexa

@@ -106,6 +106,11 @@ void MainShell::LoadSettings(const StartFacts& facts, StartPlacement& placement)
     // The source reads the figures only while the columns are shown.
     platform_.endpoints->SetTrafficWanted(view.showTraffic);
 
+    if (!facts.placesWindows) {
+        // Kept as the file has it, be it on a screen or not: another session may place it.
+        keptPlace_ = {ReadIntField(s.bounds, 0, facts.designedBounds.left),
+                      ReadIntField(s.bounds, 1, facts.designedBounds.top)};
+    }
     if (!s.bounds.empty()) {
         if (ReadIntField(s.bounds, 4, 0) == 2) {
             placement.maximized = true;
@@ -189,8 +194,9 @@ void MainShell::SaveSettings(const EndFacts& facts) {
     }
 
     MainFormSettings s;
-    s.bounds = FormatBounds(facts.bounds.left, facts.bounds.top, facts.bounds.width,
-                            facts.bounds.height, facts.windowState);
+    const auto [left, top] =
+        keptPlace_.value_or(std::make_pair(facts.bounds.left, facts.bounds.top));
+    s.bounds = FormatBounds(left, top, facts.bounds.width, facts.bounds.height, facts.windowState);
     s.showStatusBar = statusBarShown_;
     s.showTrayIcon = TrayOption();
     s.showByName = commands_.Checked(CommandId::ByName);

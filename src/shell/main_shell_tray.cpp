@@ -1,6 +1,10 @@
 // Showing the window, closing it, minimising it into the notification area and coming back.
 #include "shell/main_shell.h"
 
+#include <string>
+
+#include "texts/commands.h"
+
 namespace konnexa {
 
 bool MainShell::WindowShown() {
@@ -45,6 +49,19 @@ void MainShell::Restored() {
 
 void MainShell::TrayClicked() {
     actOpenExecute();
+}
+
+void MainShell::NotificationAreaChanged() {
+    // The option stays as the person set it; only its hint tells what it does now.
+    const bool available = port_.TrayAvailable();
+    // First, so that a status bar too narrow for the whole hint still shows it.
+    std::string hint = available ? std::string() : std::string(texts::kNoNotificationArea) + ' ';
+    hint += CommandTable::DesignedHint(CommandId::TrayIcon);
+    commands_.SetHint(CommandId::TrayIcon, std::move(hint));
+    if (!available && inTray_) {
+        // Its icon has nowhere to show: the window must not stay out of reach.
+        Restored();
+    }
 }
 
 void MainShell::actOpenExecute() {

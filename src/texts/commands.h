@@ -61,6 +61,9 @@ inline constexpr std::string_view kTrayIconCaption = "In Infobereich minimieren"
 inline constexpr std::string_view kTrayIconHint =
     "In den Infobereich (TNA) minimieren statt das Programm zu beenden. Ende über Menü im "
     "Infobereich!";
+// Put before the tray option's hint while the desktop has no notification area.
+inline constexpr std::string_view kNoNotificationArea =
+    "Zurzeit gibt es keinen Infobereich: das Fenster wird nur minimiert.";
 inline constexpr std::string_view kShortcutListCaption = "Tastaturbelegung";
 inline constexpr std::string_view kFirewallCaption = "Windows FireWall Einstellungen";
 inline constexpr std::string_view kProgramFolderCaption = "Programm Ordner";

@@ -40,6 +40,8 @@ inline constexpr std::string_view kFolderOfOtherUser = "gehört einem anderen Be
 inline constexpr std::string_view kFolderOpenToOthers = "ist auch anderen Benutzern zugänglich";
 inline constexpr std::string_view kLockNotUsersFile = "keine Datei dieses Benutzers";
 inline constexpr std::string_view kLockKeepsBeingReplaced = "wird laufend ersetzt";
+inline constexpr std::string_view kLockFolderShared =
+    "kein Ordner, den nur dieser Benutzer beschreiben darf";
 inline constexpr std::string_view kRuntimeFolderNotAbsolute = "kein absoluter Pfad";
 
 // Why a file is not read.

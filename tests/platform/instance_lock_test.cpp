@@ -109,6 +109,39 @@ TEST_F(InstanceLockTest, StartedProgramsDoNotInheritTheLock) {
     ::waitpid(started, nullptr, 0);
 }
 
+// A lock beside a file of the user's: the folder is made when missing, the holder's record is
+// read by the others, and a folder others may write to or a lock file not the user's is refused.
+TEST_F(InstanceLockTest, ALockInAFolderOfTheUsersOwnCarriesItsHoldersRecord) {
+    const std::string settings = folder_ + "/config/konnexa";
+    InstanceLockAttempt first = TryInstanceLockIn(settings, "konnexa.ini");
+    ASSERT_EQ(first.outcome, Outcome::Acquired) << first.problem;
+    EXPECT_TRUE(std::filesystem::is_regular_file(settings + "/konnexa.ini.lock"));
+    EXPECT_EQ(ReadInstanceLockRecord(settings, "konnexa.ini", 100), "");
+    ASSERT_TRUE(first.lock->Record("/run/user/socket\n"));
+    ASSERT_TRUE(first.lock->Record("/run/other\n"));  // in place of the first record
+    EXPECT_EQ(ReadInstanceLockRecord(settings, "konnexa.ini", 100), "/run/other\n");
+    EXPECT_EQ(ReadInstanceLockRecord(settings, "konnexa.ini", 4), "/run");
+    EXPECT_EQ(TryInstanceLockIn(settings, "konnexa.ini").outcome, Outcome::Held);
+    first.lock->Release();
+    EXPECT_EQ(ReadInstanceLockRecord(settings, "konnexa.ini", 100), "");
+
+    // Others may write to the folder: they could replace the lock.
+    ASSERT_EQ(::chmod(settings.c_str(), 0777), 0);
+    const InstanceLockAttempt open = TryInstanceLockIn(settings, "konnexa.ini");
+    EXPECT_EQ(open.outcome, Outcome::Unavailable);
+    EXPECT_NE(open.problem.find(settings), std::string::npos) << open.problem;
+    ASSERT_EQ(::chmod(settings.c_str(), 0755), 0);
+
+    // A link in the lock's place is not followed, and its target is not read.
+    std::filesystem::create_symlink(folder_ + "/elsewhere", settings + "/konnexa.ini.lock");
+    EXPECT_EQ(ReadInstanceLockRecord(settings, "konnexa.ini", 100), "");
+    EXPECT_EQ(TryInstanceLockIn(settings, "konnexa.ini").outcome, Outcome::Unavailable);
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/elsewhere"));
+
+    // A relative folder is no place for it.
+    EXPECT_EQ(TryInstanceLockIn("config/konnexa", "konnexa.ini").outcome, Outcome::Unavailable);
+}
+
 // Sets environment variables for as long as it lives; an empty value removes the variable.
 class EnvironmentFor {
 public:

@@ -304,6 +304,7 @@ struct FormHarness {
         options.startProgram = [](const QString&) { return true; };
         options.terminate = [this] { ++terminations; };
         options.trayAvailable = trayAvailable;
+        options.notificationBus = notificationBus;
         options.settingsPath = SettingsPath();
         form = std::make_unique<TMainForm>(platform, std::move(options));
         return *form;
@@ -312,6 +313,8 @@ struct FormHarness {
     // Destroys the window, which writes the settings.
     void Destroy() { form.reset(); }
 
+    // The bus address on which the window asks for the notification area when it is not told.
+    QString notificationBus;
     // The window shows its errors in the standard error display instead of recording them.
     bool realErrorDisplay = false;
     // Runs while a recorded error is shown, in place of the person reading it.

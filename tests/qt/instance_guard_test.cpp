@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -311,11 +312,156 @@ private slots:
         ::chown(QFile::encodeName(fallback).constData(), ::geteuid(), ::getegid());
     }
 
+    // The lock stands for the settings file: starts on the same file meet whatever their
+    // runtime folder (a start after su or over ssh has another or none), starts on other
+    // files run side by side.
+    void startsOnOneSettingsFileMeetWhateverTheirRuntimeFolder() {
+        const QString settings = ProgramSettings(config_->path());
+        InstanceGuard first(settings);
+        QVERIFY(!first.IsAlreadyRunning());
+        QVERIFY2(first.Warning().isEmpty(), qPrintable(first.Warning()));
+        QCOMPARE(first.SettingsLockPath(), settings + QStringLiteral(".lock"));
+        QVERIFY(QFile::exists(first.SettingsLockPath()));
+        QSignalSpy asked(&first, &InstanceGuard::showRequested);
+
+        QTemporaryDir otherRuntime;
+        QVERIFY(otherRuntime.isValid());
+        for (const QByteArray& runtime : {QFile::encodeName(otherRuntime.path()), QByteArray()}) {
+            if (runtime.isEmpty()) {
+                qunsetenv("XDG_RUNTIME_DIR");
+            } else {
+                qputenv("XDG_RUNTIME_DIR", runtime);
+            }
+            InstanceGuard second(settings);
+            QVERIFY(second.IsAlreadyRunning());
+            QVERIFY2(second.Warning().isEmpty(), qPrintable(second.Warning()));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(asked.count(), 2, kWait);
+
+        // Another settings file, in the same runtime folder, has a guard of its own.
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_->path()));
+        InstanceGuard other(config_->filePath(QStringLiteral("elsewhere/konnexa.ini")));
+        QVERIFY(!other.IsAlreadyRunning());
+        QVERIFY(other.SocketPath() != first.SocketPath());
+
+        // The first lets go: its files are gone, and the next start takes over.
+        first.Release();
+        QVERIFY(!QFile::exists(settings + QStringLiteral(".lock")));
+        InstanceGuard next(settings);
+        QVERIFY(!next.IsAlreadyRunning());
+    }
+
+    // A settings folder that cannot hold the lock (others may write to it, or it is no
+    // folder) leaves the guard to the private folder's lock: starts that share it still meet.
+    void aSettingsFolderThatCannotBeLockedStillGuards_data() {
+        QTest::addColumn<QString>("folderCase");
+        QTest::newRow("folder open to others") << QStringLiteral("open");
+        QTest::newRow("a file where the folder belongs") << QStringLiteral("file");
+    }
+
+    void aSettingsFolderThatCannotBeLockedStillGuards() {
+        QFETCH(QString, folderCase);
+        const QString folder = config_->filePath(QStringLiteral("konnexa"));
+        if (folderCase == QStringLiteral("open")) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+        } else {
+            QVERIFY(WriteFile(folder, {}));
+        }
+        const QString settings = folder + QStringLiteral("/konnexa.ini");
+        InstanceGuard first(settings);
+        QVERIFY(!first.IsAlreadyRunning());
+        QVERIFY2(first.Warning().isEmpty(), qPrintable(first.Warning()));
+        QCOMPARE(QFileInfo(first.LockPath()).absolutePath(), runtime_->path());
+        QVERIFY(!QFile::exists(settings + QStringLiteral(".lock")));
+        QSignalSpy asked(&first, &InstanceGuard::showRequested);
+        InstanceGuard second(settings);
+        QVERIFY(second.IsAlreadyRunning());
+        QVERIFY(asked.wait(kWait));
+    }
+
+    // A second start hands on its activation token and startup id; ones that cannot be
+    // right are dropped, and the window is asked to show itself all the same.
+    void tokensAreHandedOn_data() {
+        QTest::addColumn<QByteArray>("token");
+        QTest::addColumn<QByteArray>("startupId");
+        QTest::addColumn<QByteArray>("tokenReceived");
+        QTest::addColumn<QByteArray>("startupIdReceived");
+        QTest::newRow("both") << QByteArray("weston-7f3a_1") << QByteArray("host;1;2;_TIME4711")
+                              << QByteArray("weston-7f3a_1") << QByteArray("host;1;2;_TIME4711");
+        QTest::newRow("none") << QByteArray() << QByteArray() << QByteArray() << QByteArray();
+        QTest::newRow("with a blank")
+            << QByteArray("a b") << QByteArray("x") << QByteArray() << QByteArray("x");
+        QTest::newRow("with a line end")
+            << QByteArray("a\nshow") << QByteArray() << QByteArray() << QByteArray();
+        QTest::newRow("overly long")
+            << QByteArray(300, 'a') << QByteArray(201, 'b') << QByteArray() << QByteArray();
+        QTest::newRow("not ASCII") << QByteArray("t\xc3\xa4") << QByteArray(200, 'b')
+                                   << QByteArray() << QByteArray(200, 'b');
+    }
+
+    void tokensAreHandedOn() {
+        QFETCH(QByteArray, token);
+        QFETCH(QByteArray, startupId);
+        QFETCH(QByteArray, tokenReceived);
+        QFETCH(QByteArray, startupIdReceived);
+        const QString settings = ProgramSettings(config_->path());
+        InstanceGuard first(settings);
+        QVERIFY(!first.IsAlreadyRunning());
+        QSignalSpy asked(&first, &InstanceGuard::showRequested);
+        InstanceGuard second(settings);
+        QVERIFY(second.IsAlreadyRunning({token, startupId}));
+        QVERIFY(asked.wait(kWait));
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.at(0).at(0).toByteArray(), tokenReceived);
+        QCOMPARE(asked.at(0).at(1).toByteArray(), startupIdReceived);
+    }
+
+    // What a start of an earlier or later version may send: a bare show request still shows
+    // the window, lines the guard does not know are passed over, and nothing but a show
+    // request shows it.
+    void requestsOfOtherVersions_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("shows");
+        QTest::addColumn<QByteArray>("tokenReceived");
+        QTest::newRow("bare show request") << QByteArray("show\n") << 1 << QByteArray();
+        QTest::newRow("unknown line first")
+            << QByteArray("colour blue\nactivation-token t1\nshow\n") << 1 << QByteArray("t1");
+        QTest::newRow("tokens without a show request")
+            << QByteArray("activation-token t1\nstartup-id s1\n") << 0 << QByteArray();
+        QTest::newRow("tokens of one request only")
+            << QByteArray("activation-token t1\nshow\nshow\n") << 2 << QByteArray("t1");
+        QTest::newRow("an overlong line") << QByteArray(1000, 'x') + "\nshow\n"
+                                          << 1 << QByteArray();
+    }
+
+    void requestsOfOtherVersions() {
+        QFETCH(QByteArray, request);
+        QFETCH(int, shows);
+        QFETCH(QByteArray, tokenReceived);
+        InstanceGuard first(ProgramSettings(config_->path()));
+        QVERIFY(!first.IsAlreadyRunning());
+        QSignalSpy asked(&first, &InstanceGuard::showRequested);
+        QLocalSocket peer;
+        peer.connectToServer(first.SocketPath());
+        QVERIFY(peer.waitForConnected(kWait));
+        peer.write(request);
+        QVERIFY(peer.waitForBytesWritten(kWait));
+        QTest::qWait(200);
+        QCOMPARE(asked.count(), shows);
+        if (shows > 0) {
+            QCOMPARE(asked.at(0).at(0).toByteArray(), tokenReceived);
+        }
+        if (shows > 1) {
+            QCOMPARE(asked.at(1).at(0).toByteArray(), QByteArray());
+        }
+    }
+
     // The program started a second time: it asks the running instance (played by this test)
     // to show itself, touches no settings and ends with 0.
     void secondStartOfTheProgram() {
         const QTemporaryDir& config = *config_;
-        InstanceGuard first;
+        InstanceGuard first(ProgramSettings(config.path()));
         QVERIFY(!first.IsAlreadyRunning());
         QSignalSpy asked(&first, &InstanceGuard::showRequested);
 
@@ -330,12 +476,44 @@ private slots:
         qInfo("second start ended after %lld ms", clock.elapsed());
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
-        QVERIFY(EntriesOf(config.path()).isEmpty());
+        // Only the first's lock is there, beside the settings file that was not made.
+        QCOMPARE(EntriesOf(QFileInfo(ProgramSettings(config.path())).absolutePath()),
+                 QStringList{QStringLiteral("konnexa.ini.lock")});
     }
 
-    // Two real instances: the second ends at once; the first ends on SIGTERM like "Konnexa
-    // beenden", with its settings written.
+    // The program started a second time by a launcher hands the running instance the
+    // launcher's activation token and startup id.
+    void secondStartOfTheProgramHandsOnItsTokens() {
+        const QTemporaryDir& config = *config_;
+        InstanceGuard first(ProgramSettings(config.path()));
+        QVERIFY(!first.IsAlreadyRunning());
+        QSignalSpy asked(&first, &InstanceGuard::showRequested);
+
+        QProcess second;
+        QProcessEnvironment environment = Environment(config.path());
+        environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("token-42"));
+        environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("id_TIME42"));
+        second.setProcessEnvironment(environment);
+        second.start(Program(), {});
+        QVERIFY(asked.wait(kWait));
+        QVERIFY(second.waitForFinished(kWait));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(asked.at(0).at(0).toByteArray(), QByteArray("token-42"));
+        QCOMPARE(asked.at(0).at(1).toByteArray(), QByteArray("id_TIME42"));
+    }
+
+    // Two real instances on one settings file: the second ends at once, also when it has
+    // another runtime folder or none (after su, over ssh); the first ends on SIGTERM like
+    // "Konnexa beenden", with its settings written and its lock gone.
+    void twoInstancesAndATermination_data() {
+        QTest::addColumn<QString>("secondRuntime");
+        QTest::newRow("same runtime folder") << QStringLiteral("same");
+        QTest::newRow("second without a runtime folder") << QStringLiteral("none");
+        QTest::newRow("second with another runtime folder") << QStringLiteral("other");
+    }
+
     void twoInstancesAndATermination() {
+        QFETCH(QString, secondRuntime);
         const QTemporaryDir& config = *config_;
         const QProcessEnvironment environment = Environment(config.path());
 
@@ -346,7 +524,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(RuntimeSocket()), kWait);
 
         QProcess second;
-        second.setProcessEnvironment(environment);
+        QProcessEnvironment secondEnvironment = environment;
+        QTemporaryDir otherRuntime;
+        if (secondRuntime == QStringLiteral("none")) {
+            secondEnvironment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        } else if (secondRuntime == QStringLiteral("other")) {
+            secondEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime.path());
+        }
+        second.setProcessEnvironment(secondEnvironment);
         second.start(Program(), {});
         QVERIFY(second.waitForFinished(kWait));
         QCOMPARE(second.exitCode(), 0);
@@ -357,6 +542,8 @@ private slots:
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
         QVERIFY(SettingsWritten(config.path()));
+        QCOMPARE(EntriesOf(QFileInfo(ProgramSettings(config.path())).absolutePath()),
+                 QStringList{QStringLiteral("konnexa.ini")});
     }
 
     // Several starts at the same moment: exactly one goes on running.
@@ -412,7 +599,8 @@ private slots:
         QProcess program;
         program.setProcessEnvironment(Environment(config.path()));
         if (situation == QStringLiteral("empty")) {
-            QVERIFY(WriteFile(runtime_->filePath(QStringLiteral("Konnexa.lock")), {}));
+            QVERIFY(QDir().mkpath(QFileInfo(ProgramSettings(config.path())).absolutePath()));
+            QVERIFY(WriteFile(ProgramSettings(config.path()) + QStringLiteral(".lock"), {}));
             program.start(Program(), {});
         } else {
             if (::geteuid() != 0) {
@@ -444,14 +632,14 @@ private slots:
         QVERIFY(program.waitForStarted(kWait));
         program.setReadChannel(QProcess::StandardError);
         // Up when it listens for a second start, or has said that it cannot.
-        const QString fallbackSocket =
-            temporary_->filePath(QStringLiteral("konnexa-%1/Konnexa.socket").arg(::geteuid()));
-        const QString cacheSocket = CacheHome() + QStringLiteral("/konnexa/Konnexa.socket");
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(RuntimeSocket()) || QFile::exists(fallbackSocket) ||
-                                     QFile::exists(cacheSocket) || program.bytesAvailable() > 0 ||
-                                     program.state() == QProcess::NotRunning ||
-                                     (program.waitForReadyRead(10), false),
-                                 kWait);
+        const QString fallbackFolder =
+            temporary_->filePath(QStringLiteral("konnexa-%1").arg(::geteuid()));
+        const QString cacheFolder = CacheHome() + QStringLiteral("/konnexa");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFile::exists(RuntimeSocket()) || QFile::exists(SocketIn(fallbackFolder)) ||
+                QFile::exists(SocketIn(cacheFolder)) || program.bytesAvailable() > 0 ||
+                program.state() == QProcess::NotRunning || (program.waitForReadyRead(10), false),
+            kWait);
         QTest::qWait(300);
         const QByteArray said = program.readAllStandardError();
         QCOMPARE(program.state(), QProcess::Running);
@@ -631,8 +819,21 @@ private:
         return QStringLiteral(KONNEXA_PROGRAM);
     }
 
+    // The program's socket in the runtime folder, named for its settings file; empty while
+    // there is none.
     QString RuntimeSocket() const {
-        return runtime_->filePath(QStringLiteral("Konnexa.socket"));
+        return SocketIn(runtime_->path());
+    }
+
+    static QString SocketIn(const QString& folder) {
+        const QStringList found = QDir(folder).entryList({QStringLiteral("Konnexa*.socket")},
+                                                         QDir::System | QDir::Files | QDir::Hidden);
+        return found.isEmpty() ? QString() : QDir(folder).filePath(found.first());
+    }
+
+    // The settings file the program started with Environment(config) uses.
+    static QString ProgramSettings(const QString& config) {
+        return config + QStringLiteral("/konnexa/konnexa.ini");
     }
 
     // The user's cache folder; it does not exist until the guard makes it.

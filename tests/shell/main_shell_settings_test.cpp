@@ -236,6 +236,40 @@ TEST_F(MainShellSettingsTest, APlaceOffEveryScreenKeepsTheWindowReachable) {
     EXPECT_EQ(*harness_.placement.bounds, (WindowRect{199, 108, 800, 600}));
 }
 
+// Where the desktop places the window itself, the stored size is taken and the stored place,
+// which the window never learns, is written back unchanged; with no place stored, the designed
+// one is written rather than one the window did not have.
+TEST_F(MainShellSettingsTest, WhereTheDesktopPlacesTheWindowItsPlaceIsKept) {
+    const struct {
+        const char* name;
+        std::string stored;
+        std::string written;
+    } cases[] = {
+        {"stored place", "[MainForm]\nBounds=640;300;900;500;0;\n", "640;300;1000;700;0;"},
+        {"place off every screen", "[MainForm]\nBounds=-50000;-50000;900;500;0;\n",
+         "-50000;-50000;1000;700;0;"},
+        {"nothing stored", "", "199;108;1000;700;0;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Utf8PathOf(harness_.SettingsFile()));
+        if (!c.stored.empty()) {
+            WriteSettings(c.stored);
+        }
+        StartFacts facts = ShellHarness::DesignedFacts();
+        facts.placesWindows = false;
+        harness_.Create(facts);
+        if (!c.stored.empty()) {
+            ASSERT_TRUE(harness_.placement.bounds);
+            EXPECT_EQ(harness_.placement.bounds->width, 900);
+            EXPECT_EQ(harness_.placement.bounds->height, 500);
+        }
+        // The window reports a place of its own, which is no real one.
+        harness_.Destroy({{0, 0, 1000, 700}, 0, {}});
+        EXPECT_EQ(ReadSettings().ReadString("MainForm", "Bounds", ""), c.written);
+    }
+}
+
 TEST_F(MainShellSettingsTest, AnUnusableSettingsFileGivesDefaultsAndLosesNothing) {
     // The file's name is taken by a folder: it can be neither read nor written.
     std::filesystem::create_directories(Utf8PathOf(harness_.SettingsFile()));

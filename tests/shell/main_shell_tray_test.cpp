@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,60 @@ TEST_F(MainShellTrayTest, TheFirstShowingAndEachReturnFromAnotherProgramRefresh)
     Shell().Cycle().Activation().OwnWindowClosed();
     Shell().Activated();
     EXPECT_EQ(Shell().Cycle().RefreshCount, 2);
+}
+
+// Without a notification area the option stays as the person set it, and its hint says why
+// closing only minimises; the hint is the designed one again once an area is there.
+TEST_F(MainShellTrayTest, TheOptionsHintTellsWhenThereIsNoNotificationArea) {
+    const std::string designed(CommandTable::DesignedHint(CommandId::TrayIcon));
+    EXPECT_TRUE(Shell().Execute(CommandId::TrayIcon));
+    Port().trayAvailable = false;
+    Shell().NotificationAreaChanged();
+    const std::string without = Shell().Commands().Info(CommandId::TrayIcon).hint;
+    EXPECT_TRUE(without.starts_with("Zurzeit gibt es keinen Infobereich")) << without;
+    EXPECT_TRUE(without.ends_with(designed)) << without;
+    EXPECT_TRUE(Shell().TrayOption());
+    EXPECT_FALSE(Shell().CloseRequested());
+    Shell().Minimized();
+    EXPECT_FALSE(Port().trayIconShown);
+    EXPECT_TRUE(Port().windowVisible);
+
+    Port().trayAvailable = true;
+    Shell().NotificationAreaChanged();
+    EXPECT_EQ(Shell().Commands().Info(CommandId::TrayIcon).hint, designed);
+    EXPECT_TRUE(Shell().TrayOption());
+}
+
+// A notification area that goes away while the window is hidden in it gives the window back;
+// one that goes while the window is shown changes nothing but the hint.
+TEST_F(MainShellTrayTest, TheWindowComesBackWhenItsNotificationAreaGoes) {
+    EXPECT_TRUE(Shell().Execute(CommandId::TrayIcon));
+    EXPECT_FALSE(Shell().CloseRequested());
+    Shell().Minimized();
+    ASSERT_TRUE(Port().trayIconShown);
+    ASSERT_FALSE(Port().windowVisible);
+
+    Port().journal.clear();
+    Port().trayAvailable = false;
+    Shell().NotificationAreaChanged();
+    EXPECT_FALSE(Port().trayIconShown);
+    EXPECT_TRUE(Port().windowVisible);
+    const std::vector<std::string>& journal = Port().journal;
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "RaiseWindow"), journal.end());
+
+    // Back from the tray, the throughput graph is sampled at its own pace again.
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "StartSampleTimer 1000"), journal.end());
+    Port().journal.clear();
+    Shell().NotificationAreaChanged();
+    EXPECT_EQ(std::count(Port().journal.begin(), Port().journal.end(), "RaiseWindow"), 0);
+
+    // When an area comes back, the next close request hides the window in it again.
+    Port().trayAvailable = true;
+    Shell().NotificationAreaChanged();
+    EXPECT_FALSE(Shell().CloseRequested());
+    Shell().Minimized();
+    EXPECT_TRUE(Port().trayIconShown);
+    EXPECT_FALSE(Port().windowVisible);
 }
 
 }  // namespace

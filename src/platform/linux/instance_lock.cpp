@@ -49,6 +49,25 @@ public:
     FlockInstanceLock(const FlockInstanceLock&) = delete;
     FlockInstanceLock& operator=(const FlockInstanceLock&) = delete;
 
+    bool Record(std::string_view text) override {
+        if (!fd_.Valid() || ::ftruncate(fd_.Get(), 0) != 0) {
+            return false;
+        }
+        std::size_t written = 0;
+        while (written < text.size()) {
+            const ssize_t done = ::pwrite(fd_.Get(), text.data() + written, text.size() - written,
+                                          static_cast<off_t>(written));
+            if (done < 0 && errno == EINTR) {
+                continue;
+            }
+            if (done <= 0) {
+                return false;
+            }
+            written += static_cast<std::size_t>(done);
+        }
+        return true;
+    }
+
     void Release() override {
         if (!fd_.Valid()) {
             return;
@@ -152,7 +171,68 @@ std::string MakeFolderWithParents(const std::string& path) {
     return MakePrivateFolder(path);
 }
 
+// Empty when `path` is a folder of the effective user that nobody else may write to; otherwise
+// why a lock there could be replaced or blocked by someone else.
+std::string CheckUnsharedFolder(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return ErrorAt(path, errno);
+    }
+    if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
+        (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return path + ": " + std::string(texts::kLockFolderShared);
+    }
+    if (::access(path.c_str(), W_OK | X_OK) != 0) {
+        return ErrorAt(path, errno);
+    }
+    return {};
+}
+
 }  // namespace
+
+InstanceLockAttempt TryInstanceLockIn(const std::string& folder, std::string_view name) {
+    if (folder.empty() || folder[0] != '/') {
+        InstanceLockAttempt none;
+        none.problem = folder + ": " + std::string(texts::kRuntimeFolderNotAbsolute);
+        return none;
+    }
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
+         slash = folder.find('/', slash + 1)) {
+        ::mkdir(folder.substr(0, slash).c_str(), 0700);
+    }
+    ::mkdir(folder.c_str(), 0700);
+    if (std::string problem = CheckUnsharedFolder(folder); !problem.empty()) {
+        InstanceLockAttempt none;
+        none.problem = std::move(problem);
+        return none;
+    }
+    return TryInFolder(folder, name);
+}
+
+std::string ReadInstanceLockRecord(const std::string& folder, std::string_view name,
+                                   std::size_t limit) {
+    const std::string path = InFolder(folder, std::string(name) + ".lock");
+    const OwnedFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+    struct stat status {};
+    if (!fd.Valid() || ::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != ::geteuid()) {
+        return {};
+    }
+    std::string record(limit, '\0');
+    std::size_t got = 0;
+    while (got < limit) {
+        const ssize_t done = ::read(fd.Get(), record.data() + got, limit - got);
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(done);
+    }
+    record.resize(got);
+    return record;
+}
 
 InstanceLockAttempt TryInstanceLock(std::string_view name) {
     std::vector<std::string> problems;

@@ -13,6 +13,8 @@ public:
     explicit InstanceMutex(UniqueHandle handle) : handle_(std::move(handle)) {}
 
     void Release() override { handle_.Reset(); }
+    // A named mutex carries nothing: a second start finds the running window by its title.
+    bool Record(std::string_view) override { return false; }
 
 private:
     UniqueHandle handle_;
