@@ -1,14 +1,22 @@
 #include "usage/live_usage_counting.h"
 
+#include <optional>
+
 namespace konnexa {
 
 LiveUsageCounting::LiveUsageCounting(ConnectionMonitor& monitor, EndpointTableSource& endpoints,
                                      ConnectionEndSource& ends, ProcessSource& processes)
-    : monitor_(monitor), ends_(ends), counter_(processes) {
+    : monitor_(monitor), endpoints_(endpoints), ends_(ends), counter_(processes) {
     endpoints.SetTrafficWanted(true);
     endsTold_ = ends_.Start();
     monitor_.TcpTablesRead = [this](const TcpEndpointSnapshot* tcp,
                                     const Tcp6EndpointSnapshot* tcp6) {
+        // The list may leave IPv6 out; the counting counts it all the same.
+        std::optional<Tcp6EndpointSnapshot> ownTcp6;
+        if (tcp6 == nullptr && !monitor_.switches.showIpv6) {
+            ownTcp6 = endpoints_.ReadTcp6Endpoints();
+            tcp6 = ownTcp6 ? &*ownTcp6 : nullptr;
+        }
         const std::int64_t now = monitor_.clock ? monitor_.clock() : SteadyMilliseconds();
         counter_.Refresh({now, tcp, tcp6, ends_.TakeEnds()});
     };

@@ -10,7 +10,8 @@ namespace konnexa {
 
 // Counts the usage of every program at each refresh of a connection monitor, from the TCP
 // tables the refresh reads and the connection ends the platform told since the refresh before;
-// the tables are read once for both. For as long as it lives, the monitor's TCP rows carry their
+// the tables are read once for both, and the IPv6 TCP table by the counting itself while the
+// list leaves IPv6 out. For as long as it lives, the monitor's TCP rows carry their
 // traffic: whoever switches the figures of the source off for the view must leave them on while
 // this counts.
 class LiveUsageCounting {
@@ -29,6 +30,7 @@ public:
 
 private:
     ConnectionMonitor& monitor_;
+    EndpointTableSource& endpoints_;
     ConnectionEndSource& ends_;
     UsageCounter counter_;
     bool endsTold_ = false;

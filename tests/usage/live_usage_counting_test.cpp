@@ -24,6 +24,10 @@ TEST(LiveUsageCounting, CountsEveryConnectionOfEachRefreshAndTheEndsSinceTheOneB
         EXPECT_TRUE(endpoints.trafficWanted);
         EXPECT_EQ(ends.starts, 1);
         EXPECT_TRUE(counting.EndsTold());
+        // The counting began before the connection opened.
+        endpoints.PushTcp(TcpEndpointSnapshot{{}, true});
+        monitor.UpdateConnectionList(true);
+        now = 1000;
 
         TcpEndpointRow closing{kTcpStateFinWait2, kLoopbackAddress, PortField(40000),
                                kLoopbackAddress,  PortField(80),    100};
@@ -35,7 +39,7 @@ TEST(LiveUsageCounting, CountsEveryConnectionOfEachRefreshAndTheEndsSinceTheOneB
         monitor.UpdateConnectionList(true);
         EXPECT_EQ(monitor.List().Count(), 0u);
 
-        now = 2000;
+        now = 3000;
         ConnectionEnd end;
         end.socketId = 5;
         end.bytesSent = 300;
@@ -54,6 +58,45 @@ TEST(LiveUsageCounting, CountsEveryConnectionOfEachRefreshAndTheEndsSinceTheOneB
     }
     EXPECT_FALSE(monitor.TcpTablesRead) << "the monitor goes on without it";
     monitor.UpdateConnectionList(false);
+}
+
+TEST(LiveUsageCounting, CountsIpv6ConnectionsWhileTheListLeavesIpv6Out) {
+    testing::FakeEndpointSource endpoints;
+    testing::FakeReverseResolver resolver;
+    testing::FakeServiceNames services;
+    testing::FakeProcessSource processes;
+    testing::FakeConnectionEndSource ends;
+    processes.Add(100, {"curl", "/usr/bin/curl"});
+    ConnectionMonitor monitor({endpoints, resolver, services, processes});
+    std::int64_t now = 0;
+    monitor.clock = [&now] { return now; };
+    monitor.switches.showIpv6 = false;
+    const LiveUsageCounting counting(monitor, endpoints, ends, processes);
+    Tcp6EndpointRow row;
+    row.dwState = kTcpStateEstablished;
+    row.ucLocalAddr[15] = 1;
+    row.ucRemoteAddr[15] = 1;
+    row.dwLocalPort = PortField(40000);
+    row.dwRemotePort = PortField(443);
+    row.dwOwningPid = 100;
+    row.socketId = 9;
+    row.trafficKnown = true;
+    endpoints.PushTcp(TcpEndpointSnapshot{{}, true});
+    endpoints.PushTcp6(Tcp6EndpointSnapshot{{}, true});
+    monitor.UpdateConnectionList(true);
+    for (const std::uint64_t sent : {100u, 400u}) {
+        now += 1000;
+        row.bytesSent = sent;
+        row.bytesReceived = sent * 2;
+        endpoints.PushTcp(TcpEndpointSnapshot{{}, true});
+        endpoints.PushTcp6(Tcp6EndpointSnapshot{{row}, true});
+        monitor.UpdateConnectionList(false);
+    }
+    EXPECT_EQ(monitor.List().Count(), 0u) << "the list shows no IPv6";
+    const auto usage = counting.Counter().Program("/usr/bin/curl");
+    ASSERT_TRUE(usage.has_value());
+    EXPECT_EQ(usage->bytesSent, 400u);
+    EXPECT_EQ(usage->bytesReceived, 800u);
 }
 
 TEST(LiveUsageCounting, SaysWhenThePlatformTellsNoEnds) {
