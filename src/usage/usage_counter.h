@@ -41,6 +41,9 @@ struct UsageRefresh {
 // known by its socket's identity where the system gives one, else by its addresses, ports and
 // owner. A connection that opened and closed between two refreshes counts from its end: under
 // the program of the listener that accepted it, else under kUsageProgramUnassigned.
+// Connections listed in the first read of their table were open before the counting began:
+// they count what they move after their first figures, so that a program counting again after
+// a restart does not count their past once more; connections listed later count from zero.
 class UsageCounter {
 public:
     explicit UsageCounter(ProcessSource& processes);
@@ -88,6 +91,9 @@ private:
         bool peerFinished = false;
         bool ended = false;
         bool ipv6 = false;
+        // Listed in the first read of its table: what it moved before the counting began is
+        // not counted, its first figures are the base.
+        bool baseline = false;
     };
     // What tells a connection apart where the system gives no socket identity.
     struct EndpointKey {
@@ -194,6 +200,8 @@ private:
     // The programs of the owners seen in the running refresh: one process lookup each.
     std::unordered_map<std::uint32_t, std::uint32_t> ownersThisRefresh_;
     std::uint64_t refreshes_ = 0;
+    // Whether each family's table (IPv4, IPv6) has been read once.
+    bool tableRead_[2] = {false, false};
     std::int64_t now_ = 0;
     std::optional<std::int64_t> lastRefreshAt_;
     std::uint64_t lostEnds_ = 0;

@@ -63,6 +63,8 @@ protected:
     UsageCounting() {
         processes.Add(kCurl, {"curl", kCurlPath});
         processes.Add(kFirefox, {"firefox", ""});
+        // The counting began before the connections of a test open: they count from zero.
+        Refresh({});
     }
 
     // One refresh with these IPv4 rows (an empty IPv6 table) and ends, a second after the last.
@@ -115,6 +117,9 @@ TEST_F(UsageCounting, TotalsOnlyGrowWhateverTheListingsDo) {
         SCOPED_TRACE(c.what);
         UsageCounter fresh(processes);
         std::int64_t at = 0;
+        const TcpEndpointSnapshot none{{}, true};
+        const Tcp6EndpointSnapshot none6{{}, true};
+        fresh.Refresh({at += 1000, &none, &none6, {}});
         for (const auto& rows : c.refreshes) {
             const TcpEndpointSnapshot tcp{rows, true};
             const Tcp6EndpointSnapshot tcp6{{}, true};
@@ -124,6 +129,43 @@ TEST_F(UsageCounting, TotalsOnlyGrowWhateverTheListingsDo) {
         ASSERT_TRUE(usage.has_value());
         EXPECT_EQ(Figures(usage->bytesSent, usage->bytesReceived), c.expected);
     }
+}
+
+TEST_F(UsageCounting, ConnectionsOpenWhenTheCountingBeginsCountOnlyWhatTheyMoveAfter) {
+    Tcp6EndpointRow open6;
+    open6.dwState = kTcpStateEstablished;
+    open6.ucLocalAddr[15] = 1;
+    open6.dwLocalPort = PortField(45000);
+    open6.dwOwningPid = kFirefox;
+    open6.trafficKnown = true;
+    open6.bytesSent = 9000;
+    open6.bytesReceived = 900;
+    open6.socketId = 80;
+    // A counting that begins again (a restart) over connections that have moved much already.
+    UsageCounter restarted(processes);
+    std::int64_t at = 0;
+    const auto refresh = [&](std::vector<TcpEndpointRow> rows, const Tcp6EndpointSnapshot* tcp6,
+                             std::vector<ConnectionEnd> ends = {}) {
+        const TcpEndpointSnapshot tcp{std::move(rows), true};
+        restarted.Refresh({at += 1000, &tcp, tcp6, {std::move(ends), 0}});
+    };
+    const Tcp6EndpointSnapshot withOpen6{{open6}, true};
+    refresh({Row(1, kCurl, 5000, 700)}, nullptr);
+    EXPECT_FALSE(restarted.Program(kCurlPath)) << "its past is not counted";
+    refresh({Row(1, kCurl, 5100, 710), Row(2, kCurl, 30, 3, kTcpStateEstablished, 40001)}, nullptr);
+    EXPECT_EQ(restarted.Program(kCurlPath)->bytesSent, 130u) << "growth, and a new one from 0";
+    EXPECT_EQ(restarted.Program(kCurlPath)->bytesReceived, 13u);
+    // Its end counts to its final figures from the same base.
+    refresh({Row(2, kCurl, 30, 3, kTcpStateEstablished, 40001)}, nullptr, {End(1, 5200, 720)});
+    EXPECT_EQ(restarted.Program(kCurlPath)->bytesSent, 230u);
+    EXPECT_EQ(restarted.Program(kCurlPath)->bytesReceived, 23u);
+    // A table read for the first time later (IPv6 was not read) takes its base then.
+    refresh({}, &withOpen6);
+    open6.bytesSent += 50;
+    const Tcp6EndpointSnapshot grown6{{open6}, true};
+    refresh({}, &grown6);
+    EXPECT_EQ(restarted.Program("firefox")->bytesSent, 50u);
+    EXPECT_EQ(restarted.Program("firefox")->bytesReceived, 0u);
 }
 
 TEST_F(UsageCounting, AClosedConnectionAddsItsFinalFiguresOnce) {
