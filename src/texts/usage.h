@@ -53,6 +53,14 @@ inline std::string UsageDatabaseUnreadable(std::string_view file, std::string_vi
     return "Die Verbrauchsdatenbank \"" + std::string(file) +
            "\" kann nicht gelesen werden: " + std::string(error) + ".";
 }
+inline std::string UsageLockNotOpened(std::string_view file, std::string_view error) {
+    return "Die Sperrdatei \"" + std::string(file) +
+           "\" der Verbrauchsdatenbank kann nicht angelegt werden: " + std::string(error) + ".";
+}
+// A second program of the user counts for its own display while the first one writes.
+inline constexpr std::string_view kUsageRecordedElsewhere =
+    "Der Verbrauch wird von einem anderen laufenden Programm gespeichert; dieses übernimmt, "
+    "sobald jenes endet.";
 
 // What follows a failure of the running count: the numbers wait for the database to come
 // back, or the database is given up until the program ends.
