@@ -31,6 +31,7 @@
 #include "qt/settings_path.h"
 #include "qt/texts.h"
 #include "shell/window_layout.h"
+#include "usage/usage_store.h"
 
 namespace konnexa {
 
@@ -75,7 +76,9 @@ ShellPaths PathsOf(const TMainForm::Options& options) {
         QCoreApplication::applicationDirPath().toStdString(),
         // The desktops' firewall settings programs; none installed, nothing happens.
         {"firewall-config", "gufw"},
-        DocumentationPlaces()};
+        DocumentationPlaces(),
+        // A window with settings of its own (a test's) keeps no usage.
+        options.settingsPath.isEmpty() ? DefaultUsageDatabasePath() : std::string()};
 }
 
 }  // namespace

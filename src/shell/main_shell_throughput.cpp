@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "shell/main_shell.h"
 #include "shell/throughput_graph_settings.h"
+#include "shell/window_usage.h"
 #include "tables/table_texts.h"
 #include "texts/statistics_page.h"
 
@@ -22,6 +23,10 @@ void MainShell::StartSampling() {
 }
 
 void MainShell::SampleTimerFired() {
+    // The usage is counted on whatever page is shown, also in the notification area.
+    if (usage_) {
+        TellUsage(usage_->SampleTick(WallTime()));
+    }
     std::vector<MibIfRow> adapters;
     const std::int64_t now = sampleClock ? sampleClock() : SteadyMilliseconds();
     // A failed read is no error to show: the sampler runs unseen. The next good reading starts

@@ -17,9 +17,19 @@ LiveUsageCounting::LiveUsageCounting(ConnectionMonitor& monitor, EndpointTableSo
             ownTcp6 = endpoints_.ReadTcp6Endpoints();
             tcp6 = ownTcp6 ? &*ownTcp6 : nullptr;
         }
-        const std::int64_t now = monitor_.clock ? monitor_.clock() : SteadyMilliseconds();
-        counter_.Refresh({now, tcp, tcp6, ends_.TakeEnds()});
+        Count(tcp, tcp6);
     };
+}
+
+void LiveUsageCounting::CountWithoutList() {
+    const std::optional<TcpEndpointSnapshot> tcp = endpoints_.ReadTcpEndpoints();
+    const std::optional<Tcp6EndpointSnapshot> tcp6 = endpoints_.ReadTcp6Endpoints();
+    Count(tcp ? &*tcp : nullptr, tcp6 ? &*tcp6 : nullptr);
+}
+
+void LiveUsageCounting::Count(const TcpEndpointSnapshot* tcp, const Tcp6EndpointSnapshot* tcp6) {
+    const std::int64_t now = monitor_.clock ? monitor_.clock() : SteadyMilliseconds();
+    counter_.Refresh({now, tcp, tcp6, ends_.TakeEnds()});
 }
 
 LiveUsageCounting::~LiveUsageCounting() {

@@ -22,6 +22,10 @@ public:
     LiveUsageCounting(const LiveUsageCounting&) = delete;
     LiveUsageCounting& operator=(const LiveUsageCounting&) = delete;
 
+    // Reads the TCP tables and counts them, for a refresh that does not refresh the list; a
+    // table that cannot be read now keeps what its connections had.
+    void CountWithoutList();
+
     UsageCounter& Counter() { return counter_; }
     const UsageCounter& Counter() const { return counter_; }
     // Whether the platform tells the ends of connections; without, a closed connection counts
@@ -29,6 +33,8 @@ public:
     bool EndsTold() const { return endsTold_; }
 
 private:
+    void Count(const TcpEndpointSnapshot* tcp, const Tcp6EndpointSnapshot* tcp6);
+
     ConnectionMonitor& monitor_;
     EndpointTableSource& endpoints_;
     ConnectionEndSource& ends_;

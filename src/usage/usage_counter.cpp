@@ -223,6 +223,8 @@ void UsageCounter::CountRows(const EndpointSnapshot<Row>& snapshot) {
             connection.baseline = false;
             connection.sent = row.bytesSent;
             connection.received = row.bytesReceived;
+            programs_[connection.program].baseSent += row.bytesSent;
+            programs_[connection.program].baseReceived += row.bytesReceived;
         }
         if (row.trafficKnown && !connection.ended &&
             (connection.ownerKnown ||
@@ -416,8 +418,13 @@ std::uint32_t UsageCounter::ListenerProgram(const ConnectionEnd& end) {
 }
 
 ProgramUsage UsageCounter::UsageOf(const ProgramState& program) const {
-    return {program.key, program.sent, program.received, program.sentPerSecond,
-            program.receivedPerSecond};
+    return {program.key,
+            program.sent,
+            program.received,
+            program.sentPerSecond,
+            program.receivedPerSecond,
+            program.baseSent,
+            program.baseReceived};
 }
 
 std::vector<ProgramUsage> UsageCounter::Programs() const {
@@ -438,7 +445,7 @@ std::optional<ProgramUsage> UsageCounter::Program(std::string_view program) cons
         return std::nullopt;
     }
     const ProgramState& state = programs_[found->second];
-    if (state.sent == 0 && state.received == 0) {
+    if (state.sent == 0 && state.received == 0 && state.baseSent == 0 && state.baseReceived == 0) {
         return std::nullopt;
     }
     return UsageOf(state);

@@ -22,6 +22,10 @@ struct ProgramUsage {
     std::uint64_t bytesReceived = 0;
     double sentPerSecond = 0;
     double receivedPerSecond = 0;
+    // What its connections open when the counting began had moved before: not counted, but
+    // with the figures above what its connections show.
+    std::uint64_t bytesSentBefore = 0;
+    std::uint64_t bytesReceivedBefore = 0;
 };
 
 // What one refresh read: the TCP tables (null for a table that was not read) and the ends of
@@ -52,13 +56,16 @@ public:
 
     // Every program that moved anything, in the order of their keys.
     std::vector<ProgramUsage> Programs() const;
-    // One program's figures; nothing while it has moved nothing.
+    // One program's figures; nothing while it has moved nothing and had no connection open
+    // when the counting began.
     std::optional<ProgramUsage> Program(std::string_view program) const;
     // Ends the system dropped since the counting began; those connections count with the
     // figures of their last listing.
     std::uint64_t LostEnds() const { return lostEnds_; }
     // What each program moved since the last call, for programs that moved anything.
     std::vector<UsageDelta> TakeDeltas();
+    // Whether the rates are known: two refreshes have been counted.
+    bool RatesKnown() const { return refreshes_ >= 2; }
 
     // How many connections the counter remembers (figures for benchmarks and tests).
     std::size_t KnownConnections() const { return liveStates_; }
@@ -74,6 +81,8 @@ private:
         std::uint64_t receivedBefore = 0;
         double sentPerSecond = 0;
         double receivedPerSecond = 0;
+        std::uint64_t baseSent = 0;
+        std::uint64_t baseReceived = 0;
     };
     struct ConnectionState {
         // The socket's identity; 0 for a connection known by its endpoints and owner.

@@ -74,6 +74,7 @@ std::optional<std::string> UsageRecorder::WritePending(Clock::time_point time) {
     }
     if (store_.Write(buckets, Clock::to_time_t(time))) {
         pending_.clear();
+        ++writes_;
     } else if (store_.State() == UsageStoreState::Closed) {
         pending_.clear();
     }

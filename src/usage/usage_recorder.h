@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,6 +47,8 @@ public:
     const std::map<std::pair<std::string, UsageMoment>, UsageAmount>& Pending() const {
         return pending_;
     }
+    // How many writes went into the store; what was pending is there now.
+    std::uint64_t Writes() const { return writes_; }
     // Whether this recorder holds the database's lock and writes.
     bool Recording() const { return holding_; }
 
@@ -64,6 +67,7 @@ private:
     // Why the lock file cannot be opened; empty while it is.
     std::string lockProblem_;
     bool holding_ = false;
+    std::uint64_t writes_ = 0;
 };
 
 }  // namespace konnexa

@@ -14,6 +14,7 @@
 #include "platform/windows/wide_text.h"
 #include "shell/window_layout.h"
 #include "texts/window.h"
+#include "usage/usage_store.h"
 #include "win32/control_ids.h"
 #include "win32/dialogs/dialog_support.h"
 #include "win32/dialogs/dialogs.h"
@@ -76,7 +77,8 @@ MainWindow::Options WithDefaults(MainWindow::Options options) {
                                    DocumentsFolder(),
                                    ProgramFolder(),
                                    {"firewall.cpl"},
-                                   {ProgramFolder() + "Handbuch.txt"}};
+                                   {ProgramFolder() + "Handbuch.txt"},
+                                   DefaultUsageDatabasePath()};
     }
     return options;
 }

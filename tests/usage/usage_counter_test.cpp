@@ -151,7 +151,13 @@ TEST_F(UsageCounting, ConnectionsOpenWhenTheCountingBeginsCountOnlyWhatTheyMoveA
     };
     const Tcp6EndpointSnapshot withOpen6{{open6}, true};
     refresh({Row(1, kCurl, 5000, 700)}, nullptr);
-    EXPECT_FALSE(restarted.Program(kCurlPath)) << "its past is not counted";
+    ASSERT_TRUE(restarted.Program(kCurlPath));
+    EXPECT_EQ(restarted.Program(kCurlPath)->bytesSent, 0u) << "its past is not counted";
+    EXPECT_EQ(restarted.Program(kCurlPath)->bytesReceived, 0u);
+    EXPECT_EQ(restarted.Program(kCurlPath)->bytesSentBefore, 5000u) << "but known";
+    EXPECT_EQ(restarted.Program(kCurlPath)->bytesReceivedBefore, 700u);
+    EXPECT_TRUE(restarted.Programs().empty());
+    EXPECT_TRUE(restarted.TakeDeltas().empty());
     refresh({Row(1, kCurl, 5100, 710), Row(2, kCurl, 30, 3, kTcpStateEstablished, 40001)}, nullptr);
     EXPECT_EQ(restarted.Program(kCurlPath)->bytesSent, 130u) << "growth, and a new one from 0";
     EXPECT_EQ(restarted.Program(kCurlPath)->bytesReceived, 13u);
