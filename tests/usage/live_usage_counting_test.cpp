@@ -7,16 +7,24 @@
 namespace konnexa {
 namespace {
 
-TEST(LiveUsageCounting, CountsEveryConnectionOfEachRefreshAndTheEndsSinceTheOneBefore) {
+// A monitor over fake sources, its clock in the test's hands.
+class LiveCounting : public ::testing::Test {
+protected:
+    LiveCounting() {
+        processes.Add(100, {"curl", "/usr/bin/curl"});
+        monitor.clock = [this] { return now; };
+    }
+
     testing::FakeEndpointSource endpoints;
     testing::FakeReverseResolver resolver;
     testing::FakeServiceNames services;
     testing::FakeProcessSource processes;
     testing::FakeConnectionEndSource ends;
-    processes.Add(100, {"curl", "/usr/bin/curl"});
-    ConnectionMonitor monitor({endpoints, resolver, services, processes});
+    ConnectionMonitor monitor{MonitorSeams{endpoints, resolver, services, processes}};
     std::int64_t now = 0;
-    monitor.clock = [&now] { return now; };
+};
+
+TEST_F(LiveCounting, CountsEveryConnectionOfEachRefreshAndTheEndsSinceTheOneBefore) {
     // The list leaves out what is not established; the counting does not.
     monitor.switches.allEndpoints = false;
     {
@@ -60,16 +68,7 @@ TEST(LiveUsageCounting, CountsEveryConnectionOfEachRefreshAndTheEndsSinceTheOneB
     monitor.UpdateConnectionList(false);
 }
 
-TEST(LiveUsageCounting, CountsIpv6ConnectionsWhileTheListLeavesIpv6Out) {
-    testing::FakeEndpointSource endpoints;
-    testing::FakeReverseResolver resolver;
-    testing::FakeServiceNames services;
-    testing::FakeProcessSource processes;
-    testing::FakeConnectionEndSource ends;
-    processes.Add(100, {"curl", "/usr/bin/curl"});
-    ConnectionMonitor monitor({endpoints, resolver, services, processes});
-    std::int64_t now = 0;
-    monitor.clock = [&now] { return now; };
+TEST_F(LiveCounting, CountsIpv6ConnectionsWhileTheListLeavesIpv6Out) {
     monitor.switches.showIpv6 = false;
     const LiveUsageCounting counting(monitor, endpoints, ends, processes);
     Tcp6EndpointRow row;
@@ -99,14 +98,8 @@ TEST(LiveUsageCounting, CountsIpv6ConnectionsWhileTheListLeavesIpv6Out) {
     EXPECT_EQ(usage->bytesReceived, 800u);
 }
 
-TEST(LiveUsageCounting, SaysWhenThePlatformTellsNoEnds) {
-    testing::FakeEndpointSource endpoints;
-    testing::FakeReverseResolver resolver;
-    testing::FakeServiceNames services;
-    testing::FakeProcessSource processes;
-    testing::FakeConnectionEndSource ends;
+TEST_F(LiveCounting, SaysWhenThePlatformTellsNoEnds) {
     ends.startable = false;
-    ConnectionMonitor monitor({endpoints, resolver, services, processes});
     const LiveUsageCounting counting(monitor, endpoints, ends, processes);
     EXPECT_FALSE(counting.EndsTold());
 }

@@ -32,6 +32,21 @@ TcpEndpointRow Row(std::uint64_t id, std::uint32_t pid, std::uint64_t sent, std:
     return row;
 }
 
+// An established IPv6 connection from ::1 port 45000.
+Tcp6EndpointRow Row6(std::uint64_t id, std::uint32_t pid, std::uint64_t sent,
+                     std::uint64_t received) {
+    Tcp6EndpointRow row;
+    row.dwState = kTcpStateEstablished;
+    row.ucLocalAddr[15] = 1;
+    row.dwLocalPort = PortField(45000);
+    row.dwOwningPid = pid;
+    row.trafficKnown = true;
+    row.bytesSent = sent;
+    row.bytesReceived = received;
+    row.socketId = id;
+    return row;
+}
+
 TcpEndpointRow Listener(std::uint32_t address, std::uint16_t port, std::uint32_t pid) {
     TcpEndpointRow row{kTcpStateListen, address, PortField(port), 0, 0, pid};
     row.trafficKnown = true;
@@ -132,15 +147,7 @@ TEST_F(UsageCounting, TotalsOnlyGrowWhateverTheListingsDo) {
 }
 
 TEST_F(UsageCounting, ConnectionsOpenWhenTheCountingBeginsCountOnlyWhatTheyMoveAfter) {
-    Tcp6EndpointRow open6;
-    open6.dwState = kTcpStateEstablished;
-    open6.ucLocalAddr[15] = 1;
-    open6.dwLocalPort = PortField(45000);
-    open6.dwOwningPid = kFirefox;
-    open6.trafficKnown = true;
-    open6.bytesSent = 9000;
-    open6.bytesReceived = 900;
-    open6.socketId = 80;
+    Tcp6EndpointRow open6 = Row6(80, kFirefox, 9000, 900);
     // A counting that begins again (a restart) over connections that have moved much already.
     UsageCounter restarted(processes);
     std::int64_t at = 0;
@@ -396,14 +403,7 @@ TEST_F(UsageCounting, ConnectionsAreRememberedUntilTheirEndCanNoLongerCome) {
     EXPECT_EQ(counter.KnownConnections(), 0u);
 
     // A family whose table is not read (IPv6 switched off) keeps its connections.
-    Tcp6EndpointRow row6;
-    row6.dwState = kTcpStateEstablished;
-    row6.ucLocalAddr[15] = 1;
-    row6.dwLocalPort = PortField(45000);
-    row6.dwOwningPid = kFirefox;
-    row6.trafficKnown = true;
-    row6.bytesSent = 64;
-    row6.socketId = 77;
+    const Tcp6EndpointRow row6 = Row6(77, kFirefox, 64, 0);
     const TcpEndpointSnapshot none{{}, true};
     const Tcp6EndpointSnapshot tcp6{{row6}, true};
     counter.Refresh({now += 1000, &none, &tcp6, {}});
