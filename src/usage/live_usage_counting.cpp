@@ -1,5 +1,6 @@
 #include "usage/live_usage_counting.h"
 
+#include <exception>
 #include <optional>
 
 namespace konnexa {
@@ -22,8 +23,20 @@ LiveUsageCounting::LiveUsageCounting(ConnectionMonitor& monitor, EndpointTableSo
 }
 
 void LiveUsageCounting::CountWithoutList() {
-    const std::optional<TcpEndpointSnapshot> tcp = endpoints_.ReadTcpEndpoints();
-    const std::optional<Tcp6EndpointSnapshot> tcp6 = endpoints_.ReadTcp6Endpoints();
+    // A table that cannot be read is not read: the counting runs unseen, and the list's own
+    // refresh tells the failure.
+    std::optional<TcpEndpointSnapshot> tcp;
+    std::optional<Tcp6EndpointSnapshot> tcp6;
+    try {
+        tcp = endpoints_.ReadTcpEndpoints();
+    } catch (const std::exception&) {
+        tcp.reset();
+    }
+    try {
+        tcp6 = endpoints_.ReadTcp6Endpoints();
+    } catch (const std::exception&) {
+        tcp6.reset();
+    }
     Count(tcp ? &*tcp : nullptr, tcp6 ? &*tcp6 : nullptr);
 }
 

@@ -23,7 +23,8 @@ public:
     LiveUsageCounting& operator=(const LiveUsageCounting&) = delete;
 
     // Reads the TCP tables and counts them, for a refresh that does not refresh the list; a
-    // table that cannot be read now keeps what its connections had.
+    // table that cannot be read now (also one whose read throws) keeps what its connections
+    // had, and the ends are counted all the same.
     void CountWithoutList();
 
     UsageCounter& Counter() { return counter_; }

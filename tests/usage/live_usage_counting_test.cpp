@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "fakes/fake_platform.h"
 
 namespace konnexa {
@@ -96,6 +98,45 @@ TEST_F(LiveCounting, CountsIpv6ConnectionsWhileTheListLeavesIpv6Out) {
     ASSERT_TRUE(usage.has_value());
     EXPECT_EQ(usage->bytesSent, 400u);
     EXPECT_EQ(usage->bytesReceived, 800u);
+}
+
+// An endpoint source whose TCP tables cannot be read, the way a failed system call fails.
+class UnreadableTables : public testing::FakeEndpointSource {
+public:
+    std::optional<TcpEndpointSnapshot> ReadTcpEndpoints() override {
+        throw std::runtime_error("Keine Berechtigung");
+    }
+    std::optional<Tcp6EndpointSnapshot> ReadTcp6Endpoints() override {
+        throw std::runtime_error("Keine Berechtigung");
+    }
+};
+
+TEST_F(LiveCounting, CountsWithoutTheListAndAnUnreadableTableLosesNothing) {
+    LiveUsageCounting counting(monitor, endpoints, ends, processes);
+    TcpEndpointRow row{kTcpStateEstablished, kLoopbackAddress, PortField(40000),
+                       kLoopbackAddress,     PortField(80),    100};
+    row.socketId = 5;
+    row.trafficKnown = true;
+    endpoints.PushTcp(TcpEndpointSnapshot{{}, true});
+    endpoints.PushTcp6(Tcp6EndpointSnapshot{{}, true});
+    counting.CountWithoutList();
+    row.bytesSent = 700;
+    endpoints.PushTcp(TcpEndpointSnapshot{{row}, true});
+    now += 1000;
+    counting.CountWithoutList();
+    EXPECT_EQ(monitor.List().Count(), 0u) << "the list is left as it was";
+    EXPECT_EQ(counting.Counter().Program("/usr/bin/curl")->bytesSent, 700u);
+
+    UnreadableTables unreadable;
+    testing::FakeConnectionEndSource unreadableEnds;
+    ConnectionMonitor other{MonitorSeams{unreadable, resolver, services, processes}};
+    LiveUsageCounting failing(other, unreadable, unreadableEnds, processes);
+    ConnectionEnd end;
+    end.socketId = 9;
+    end.bytesSent = 40;
+    unreadableEnds.Push(end);
+    EXPECT_NO_THROW(failing.CountWithoutList());
+    EXPECT_EQ(failing.Counter().Program(kUsageProgramUnassigned)->bytesSent, 40u);
 }
 
 TEST_F(LiveCounting, SaysWhenThePlatformTellsNoEnds) {
