@@ -50,12 +50,20 @@ UsageChart MakeChart(std::string title, UsageMoment first, UsageMoment end, Usag
                      const std::optional<std::string>& program) {
     UsageChart chart;
     chart.title = std::move(title);
-    for (UsageMoment start = first; start < end; start = NextLocalPeriodStart(start, grouping)) {
+    // A clock the C library cannot turn into a calendar (before 1970 on some systems) gives
+    // periods that do not advance: the chart ends there rather than never.
+    const std::size_t mostBars = grouping == UsageGrouping::Hour ? 25 : 31;
+    for (UsageMoment start = first; start < end && chart.bars.size() < mostBars;) {
         const std::tm local = LocalTime(static_cast<std::time_t>(start));
         chart.bars.push_back(
             {start,
              std::to_string(grouping == UsageGrouping::Hour ? local.tm_hour : local.tm_mday),
              {}});
+        const UsageMoment next = NextLocalPeriodStart(start, grouping);
+        if (next <= start) {
+            break;
+        }
+        start = next;
     }
     for (const UsageTotal& total : totals) {
         if (program && total.program != *program) {

@@ -16,6 +16,8 @@ namespace {
 using testing::TimeZone;
 
 constexpr UsageMoment kNow = 1797422400;  // 2026-12-16 12:00 UTC, 13:00 in Berlin
+// Berlin's zone in winter.
+constexpr const char* kWinterZone = "CET-1";
 
 ProgramPeriodUsage Periods(std::string program, UsageAmount today, UsageAmount week,
                            UsageAmount month) {
@@ -45,7 +47,7 @@ std::vector<std::string> Captions(const UsagePage& page) {
 }
 
 TEST(UsagePage, EachProgramHasARowWithItsRatesAndPeriodsInGermanUnits) {
-    const TimeZone zone("Europe/Berlin");
+    const TimeZone zone(kWinterZone);
     const FixedCollator collator;
     UsagePage page(collator);
     EXPECT_TRUE(page.Rows().empty());
@@ -76,7 +78,7 @@ TEST(UsagePage, EachProgramHasARowWithItsRatesAndPeriodsInGermanUnits) {
 }
 
 TEST(UsagePage, SortsByEachColumnAndTurnsTheOrderRoundOnASecondClick) {
-    const TimeZone zone("Europe/Berlin");
+    const TimeZone zone(kWinterZone);
     const FixedCollator collator;
     UsagePage page(collator);
     page.Update(Facts());
@@ -117,7 +119,7 @@ TEST(UsagePage, SortsByEachColumnAndTurnsTheOrderRoundOnASecondClick) {
 }
 
 TEST(UsagePage, ChartsShowTodayPerHourAndTheMonthPerDayOfTheChosenProgramOrOfAll) {
-    const TimeZone zone("Europe/Berlin");
+    const TimeZone zone(kWinterZone);
     const FixedCollator collator;
     UsagePage page(collator);
     UsagePageFacts facts = Facts();
@@ -175,6 +177,7 @@ TEST(UsagePage, ChartsShowTodayPerHourAndTheMonthPerDayOfTheChosenProgramOrOfAll
 }
 
 TEST(UsagePage, ADayWhoseClockIsPutForwardHas23HourBarsAndFebruaryHasItsDays) {
+    SKIP_WITHOUT_ZONE_DATABASE();
     const TimeZone zone("Europe/Berlin");
     const FixedCollator collator;
     UsagePage page(collator);
@@ -196,6 +199,21 @@ TEST(UsagePage, ADayWhoseClockIsPutForwardHas23HourBarsAndFebruaryHasItsDays) {
     page.Update(facts);
     EXPECT_EQ(page.DaysChart().bars.size(), 29u);
     EXPECT_EQ(page.DaysChart().bars.back().label, "29");
+}
+
+TEST(UsagePage, AClockAtTheStartOfTheCalendarGivesChartsThatEnd) {
+    // Midnight of 1 January 1970 here lies before the moments the C library turns into times.
+    const TimeZone zone(kWinterZone);
+    const FixedCollator collator;
+    UsagePage page(collator);
+    for (const UsageMoment now : {UsageMoment{0}, UsageMoment{-1}, UsageMoment{3600}}) {
+        SCOPED_TRACE(now);
+        UsagePageFacts facts;
+        facts.now = now;
+        page.Update(facts);
+        EXPECT_LE(page.HoursChart().bars.size(), 25u);
+        EXPECT_LE(page.DaysChart().bars.size(), 31u);
+    }
 }
 
 TEST(UsagePage, HintsSayWhatIsNotCountedAndWhereTheUsageIsKept) {
