@@ -83,7 +83,8 @@ std::optional<std::string> UsageRecorder::WritePending(Clock::time_point time) {
 
 std::optional<std::string> UsageRecorder::NewMessage() {
     std::string message = store_.Message();
-    if (!lockProblem_.empty()) {
+    // A store that cannot be used at all says so itself; else a lock that cannot be had.
+    if (!lockProblem_.empty() && store_.State() != UsageStoreState::Closed) {
         message = texts::UsageLockNotOpened(store_.Path() + ".lock", lockProblem_) +
                   std::string(texts::kUsageNotKeptUntilEnd);
     } else if (!message.empty()) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -166,6 +167,19 @@ TEST_F(UsageRecorderTest, ALockFileThatCannotBeMadeIsToldAndNothingIsWritten) {
     EXPECT_FALSE(recorder.Recording());
     EXPECT_FALSE(recorder.Finish(At(kStart + 61)));
     EXPECT_TRUE(Stored().empty());
+}
+
+TEST_F(UsageRecorderTest, AFolderThatCannotBeMadeIsToldRatherThanTheLockBesideIt) {
+    // A file stands where the database's folder belongs.
+    { std::ofstream(folder_.File("belegt")) << "x"; }
+    UsageStoreOptions options = Options();
+    options.path = folder_.File("belegt/verbrauch.sqlite");
+    UsageStore store(options);
+    UsageRecorder recorder(store);
+    const auto message = recorder.Add(At(kStart), std::vector<UsageDelta>{{"/bin/a", 1, 2}});
+    ASSERT_TRUE(message);
+    EXPECT_NE(message->find("Ordner"), std::string::npos) << *message;
+    EXPECT_EQ(message->find("Sperrdatei"), std::string::npos) << *message;
 }
 
 }  // namespace
