@@ -97,7 +97,7 @@ public:
         seams_.endpoints->PushUdp(UdpEndpointSnapshot{{}, true});
         shell_ = std::make_unique<MainShell>(
             port_, platform_, collator_,
-            ShellPaths{(folder_ / "konnexa.ini").string(), folder_.string(), {}, {}, {}});
+            ShellPaths{(folder_ / "konnexa.ini").string(), folder_.string(), {}, {}, {}, {}});
         port_.shell = shell_.get();
         shell_->FormCreate(
             {{199, 108, 782, 633}, {{0, 0, 1920, 1040}}, {110, 140, 100, 140, 100, 140, 0}});

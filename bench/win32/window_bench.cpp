@@ -46,8 +46,8 @@ WindowBench::WindowBench() : seams_(testing::InstallFakeSeams(platform_)) {
     options.openAddress = [](std::string_view) { return true; };
     options.startProgram = [](std::string_view) { return true; };
     options.trayAvailable = true;
-    options.paths =
-        ShellPaths{(folder_.Path() / "Konnexa.ini").string(), folder_.Path().string(), {}, {}, {}};
+    options.paths = ShellPaths{
+        (folder_.Path() / "Konnexa.ini").string(), folder_.Path().string(), {}, {}, {}, {}};
     seams_.endpoints->PushUdp(UdpEndpointSnapshot{});
     window_ = std::make_unique<MainWindow>(platform_, std::move(options));
     window_->Show(SW_SHOWNOACTIVATE);

@@ -29,6 +29,13 @@ void UsageRecording::Refreshed(std::chrono::system_clock::time_point time) {
     const std::vector<UsageDelta> deltas = counting_.Counter().TakeDeltas();
     if (recorder_) {
         Tell(recorder_->Add(time, deltas));
+        // Said each time another program takes the writing over, not at each refresh.
+        if (recorder_->Recording() == toldElsewhere_) {
+            toldElsewhere_ = !recorder_->Recording();
+            if (toldElsewhere_) {
+                Tell(std::string(texts::kUsageRecordedElsewhere));
+            }
+        }
     }
 }
 

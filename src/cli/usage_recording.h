@@ -18,7 +18,8 @@ namespace konnexa {
 
 // konnexa-log's --record: counts the usage per program at each refresh of the monitor and keeps
 // it in the database. What the database has to say goes to err as a message of the program;
-// a database that cannot be used leaves the log running without history.
+// a database that cannot be used leaves the log running without history. While another program
+// of the user writes the database, this one says so once and takes over when that one ends.
 class UsageRecording {
 public:
     // An empty databasePath is the user's default database.
@@ -44,6 +45,7 @@ private:
     // Both absent when no database could be named.
     std::unique_ptr<UsageStore> store_;
     std::unique_ptr<UsageRecorder> recorder_;
+    bool toldElsewhere_ = false;
 };
 
 }  // namespace konnexa

@@ -34,6 +34,7 @@
 #include "qt/statistics_page.h"
 #include "qt/texts.h"
 #include "shell/window_layout.h"
+#include "usage/usage_store.h"
 
 namespace konnexa {
 
@@ -78,7 +79,9 @@ ShellPaths PathsOf(const TMainForm::Options& options) {
         QCoreApplication::applicationDirPath().toStdString(),
         // The desktops' firewall settings programs; none installed, nothing happens.
         {"firewall-config", "gufw"},
-        DocumentationPlaces()};
+        DocumentationPlaces(),
+        // A window with settings of its own (a test's) keeps no usage.
+        options.settingsPath.isEmpty() ? DefaultUsageDatabasePath() : std::string()};
 }
 
 }  // namespace

@@ -87,6 +87,15 @@ void GroupedLines::Build(const ReportList& list, const std::function<bool(std::s
     groups_.clear();
     groups_.reserve(groups.size());
     for (ProcessGroup& group : groups) {
+        if (trafficSource_ && !shown) {
+            if (const std::optional<GroupTraffic> traffic = trafficSource_(group.processText)) {
+                group.trafficKnown = true;
+                group.bytesSent = traffic->bytesSent;
+                group.bytesReceived = traffic->bytesReceived;
+                group.sentRate = traffic->sentRate;
+                group.receivedRate = traffic->receivedRate;
+            }
+        }
         groups_.push_back(GroupFrom(group, open_.contains(group.processText)));
     }
     Lay();

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "monitor/process_groups.h"
@@ -41,6 +42,18 @@ struct LineGroup {
     std::size_t line = 0;  // the index of its own line
 };
 
+// A program's traffic as the usage counting has it, for the group of one of its processes: the
+// sums that only grow, in place of the sums of the rows listed now.
+struct GroupTraffic {
+    std::uint64_t bytesSent = 0;
+    std::uint64_t bytesReceived = 0;
+    // None until the counting has rates.
+    std::optional<std::uint64_t> sentRate;
+    std::optional<std::uint64_t> receivedRate;
+};
+// The traffic of the group of a process column's text; nothing leaves the rows' sums.
+using GroupTrafficSource = std::function<std::optional<GroupTraffic>(std::string_view process)>;
+
 // What a person does on a line: a click on a group line's marker, a double-click, or a key.
 enum class LineAction { MarkerClicked, DoubleClicked, Enter, Right, Left, Plus, Minus };
 
@@ -68,6 +81,9 @@ class GroupedLines {
 public:
     // Groups the list's rows anew; shown tells which rows the page shows (all without it).
     void Build(const ReportList& list, const std::function<bool(std::size_t)>& shown = {});
+    // Where the groups take their traffic from from the next Build on; empty for the rows. While
+    // a filter picks the rows, the groups sum the rows shown.
+    void SetTrafficSource(GroupTrafficSource source) { trafficSource_ = std::move(source); }
 
     std::size_t Count() const { return lines_.size(); }
     // The rows of all groups, open or closed.
@@ -103,6 +119,7 @@ private:
     std::vector<LineGroup> groups_;
     std::vector<PageLine> lines_;
     std::set<std::string, std::less<>> open_;
+    GroupTrafficSource trafficSource_;
 };
 
 // The group line's text: its marker, the process and the counts, and the traffic where known.

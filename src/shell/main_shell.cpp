@@ -10,6 +10,8 @@
 #include "platform/platform.h"
 #include "shell/connection_view.h"
 #include "shell/statistics_columns.h"
+#include "shell/usage_page.h"
+#include "shell/window_usage.h"
 #include "texts/statistics_page.h"
 #include "texts/tables.h"
 
@@ -59,6 +61,7 @@ MainShell::MainShell(WindowPort& port, Platform& platform, const Collator& colla
     connectionPage_ = std::make_unique<ConnectionView>(*monitor_, *sort_);
     log_ = std::make_unique<LogCommands>(port_, cycle_, commands_, monitor_->List(),
                                          paths_.documentsFolder);
+    usagePage_ = std::make_unique<UsagePage>(collator);
     for (std::vector<ReportColumn>& columns : TableColumns()) {
         tableLists_.push_back(std::make_unique<ReportList>(std::move(columns)));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,9 @@ class ConnectionMonitor;
 class ConnectionSort;
 class ConnectionView;
 class ReportList;
+class UsagePage;
+class WindowUsage;
+enum class UsageColumn : int;
 
 // The lists of the window: the connection list, the four table pages' lists and the five
 // lists of the statistics page.
@@ -58,6 +62,9 @@ struct ShellPaths {
     std::vector<std::string> firewallPrograms;
     // Where the program's documentation (its user guide) may be, the most fitting first.
     std::vector<std::string> documentationFiles;
+    // The usage database, shared with a recording konnexa-log of the user; empty counts the
+    // usage without keeping it.
+    std::string usageDatabase;
 };
 
 // What the front end knows at creation: the window's designed bounds, the usable areas of the
@@ -213,8 +220,9 @@ public:
     bool IsWindowShortcut(const KeyChord& chord) const;
 
     // --- The throughput graph of the statistics page and the tray icon's rates ---
-    // The sample timer's tick (see ThroughputSampler).
-    void SampleTimerFired() { sampler_.TimerFired(); }
+    // The sample timer's tick (see ThroughputSampler); also counts the usage between two
+    // refreshes of the connection list.
+    void SampleTimerFired();
     ThroughputGraphLayout GraphLayout(int width, int height) const {
         return sampler_.GraphLayout(width, height);
     }
@@ -223,6 +231,20 @@ public:
     void GraphChoiceMade(int choice) { sampler_.GraphChoiceMade(choice); }
     // Milliseconds of a steady clock; tests set their own.
     std::function<std::int64_t()> sampleClock;
+
+    // --- The usage per program and the page "Verbrauch" ---
+    // The usage is counted from FormCreate to FormDestroy, at each refresh of the connection
+    // list and at the sample timer's ticks between them, whatever page is shown.
+    const WindowUsage* Usage() const { return usage_.get(); }
+    // The page's model: its table, sort and charts; refreshed while the page is shown.
+    UsagePage& UsagePageModel() { return *usagePage_; }
+    const UsagePage& UsagePageModel() const { return *usagePage_; }
+    // The person clicked a column's header of the page's table, or chose a program for the
+    // charts (nothing for all of them).
+    void UsageHeaderClicked(UsageColumn column);
+    void UsageProgramChosen(std::optional<std::string> program);
+    // The time of the usage's hours and days; tests set their own.
+    std::function<std::chrono::system_clock::time_point()> wallClock;
 
 private:
     // The commands' handlers, run by the command table; the front ends execute the commands by
@@ -318,6 +340,19 @@ private:
     bool destroyed_ = false;
     // Where the desktop places the window: the place to write at the end (left, top).
     std::optional<std::pair<int, int>> keptPlace_;
+
+    // Starts the usage counting with the settings read.
+    void StartUsage();
+    // Shows a message of the usage counting on the window's error display.
+    void TellUsage(const std::optional<std::string>& message);
+    void RefreshUsagePage();
+    std::chrono::system_clock::time_point WallTime() const;
+    // Whether the endpoint source is to read the traffic figures: for the columns, and always
+    // while the usage is counted.
+    bool TrafficWanted() const;
+    std::unique_ptr<WindowUsage> usage_;
+    std::unique_ptr<UsagePage> usagePage_;
+    int usageKeepDays_ = 0;
 };
 
 }  // namespace konnexa

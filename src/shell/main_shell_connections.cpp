@@ -108,9 +108,9 @@ void MainShell::actTrafficColumnsExecute() {
     connectionPage_->SetTrafficShown(shown);
     port_.ConnectionColumnsChanged();
     port_.SortMarksChanged();
-    // The source reads the figures only while the columns are shown; chosen by the person, the
-    // columns get their figures at once.
-    platform_.endpoints->SetTrafficWanted(shown);
+    // The source reads the figures while the columns are shown or the usage is counted;
+    // chosen by the person, the columns get their figures at once.
+    platform_.endpoints->SetTrafficWanted(TrafficWanted());
     Execute(CommandId::Refresh);
     // Columns that stay empty say why at once.
     ShowTrafficAvailability();

@@ -6,8 +6,10 @@
 #include "shell/main_shell.h"
 #include "shell/statistics_columns.h"
 #include "shell/traffic_hint.h"
+#include "shell/window_usage.h"
 #include "tables/statistics_fillers.h"
 #include "tables/table_fillers.h"
+#include "texts/usage.h"
 
 namespace konnexa {
 
@@ -76,6 +78,9 @@ void MainShell::RefreshPage(int tag) {
                          });
                 break;
             }
+        case PageUsage:
+            RefreshUsagePage();
+            break;
         default:
             break;  // the options page and unknown tags refresh nothing
     }
@@ -96,6 +101,9 @@ void MainShell::RefreshConnectionPage() {
     monitor_->switches.showIpv6 = commands_.Checked(CommandId::ShowIpv6);
     monitor_->switches.byName = commands_.Checked(CommandId::ByName);
     monitor_->UpdateConnectionList(before == 0);
+    if (usage_) {
+        TellUsage(usage_->ListRefreshed(WallTime()));
+    }
     ShowTrafficAvailability();
 
     // A list filled from empty has no sort column; one that grew or has new names is sorted
@@ -130,6 +138,11 @@ void MainShell::ShowTrafficAvailability() {
 void MainShell::actRefreshExecute() {
     // A page number from the settings file that names no page refreshes nothing; choosing a
     // page sets a valid one again.
+    if (cycle_.CurrentPage == PageUsage) {
+        cycle_.ActionExecute(PageUsage, texts::kUsagePageCaption,
+                             [this] { RefreshPage(PageUsage); });
+        return;
+    }
     if (const std::optional<CommandId> page = FindPageAction(cycle_.CurrentPage)) {
         Execute(*page);
     }
@@ -155,6 +168,13 @@ void MainShell::TrackBarMoved(int position) {
 }
 
 void MainShell::PageChanged(int page) {
+    if (page == PageUsage) {
+        if (cycle_.Idle) {
+            cycle_.ActionExecute(PageUsage, texts::kUsagePageCaption,
+                                 [this] { RefreshPage(PageUsage); });
+        }
+        return;
+    }
     if (cycle_.Idle && page >= PageConnections && page <= PageStatistics) {
         if (const std::optional<CommandId> command = FindPageAction(page)) {
             Execute(*command);

@@ -11,7 +11,9 @@
 #include "shell/log_file_names.h"
 #include "shell/main_shell.h"
 #include "shell/throughput_graph_settings.h"
+#include "shell/usage_settings.h"
 #include "shell/window_settings.h"
+#include "shell/window_usage.h"
 #include "support/ini_file.h"
 #include "support/text_fields.h"
 #include "support/version.h"
@@ -55,6 +57,7 @@ StartPlacement MainShell::FormCreate(const StartFacts& facts) {
     }
 
     LoadSettings(facts, placement);
+    StartUsage();
 
     std::string hostName = platform_.host->HostName();
     if (hostName.size() > kMaxHostNameLength) {
@@ -103,8 +106,8 @@ void MainShell::LoadSettings(const StartFacts& facts, StartPlacement& placement)
     ShowIpv6Counters();
     // The graph finds the chosen adapter in its first reading.
     sampler_.SetWantedAdapter(ReadThroughputGraphSettings(file ? *file : IniFile()).adapter);
-    // The source reads the figures only while the columns are shown.
-    platform_.endpoints->SetTrafficWanted(view.showTraffic);
+    usageKeepDays_ = ReadUsageSettings(file ? *file : IniFile()).keepDays;
+    platform_.endpoints->SetTrafficWanted(TrafficWanted());
 
     if (!facts.placesWindows) {
         // Kept as the file has it, be it on a screen or not: another session may place it.
@@ -163,6 +166,14 @@ void MainShell::FormDestroy(const EndFacts& facts) {
     }
     destroyed_ = true;
     port_.StopSampleTimer();
+    if (usage_) {
+        // What was counted since the last minute goes into the database now; the window is
+        // going, so a failure goes where the settings' failures go.
+        if (const std::optional<std::string> message = usage_->Finish(WallTime())) {
+            std::fputs((*message + "\n").c_str(), stderr);
+        }
+        usage_.reset();
+    }
     try {
         SaveSettings(facts);
     } catch (const std::exception&) {
@@ -214,6 +225,7 @@ void MainShell::SaveSettings(const EndFacts& facts) {
     }
     // Before the window's section, which stays the file's last.
     WriteThroughputGraphSettings(*file, ThroughputGraphSettings{sampler_.WantedAdapter()});
+    WriteUsageSettings(*file, UsageSettings{usageKeepDays_});
     ConnectionViewSettings view = connectionPage_->Settings();
     view.showIpv6 = commands_.Checked(CommandId::ShowIpv6);
     WriteConnectionViewSettings(*file, view);

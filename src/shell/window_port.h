@@ -24,6 +24,8 @@ enum WindowPage : int {
     PageRoutes = 4,
     PageStatistics = 5,
     PageOptions = 6,
+    // After the others, so that the page numbers the settings keep go on meaning what they did.
+    PageUsage = 7,
 };
 inline constexpr int kWindowPageCount = 7;
 
@@ -129,6 +131,9 @@ public:
     // The throughput graph has new samples or another adapter: a window showing it draws it
     // again from GraphLayout.
     virtual void ThroughputChanged() = 0;
+    // The page "Verbrauch" has new figures: a window showing it draws it again from the
+    // shell's UsagePageModel().
+    virtual void UsagePageChanged() {}
     // The tray icon's tooltip.
     virtual void SetTrayToolTip(std::string_view text) = 0;
     // The connection view's filter text changed: the field shows it and the list only the rows

@@ -53,6 +53,32 @@ inline std::string UsageDatabaseUnreadable(std::string_view file, std::string_vi
     return "Die Verbrauchsdatenbank \"" + std::string(file) +
            "\" kann nicht gelesen werden: " + std::string(error) + ".";
 }
+inline std::string UsageLockNotOpened(std::string_view file, std::string_view error) {
+    return "Die Sperrdatei \"" + std::string(file) +
+           "\" der Verbrauchsdatenbank kann nicht angelegt werden: " + std::string(error) + ".";
+}
+// A second program of the user counts for its own display while the first one writes.
+inline constexpr std::string_view kUsageRecordedElsewhere =
+    "Der Verbrauch wird von einem anderen laufenden Programm gespeichert; dieses übernimmt, "
+    "sobald jenes endet.";
+
+// The page "Verbrauch": its caption, its table's columns, its charts and its hint.
+inline constexpr std::string_view kUsagePageCaption = "Verbrauch";
+inline constexpr std::string_view kUsageColumns[] = {
+    "Programm", "Jetzt gesendet", "Jetzt empfangen", "Heute", "Diese Woche", "Dieser Monat"};
+inline constexpr std::string_view kUsageAllPrograms = "Alle Programme";
+inline std::string UsageHoursChartTitle(std::string_view program) {
+    return "Heute je Stunde: " + std::string(program);
+}
+inline std::string UsageDaysChartTitle(std::string_view program) {
+    return "Dieser Monat je Tag: " + std::string(program);
+}
+inline constexpr std::string_view kUsageUdpHint =
+    "Gezählt wird TCP. UDP-Verkehr zeigt keine Zahl: Das System führt für UDP keine Bytezähler.";
+inline constexpr std::string_view kUsageNotKeptHint =
+    "Der Verbrauch wird in diesem Lauf nicht gespeichert.";
+inline constexpr std::string_view kUsageWithoutEndsHint =
+    "Eine geschlossene Verbindung zählt mit den Zahlen ihrer letzten Aktualisierung.";
 
 // What follows a failure of the running count: the numbers wait for the database to come
 // back, or the database is given up until the program ends.

@@ -178,6 +178,8 @@ template <typename Row>
 void UsageCounter::CountRows(const EndpointSnapshot<Row>& snapshot) {
     constexpr bool kIpv6 = std::is_same_v<Row, Tcp6EndpointRow>;
     std::vector<std::uint32_t>& before = listedOrder_[kIpv6 ? 1 : 0];
+    const bool firstRead = !tableRead_[kIpv6 ? 1 : 0];
+    tableRead_[kIpv6 ? 1 : 0] = true;
     nextOrder_.clear();
     nextOrder_.reserve(snapshot.rows.size());
     std::size_t cursor = 0;
@@ -199,6 +201,7 @@ void UsageCounter::CountRows(const EndpointSnapshot<Row>& snapshot) {
             connection.ownerKnown = ownerKnown;
             connection.ipv6 = kIpv6;
             connection.firstSeen = refreshes_;
+            connection.baseline = firstRead;
             index = AddState(connection);
             if (row.socketId != 0) {
                 bySocket_.emplace(row.socketId, index);
@@ -215,8 +218,14 @@ void UsageCounter::CountRows(const EndpointSnapshot<Row>& snapshot) {
         nextOrder_.push_back(index);
         connection.lastSeen = refreshes_;
         connection.lastSeenAt = now_;
-        connection.lastSeenAt = now_;
         connection.peerFinished = connection.peerFinished || PeerHasFinished(row.dwState);
+        if (connection.baseline && row.trafficKnown) {
+            connection.baseline = false;
+            connection.sent = row.bytesSent;
+            connection.received = row.bytesReceived;
+            programs_[connection.program].baseSent += row.bytesSent;
+            programs_[connection.program].baseReceived += row.bytesReceived;
+        }
         if (row.trafficKnown && !connection.ended &&
             (connection.ownerKnown ||
              refreshes_ >= connection.firstSeen + kRefreshesWithoutOwner)) {
@@ -409,8 +418,13 @@ std::uint32_t UsageCounter::ListenerProgram(const ConnectionEnd& end) {
 }
 
 ProgramUsage UsageCounter::UsageOf(const ProgramState& program) const {
-    return {program.key, program.sent, program.received, program.sentPerSecond,
-            program.receivedPerSecond};
+    return {program.key,
+            program.sent,
+            program.received,
+            program.sentPerSecond,
+            program.receivedPerSecond,
+            program.baseSent,
+            program.baseReceived};
 }
 
 std::vector<ProgramUsage> UsageCounter::Programs() const {
@@ -431,7 +445,7 @@ std::optional<ProgramUsage> UsageCounter::Program(std::string_view program) cons
         return std::nullopt;
     }
     const ProgramState& state = programs_[found->second];
-    if (state.sent == 0 && state.received == 0) {
+    if (state.sent == 0 && state.received == 0 && state.baseSent == 0 && state.baseReceived == 0) {
         return std::nullopt;
     }
     return UsageOf(state);

@@ -22,6 +22,10 @@ struct ProgramUsage {
     std::uint64_t bytesReceived = 0;
     double sentPerSecond = 0;
     double receivedPerSecond = 0;
+    // What its connections open when the counting began had moved before: not counted, but
+    // with the figures above what its connections show.
+    std::uint64_t bytesSentBefore = 0;
+    std::uint64_t bytesReceivedBefore = 0;
 };
 
 // What one refresh read: the TCP tables (null for a table that was not read) and the ends of
@@ -41,6 +45,9 @@ struct UsageRefresh {
 // known by its socket's identity where the system gives one, else by its addresses, ports and
 // owner. A connection that opened and closed between two refreshes counts from its end: under
 // the program of the listener that accepted it, else under kUsageProgramUnassigned.
+// Connections listed in the first read of their table were open before the counting began:
+// they count what they move after their first figures, so that a program counting again after
+// a restart does not count their past once more; connections listed later count from zero.
 class UsageCounter {
 public:
     explicit UsageCounter(ProcessSource& processes);
@@ -49,13 +56,16 @@ public:
 
     // Every program that moved anything, in the order of their keys.
     std::vector<ProgramUsage> Programs() const;
-    // One program's figures; nothing while it has moved nothing.
+    // One program's figures; nothing while it has moved nothing and had no connection open
+    // when the counting began.
     std::optional<ProgramUsage> Program(std::string_view program) const;
     // Ends the system dropped since the counting began; those connections count with the
     // figures of their last listing.
     std::uint64_t LostEnds() const { return lostEnds_; }
     // What each program moved since the last call, for programs that moved anything.
     std::vector<UsageDelta> TakeDeltas();
+    // Whether the rates are known: two refreshes have been counted.
+    bool RatesKnown() const { return refreshes_ >= 2; }
 
     // How many connections the counter remembers (figures for benchmarks and tests).
     std::size_t KnownConnections() const { return liveStates_; }
@@ -71,6 +81,8 @@ private:
         std::uint64_t receivedBefore = 0;
         double sentPerSecond = 0;
         double receivedPerSecond = 0;
+        std::uint64_t baseSent = 0;
+        std::uint64_t baseReceived = 0;
     };
     struct ConnectionState {
         // The socket's identity; 0 for a connection known by its endpoints and owner.
@@ -88,6 +100,9 @@ private:
         bool peerFinished = false;
         bool ended = false;
         bool ipv6 = false;
+        // Listed in the first read of its table: what it moved before the counting began is
+        // not counted, its first figures are the base.
+        bool baseline = false;
     };
     // What tells a connection apart where the system gives no socket identity.
     struct EndpointKey {
@@ -194,6 +209,8 @@ private:
     // The programs of the owners seen in the running refresh: one process lookup each.
     std::unordered_map<std::uint32_t, std::uint32_t> ownersThisRefresh_;
     std::uint64_t refreshes_ = 0;
+    // Whether each family's table (IPv4, IPv6) has been read once.
+    bool tableRead_[2] = {false, false};
     std::int64_t now_ = 0;
     std::optional<std::int64_t> lastRefreshAt_;
     std::uint64_t lostEnds_ = 0;

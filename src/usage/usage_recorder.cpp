@@ -1,5 +1,6 @@
 #include "usage/usage_recorder.h"
 
+#include <utility>
 #include <vector>
 
 #include "texts/usage.h"
@@ -9,9 +10,27 @@ namespace konnexa {
 UsageRecorder::UsageRecorder(UsageStore& store, std::chrono::seconds writeEvery)
     : store_(store), writeEvery_(writeEvery) {}
 
+bool UsageRecorder::TryLock() {
+    if (!lock_) {
+        FileLockOpening opening = OpenFileLock(store_.Path() + ".lock");
+        lock_ = std::move(opening.lock);
+        lockProblem_ = std::move(opening.problem);
+    }
+    return lock_ && lock_->TryHold();
+}
+
 std::optional<std::string> UsageRecorder::Add(Clock::time_point time,
                                               std::span<const UsageDelta> deltas) {
-    if (store_.State() != UsageStoreState::Closed) {
+    const bool wasHolding = holding_;
+    holding_ = TryLock();
+    // Figures counted while another program wrote may be in its last write: a recorder that
+    // takes over keeps what comes after.
+    const bool takenOver = holding_ && !wasHolding && lastWrite_;
+    if (!holding_) {
+        lastWrite_ = lastWrite_.value_or(time);
+        return NewMessage();
+    }
+    if (store_.State() != UsageStoreState::Closed && !takenOver) {
         const UsageMoment hour = LocalHourStart(Clock::to_time_t(time));
         for (const UsageDelta& delta : deltas) {
             if (delta.bytesSent == 0 && delta.bytesReceived == 0) {
@@ -36,6 +55,9 @@ std::optional<std::string> UsageRecorder::Add(Clock::time_point time,
 }
 
 std::optional<std::string> UsageRecorder::Finish(Clock::time_point time) {
+    if (!holding_) {
+        return NewMessage();
+    }
     return WritePending(time);
 }
 
@@ -52,6 +74,7 @@ std::optional<std::string> UsageRecorder::WritePending(Clock::time_point time) {
     }
     if (store_.Write(buckets, Clock::to_time_t(time))) {
         pending_.clear();
+        ++writes_;
     } else if (store_.State() == UsageStoreState::Closed) {
         pending_.clear();
     }
@@ -60,7 +83,11 @@ std::optional<std::string> UsageRecorder::WritePending(Clock::time_point time) {
 
 std::optional<std::string> UsageRecorder::NewMessage() {
     std::string message = store_.Message();
-    if (!message.empty()) {
+    // A store that cannot be used at all says so itself; else a lock that cannot be had.
+    if (!lockProblem_.empty() && store_.State() != UsageStoreState::Closed) {
+        message = texts::UsageLockNotOpened(store_.Path() + ".lock", lockProblem_) +
+                  std::string(texts::kUsageNotKeptUntilEnd);
+    } else if (!message.empty()) {
         switch (store_.State()) {
             case UsageStoreState::Unavailable:
                 message += texts::kUsageKeptForLater;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/windows/known_folders.h"
+#include "usage/usage_store.h"
 #include "win32/dialogs/dialogs.h"
 #include "win32/settings_path.h"
 
@@ -37,7 +38,8 @@ MainWindowOptions WithDefaults(MainWindowOptions options) {
                                    DocumentsFolder(),
                                    ProgramFolder(),
                                    {"firewall.cpl"},
-                                   {ProgramFolder() + "Handbuch.txt"}};
+                                   {ProgramFolder() + "Handbuch.txt"},
+                                   DefaultUsageDatabasePath()};
     }
     return options;
 }

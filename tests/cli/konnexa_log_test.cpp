@@ -1329,12 +1329,58 @@ TEST_F(KonnexaLogUsage, RecordingKeepsTheBytesAProgramMovedOverLongAndShortConne
               testing::kPeerHeader + kLongRequest + shortRequests);
 }
 
+// Two recording runs on one database count the same connections: one writes, the other says so
+// and takes over when the first ends, and every byte is kept once.
+TEST_F(KonnexaLogUsage, TwoRecordingRunsOnOneDatabaseKeepEachByteOnce) {
+    const LoopbackPeer peer;
+    const std::vector<std::string> arguments = {"--record", "--database", database_,  "--interval",
+                                                "0.2",      "--count",    "0",        "--numeric",
+                                                "--stats",  "--output",   "/dev/null"};
+    Child first(arguments);
+    ASSERT_TRUE(first.WaitForError("Aktualisierung 1:")) << first.Err();
+    Child second(arguments);
+    ASSERT_TRUE(second.WaitForError("anderen laufenden Programm")) << second.Err();
+
+    // Moves request and answer over one connection, with refreshes passing meanwhile.
+    const auto exchange = [&peer](std::uint64_t request, std::uint64_t answer) {
+        OwnedFd connection = testing::ConnectToPeer(peer.Port());
+        testing::AskPeer(connection.Get(), request, answer);
+        std::this_thread::sleep_for(300ms);
+        const std::vector<char> data(request, 'x');
+        testing::SendAll(connection.Get(), data.data(), data.size());
+        testing::ReceiveAll(connection.Get(), answer);
+        std::this_thread::sleep_for(300ms);
+        testing::FinishWithPeer(connection);
+        // Ends that wait for their other side's are counted a second later at the latest.
+        std::this_thread::sleep_for(1500ms);
+    };
+    exchange(300'000, 70'000);
+    kill(first.Pid(), SIGTERM);
+    EXPECT_EQ(first.Wait(), 0) << first.Err();
+    // The second takes over at its next refresh.
+    std::this_thread::sleep_for(600ms);
+    exchange(5'000, 900'000);
+    kill(second.Pid(), SIGTERM);
+    EXPECT_EQ(second.Wait(), 0) << second.Err();
+    const std::string said = second.Err();
+    const std::string message = "anderen laufenden Programm";
+    EXPECT_EQ(said.find(message, said.find(message) + 1), std::string::npos) << "said once";
+    EXPECT_EQ(first.Err().find(message), std::string::npos) << first.Err();
+
+    const auto records = UsageRecordsOf(database_, LoopbackPeer::kPath);
+    ASSERT_EQ(records.size(), 1u) << "no total of " << LoopbackPeer::kPath;
+    EXPECT_EQ(records[0]["bytes_sent"].get<std::uint64_t>(), 70'000u + 900'000u);
+    EXPECT_EQ(records[0]["bytes_received"].get<std::uint64_t>(),
+              2 * testing::kPeerHeader + 300'000u + 5'000u);
+}
+
 // A run that ends after its count keeps what it counted, whatever it logs and in which format.
 TEST_F(KonnexaLogUsage, ARunThatEndsByItsCountKeepsWhatItCounted) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const Fd listener = Listen();
     const Connection connection = Connect(listener);
-    testing::SendAll(connection.client.get(), "hallo", 5);
+    // Moved before any run: no run counts it.
+    testing::SendAll(connection.client.get(), "vorab", 5);
     testing::ReceiveAll(connection.server.get(), 5);
 
     const std::vector<std::vector<std::string>> runs = {
@@ -1343,15 +1389,19 @@ TEST_F(KonnexaLogUsage, ARunThatEndsByItsCountKeepsWhatItCounted) {
         {"--events", "--format", "text"},
     };
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        std::vector<std::string> arguments = {"--record", "--database", database_, "--count",
-                                              "2",        "--interval", "0.2",     "--numeric"};
+        std::vector<std::string> arguments = {"--record", "--database", database_,
+                                              "--count",  "5",          "--interval",
+                                              "0.5",      "--numeric",  "--stats"};
         arguments.insert(arguments.end(), runs[i].begin(), runs[i].end());
         Child log(arguments);
+        // The connection is open when the run begins: what it moves during the run counts.
+        ASSERT_TRUE(log.WaitForError("Aktualisierung 1:")) << log.Err();
+        testing::SendAll(connection.client.get(), "hallo", 5);
+        testing::ReceiveAll(connection.server.get(), 5);
         const int status = log.Wait();
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log.Err();
-        EXPECT_EQ(log.Err(), "");
+        EXPECT_EQ(log.Err().find("Verbrauchsdatenbank"), std::string::npos) << log.Err();
 
-        // Each run counts the connection's bytes anew: it has not seen them before.
         const auto records = UsageRecordsOf(database_, self);
         ASSERT_EQ(records.size(), 1u) << runs[i][0];
         EXPECT_EQ(records[0]["bytes_sent"].get<std::uint64_t>(), 5 * (i + 1)) << runs[i][0];

@@ -378,7 +378,8 @@ private slots:
         const QAbstractItemModel& shown = *Parts(form).ListView->model();
         QAbstractItemModelTester tester(Parts(form).ListView->model());
         QVERIFY(!page.TrafficShown());
-        QVERIFY(!harness.endpoints->trafficWanted);
+        // Read also while the columns are hidden, for the usage counting.
+        QVERIFY(harness.endpoints->trafficWanted);
         QVERIFY(Parts(form).Execute(Parts(form).actRefresh));
         QCOMPARE(shown.columnCount(), 7);
 
@@ -421,7 +422,7 @@ private slots:
         QCOMPARE(ColumnTexts(shown, kLocalPortColumn).first(), QStringLiteral("5000"));
 
         Parts(form).Command(CommandId::TrafficColumns)->trigger();
-        QVERIFY(!harness.endpoints->trafficWanted);
+        QVERIFY(harness.endpoints->trafficWanted);
         QCOMPARE(shown.columnCount(), 7);
         QCOMPARE(Parts(form).Sorting().SortColumn(), -1);
         QVERIFY(harness.errors.isEmpty());

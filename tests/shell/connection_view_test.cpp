@@ -458,7 +458,7 @@ TEST_F(ConnectionViewTest, TrafficColumnsShowTheFiguresAndSortByThem) {
 
     // Hidden, they take their sort with them.
     EXPECT_TRUE(Shell().Execute(CommandId::TrafficColumns));
-    EXPECT_FALSE(harness_.endpoints->trafficWanted);
+    EXPECT_TRUE(harness_.endpoints->trafficWanted) << "the usage counting needs them";
     EXPECT_EQ(Page().ColumnCount(), 7);
     EXPECT_EQ(Shell().Sorting().SortColumn(), -1);
     EXPECT_EQ(Page().Marks().headerImages.size(), 7u);

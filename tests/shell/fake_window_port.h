@@ -149,6 +149,7 @@ public:
         Note("StopSampleTimer");
     }
     void ThroughputChanged() override { ++throughputChanges; }
+    void UsagePageChanged() override { ++usagePageChanges; }
     void SetTrayToolTip(std::string_view text) override { trayToolTip = std::string(text); }
     void ConnectionListRefreshed() override { Note("ConnectionListRefreshed"); }
     void ConnectionFilterChanged() override { Note("ConnectionFilterChanged"); }
@@ -186,6 +187,7 @@ public:
 
     // What was asked of it.
     std::vector<std::string> errors;
+    int usagePageChanges = 0;
     std::vector<std::string> messages;
     std::vector<SaveFileQuestion> saveQuestions;
     std::vector<std::string> opened;

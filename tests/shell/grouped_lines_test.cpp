@@ -128,6 +128,27 @@ TEST_F(GroupedLinesTest, EachProcessHasOneLineWithItsCountsAndTrafficThatOpensTo
     EXPECT_EQ(group.share.bytesReceived, 7500u);
 }
 
+TEST_F(GroupedLinesTest, AProcesssSumsAreTheCountedOnesAndNeverFallWhenAConnectionCloses) {
+    Refresh(Rows());
+    Group();
+    Refresh(Rows(4000));
+    using Sums = std::pair<std::uint64_t, std::uint64_t>;
+    const auto sums = [this] {
+        const LineGroup& group = Lines().GroupOf(GroupLine("firefox"));
+        return Sums(group.share.bytesSent, group.share.bytesReceived);
+    };
+    EXPECT_EQ(sums(), Sums(1'204'000, 7500));
+
+    // The connection that carried the most closes and leaves the list: its bytes stay.
+    std::vector<TcpEndpointRow> rows = Rows(4000);
+    rows.erase(rows.begin() + 1);
+    rows[1].bytesReceived += 500;
+    Refresh(rows);
+    EXPECT_EQ(sums(), Sums(1'204'000, 8000));
+    EXPECT_NE(Lines().Text(GroupLine("firefox")).find("gesendet 1,2 MB"), std::string::npos)
+        << Lines().Text(GroupLine("firefox"));
+}
+
 // A connection that closed and waits belongs to no process any more: it leaves its process's
 // count for the group without a process, counted there as waiting, just like an endpoint first
 // seen waiting. The row itself still shows its former owner.

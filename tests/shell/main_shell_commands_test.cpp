@@ -282,8 +282,11 @@ TEST(MainShellIpv6SwitchTest, TheSwitchShowsOrHidesTheIpv6RowsAndIsKept) {
     EXPECT_FALSE(shell.Commands().Checked(CommandId::ShowIpv6));
     EXPECT_EQ(ipv6Rows(), 0);
     const int reads = harness.endpoints->tcp6Reads;
+    const int udpReads = harness.endpoints->udp6Reads;
     ASSERT_TRUE(shell.Execute(CommandId::Refresh));
-    EXPECT_EQ(harness.endpoints->tcp6Reads, reads);
+    // Only the usage counting reads the IPv6 TCP table, for itself.
+    EXPECT_EQ(harness.endpoints->tcp6Reads, reads + 1);
+    EXPECT_EQ(harness.endpoints->udp6Reads, udpReads);
     EXPECT_EQ(ipv6Rows(), 0);
     harness.Destroy();
     const IniFile file = IniFile::Load(harness.SettingsFile()).value_or(IniFile());
@@ -714,8 +717,8 @@ TEST_F(MainShellCommandsTest, TheConnectionPagesOptionsAreCommands) {
     EXPECT_FALSE(Commands().Checked(CommandId::HighlightChanges));
     EXPECT_FALSE(Shell().ConnectionPage().HighlightChanges());
 
-    // The traffic columns: the source reads the figures only while they are shown, and the
-    // page is refreshed at once to fill them.
+    // The traffic columns: the page is refreshed at once to fill them. The source reads the
+    // figures also while they are hidden, for the usage counting.
     Port().page = PageConnections;
     const int refreshes = Shell().Cycle().RefreshCount;
     EXPECT_TRUE(Shell().Execute(CommandId::TrafficColumns));
@@ -723,7 +726,8 @@ TEST_F(MainShellCommandsTest, TheConnectionPagesOptionsAreCommands) {
     EXPECT_TRUE(harness_.endpoints->trafficWanted);
     EXPECT_EQ(Shell().Cycle().RefreshCount, refreshes + 1);
     EXPECT_TRUE(Shell().Execute(CommandId::TrafficColumns));
-    EXPECT_FALSE(harness_.endpoints->trafficWanted);
+    EXPECT_FALSE(Commands().Checked(CommandId::TrafficColumns));
+    EXPECT_TRUE(harness_.endpoints->trafficWanted) << "the usage counting needs them";
 
     // The filter command takes the focus to the field, on the connection page only.
     Port().journal.clear();

@@ -135,7 +135,7 @@ TEST_F(MainShellSettingsTest, AHandEditedFileIsReadLikeTheProgramsOwn) {
         "AutoSave=0x10\n"
         "AutoHint=2\n"
         "Interval=200\n"
-        "Action=7\n"
+        "Action=9\n"
         "ListView_col=50;60\n"
         "[Zuletzt]\n"
         "x=1\n");
@@ -146,10 +146,10 @@ TEST_F(MainShellSettingsTest, AHandEditedFileIsReadLikeTheProgramsOwn) {
     EXPECT_TRUE(shell.Commands().Checked(CommandId::Autosave));
     EXPECT_TRUE(shell.AutoHint());
     EXPECT_EQ(shell.TimerInterval(), 500u);
-    EXPECT_EQ(shell.Cycle().CurrentPage, 7);
+    EXPECT_EQ(shell.Cycle().CurrentPage, 9);
     EXPECT_EQ(harness_.port.page, PageOptions);  // no page shown for it
     EXPECT_EQ(harness_.placement.columnWidths, (std::vector<int>{50, 60, 100, 140, 100, 140}));
-    // No page command has tag 7: a refresh request does nothing.
+    // No page has number 9: a refresh request does nothing.
     EXPECT_TRUE(shell.Execute(CommandId::Refresh));
     EXPECT_EQ(shell.Cycle().RefreshCount, 0);
     harness_.Destroy({{10, 20, 800, 600}, 2, {50, 60, 100, 140, 100, 140, 60}});
@@ -157,7 +157,7 @@ TEST_F(MainShellSettingsTest, AHandEditedFileIsReadLikeTheProgramsOwn) {
     const IniFile file = ReadSettings();
     EXPECT_EQ(file.SectionNames(), (std::vector<std::string>{"Tools", "Zuletzt", "MainForm"}));
     EXPECT_EQ(file.ReadString("Tools", "Editor", ""), "vi");
-    EXPECT_EQ(file.ReadInteger("MainForm", "Action", 0), 7);
+    EXPECT_EQ(file.ReadInteger("MainForm", "Action", 0), 9);
     EXPECT_TRUE(file.ReadString("MainForm", "Bounds", "").ends_with(";2;"));
 }
 
@@ -356,7 +356,7 @@ TEST_F(MainShellSettingsTest, TheConnectionPagesSwitchesSurviveARestart) {
         MainShell& shell = harness_.Create();
         EXPECT_TRUE(shell.Commands().Checked(CommandId::HighlightChanges));
         EXPECT_FALSE(shell.Commands().Checked(CommandId::TrafficColumns));
-        EXPECT_FALSE(harness_.endpoints->trafficWanted);
+        EXPECT_TRUE(harness_.endpoints->trafficWanted) << "the usage counting needs them";
         shell.Execute(CommandId::HighlightChanges);
         shell.Execute(CommandId::TrafficColumns);
         harness_.Destroy();

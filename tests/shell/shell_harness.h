@@ -56,6 +56,7 @@ struct ShellHarness {
 
     std::string SettingsFile() const { return folder.File("konnexa/konnexa.ini"); }
     std::string ProgramFolder() const { return folder.File("Programm"); }
+    std::string UsageDatabase() const { return folder.File("daten/verbrauch.sqlite"); }
     static std::vector<std::string> FirewallPrograms() { return {"firewall-config", "gufw"}; }
     // Where the documentation may be, the most fitting first; neither exists at first.
     std::vector<std::string> DocumentationFiles() const {
@@ -67,7 +68,7 @@ struct ShellHarness {
         shell = std::make_unique<MainShell>(
             port, platform, collator,
             ShellPaths{SettingsFile(), folder.File("Dokumente"), ProgramFolder(),
-                       FirewallPrograms(), DocumentationFiles()});
+                       FirewallPrograms(), DocumentationFiles(), UsageDatabase()});
         placement = shell->FormCreate(facts);
         return *shell;
     }

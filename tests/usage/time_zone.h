@@ -5,6 +5,14 @@
 #include <optional>
 #include <string>
 
+// Zone names of the system's time zone database; Windows' C library knows none of them. A zone
+// written out ("CET-1", one hour east of UTC without summer time) works everywhere.
+#ifdef _WIN32
+#define SKIP_WITHOUT_ZONE_DATABASE() GTEST_SKIP() << "no time zone database"
+#else
+#define SKIP_WITHOUT_ZONE_DATABASE() static_cast<void>(0)
+#endif
+
 namespace konnexa::testing {
 
 // Puts the process into a time zone for one test and back afterwards.

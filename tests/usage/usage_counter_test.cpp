@@ -32,6 +32,21 @@ TcpEndpointRow Row(std::uint64_t id, std::uint32_t pid, std::uint64_t sent, std:
     return row;
 }
 
+// An established IPv6 connection from ::1 port 45000.
+Tcp6EndpointRow Row6(std::uint64_t id, std::uint32_t pid, std::uint64_t sent,
+                     std::uint64_t received) {
+    Tcp6EndpointRow row;
+    row.dwState = kTcpStateEstablished;
+    row.ucLocalAddr[15] = 1;
+    row.dwLocalPort = PortField(45000);
+    row.dwOwningPid = pid;
+    row.trafficKnown = true;
+    row.bytesSent = sent;
+    row.bytesReceived = received;
+    row.socketId = id;
+    return row;
+}
+
 TcpEndpointRow Listener(std::uint32_t address, std::uint16_t port, std::uint32_t pid) {
     TcpEndpointRow row{kTcpStateListen, address, PortField(port), 0, 0, pid};
     row.trafficKnown = true;
@@ -63,6 +78,8 @@ protected:
     UsageCounting() {
         processes.Add(kCurl, {"curl", kCurlPath});
         processes.Add(kFirefox, {"firefox", ""});
+        // The counting began before the connections of a test open: they count from zero.
+        Refresh({});
     }
 
     // One refresh with these IPv4 rows (an empty IPv6 table) and ends, a second after the last.
@@ -115,6 +132,9 @@ TEST_F(UsageCounting, TotalsOnlyGrowWhateverTheListingsDo) {
         SCOPED_TRACE(c.what);
         UsageCounter fresh(processes);
         std::int64_t at = 0;
+        const TcpEndpointSnapshot none{{}, true};
+        const Tcp6EndpointSnapshot none6{{}, true};
+        fresh.Refresh({at += 1000, &none, &none6, {}});
         for (const auto& rows : c.refreshes) {
             const TcpEndpointSnapshot tcp{rows, true};
             const Tcp6EndpointSnapshot tcp6{{}, true};
@@ -124,6 +144,41 @@ TEST_F(UsageCounting, TotalsOnlyGrowWhateverTheListingsDo) {
         ASSERT_TRUE(usage.has_value());
         EXPECT_EQ(Figures(usage->bytesSent, usage->bytesReceived), c.expected);
     }
+}
+
+TEST_F(UsageCounting, ConnectionsOpenWhenTheCountingBeginsCountOnlyWhatTheyMoveAfter) {
+    Tcp6EndpointRow open6 = Row6(80, kFirefox, 9000, 900);
+    // A counting that begins again (a restart) over connections that have moved much already.
+    UsageCounter restarted(processes);
+    std::int64_t at = 0;
+    const auto refresh = [&](std::vector<TcpEndpointRow> rows, const Tcp6EndpointSnapshot* tcp6,
+                             std::vector<ConnectionEnd> ends = {}) {
+        const TcpEndpointSnapshot tcp{std::move(rows), true};
+        restarted.Refresh({at += 1000, &tcp, tcp6, {std::move(ends), 0}});
+    };
+    const Tcp6EndpointSnapshot withOpen6{{open6}, true};
+    refresh({Row(1, kCurl, 5000, 700)}, nullptr);
+    ASSERT_TRUE(restarted.Program(kCurlPath));
+    EXPECT_EQ(restarted.Program(kCurlPath)->bytesSent, 0u) << "its past is not counted";
+    EXPECT_EQ(restarted.Program(kCurlPath)->bytesReceived, 0u);
+    EXPECT_EQ(restarted.Program(kCurlPath)->bytesSentBefore, 5000u) << "but known";
+    EXPECT_EQ(restarted.Program(kCurlPath)->bytesReceivedBefore, 700u);
+    EXPECT_TRUE(restarted.Programs().empty());
+    EXPECT_TRUE(restarted.TakeDeltas().empty());
+    refresh({Row(1, kCurl, 5100, 710), Row(2, kCurl, 30, 3, kTcpStateEstablished, 40001)}, nullptr);
+    EXPECT_EQ(restarted.Program(kCurlPath)->bytesSent, 130u) << "growth, and a new one from 0";
+    EXPECT_EQ(restarted.Program(kCurlPath)->bytesReceived, 13u);
+    // Its end counts to its final figures from the same base.
+    refresh({Row(2, kCurl, 30, 3, kTcpStateEstablished, 40001)}, nullptr, {End(1, 5200, 720)});
+    EXPECT_EQ(restarted.Program(kCurlPath)->bytesSent, 230u);
+    EXPECT_EQ(restarted.Program(kCurlPath)->bytesReceived, 23u);
+    // A table read for the first time later (IPv6 was not read) takes its base then.
+    refresh({}, &withOpen6);
+    open6.bytesSent += 50;
+    const Tcp6EndpointSnapshot grown6{{open6}, true};
+    refresh({}, &grown6);
+    EXPECT_EQ(restarted.Program("firefox")->bytesSent, 50u);
+    EXPECT_EQ(restarted.Program("firefox")->bytesReceived, 0u);
 }
 
 TEST_F(UsageCounting, AClosedConnectionAddsItsFinalFiguresOnce) {
@@ -348,14 +403,7 @@ TEST_F(UsageCounting, ConnectionsAreRememberedUntilTheirEndCanNoLongerCome) {
     EXPECT_EQ(counter.KnownConnections(), 0u);
 
     // A family whose table is not read (IPv6 switched off) keeps its connections.
-    Tcp6EndpointRow row6;
-    row6.dwState = kTcpStateEstablished;
-    row6.ucLocalAddr[15] = 1;
-    row6.dwLocalPort = PortField(45000);
-    row6.dwOwningPid = kFirefox;
-    row6.trafficKnown = true;
-    row6.bytesSent = 64;
-    row6.socketId = 77;
+    const Tcp6EndpointRow row6 = Row6(77, kFirefox, 64, 0);
     const TcpEndpointSnapshot none{{}, true};
     const Tcp6EndpointSnapshot tcp6{{row6}, true};
     counter.Refresh({now += 1000, &none, &tcp6, {}});

@@ -20,13 +20,6 @@ UsageMoment Utc(int year, unsigned month, unsigned day, int hour, int minute = 0
         .count();
 }
 
-// Zone names of the system's time zone database; Windows' C library knows none of them.
-#ifdef _WIN32
-#define SKIP_WITHOUT_ZONE_DATABASE() GTEST_SKIP() << "no time zone database"
-#else
-#define SKIP_WITHOUT_ZONE_DATABASE() static_cast<void>(0)
-#endif
-
 struct PeriodCase {
     const char* what;
     UsageMoment moment;

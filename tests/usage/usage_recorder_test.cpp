@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <vector>
 
 #include "fakes/temporary_folder.h"
@@ -115,6 +117,69 @@ TEST_F(UsageRecorderTest, AStoreThatCannotBeUsedIsToldOnceAndTheProgramGoesOn) {
     EXPECT_FALSE(recorder.Add(At(kStart + 60), refresh));
     EXPECT_FALSE(recorder.Finish(At(kStart + 61)));
     EXPECT_EQ(recorder.PendingBuckets(), 0u);
+}
+
+TEST_F(UsageRecorderTest, ProgramsSharingADatabaseWriteEachRefreshOnceAndHandOver) {
+    const UsageMoment hour = LocalHourStart(kStart);
+    const std::vector<UsageDelta> refresh = {{"/bin/a", 10, 1}};
+    std::optional<UsageStore> secondStore(std::in_place, Options());
+    std::optional<UsageRecorder> second(std::in_place, *secondStore);
+    UsageStore firstStore(Options());
+    UsageRecorder first(firstStore);
+
+    // Both count the same connections each second; the one that came first writes.
+    for (int second_ = 0; second_ <= 60; ++second_) {
+        second->Add(At(hour + second_), refresh);
+        first.Add(At(hour + second_), refresh);
+    }
+    EXPECT_TRUE(second->Recording());
+    EXPECT_FALSE(first.Recording());
+    EXPECT_EQ(first.PendingBuckets(), 0u) << "a program that does not write keeps nothing";
+    ASSERT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(Stored()[0].amount, (UsageAmount{610, 61}));
+
+    // The writer ends; the other takes over at its next refresh and writes from the one after.
+    second->Add(At(hour + 61), refresh);
+    second->Finish(At(hour + 61));
+    second.reset();
+    secondStore.reset();
+    first.Add(At(hour + 61), refresh);
+    EXPECT_TRUE(first.Recording());
+    for (int second_ = 62; second_ <= 70; ++second_) {
+        first.Add(At(hour + second_), refresh);
+    }
+    first.Finish(At(hour + 70));
+    ASSERT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(Stored()[0].amount, (UsageAmount{710, 71}))
+        << "every second's figures once: none twice, none lost";
+}
+
+TEST_F(UsageRecorderTest, ALockFileThatCannotBeMadeIsToldAndNothingIsWritten) {
+    // A folder stands where the lock file belongs.
+    std::filesystem::create_directory(path_ + ".lock");
+    UsageStore store(Options());
+    UsageRecorder recorder(store);
+    const std::vector<UsageDelta> refresh = {{"/bin/a", 1, 2}};
+    const auto message = recorder.Add(At(kStart), refresh);
+    ASSERT_TRUE(message);
+    EXPECT_NE(message->find("Sperrdatei"), std::string::npos) << *message;
+    EXPECT_FALSE(recorder.Add(At(kStart + 60), refresh)) << "told once";
+    EXPECT_FALSE(recorder.Recording());
+    EXPECT_FALSE(recorder.Finish(At(kStart + 61)));
+    EXPECT_TRUE(Stored().empty());
+}
+
+TEST_F(UsageRecorderTest, AFolderThatCannotBeMadeIsToldRatherThanTheLockBesideIt) {
+    // A file stands where the database's folder belongs.
+    { std::ofstream(folder_.File("belegt")) << "x"; }
+    UsageStoreOptions options = Options();
+    options.path = folder_.File("belegt/verbrauch.sqlite");
+    UsageStore store(options);
+    UsageRecorder recorder(store);
+    const auto message = recorder.Add(At(kStart), std::vector<UsageDelta>{{"/bin/a", 1, 2}});
+    ASSERT_TRUE(message);
+    EXPECT_NE(message->find("Ordner"), std::string::npos) << *message;
+    EXPECT_EQ(message->find("Sperrdatei"), std::string::npos) << *message;
 }
 
 }  // namespace

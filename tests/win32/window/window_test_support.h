@@ -166,7 +166,7 @@ struct WindowHarness {
         };
         options.startProgram = [](std::string_view) { return true; };
         options.trayAvailable = true;
-        options.paths = ShellPaths{SettingsFile(), folder.Path().string(), {}, {}, {}};
+        options.paths = ShellPaths{SettingsFile(), folder.Path().string(), {}, {}, {}, {}};
         options.offScreen = true;
         window = std::make_unique<MainWindow>(platform, std::move(options));
         return *window;
