@@ -58,7 +58,7 @@ void MainShell::NotificationAreaChanged() {
     std::string hint = available ? std::string() : std::string(texts::kNoNotificationArea) + ' ';
     hint += CommandTable::DesignedHint(CommandId::TrayIcon);
     commands_.SetHint(CommandId::TrayIcon, std::move(hint));
-    if (!available && inTray_) {
+    if (!available && sampler_.InTray()) {
         // Its icon has nowhere to show: the window must not stay out of reach.
         Restored();
     }

@@ -31,6 +31,8 @@ public:
     void TimerFired();
     // The window went into the notification area (intoTray) or came back from it.
     void LeaveWindow(bool intoTray);
+    // Whether the window is hidden in the notification area.
+    bool InTray() const { return inTray_; }
 
     // The graph as the window draws it in a plot area of width × height pixels.
     ThroughputGraphLayout GraphLayout(int width, int height) const;
