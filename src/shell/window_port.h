@@ -27,7 +27,7 @@ enum WindowPage : int {
     // After the others, so that the page numbers the settings keep go on meaning what they did.
     PageUsage = 7,
 };
-inline constexpr int kWindowPageCount = 7;
+inline constexpr int kWindowPageCount = 8;
 
 // The four panels of the status bar, from left to right: the refresh count, the automatic
 // refresh, the page being refreshed or a hint, the last one unused.

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "texts/usage.h"
+
 // The main window's own texts: its title, its pages' tabs, its menus and its status bar. Every
 // text a user sees is defined once, in the headers of this folder, grouped by where it shows.
 namespace konnexa::texts {
@@ -16,9 +18,9 @@ inline constexpr std::string_view kDesignedCaption =
 
 // The pages' tab captions, in the order of the pages. "Adress" with one s is kept on purpose,
 // as the system has always written it.
-inline constexpr std::array<std::string_view, 7> kPageCaptions = {
+inline constexpr std::array<std::string_view, 8> kPageCaptions = {
     "Verbindungen",    "ARP Tabelle", "IP Adress Tabelle", "NIC Tabelle",
-    "Routing Tabelle", "Statistiken", "Optionen",
+    "Routing Tabelle", "Statistiken", "Optionen",          kUsagePageCaption,
 };
 
 // The main menu's captions; "&" marks the access key.
