@@ -101,8 +101,6 @@ QDBusConnection ConnectionTo(const QString& address, const QString& name) {
     return QDBusConnection::connectToBus(address, name);
 }
 
-}  // namespace
-
 class NotificationAreaTest : public QObject {
     Q_OBJECT
 
@@ -221,6 +219,7 @@ private:
     std::unique_ptr<PrivateBus> bus_;
 };
 
+}  // namespace
 }  // namespace konnexa
 
 int main(int argc, char** argv) {
