@@ -33,6 +33,7 @@
 #include "qt/startup_activation.h"
 #include "qt/statistics_page.h"
 #include "qt/texts.h"
+#include "qt/usage_page_view.h"
 #include "shell/window_layout.h"
 #include "usage/usage_store.h"
 
