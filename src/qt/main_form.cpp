@@ -81,8 +81,9 @@ ShellPaths PathsOf(const TMainForm::Options& options) {
         // The desktops' firewall settings programs; none installed, nothing happens.
         {"firewall-config", "gufw"},
         DocumentationPlaces(),
-        // A window with settings of its own (a test's) keeps no usage.
-        options.settingsPath.isEmpty() ? DefaultUsageDatabasePath() : std::string()};
+        !options.usageDatabase.isEmpty() ? options.usageDatabase.toStdString()
+        : options.settingsPath.isEmpty() ? DefaultUsageDatabasePath()
+                                         : std::string()};
 }
 
 }  // namespace

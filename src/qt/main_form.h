@@ -78,6 +78,9 @@ public:
         QString notificationBus;
         // The settings file; derived from the executable and the config folder when empty.
         QString settingsPath;
+        // The usage database; when empty, the user's own, except for a window with a settings
+        // file of its own (a test's), which keeps no usage.
+        QString usageDatabase;
     };
 
 private:

@@ -101,8 +101,7 @@ private slots:
         QCOMPARE(view.model(), &lines);
         QAbstractItemModelTester tester(&lines);
         QCOMPARE(lines.rowCount(), 2);
-        QCOMPARE(Text(lines, 0),
-                 QStringLiteral("► 812 /usr/sbin/sshd – 1 Verbindung, 1 abhörend"));
+        QCOMPARE(Text(lines, 0), QStringLiteral("► 812 /usr/sbin/sshd – 1 Verbindung, 1 abhörend"));
         QCOMPARE(Text(lines, 1), QStringLiteral("► 900 /usr/bin/firefox – 2 Verbindungen"));
         // The text spans the whole line, on the group's grey.
         QCOMPARE(view.columnSpan(0, 0), lines.columnCount());
