@@ -58,24 +58,11 @@ int UsageChartWidget::AxisWidth() const {
     return widest + kGraphAxisGap;
 }
 
-int UsageChartWidget::LegendWidth() const {
-    const QFontMetrics metrics = fontMetrics();
-    return 2 * (kLegendBox + 4) + kGraphLegendGap +
-           metrics.horizontalAdvance(FromUtf8(texts::kGroupSent)) +
-           metrics.horizontalAdvance(FromUtf8(texts::kGroupReceived));
-}
-
-bool UsageChartWidget::LegendBelowTitle() const {
-    const int title = fontMetrics().horizontalAdvance(FromUtf8(chart_().title));
-    return title + kGraphLegendGap + LegendWidth() > width() - 2 * kMargin;
-}
-
 QRect UsageChartWidget::PlotArea() const {
     const int text = fontMetrics().height();
-    // Below the title (and the legend), with half a line for the top mark's label; above the
-    // periods' labels.
-    const int lines = LegendBelowTitle() ? 2 : 1;
-    const int top = kMargin + lines * text + text / 2 + kMargin;
+    // Below the title and the legend, with half a line for the top mark's label; above the
+    // periods' labels. Both charts of the page so put their plots at the same height.
+    const int top = kMargin + 2 * text + text / 2 + kMargin;
     const int left = AxisWidth();
     return {left, top, std::max(2, width() - left - kMargin),
             std::max(2, height() - top - text - kMargin)};
@@ -121,25 +108,22 @@ void UsageChartWidget::paintEvent(QPaintEvent*) {
     const QColor sentColour = ColourOf(kSentLineColour);
     const QColor receivedColour = ColourOf(kReceivedLineColour);
 
-    // The legend on the title's line, on the right, or below it where both do not fit: which
-    // colour is which direction.
-    const bool below = LegendBelowTitle();
-    const int legendTop = below ? kMargin + text : kMargin;
-    int legendLeft = below ? kMargin + LegendWidth() : width() - kMargin;
+    // The title, and below it the legend: which colour is which direction.
+    const int titleWidth = width() - 2 * kMargin;
+    int legendLeft = kMargin;
     const auto legendEntry = [&](std::string_view caption, const QColor& colour) {
+        const int legendTop = kMargin + text;
+        painter.fillRect(
+            QRect(legendLeft, legendTop + (text - kLegendBox) / 2, kLegendBox, kLegendBox), colour);
+        legendLeft += kLegendBox + 4;
         const QString words = FromUtf8(caption);
-        legendLeft -= metrics.horizontalAdvance(words);
         painter.setPen(palette().color(QPalette::Text));
         painter.drawText(QRect(legendLeft, legendTop, metrics.horizontalAdvance(words), text),
                          Qt::AlignLeft | Qt::AlignVCenter, words);
-        legendLeft -= kLegendBox + 4;
-        painter.fillRect(
-            QRect(legendLeft, legendTop + (text - kLegendBox) / 2, kLegendBox, kLegendBox), colour);
-        legendLeft -= kGraphLegendGap;
+        legendLeft += metrics.horizontalAdvance(words) + kGraphLegendGap;
     };
-    legendEntry(texts::kGroupReceived, receivedColour);
     legendEntry(texts::kGroupSent, sentColour);
-    const int titleWidth = (below ? width() - kMargin : legendLeft) - kMargin;
+    legendEntry(texts::kGroupReceived, receivedColour);
     painter.setPen(palette().color(QPalette::Text));
     painter.drawText(
         QRect(kMargin, kMargin, std::max(0, titleWidth), text), Qt::AlignLeft | Qt::AlignVCenter,

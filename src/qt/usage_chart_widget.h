@@ -36,10 +36,6 @@ private:
     // The area of the bars: below the title, right of the axis's labels, above the periods'.
     QRect PlotArea() const;
     int AxisWidth() const;
-    // The width the colours' legend takes, and whether it stands on a line below the title
-    // because both do not fit on one.
-    int LegendWidth() const;
-    bool LegendBelowTitle() const;
 
     std::function<const UsageChart&()> chart_;
 };

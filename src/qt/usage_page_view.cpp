@@ -24,8 +24,8 @@ namespace konnexa {
 namespace {
 
 // The table's designed share of the page; the charts below take the rest.
-constexpr int kUsageTableHeight = 250;
-constexpr int kUsageChartsHeight = 230;
+constexpr int kUsageTableHeight = 180;
+constexpr int kUsageChartsHeight = 300;
 
 }  // namespace
 
