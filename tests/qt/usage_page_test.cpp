@@ -115,6 +115,12 @@ public:
         QVERIFY(Parts(*form).Execute(Parts(*form).Command(CommandId::Connections)));
     }
 
+    // curl sends 20 kB and receives 5 kB, wget sends 1 kB and receives 100 kB, in a second.
+    void CurlAndWgetMoveBytes() {
+        Refresh({Connection(kCurl, 5000, 0, 0), Connection(kWget, 5001, 0, 0)});
+        Refresh({Connection(kCurl, 5000, 20'000, 5'000), Connection(kWget, 5001, 1'000, 100'000)});
+    }
+
     FormHarness harness;
     TMainForm* form = nullptr;
     std::int64_t now = kStart;
@@ -126,9 +132,7 @@ class UsagePageTest : public QObject {
 private slots:
     void thePageShowsTheModelsRowsSortMarksHintsAndBars() {
         UsageWindow window;
-        window.Refresh({Connection(kCurl, 5000, 0, 0), Connection(kWget, 5001, 0, 0)});
-        window.Refresh(
-            {Connection(kCurl, 5000, 20'000, 5'000), Connection(kWget, 5001, 1'000, 100'000)});
+        window.CurlAndWgetMoveBytes();
         auto parts = Parts(*window.form);
 
         // The person picks the page's tab, after the options page.
@@ -194,9 +198,7 @@ private slots:
 
     void aHeaderClickSortsThroughTheShell() {
         UsageWindow window;
-        window.Refresh({Connection(kCurl, 5000, 0, 0), Connection(kWget, 5001, 0, 0)});
-        window.Refresh(
-            {Connection(kCurl, 5000, 20'000, 5'000), Connection(kWget, 5001, 1'000, 100'000)});
+        window.CurlAndWgetMoveBytes();
         auto parts = Parts(*window.form);
         parts.PageControl1->setCurrentIndex(PageUsage);
         QTableView& table = *parts.lvUsage;
@@ -222,9 +224,7 @@ private slots:
 
     void aChosenRowReachesTheShellAndFollowsItsProgram() {
         UsageWindow window;
-        window.Refresh({Connection(kCurl, 5000, 0, 0), Connection(kWget, 5001, 0, 0)});
-        window.Refresh(
-            {Connection(kCurl, 5000, 20'000, 5'000), Connection(kWget, 5001, 1'000, 100'000)});
+        window.CurlAndWgetMoveBytes();
         auto parts = Parts(*window.form);
         parts.PageControl1->setCurrentIndex(PageUsage);
         QTableView& table = *parts.lvUsage;
