@@ -41,8 +41,10 @@ UsagePageView::UsagePageView(QTabWidget& pages, MainShell& shell, const QList<QI
     lvUsage = view;
     model_.SetImages(listImages);
     ConfigureReportView(*view, model_);
-    // A long path keeps its program's name in sight.
+    // A long path keeps its program's name in sight, and the whole path is the cell's hint.
     view->setTextElideMode(Qt::ElideMiddle);
+    model_.SetHintColumn(0);
+    view->setMouseTracking(true);
     view->horizontalHeader()->setSectionsClickable(true);
     connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { Guarded([this, column] { HeaderClick(column); }); });

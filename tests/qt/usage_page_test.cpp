@@ -156,6 +156,9 @@ private slots:
                  (Texts({"/usr/bin/curl", "20 kB/s", "5,0 kB/s", "25 kB", "25 kB", "25 kB"})));
         QCOMPARE(MarkedColumns(table), std::vector<int>{5});
         QVERIFY(table.selectionModel()->selectedRows().isEmpty());
+        // A path the column cuts short is whole in the status bar's hint.
+        QCOMPARE(table.model()->index(0, 0).data(Qt::StatusTipRole).toString(),
+                 QStringLiteral("/usr/bin/wget"));
 
         // The hints: UDP has no numbers.
         QCOMPARE(parts.UsageHints->text(),
