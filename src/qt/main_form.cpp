@@ -33,6 +33,7 @@
 #include "qt/startup_activation.h"
 #include "qt/statistics_page.h"
 #include "qt/texts.h"
+#include "qt/usage_page_view.h"
 #include "shell/window_layout.h"
 #include "usage/usage_store.h"
 
@@ -80,8 +81,9 @@ ShellPaths PathsOf(const TMainForm::Options& options) {
         // The desktops' firewall settings programs; none installed, nothing happens.
         {"firewall-config", "gufw"},
         DocumentationPlaces(),
-        // A window with settings of its own (a test's) keeps no usage.
-        options.settingsPath.isEmpty() ? DefaultUsageDatabasePath() : std::string()};
+        !options.usageDatabase.isEmpty() ? options.usageDatabase.toStdString()
+        : options.settingsPath.isEmpty() ? DefaultUsageDatabasePath()
+                                         : std::string()};
 }
 
 }  // namespace

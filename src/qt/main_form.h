@@ -44,12 +44,13 @@ class ReportList;
 class ReportModel;
 class NotificationAreaWatch;
 class StatisticsPage;
+class UsagePageView;
 
-// The program's one window: the page control with its seven pages (the connection page, the
-// four table pages, the statistics page and the options page), the menus, popup menus and
-// status bar, the actions that show the shell's command table, and the tray icon. It hands
-// every event to the shell and does what the shell asks through its window port; the rules are
-// the shell's.
+// The program's one window: the page control with its eight pages (the connection page, the
+// four table pages, the statistics page, the options page and the usage page), the menus, popup
+// menus and status bar, the actions that show the shell's command table, and the tray icon. It
+// hands every event to the shell and does what the shell asks through its window port; the rules
+// are the shell's.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 
@@ -77,6 +78,9 @@ public:
         QString notificationBus;
         // The settings file; derived from the executable and the config folder when empty.
         QString settingsPath;
+        // The usage database; when empty, the user's own, except for a window with a settings
+        // file of its own (a test's), which keeps no usage.
+        QString usageDatabase;
     };
 
 private:
@@ -291,6 +295,7 @@ private:
     std::unique_ptr<ConnectionPage> connectionPage_;
     std::unique_ptr<StatisticsPage> statisticsPage_;
     std::unique_ptr<OptionsPage> optionsPage_;
+    std::unique_ptr<UsagePageView> usagePage_;
     QSocketNotifier* hostNameNotifier_ = nullptr;
 };
 

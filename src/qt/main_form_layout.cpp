@@ -20,6 +20,7 @@
 #include "qt/report_model.h"
 #include "qt/statistics_page.h"
 #include "qt/texts.h"
+#include "qt/usage_page_view.h"
 #include "shell/page_layout.h"
 #include "shell/window_layout.h"
 
@@ -73,6 +74,8 @@ void TMainForm::CreatePages() {
 
     statisticsPage_ = std::make_unique<StatisticsPage>(*PageControl1, shell_, lists_);
     optionsPage_ = std::make_unique<OptionsPage>(*PageControl1, shell_, acl_);
+    // After the options page, so that the pages' numbers stored before it keep their meaning.
+    usagePage_ = std::make_unique<UsagePageView>(*PageControl1, shell_, listViewImages_);
 
     for (QTableView* list : {connectionPage_->List(), lvNIC, lvRouting}) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -22,6 +22,7 @@
 #include "qt/report_model.h"
 #include "qt/statistics_page.h"
 #include "qt/texts.h"
+#include "qt/usage_page_view.h"
 
 namespace konnexa {
 
@@ -192,6 +193,12 @@ void QtWindowPort::StopSampleTimer() {
 void QtWindowPort::ThroughputChanged() {
     if (form_.statisticsPage_ != nullptr) {
         form_.statisticsPage_->ThroughputChanged();
+    }
+}
+
+void QtWindowPort::UsagePageChanged() {
+    if (form_.usagePage_ != nullptr) {
+        form_.usagePage_->Changed();
     }
 }
 

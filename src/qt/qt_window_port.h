@@ -52,6 +52,7 @@ public:
     void ConnectionBackgroundsChanged() override;
     void StartFadeTimer(std::uint32_t milliseconds) override;
     void StopFadeTimer() override;
+    void UsagePageChanged() override;
 
 private:
     TMainForm& form_;

@@ -28,6 +28,7 @@
 #include "qt/main_form.h"
 #include "qt/options_page.h"
 #include "qt/statistics_page.h"
+#include "qt/usage_page_view.h"
 
 namespace konnexa {
 
@@ -39,6 +40,7 @@ struct MainFormTestAccess {
     ConnectionPage& connections = *form.connectionPage_;
     StatisticsPage& statistics = *form.statisticsPage_;
     OptionsPage& options = *form.optionsPage_;
+    UsagePageView& usage = *form.usagePage_;
 
     bool& Idle = form.Idle;
     std::int32_t& CurrentPage = form.CurrentPage;
@@ -49,6 +51,11 @@ struct MainFormTestAccess {
     QWidget*& TabSheet1 = connections.TabSheet1;
     QWidget*& TabSheet6 = statistics.TabSheet6;
     QWidget*& TabSheet8 = options.TabSheet8;
+    QWidget*& TabSheetUsage = usage.TabSheetUsage;
+    QTableView*& lvUsage = usage.lvUsage;
+    QLabel*& UsageHints = usage.UsageHints;
+    UsageChartWidget*& HoursChart = usage.HoursChart;
+    UsageChartWidget*& DaysChart = usage.DaysChart;
     QToolBar*& ToolBar1 = connections.ToolBar1;
     QTableView*& ListView = connections.ListView;
     QTableView*& lvARP = form.lvARP;
@@ -306,6 +313,10 @@ struct FormHarness {
         options.trayAvailable = trayAvailable;
         options.notificationBus = notificationBus;
         options.settingsPath = SettingsPath();
+        if (keepUsage) {
+            options.usageDatabase =
+                folder.filePath(QStringLiteral("data/konnexa/verbrauch.sqlite"));
+        }
         form = std::make_unique<TMainForm>(platform, std::move(options));
         return *form;
     }
@@ -315,6 +326,8 @@ struct FormHarness {
 
     // The bus address on which the window asks for the notification area when it is not told.
     QString notificationBus;
+    // The window keeps the usage in a database in the test's folder.
+    bool keepUsage = false;
     // The window shows its errors in the standard error display instead of recording them.
     bool realErrorDisplay = false;
     // Runs while a recorded error is shown, in place of the person reading it.
