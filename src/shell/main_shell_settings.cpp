@@ -153,7 +153,8 @@ void MainShell::LoadSettings(const StartFacts& facts, StartPlacement& placement)
     }
 
     cycle_.CurrentPage = s.action;
-    if (static_cast<std::uint32_t>(cycle_.CurrentPage) <= PageStatistics) {
+    if (static_cast<std::uint32_t>(cycle_.CurrentPage) <= PageStatistics ||
+        cycle_.CurrentPage == PageUsage) {
         port_.ShowPage(cycle_.CurrentPage);
     }
 

@@ -173,6 +173,9 @@ TEST_F(MainShellSettingsTest, IntervalsPagesAndStatesFromTheFile) {
         {"Bounds=10;20;800;600;1;\nAction=2\n", 1000u, false, 2},
         {"Action=-1\n", 1000u, false, 6},
         {"Action=6\n", 1000u, false, 6},
+        // The usage page, the last of all, is shown as the others are.
+        {"Action=7\n", 1000u, false, 7},
+        {"Action=8\n", 1000u, false, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content);
