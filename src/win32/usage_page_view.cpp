@@ -396,6 +396,14 @@ LRESULT CALLBACK UsagePageView::Proc(HWND window, UINT message, WPARAM wParam, L
             EndPaint(window, &paint);
             return 0;
         }
+        case WM_PRINTCLIENT:
+            // The pane as it would paint itself, into a context given.
+            if (view != nullptr) {
+                RECT client{};
+                GetClientRect(window, &client);
+                view->Paint(reinterpret_cast<HDC>(wParam), client);
+            }
+            return 0;
         case WM_SIZE:
             if (view != nullptr && view->list_ != nullptr) {
                 view->PlaceInside();
