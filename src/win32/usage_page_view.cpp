@@ -254,9 +254,11 @@ LRESULT UsagePageView::OnNotify(const NMHDR& header) {
     }
 }
 
-void UsagePageView::PaintChart(HDC dc, const UsageChart& chart, const RECT& area, int lineHeight) {
+void UsagePageView::PaintChart(HDC dc, const UsageChart& chart, const RECT& area, int titleRight,
+                               int lineHeight) {
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    DrawText(dc, chart.title, {area.left, area.top, area.right, area.top + lineHeight},
+    DrawText(dc, chart.title,
+             {area.left, area.top, std::min<int>(area.right, titleRight), area.top + lineHeight},
              DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
     int axisWidth = 0;
     for (const UsageAxisMark& mark : chart.axis) {
@@ -365,10 +367,13 @@ void UsagePageView::Paint(HDC target, const RECT& client) {
         const int chartsWidth = width - 2 * margin;
         const int hoursWidth = chartsWidth * 24 / (24 + 31);
         const int chartsBottom = hintsTop - margin / 2;
+        // The titles end before the legend.
+        const int titleRight = x;
         PaintChart(dc, model.HoursChart(), {margin, top, margin + hoursWidth, chartsBottom},
-                   lineHeight);
+                   titleRight, lineHeight);
         PaintChart(dc, model.DaysChart(),
-                   {margin + hoursWidth + margin, top, width - margin, chartsBottom}, lineHeight);
+                   {margin + hoursWidth + margin, top, width - margin, chartsBottom}, titleRight,
+                   lineHeight);
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
         for (std::size_t index = 0; index < hints.size(); ++index) {
             const int y = hintsTop + static_cast<int>(index) * lineHeight;

@@ -38,7 +38,8 @@ private:
     void RowChosen();
     int LineHeight() const;
     void Paint(HDC target, const RECT& client);
-    void PaintChart(HDC dc, const UsageChart& chart, const RECT& area, int lineHeight);
+    void PaintChart(HDC dc, const UsageChart& chart, const RECT& area, int titleRight,
+                    int lineHeight);
 
     PageHost host_;
     HWND window_ = nullptr;
