@@ -14,6 +14,7 @@
 #include "texts/statistics_page.h"
 #include "win32/control_ids.h"
 #include "win32/gui_handles.h"
+#include "win32/painted_pane.h"
 
 namespace konnexa {
 namespace {
@@ -22,10 +23,6 @@ constexpr wchar_t kPaneClass[] = L"KonnexaUsagePage";
 // The designed height of the two charts side by side, without the hint lines.
 constexpr int kDesignedChartsHeight = 200;
 constexpr int kMargin = 6;
-
-COLORREF ColourOf(const RgbColour& colour) {
-    return RGB(colour.red, colour.green, colour.blue);
-}
 
 int TextWidth(HDC dc, std::string_view text) {
     const std::wstring wide = WideFromUtf8(text);
@@ -48,30 +45,14 @@ void FillColour(HDC dc, const RECT& place, COLORREF colour) {
 }  // namespace
 
 UsagePageView::UsagePageView(const PageHost& host, int controlId) : host_(host) {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW paneClass{};
-    paneClass.cbSize = sizeof(paneClass);
-    if (GetClassInfoExW(instance, kPaneClass, &paneClass) == FALSE) {
-        paneClass.cbSize = sizeof(paneClass);
-        paneClass.lpfnWndProc = Proc;
-        paneClass.hInstance = instance;
-        paneClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        // The pane paints all of itself: no background is erased first.
-        paneClass.hbrBackground = nullptr;
-        paneClass.lpszClassName = kPaneClass;
-        RegisterClassExW(&paneClass);
-    }
-    window_ = CreateWindowExW(
-        WS_EX_CONTROLPARENT, kPaneClass, L"", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0,
-        0, host_.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), instance,
-        nullptr);
-    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    window_ =
+        CreatePaintedPane(host_.window, kPaneClass, Proc, controlId, this, WS_EX_CONTROLPARENT);
     list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA |
                                 LVS_SINGLESEL | LVS_SHOWSELALWAYS,
                             0, 0, 0, 0, window_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdUsageList)), instance,
-                            nullptr);
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdUsageList)),
+                            GetModuleHandleW(nullptr), nullptr);
     SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(host_.font), FALSE);
     SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                  LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_HEADERDRAGDROP);
@@ -330,17 +311,10 @@ void UsagePageView::PaintChart(HDC dc, const UsageChart& chart, const RECT& area
     }
 }
 
-void UsagePageView::Paint(HDC target, const RECT& client) {
+void UsagePageView::Paint(HDC dc, const RECT& client) {
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
-    if (width <= 0 || height <= 0) {
-        return;
-    }
-    // Drawn off screen, then copied in one step.
-    HDC dc = CreateCompatibleDC(target);
-    const UniqueGdiObject bitmap(CreateCompatibleBitmap(target, width, height));
     {
-        const Selected intoBitmap(dc, bitmap.Get());
         const Selected font(dc, host_.font);
         FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
         SetBkMode(dc, TRANSPARENT);
@@ -380,35 +354,19 @@ void UsagePageView::Paint(HDC target, const RECT& client) {
             DrawText(dc, hints[index], {margin, y, width - margin, y + lineHeight},
                      DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
         }
-        BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
     }
-    DeleteDC(dc);
 }
 
 LRESULT CALLBACK UsagePageView::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* view = reinterpret_cast<UsagePageView*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* view = PaneOwner<UsagePageView>(window);
+    if (view != nullptr &&
+        HandlePaintMessage(window, message, wParam,
+                           [view](HDC dc, const RECT& client) { view->Paint(dc, client); })) {
+        return message == WM_ERASEBKGND ? 1 : 0;
+    }
     switch (message) {
         case WM_ERASEBKGND:
             return 1;  // the paint covers everything
-        case WM_PAINT: {
-            PAINTSTRUCT paint{};
-            HDC dc = BeginPaint(window, &paint);
-            if (view != nullptr) {
-                RECT client{};
-                GetClientRect(window, &client);
-                view->Paint(dc, client);
-            }
-            EndPaint(window, &paint);
-            return 0;
-        }
-        case WM_PRINTCLIENT:
-            // The pane as it would paint itself, into a context given.
-            if (view != nullptr) {
-                RECT client{};
-                GetClientRect(window, &client);
-                view->Paint(reinterpret_cast<HDC>(wParam), client);
-            }
-            return 0;
         case WM_SIZE:
             if (view != nullptr && view->list_ != nullptr) {
                 view->PlaceInside();

@@ -13,8 +13,8 @@ struct UsageChart;
 // The page "Verbrauch": a pane with the table of programs at its top and, below it, the bar
 // charts of the chosen program (or of all) per hour of today and per day of the month, with
 // the page's hint lines under them. The table is an owner-data list over the shell's model; a
-// click on its header and the choice of a row go to the shell. The charts are drawn into a
-// memory bitmap first, so that a refresh never flickers.
+// click on its header and the choice of a row go to the shell. The pane is a painted pane
+// (painted_pane.h), drawn off screen first, so that a refresh never flickers.
 class UsagePageView {
 public:
     UsagePageView(const PageHost& host, int controlId);
@@ -37,7 +37,7 @@ private:
     void ShowChosenRow();
     void RowChosen();
     int LineHeight() const;
-    void Paint(HDC target, const RECT& client);
+    void Paint(HDC dc, const RECT& client);
     void PaintChart(HDC dc, const UsageChart& chart, const RECT& area, int titleRight,
                     int lineHeight);
 
