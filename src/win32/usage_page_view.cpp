@@ -120,8 +120,12 @@ void UsagePageView::FitColumns() {
 
 void UsagePageView::Changed() {
     const UsagePage& model = host_.shell.UsagePageModel();
+    // The selection stands at the rows' old places until the chosen row is shown: what the
+    // list tells of it meanwhile chooses nothing.
+    showing_ = true;
     SendMessageW(list_, LVM_SETITEMCOUNT, model.Rows().size(),
                  LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    showing_ = false;
     InvalidateRect(list_, nullptr, FALSE);
     ShowSortMark();
     ShowChosenRow();
