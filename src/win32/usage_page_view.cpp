@@ -326,8 +326,9 @@ void UsagePageView::Paint(HDC dc, const RECT& client) {
         const int lineHeight = LineHeight();
         const int margin = host_.Scale(kMargin);
         const std::vector<std::string> hints = model.Hints();
-        const int top = height - chartsHeight_ + margin;
-        const int hintsTop = height - static_cast<int>(hints.size()) * lineHeight;
+        // The hints right under the table, the charts under them.
+        const int hintsTop = height - chartsHeight_ + margin / 2;
+        const int top = hintsTop + static_cast<int>(hints.size()) * lineHeight + margin / 2;
         // The legend: which colour is sent, which received, at the right above the charts.
         int x = width - margin;
         for (const auto& [text, colour] : {std::pair{texts::kReceived, kReceivedLineColour},
@@ -344,7 +345,7 @@ void UsagePageView::Paint(HDC dc, const RECT& client) {
         // The two charts side by side, the month's wider for its more days.
         const int chartsWidth = width - 2 * margin;
         const int hoursWidth = chartsWidth * 24 / (24 + 31);
-        const int chartsBottom = hintsTop - margin / 2;
+        const int chartsBottom = height - margin / 2;
         // The titles end before the legend.
         const int titleRight = x;
         PaintChart(dc, model.HoursChart(), {margin, top, margin + hoursWidth, chartsBottom},

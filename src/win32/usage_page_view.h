@@ -10,9 +10,9 @@ namespace konnexa {
 
 struct UsageChart;
 
-// The page "Verbrauch": a pane with the table of programs at its top and, below it, the bar
-// charts of the chosen program (or of all) per hour of today and per day of the month, with
-// the page's hint lines under them. The table is an owner-data list over the shell's model; a
+// The page "Verbrauch": a pane with the table of programs at its top, the page's hint lines
+// below it and, under them, the bar charts of the chosen program (or of all) per hour of today
+// and per day of the month. The table is an owner-data list over the shell's model; a
 // click on its header and the choice of a row go to the shell. The pane is a painted pane
 // (painted_pane.h), drawn off screen first, so that a refresh never flickers.
 class UsagePageView {
