@@ -48,6 +48,9 @@ enum ControlId : int {
     IdFilterCaption,
     IdFilterEdit,
     IdFilterFacts,
+    // The page "Verbrauch": its pane and, inside it, its table of programs.
+    IdUsagePage,
+    IdUsageList,
     // The lists, one identifier each in the order of the shell's lists.
     IdFirstList = 1300,
 };

@@ -37,4 +37,17 @@ using UniqueGdiObject = UniqueWinHandle<HGDIOBJ, DeleteObject, NullGdiObject>;
 using UniqueIcon = UniqueWinHandle<HICON, DestroyIcon, NullIcon>;
 using UniqueAccelerators = UniqueWinHandle<HACCEL, DestroyAcceleratorTable, NullAccelerators>;
 
+// A GDI object selected into a device context for a scope.
+class Selected {
+public:
+    Selected(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
+    ~Selected() { SelectObject(dc_, old_); }
+    Selected(const Selected&) = delete;
+    Selected& operator=(const Selected&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
 }  // namespace konnexa

@@ -28,6 +28,7 @@
 #include "win32/status_bar.h"
 #include "win32/tool_bar.h"
 #include "win32/tray_icon.h"
+#include "win32/usage_page_view.h"
 #include "win32/window_facts.h"
 #include "win32/window_resources.h"
 #include "win32/windows_collator.h"

@@ -24,12 +24,13 @@ class StatisticsPage;
 class StatusBar;
 class ToolBar;
 class TrayIcon;
+class UsagePageView;
 class WindowResources;
 class WindowMenus;
 
-// The program's one window, TMainForm: seven pages in a tab control with owner-data lists over
+// The program's one window, TMainForm: eight pages in a tab control with owner-data lists over
 // the shell's report lists, the toolbar, the menus and popup menus, the four-part status bar
-// and the tray icon. The connection, statistics and options pages are classes of their own;
+// and the tray icon. The connection, statistics, options and usage pages are classes of their own;
 // the table pages are a list each. It hands every user event to the shell and shows what the
 // shell decides; it decides nothing itself.
 class MainWindow {
@@ -127,6 +128,7 @@ private:
     std::unique_ptr<ConnectionPage> connectionPage_;
     std::unique_ptr<StatisticsPage> statisticsPage_;
     std::unique_ptr<OptionsPage> optionsPage_;
+    std::unique_ptr<UsagePageView> usagePage_;
 
     // The dots per inch the window was made for.
     int dpi_ = 96;

@@ -30,6 +30,7 @@
 #include "win32/status_bar.h"
 #include "win32/tool_bar.h"
 #include "win32/tray_icon.h"
+#include "win32/usage_page_view.h"
 #include "win32/window_resources.h"
 
 namespace konnexa {
@@ -108,6 +109,8 @@ void MainWindow::CreatePages() {
     tabs_->SetControls(PageStatistics, statisticsPage_->Controls());
     optionsPage_ = std::make_unique<OptionsPage>(host);
     tabs_->SetControls(PageOptions, {optionsPage_->Panel()}, optionsPage_->FirstControl());
+    usagePage_ = std::make_unique<UsagePageView>(host, IdUsagePage);
+    tabs_->SetControls(PageUsage, {usagePage_->Handle()}, usagePage_->List());
 }
 
 void MainWindow::Layout() {
@@ -130,6 +133,7 @@ void MainWindow::Layout() {
     }
     statisticsPage_->Layout(page);
     optionsPage_->Layout(page);
+    usagePage_->Layout(page);
 }
 
 }  // namespace konnexa

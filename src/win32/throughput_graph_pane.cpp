@@ -5,6 +5,7 @@
 #include "platform/windows/wide_text.h"
 #include "shell/main_shell.h"
 #include "win32/gui_handles.h"
+#include "win32/painted_pane.h"
 
 namespace konnexa {
 namespace {
@@ -12,23 +13,6 @@ namespace {
 constexpr wchar_t kPaneClass[] = L"KonnexaThroughputGraph";
 constexpr int kChoicesId = 1;
 constexpr int kMargin = 4;
-
-COLORREF ColourOf(const RgbColour& colour) {
-    return RGB(colour.red, colour.green, colour.blue);
-}
-
-// A GDI object selected into a device context for a scope.
-class Selected {
-public:
-    Selected(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
-    ~Selected() { SelectObject(dc_, old_); }
-    Selected(const Selected&) = delete;
-    Selected& operator=(const Selected&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ old_;
-};
 
 int TextWidth(HDC dc, const std::wstring& text) {
     SIZE size{};
@@ -40,27 +24,12 @@ int TextWidth(HDC dc, const std::wstring& text) {
 
 ThroughputGraphPane::ThroughputGraphPane(HWND parent, int controlId, MainShell& shell, HFONT font)
     : shell_(shell), font_(font) {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW paneClass{};
-    paneClass.cbSize = sizeof(paneClass);
-    if (GetClassInfoExW(instance, kPaneClass, &paneClass) == FALSE) {
-        paneClass.cbSize = sizeof(paneClass);
-        paneClass.lpfnWndProc = Proc;
-        paneClass.hInstance = instance;
-        paneClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        // The pane paints all of itself: no background is erased first.
-        paneClass.hbrBackground = nullptr;
-        paneClass.lpszClassName = kPaneClass;
-        RegisterClassExW(&paneClass);
-    }
-    window_ = CreateWindowExW(
-        0, kPaneClass, L"", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), instance, nullptr);
-    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    choices_ = CreateWindowExW(
-        0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-        kMargin, kMargin, 200, 200, window_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kChoicesId)), instance, nullptr);
+    window_ = CreatePaintedPane(parent, kPaneClass, Proc, controlId, this);
+    choices_ = CreateWindowExW(0, L"COMBOBOX", L"",
+                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
+                               kMargin, kMargin, 200, 200, window_,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kChoicesId)),
+                               GetModuleHandleW(nullptr), nullptr);
     SendMessageW(choices_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     Changed();
 }
@@ -96,17 +65,10 @@ void ThroughputGraphPane::Changed() {
     }
 }
 
-void ThroughputGraphPane::Paint(HDC target, const RECT& client) {
+void ThroughputGraphPane::Paint(HDC dc, const RECT& client) {
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
-    if (width <= 0 || height <= 0) {
-        return;
-    }
-    // Drawn off screen, then copied in one step.
-    HDC dc = CreateCompatibleDC(target);
-    const UniqueGdiObject bitmap(CreateCompatibleBitmap(target, width, height));
     {
-        const Selected intoBitmap(dc, bitmap.Get());
         const Selected font(dc, font_);
         FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
         SetBkMode(dc, TRANSPARENT);
@@ -171,28 +133,20 @@ void ThroughputGraphPane::Paint(HDC target, const RECT& client) {
                 Polyline(dc, points.data(), static_cast<int>(points.size()));
             }
         }
-        BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
     }
-    DeleteDC(dc);
 }
 
 LRESULT CALLBACK ThroughputGraphPane::Proc(HWND window, UINT message, WPARAM wParam,
                                            LPARAM lParam) {
-    auto* pane = reinterpret_cast<ThroughputGraphPane*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* pane = PaneOwner<ThroughputGraphPane>(window);
+    if (pane != nullptr &&
+        HandlePaintMessage(window, message, wParam,
+                           [pane](HDC dc, const RECT& client) { pane->Paint(dc, client); })) {
+        return message == WM_ERASEBKGND ? 1 : 0;
+    }
     switch (message) {
         case WM_ERASEBKGND:
             return 1;  // the paint covers everything
-        case WM_PAINT: {
-            PAINTSTRUCT paint{};
-            HDC dc = BeginPaint(window, &paint);
-            if (pane != nullptr) {
-                RECT client{};
-                GetClientRect(window, &client);
-                pane->Paint(dc, client);
-            }
-            EndPaint(window, &paint);
-            return 0;
-        }
         case WM_SIZE:
             InvalidateRect(window, nullptr, FALSE);
             return 0;

@@ -26,7 +26,7 @@ public:
 
 private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void Paint(HDC target, const RECT& client);
+    void Paint(HDC dc, const RECT& client);
 
     MainShell& shell_;
     HFONT font_;

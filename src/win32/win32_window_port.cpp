@@ -16,6 +16,7 @@
 #include "win32/statistics_page.h"
 #include "win32/status_bar.h"
 #include "win32/tray_icon.h"
+#include "win32/usage_page_view.h"
 
 namespace konnexa {
 
@@ -220,6 +221,12 @@ void Win32WindowPort::StopSampleTimer() {
 void Win32WindowPort::ThroughputChanged() {
     if (window_.statisticsPage_) {
         window_.statisticsPage_->ThroughputChanged();
+    }
+}
+
+void Win32WindowPort::UsagePageChanged() {
+    if (window_.usagePage_) {
+        window_.usagePage_->Changed();
     }
 }
 

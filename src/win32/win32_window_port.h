@@ -54,6 +54,7 @@ public:
     void StartSampleTimer(std::uint32_t milliseconds) override;
     void StopSampleTimer() override;
     void ThroughputChanged() override;
+    void UsagePageChanged() override;
     void SetTrayToolTip(std::string_view text) override;
     void ConnectionListRefreshed() override;
     void ConnectionFilterChanged() override;

@@ -166,7 +166,8 @@ struct WindowHarness {
         };
         options.startProgram = [](std::string_view) { return true; };
         options.trayAvailable = true;
-        options.paths = ShellPaths{SettingsFile(), folder.Path().string(), {}, {}, {}, {}};
+        options.paths =
+            ShellPaths{SettingsFile(), folder.Path().string(), {}, {}, {}, usageDatabase};
         options.offScreen = true;
         window = std::make_unique<MainWindow>(platform, std::move(options));
         return *window;
@@ -216,6 +217,8 @@ struct WindowHarness {
     std::vector<std::string> warnings;
     std::vector<std::string> questions;
     std::vector<std::string> opened;
+    // The usage database the window keeps; none counts the usage without keeping it.
+    std::string usageDatabase;
     std::unique_ptr<MainWindow> window;
 };
 
