@@ -10,7 +10,7 @@
 #include "qt/texts.h"
 #include "shell/throughput_graph.h"
 #include "shell/usage_page.h"
-#include "texts/connection_page.h"
+#include "texts/statistics_page.h"
 
 namespace konnexa {
 namespace {
@@ -122,8 +122,8 @@ void UsageChartWidget::paintEvent(QPaintEvent*) {
                          Qt::AlignLeft | Qt::AlignVCenter, words);
         legendLeft += metrics.horizontalAdvance(words) + kGraphLegendGap;
     };
-    legendEntry(texts::kGroupSent, sentColour);
-    legendEntry(texts::kGroupReceived, receivedColour);
+    legendEntry(texts::kSent, sentColour);
+    legendEntry(texts::kReceived, receivedColour);
     painter.setPen(palette().color(QPalette::Text));
     painter.drawText(
         QRect(kMargin, kMargin, std::max(0, titleWidth), text), Qt::AlignLeft | Qt::AlignVCenter,
