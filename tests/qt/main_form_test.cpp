@@ -157,7 +157,7 @@ private slots:
                           "AutoSave=0x10\n"
                           "AutoHint=2\n"
                           "Interval=200\n"
-                          "Action=7\n"
+                          "Action=9\n"
                           "ListView_col=50;60\n"
                           "[Zuletzt]\n"
                           "x=1\n"));
