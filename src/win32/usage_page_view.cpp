@@ -19,10 +19,10 @@
 namespace konnexa {
 namespace {
 
-constexpr wchar_t kPaneClass[] = L"KonnexaUsagePage";
+constexpr wchar_t kUsagePaneClass[] = L"KonnexaUsagePage";
 // The designed height of the two charts side by side, without the hint lines.
 constexpr int kDesignedChartsHeight = 200;
-constexpr int kMargin = 6;
+constexpr int kUsageMargin = 6;
 
 int TextWidth(HDC dc, std::string_view text) {
     const std::wstring wide = WideFromUtf8(text);
@@ -45,8 +45,8 @@ void FillColour(HDC dc, const RECT& place, COLORREF colour) {
 }  // namespace
 
 UsagePageView::UsagePageView(const PageHost& host, int controlId) : host_(host) {
-    window_ =
-        CreatePaintedPane(host_.window, kPaneClass, Proc, controlId, this, WS_EX_CONTROLPARENT);
+    window_ = CreatePaintedPane(host_.window, kUsagePaneClass, Proc, controlId, this,
+                                WS_EX_CONTROLPARENT);
     list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA |
                                 LVS_SINGLESEL | LVS_SHOWSELALWAYS,
@@ -93,7 +93,7 @@ void UsagePageView::PlaceInside() {
     // The table keeps at least a third of the page; the charts and hints take the rest of
     // their designed room.
     const int wanted = host_.Scale(kDesignedChartsHeight) + static_cast<int>(hints) * LineHeight() +
-                       host_.Scale(kMargin);
+                       host_.Scale(kUsageMargin);
     chartsHeight_ = std::clamp(wanted, 0, std::max<int>(0, client.bottom * 2 / 3));
     laidOutHints_ = hints;
     MoveWindow(list_, 0, 0, client.right, std::max<int>(0, client.bottom - chartsHeight_), TRUE);
@@ -249,9 +249,9 @@ void UsagePageView::PaintChart(HDC dc, const UsageChart& chart, const RECT& area
     for (const UsageAxisMark& mark : chart.axis) {
         axisWidth = std::max(axisWidth, TextWidth(dc, mark.text));
     }
-    axisWidth += host_.Scale(kMargin);
+    axisWidth += host_.Scale(kUsageMargin);
     const RECT plot{area.left + axisWidth, area.top + lineHeight + lineHeight / 2,
-                    area.right - host_.Scale(kMargin), area.bottom - lineHeight};
+                    area.right - host_.Scale(kUsageMargin), area.bottom - lineHeight};
     const int plotWidth = plot.right - plot.left;
     const int plotHeight = plot.bottom - plot.top;
     if (plotWidth < 4 || plotHeight < 4) {
@@ -324,7 +324,7 @@ void UsagePageView::Paint(HDC dc, const RECT& client) {
         SetBkMode(dc, TRANSPARENT);
         const UsagePage& model = host_.shell.UsagePageModel();
         const int lineHeight = LineHeight();
-        const int margin = host_.Scale(kMargin);
+        const int margin = host_.Scale(kUsageMargin);
         const std::vector<std::string> hints = model.Hints();
         // The hints right under the table, the charts under them.
         const int hintsTop = height - chartsHeight_ + margin / 2;
